@@ -1,0 +1,274 @@
+#include "Database.h"
+
+#include "SqlValues.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+QString driverMessage(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("depotrix-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+} // namespace
+
+ConnectionSpec ConnectionSpec::sqlite(const QString &path)
+{
+    ConnectionSpec spec;
+    spec.engine = Engine::SQLite;
+    spec.filePath = path;
+    return spec;
+}
+
+ConnectionSpec ConnectionSpec::postgres(const QString &server, const QString &database, const QString &user,
+                                        const QString &password, int timeoutSeconds)
+{
+    ConnectionSpec spec;
+    spec.engine = Engine::PostgreSQL;
+    QString host = server.trimmed();
+    // A socket folder is a path and may itself contain ':'; only a host name carries a port.
+    if (!host.startsWith(u'/')) {
+        qsizetype sep = host.lastIndexOf(u',');
+        if (sep < 0 && host.count(u':') == 1)
+            sep = host.indexOf(u':');
+        if (sep >= 0) {
+            bool ok = false;
+            const int port = host.mid(sep + 1).trimmed().toInt(&ok);
+            if (ok)
+                spec.port = port;
+            host = host.left(sep).trimmed();
+        }
+    }
+    spec.host = host;
+    spec.database = database;
+    spec.user = user;
+    spec.password = password;
+    spec.timeoutSeconds = timeoutSeconds < 1 ? 15 : timeoutSeconds;
+    return spec;
+}
+
+Database::Database(ConnectionSpec spec, QString connectionName)
+    : m_spec(std::move(spec)), m_name(std::move(connectionName)), m_dialect(m_spec.engine)
+{
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
+{
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> db(new Database(spec, name));
+    {
+        QSqlDatabase handle;
+        if (spec.engine == Engine::SQLite) {
+            handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            handle.setDatabaseName(spec.filePath);
+            handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, spec.timeoutSeconds) * 1000));
+        } else {
+            handle = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            if (!spec.host.isEmpty())
+                handle.setHostName(spec.host);
+            if (spec.port > 0)
+                handle.setPort(spec.port);
+            handle.setDatabaseName(spec.database);
+            if (!spec.user.isEmpty()) {
+                handle.setUserName(spec.user);
+                handle.setPassword(spec.password);
+            }
+            handle.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, spec.timeoutSeconds)));
+        }
+        if (!handle.open())
+            throw DbError(driverMessage(handle.lastError()));
+    }
+    if (spec.engine == Engine::SQLite)
+        db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    else
+        db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    return db;
+}
+
+Database::~Database()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::isOpen() const
+{
+    return handle().isOpen();
+}
+
+void Database::close()
+{
+    QSqlDatabase h = handle();
+    if (h.isOpen())
+        h.close();
+    m_transactionDepth = 0;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(handle());
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (params.isEmpty()) {
+        if (!query.exec(sql))
+            throw DbError(driverMessage(query.lastError()));
+        return query;
+    }
+    if (!query.prepare(sql))
+        throw DbError(driverMessage(query.lastError()));
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, toBindValue(params[i]));
+    if (!query.exec())
+        throw DbError(driverMessage(query.lastError()));
+    return query;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = exec(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int Database::execute(const QString &sql, const QVariantList &params)
+{
+    return exec(sql, params).numRowsAffected();
+}
+
+QString Database::execMayFail(const QString &sql, const QVariantList &params)
+{
+    if (!inTransaction()) {
+        try {
+            exec(sql, params);
+            return {};
+        } catch (const DbError &e) {
+            return e.message();
+        }
+    }
+    const QString savepoint = QStringLiteral("may_fail_%1").arg(++m_savepointCounter);
+    exec(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        exec(sql, params);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        return {};
+    } catch (const DbError &e) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        return e.message();
+    }
+}
+
+bool Database::tableExists(const QString &table)
+{
+    if (engine() == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
+                      {table}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND lower(table_name) = lower(?)"),
+                  {table}).isValid();
+}
+
+bool Database::columnExists(const QString &table, const QString &column)
+{
+    if (engine() == Engine::SQLite) {
+        QSqlQuery query = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (query.next())
+            if (query.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    return scalar(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                 "AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)"),
+                  {table, column}).isValid();
+}
+
+QDateTime Database::serverNow()
+{
+    return toDateTime(scalar(QStringLiteral("SELECT ") + m_dialect.nowExpression()));
+}
+
+void Database::begin()
+{
+    if (m_transactionDepth == 0) {
+        // IMMEDIATE takes the write lock up front, so two writers queue instead of deadlocking.
+        exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    }
+    ++m_transactionDepth;
+}
+
+void Database::commit()
+{
+    if (m_transactionDepth == 1)
+        exec(QStringLiteral("COMMIT"));
+    m_transactionDepth = qMax(0, m_transactionDepth - 1);
+}
+
+void Database::rollback()
+{
+    if (m_transactionDepth == 1) {
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // The connection is gone; the server has rolled back on its own.
+        }
+    }
+    m_transactionDepth = qMax(0, m_transactionDepth - 1);
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (m_db.inTransaction()) {
+        m_savepoint = QStringLiteral("nested_%1").arg(++m_db.m_savepointCounter);
+        m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        ++m_db.m_transactionDepth;
+    } else {
+        m_db.begin();
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.rollback();
+        return;
+    }
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    } catch (const DbError &) {
+    }
+    --m_db.m_transactionDepth;
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.commit();
+    } else {
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        --m_db.m_transactionDepth;
+    }
+    m_done = true;
+}

@@ -1,0 +1,88 @@
+#include "SqlDialect.h"
+
+#include "DbError.h"
+
+#include <QRegularExpression>
+
+QString SqlDialect::nowExpression() const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
+                                      : QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString SqlDialect::limitClause(int rows, int offset) const
+{
+    QString clause = QStringLiteral(" LIMIT %1").arg(qMax(0, rows));
+    if (offset > 0)
+        clause += QStringLiteral(" OFFSET %1").arg(offset);
+    return clause;
+}
+
+QString SqlDialect::columnType(ColumnKind kind, int width, int decimals) const
+{
+    const bool lite = m_engine == Engine::SQLite;
+    switch (kind) {
+    case ColumnKind::Text:
+        return lite ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(qMax(1, width)) : QStringLiteral("citext");
+    case ColumnKind::Memo:
+        return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Number:
+        return lite ? QStringLiteral("REAL")
+                    : QStringLiteral("numeric(%1,%2)").arg(width > 0 ? width : 18).arg(qMax(0, decimals));
+    case ColumnKind::DateTime:
+        return lite ? QStringLiteral("TEXT") : QStringLiteral("timestamp(0)");
+    case ColumnKind::Blob:
+        return lite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
+    case ColumnKind::AutoIncrement:
+        return lite ? QStringLiteral("INTEGER") : QStringLiteral("serial");
+    }
+    return {};
+}
+
+QString SqlDialect::likeExpression(const QString &column) const
+{
+    // SQLite's LIKE already ignores ASCII case; on PostgreSQL citext columns do, and ILIKE covers
+    // expressions that are not citext.
+    return m_engine == Engine::SQLite ? column + QStringLiteral(" LIKE ? ESCAPE '\\'")
+                                      : column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+}
+
+bool SqlDialect::isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString SqlDialect::quoteIdentifier(const QString &name) const
+{
+    if (!isPlainIdentifier(name))
+        throw DbError(QStringLiteral("无效的名称：%1").arg(name));
+    // PostgreSQL folds unquoted names to lower case; quoting the lower-case form keeps quoted and
+    // unquoted references to one column the same.
+    return u'"' + (m_engine == Engine::PostgreSQL ? name.toLower() : name) + u'"';
+}
+
+QString SqlDialect::escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString SqlDialect::containsPattern(const QString &text)
+{
+    return u'%' + escapeLike(text) + u'%';
+}
+
+QString SqlDialect::startsWithPattern(const QString &text)
+{
+    return escapeLike(text) + u'%';
+}

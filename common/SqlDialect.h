@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Column kinds of the table catalogue, mapped to each engine's types.
+enum class ColumnKind { Text, Memo, Integer, Number, DateTime, Blob, Boolean, AutoIncrement };
+
+// What really differs between SQLite and PostgreSQL, decided once.
+class SqlDialect {
+public:
+    explicit SqlDialect(Engine engine) : m_engine(engine) {}
+    Engine engine() const { return m_engine; }
+
+    // The database's local "now" as a timestamp expression.
+    QString nowExpression() const;
+    // " LIMIT n" (both engines read the same text; kept here so every paged query says it one way).
+    QString limitClause(int rows, int offset = 0) const;
+    // Column type for CREATE TABLE. Text columns compare without regard to letter case on both engines.
+    QString columnType(ColumnKind kind, int width = 0, int decimals = 0) const;
+    // Case-insensitive LIKE with '\' as the escape character, e.g. "BM LIKE ? ESCAPE '\'".
+    QString likeExpression(const QString &column) const;
+
+    // "name" quoted, after checking it is a plain identifier; throws DbError otherwise.
+    QString quoteIdentifier(const QString &name) const;
+    static bool isPlainIdentifier(const QString &name);
+    // User text made literal inside a LIKE pattern ('%', '_' and '\' escaped).
+    static QString escapeLike(const QString &text);
+    // '%text%' with the text escaped.
+    static QString containsPattern(const QString &text);
+    static QString startsWithPattern(const QString &text);
+
+private:
+    Engine m_engine;
+};

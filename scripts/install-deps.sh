@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs only the Debian packages the build, the program and the tests need that are not there yet.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev qt6-multimedia-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev
+  libgtest-dev libgmock-dev
+  postgresql-15 postgresql-client-15
+  fonts-noto-cjk poppler-utils python3 python3-openpyxl
+  xauth xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

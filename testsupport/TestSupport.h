@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/Database.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// The test PostgreSQL server from DEPOTRIX_TEST_PG ("host=... port=... user=..."), or nothing when the
+// variable is not set. When it is set, a server that does not answer fails the tests.
+std::optional<ConnectionSpec> postgresServer();
+
+// A fresh, empty database on one engine: an SQLite file in a temporary folder, or a new PostgreSQL
+// database that is dropped again at the end.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(Engine engine);
+    ~ScratchDatabase();
+    Database &db() { return *m_db; }
+    const ConnectionSpec &spec() const { return m_spec; }
+    // A second, independent connection to the same database.
+    std::unique_ptr<Database> openAnother() const { return Database::open(m_spec); }
+    const QString &folder() const { return m_folderPath; }
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_folder;
+    QString m_folderPath;
+    ConnectionSpec m_spec;
+    std::unique_ptr<Database> m_db;
+};
+
+// Base of test suites that run the same cases on both engines; the PostgreSQL instance skips only
+// when no test server was given.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override { m_scratch.reset(); }
+    Database &db() { return m_scratch->db(); }
+    ScratchDatabase &scratch() { return *m_scratch; }
+
+private:
+    std::unique_ptr<ScratchDatabase> m_scratch;
+};
+
+std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+
+} // namespace testsupport
+
+#define INSTANTIATE_ON_BOTH_ENGINES(Suite)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),      \
+                             ::testsupport::engineName)
