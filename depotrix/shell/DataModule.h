@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LoginState.h"
+
+#include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/Launcher.h"
+#include "common/MessageSink.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// Lives as long as the program: the settings files, the registry connection, the connection to the
+// current account set, the login state, and the channels to the user (messages) and the desktop
+// (launcher). Forms receive it by reference; nothing else holds these.
+class DataModule {
+public:
+    DataModule(QString programFolder, MessageSink &messages, Launcher &launcher);
+    ~DataModule();
+    DataModule(const DataModule &) = delete;
+    DataModule &operator=(const DataModule &) = delete;
+
+    const QString &programFolder() const { return m_programFolder; }
+    // A path inside the program folder; either separator may be used.
+    QString path(const QString &relative) const;
+
+    IniFile &settings() { return m_settings; }          // Default.ini
+    IniFile &printFormats() { return m_printFormats; }  // PrintFormat.ini
+
+    // The registry data/zt.db, created with its tables when missing.
+    Database &registry();
+    void closeRegistry();
+
+    // The current account set; hasMain() is false until a connection is made.
+    bool hasMain() const { return m_main != nullptr; }
+    Database &main();
+    void setMainConnection(std::unique_ptr<Database> connection);
+
+    LoginState &state() { return m_state; }
+    const LoginState &state() const { return m_state; }
+    MessageSink &messages() { return m_messages; }
+    Launcher &launcher() { return m_launcher; }
+
+    // Routines of the data module; each is described where it is defined.
+    void loadSystemOptions();
+    QDateTime getServerDateTime();
+    void getHostInfo();
+    void writeLog(const QString &content);
+    void closeDatabase();
+
+    // Set when the options loading refused the database (it was written by a newer program).
+    bool refusedByVersion() const { return m_refusedByVersion; }
+    void clearRefusal() { m_refusedByVersion = false; }
+
+private:
+    QString m_programFolder;
+    MessageSink &m_messages;
+    Launcher &m_launcher;
+    IniFile m_settings;
+    IniFile m_printFormats;
+    std::unique_ptr<Database> m_registry;
+    std::unique_ptr<Database> m_main;
+    LoginState m_state;
+    bool m_refusedByVersion = false;
+};
