@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "Updater.h"
+#include "rights/RightsChecks.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/ProgramFolder.h"
@@ -12,15 +13,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-// Rights module stand-in: the administrator passes, anyone else needs the quoted key in the other
-// rights. Switch this one call site to lacksOtherRight(state, key) when the rights module lands.
-bool lacksOtherRightStandIn(const LoginState &state, const QString &key)
-{
-    if (state.currentLoginName.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0)
-        return false;
-    return !state.otherRights.contains(u'\'' + key + u'\'');
-}
 
 // "T"/"F" flags as the old field access read them: a leading T, Y or 1 is true.
 bool flagValue(const QVariant &value)
@@ -170,7 +162,7 @@ OptionsResult DataModule::loadSystemOptions()
         // Options that could not be read stay at their first-login values.
     }
     if (setHideCosts)
-        m_state.hideCosts = lacksOtherRightStandIn(m_state, QStringLiteral("SEE_CB"));
+        m_state.hideCosts = lacksOtherRight(m_state, QStringLiteral("SEE_CB"));
     try {
         m_state.stockOutCount = main().scalar(QStringLiteral("SELECT COUNT(*) FROM CKD_ZB")).toInt();
     } catch (const std::exception &) {
