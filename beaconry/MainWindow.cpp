@@ -4,6 +4,7 @@
 #include "BeaconryIcons.h"
 #include "BeaconrySettings.h"
 #include "BeaconryTitle.h"
+#include "DailyBackup.h"
 #include "OptionsDialog.h"
 #include "PasswordDialog.h"
 #include "PublishingService.h"
@@ -40,8 +41,8 @@ const char *const usageNotes =
 
 } // namespace
 
-MainWindow::MainWindow(IniFile &settings, const IpServiceClient &client, const Autostart &autostart,
-                       QStringList autostartArguments, QWidget *parent)
+MainWindow::MainWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
+                       const Autostart &autostart, QStringList autostartArguments, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_client(client), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(std::make_unique<WidgetMessageSink>(this))
 {
@@ -51,6 +52,8 @@ MainWindow::MainWindow(IniFile &settings, const IpServiceClient &client, const A
 
     m_publisher = new PublishingService(client, *m_messages, this);
     m_publisher->setSettings(BeaconrySettings::load(settings));
+    m_backup = new DailyBackup(programFolder, this);
+    configureBackup();
 
     auto *toolbar = addToolBar(QStringLiteral("工具栏"));
     toolbar->setMovable(false);
@@ -85,6 +88,7 @@ MainWindow::MainWindow(IniFile &settings, const IpServiceClient &client, const A
 
     connect(m_publisher, &PublishingService::changed, this, &MainWindow::refresh);
     connect(m_publisher, &PublishingService::windowNeeded, this, &MainWindow::restoreFromTray);
+    connect(m_backup, &DailyBackup::changed, this, &MainWindow::refresh);
     refresh();
 }
 
@@ -138,6 +142,13 @@ void MainWindow::refresh()
     m_statePanel->setText(m_publisher->serviceState());
     m_publishPanel->setText(m_publisher->publishStatus());
     m_address->setText(m_publisher->address());
+    m_backupPanel->setText(m_backup->status());
+}
+
+void MainWindow::configureBackup()
+{
+    const BeaconrySettings settings = BeaconrySettings::load(m_settings);
+    m_backup->configure(settings.backupAuto, settings.backupTime);
 }
 
 void MainWindow::restoreFromTray()
@@ -158,6 +169,7 @@ void MainWindow::showOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_publisher->applySettings(BeaconrySettings::load(m_settings));
+    configureBackup();
 }
 
 void MainWindow::showPasswordDialog()

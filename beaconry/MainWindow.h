@@ -6,6 +6,7 @@
 #include <memory>
 
 class Autostart;
+class DailyBackup;
 class IniFile;
 class IpServiceClient;
 class MessageSink;
@@ -22,11 +23,12 @@ class QSystemTrayIcon;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(IniFile &settings, const IpServiceClient &client, const Autostart &autostart,
-               QStringList autostartArguments, QWidget *parent = nullptr);
+    MainWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
+               const Autostart &autostart, QStringList autostartArguments, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     PublishingService &publisher() { return *m_publisher; }
+    DailyBackup &backup() { return *m_backup; }
     bool hasTray() const { return m_tray != nullptr; }
     // Starts the loop when an account is set; without one the window is shown.
     void startAtLaunch();
@@ -42,6 +44,7 @@ private:
     void showAbout();
     void requestExit();
     void refresh();
+    void configureBackup();
     void restoreFromTray();
     void buildTray();
 
@@ -51,6 +54,7 @@ private:
     QStringList m_autostartArguments;
     std::unique_ptr<MessageSink> m_messages;
     PublishingService *m_publisher;
+    DailyBackup *m_backup;
     QAction *m_cmd;
     QAction *m_trayCmd = nullptr;
     QLineEdit *m_address;

@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     const IpServiceClient client(IpServiceClient::configuredUrl(settings, QStringLiteral("Beaconry")));
     const Autostart autostart(BeaconryTitle::title());
 
-    MainWindow window(settings, client, autostart,
+    MainWindow window(programFolder, settings, client, autostart,
                       {QStringLiteral("-auto"), QStringLiteral("--home"), programFolder});
     if (!hasAutoSwitch(app.arguments()) || !window.hasTray())
         window.show();

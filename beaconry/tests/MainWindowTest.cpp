@@ -1,4 +1,5 @@
 #include "beaconry/Autostart.h"
+#include "beaconry/DailyBackup.h"
 #include "beaconry/MainWindow.h"
 #include "beaconry/PublishingService.h"
 
@@ -32,7 +33,11 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
     const IpServiceClient client(service.baseUrl(), 3000);
     const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
 
-    MainWindow window(ini, client, autostart, {QStringLiteral("-auto")});
+    ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("7:30"));
+    MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    EXPECT_TRUE(window.backup().timer().isActive());
+    EXPECT_EQ(window.backup().timeOfDay(), QTime(7, 30));
     EXPECT_FALSE(window.hasTray());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Beaconry Ver15.0725"));
     window.show();

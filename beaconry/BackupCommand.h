@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/AccountSetRegistry.h"
+
+#include <QDateTime>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The account-set name made fit for a file name: no folder separators, "..", control characters or
+// characters Windows refuses; never empty.
+QString safeFileName(const QString &name);
+
+// "<name>(yyyy-MM-dd-HH-mm).bak".
+QString backupFileName(const QString &accountSetName, const QDateTime &when);
+
+// The server password of a registered login: logins whose name contains "MD5" (any letter case) use
+// the digest Depotrix logs them in with, all others the stored password.
+QString backupLoginPassword(const AccountSet &set);
+
+// The registry's default account set when it is a server (PostgreSQL) one: the first in list order.
+std::optional<AccountSet> defaultServerAccountSet(Database &registry);
+
+// One pg_dump run: an argument list (never a shell line) with the password only in the child's
+// environment. The dump goes to a partial file that becomes the target only when pg_dump succeeded.
+struct BackupCommand {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+    QString target;
+    QString partial;
+
+    // Throws std::runtime_error when the database name is not a plain name.
+    static BackupCommand pgDump(const AccountSet &set, const QString &pgDumpProgram, const QString &backupFolder,
+                                const QDateTime &when);
+};
+
+// pg_dump from PATH, else the newest PostgreSQL installation's.
+QString findPgDump();

@@ -1,0 +1,118 @@
+#include "DailyBackup.h"
+
+#include "common/AccountSetRegistry.h"
+#include "common/DbError.h"
+#include "common/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+DailyBackup::DailyBackup(QString programFolder, QObject *parent)
+    : QObject(parent), m_programFolder(std::move(programFolder)), m_pgDump(findPgDump())
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(60000);
+    connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+}
+
+DailyBackup::~DailyBackup()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+void DailyBackup::configure(bool enabled, const QString &time)
+{
+    const QTime timeOfDay = backupTimeOfDay(time);
+    if (timeOfDay != m_schedule.timeOfDay())
+        m_schedule = BackupSchedule(timeOfDay);
+    if (enabled)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+QString DailyBackup::backupFolder() const
+{
+    return programPath(m_programFolder, QStringLiteral("backup"));
+}
+
+bool DailyBackup::check()
+{
+    const QDateTime now = m_now();
+    if (isRunning() || !m_schedule.isDue(now))
+        return false;
+    // One attempt a day: a failure is shown and tomorrow's backup tries again.
+    m_schedule.markRun(now.date());
+
+    std::optional<AccountSet> set;
+    try {
+        const auto registry = AccountSetRegistry::open(m_programFolder);
+        set = defaultServerAccountSet(*registry);
+    } catch (const std::exception &) {
+        // No readable registry means nothing to back up today, as with no default server account set.
+        return false;
+    }
+    if (!set)
+        return false;
+
+    try {
+        if (!QDir().mkpath(backupFolder()))
+            throw std::runtime_error(QStringLiteral("无法创建文件夹[%1]").arg(backupFolder()).toStdString());
+        start(BackupCommand::pgDump(*set, m_pgDump, backupFolder(), now));
+    } catch (const std::exception &e) {
+        fail(errorText(e));
+        return false;
+    }
+    return true;
+}
+
+void DailyBackup::start(const BackupCommand &command)
+{
+    QFile::remove(command.partial);
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProgram(command.program);
+    process->setArguments(command.arguments);
+    process->setProcessEnvironment(command.environment);
+    process->setStandardInputFile(QProcess::nullDevice());
+    connect(process, &QProcess::finished, this, [this, process, command](int exitCode, QProcess::ExitStatus status) {
+        const QString errors = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        process->deleteLater();
+        m_process = nullptr;
+        if (status == QProcess::NormalExit && exitCode == 0) {
+            QFile::remove(command.target);
+            if (QFile::rename(command.partial, command.target)) {
+                m_status.clear();
+                emit changed();
+                emit finished(true);
+                return;
+            }
+            fail(QStringLiteral("无法写入文件[%1]").arg(command.target));
+        } else {
+            fail(errors.isEmpty() ? QStringLiteral("pg_dump异常结束（退出代码%1）").arg(exitCode) : errors);
+        }
+        QFile::remove(command.partial);
+        emit finished(false);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process, command](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        const QString reason = QStringLiteral("无法启动pg_dump：") + process->errorString();
+        process->deleteLater();
+        m_process = nullptr;
+        QFile::remove(command.partial);
+        fail(reason);
+        emit finished(false);
+    });
+    process->start();
+}
+
+void DailyBackup::fail(const QString &reason)
+{
+    m_status = QStringLiteral("备份失败！原因：") + reason;
+    emit changed();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BackupCommand.h"
+#include "BackupSchedule.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <functional>
+
+// The daily backup of the registry's default server account set. A precise one-minute timer checks
+// whether the backup is due; pg_dump then runs as a child process while the window stays usable.
+// A failure is shown (status) until a later backup succeeds.
+class DailyBackup : public QObject {
+    Q_OBJECT
+public:
+    explicit DailyBackup(QString programFolder, QObject *parent = nullptr);
+    ~DailyBackup() override;
+
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    void setPgDump(const QString &program) { m_pgDump = program; }
+    // [Backup] Auto and Time: the check runs every minute while enabled.
+    void configure(bool enabled, const QString &time);
+
+    const QTimer &timer() const { return m_timer; }
+    QTime timeOfDay() const { return m_schedule.timeOfDay(); }
+    // The check: starts the backup when it is due. True when a backup was started.
+    bool check();
+    bool isRunning() const { return m_process != nullptr; }
+    const QString &status() const { return m_status; }
+    QString backupFolder() const;
+
+signals:
+    void changed();
+    void finished(bool succeeded);
+
+private:
+    void start(const BackupCommand &command);
+    void fail(const QString &reason);
+
+    QString m_programFolder;
+    QString m_pgDump;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
+    BackupSchedule m_schedule;
+    QTimer m_timer;
+    QPointer<QProcess> m_process;
+    QString m_status;
+};
