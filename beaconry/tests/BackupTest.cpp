@@ -283,7 +283,7 @@ TEST_F(DailyBackupTest, RealBackupOfTheTestServerIsReadable)
     EXPECT_TRUE(backupFiles().isEmpty());
 
     m_registry->execute(QStringLiteral("UPDATE GG_ZT SET DBName2 = ?"), {scratch.spec().database});
-    ASSERT_TRUE(runAt(backup, at(6, 23, 1)));
+    ASSERT_TRUE(runAt(backup, at(6, 23, 1))) << backup.status().toStdString();
     EXPECT_TRUE(backup.status().isEmpty());
     ASSERT_EQ(backupFiles(), QStringList{QStringLiteral("__总部(2024-03-06-23-01).bak")});
 
