@@ -3,6 +3,7 @@
 #include "beaconry/DailyBackup.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/Credentials.h"
 #include "common/PostgresAdmin.h"
 #include "testsupport/TestSupport.h"
 
@@ -260,29 +261,52 @@ TEST_F(DailyBackupTest, TheFirstDefaultServerSetIsUsed)
     EXPECT_EQ(chosen->serverDatabase, QStringLiteral("db_one"));
 }
 
+// A login of the test server for the backup, removed again at the end.
+struct ServerLogin {
+    ServerLogin(const ConnectionSpec &server, const QString &name, const QString &password) : server(server), name(name)
+    {
+        // Both are hexadecimal texts made by the test itself.
+        Database::open(server)->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name, password));
+    }
+    ~ServerLogin()
+    {
+        try {
+            Database::open(server)->exec(QStringLiteral("DROP ROLE %1").arg(name));
+        } catch (const DbError &) {
+        }
+    }
+    ConnectionSpec server;
+    QString name;
+};
+
 TEST_F(DailyBackupTest, RealBackupOfTheTestServerIsReadable)
 {
     const auto server = testsupport::postgresServer();
     if (!server)
         GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
+    // A login whose name holds "md5" logs in with the digest of the stored password.
+    const ServerLogin login(*server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
+                            MD5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
     testsupport::ScratchDatabase scratch(Engine::PostgreSQL);
     scratch.db().exec(QStringLiteral("CREATE TABLE SP_JBXX (BM varchar(20), MC varchar(40))"));
     scratch.db().exec(QStringLiteral("INSERT INTO SP_JBXX VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("螺丝")});
+    scratch.db().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.name));
 
-    // A database that does not exist fails first; the later good backup clears that failure.
-    AccountSet set = serverSet(QStringLiteral("../总部"), QStringLiteral("no_such_db_") + QUuid::createUuid().toString(QUuid::Id128).left(8));
+    // A wrong password fails first; the later good backup clears that failure.
+    AccountSet set = serverSet(QStringLiteral("../总部"), scratch.spec().database);
     set.serverName = QStringLiteral("127.0.0.1,%1").arg(server->port);
-    set.userId = server->user;
-    set.userPass = server->password;
+    set.userId = login.name;
+    set.userPass = QStringLiteral("wrong");
     addSet(set);
     DailyBackup backup(m_home.path());
     backup.setPgDump(QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump"));
     backup.configure(true, QStringLiteral("23:00"));
     EXPECT_FALSE(runAt(backup, at(5, 23, 0)));
     EXPECT_TRUE(backup.status().startsWith(QStringLiteral("备份失败！原因：pg_dump: error:"))) << backup.status().toStdString();
+    EXPECT_TRUE(backup.status().contains(QLatin1String("password authentication failed"))) << backup.status().toStdString();
     EXPECT_TRUE(backupFiles().isEmpty());
 
-    m_registry->execute(QStringLiteral("UPDATE GG_ZT SET DBName2 = ?"), {scratch.spec().database});
+    m_registry->execute(QStringLiteral("UPDATE GG_ZT SET UserPass = ?"), {QStringLiteral("abc")});
     ASSERT_TRUE(runAt(backup, at(6, 23, 1))) << backup.status().toStdString();
     EXPECT_TRUE(backup.status().isEmpty());
     ASSERT_EQ(backupFiles(), QStringList{QStringLiteral("__总部(2024-03-06-23-01).bak")});
