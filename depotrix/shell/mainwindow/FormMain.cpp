@@ -8,6 +8,7 @@
 #include "StatusTexts.h"
 
 #include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/rights/MenuRights.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +41,7 @@ QPrinter &sharedPrinter()
 
 } // namespace
 
-FormMain::FormMain(DataModule &dm, MenuRight menuAllowed, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_menuAllowed(std::move(menuAllowed))
+FormMain::FormMain(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FormMain"));
     auto *central = new QWidget(this);
@@ -193,12 +193,7 @@ void FormMain::showStatus()
 
 void FormMain::applyMenuRights()
 {
-    for (const MenuItem &item : mainMenu()) {
-        if (item.parent.isEmpty() || item.kind == MenuKind::Separator)
-            continue;
-        if (QAction *action = m_actions.value(item.name))
-            action->setEnabled(m_menuAllowed(item.name));
-    }
+    ::applyMenuRights(m_dm.state(), menuBar());
     // Tool buttons look like the items they run (which also check the rights themselves).
     for (auto it = m_toolItems.cbegin(); it != m_toolItems.cend(); ++it) {
         const MenuItem *item = findMenuItem(it.value());

@@ -24,9 +24,8 @@ class FormMain : public QMainWindow {
 public:
     using ChildFactory = std::function<QWidget *()>;
     using DialogRunner = std::function<int()>;  // returns the dialog's result
-    using MenuRight = std::function<bool(const QString &itemName)>;
 
-    FormMain(DataModule &dm, MenuRight menuAllowed, QWidget *parent = nullptr);
+    explicit FormMain(DataModule &dm, QWidget *parent = nullptr);
     ~FormMain() override;
 
     // Forms of the other parts of the program join here; an item without one opens a placeholder.
@@ -81,7 +80,6 @@ private:
     int indexOfTab(QMdiSubWindow *window) const;
 
     DataModule &m_dm;
-    MenuRight m_menuAllowed;
     QMdiArea *m_mdi = nullptr;
     QTabBar *m_tabs = nullptr;
     QToolBar *m_toolBar = nullptr;
