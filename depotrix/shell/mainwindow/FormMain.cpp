@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,7 +22,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QStatusBar>
 #include <QTabBar>
@@ -238,8 +238,7 @@ void FormMain::runMenuItem(const QString &itemName)
         else
             openChildItem(itemName);
     } catch (const std::exception &e) {
-        m_dm.messages().failure(QString(item->caption).remove(QStringLiteral("(&")).section(u'(', 0, 0),
-                                QString::fromUtf8(e.what()));
+        m_dm.messages().failure(menuCaption(item->caption), QString::fromUtf8(e.what()));
     }
 }
 
@@ -252,13 +251,11 @@ void FormMain::openChildItem(const QString &itemName)
     }
     const MenuItem *item = findMenuItem(itemName);
     QWidget *form = m_childFactories.contains(itemName) ? m_childFactories.value(itemName)()
-                                                        : new PlaceholderForm(item->caption);
+                                                        : new PlaceholderForm(menuCaption(item->caption));
     if (!form)
         return;
-    QString caption = item->caption;
-    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
     if (form->windowTitle().isEmpty())
-        form->setWindowTitle(caption);
+        form->setWindowTitle(menuCaption(item->caption));
     m_children.insert(itemName, showChild(itemName, form));
 }
 
@@ -300,6 +297,7 @@ void FormMain::addFormTab(QMdiSubWindow *window)
 {
     const int index = m_tabs->addTab(window->windowTitle());
     m_tabs->setTabData(index, QVariant::fromValue<QObject *>(window));
+    window->installEventFilter(this);
     window->setProperty(kWindowProperty, QStringLiteral("ts_") + window->objectName());
     // Tabs follow their windows by identity, so a caption changed later still finds its tab.
     connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString &title) {
@@ -309,12 +307,34 @@ void FormMain::addFormTab(QMdiSubWindow *window)
     });
 }
 
+bool FormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The child area activates some other window while a child closes; the tab to show next is
+    // decided from the tab that was current when the close began.
+    if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
+        m_closingTab = {watched, m_tabs->currentIndex()};
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void FormMain::removeFormTab(QMdiSubWindow *window)
 {
-    for (int i = m_tabs->count() - 1; i >= 0; --i) {
-        QObject *data = m_tabs->tabData(i).value<QObject *>();
-        if (data == window || (i > 0 && data == nullptr))
-            m_tabs->removeTab(i);
+    const int at = indexOfTab(window);
+    if (at <= 0)
+        return;
+    int next = -1;
+    if (m_closingTab.window == window) {
+        const int before = m_closingTab.currentIndex;
+        next = before == at ? at - 1 : (before > at ? before - 1 : before);
+        m_closingTab = {};
+    }
+    m_tabs->removeTab(at);
+    if (next >= 0) {
+        m_tabs->setCurrentIndex(next);
+        auto *shown = qobject_cast<QMdiSubWindow *>(m_tabs->tabData(next).value<QObject *>());
+        if (shown) {
+            shown->showNormal();
+            m_mdi->setActiveSubWindow(shown);
+        }
     }
 }
 
@@ -362,7 +382,10 @@ void FormMain::showNavigator()
 
 bool FormMain::refuseSwitchWithOpenWindows(const QString &what)
 {
-    if (m_mdi->subWindowList().size() >= 2) {
+    // The navigator and one other window may stay open.
+    const auto windows = m_mdi->subWindowList();
+    const qsizetype others = windows.size() - (m_navigator && windows.contains(m_navigator.data()) ? 1 : 0);
+    if (others >= 2) {
         m_dm.messages().warn(QStringLiteral("[%1]前，请先关闭所有已打开的窗口!").arg(what));
         return true;
     }

@@ -58,6 +58,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
@@ -91,6 +92,10 @@ private:
     QHash<QString, DialogRunner> m_dialogs;
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
     QPointer<QMdiSubWindow> m_navigator;
+    struct ClosingTab {
+        QObject *window = nullptr;
+        int currentIndex = -1;
+    } m_closingTab;
     bool m_updateRequested = false;
     bool m_closing = false;
 };

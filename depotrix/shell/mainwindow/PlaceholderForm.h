@@ -8,9 +8,8 @@
 // answers visibly.
 class PlaceholderForm : public QWidget {
 public:
-    explicit PlaceholderForm(QString caption, QWidget *parent = nullptr) : QWidget(parent)
+    explicit PlaceholderForm(const QString &caption, QWidget *parent = nullptr) : QWidget(parent)
     {
-        caption.remove(QStringLiteral("&"));
         setWindowTitle(caption);
         auto *layout = new QVBoxLayout(this);
         auto *label = new QLabel(QStringLiteral("[%1]功能暂未提供。").arg(caption), this);

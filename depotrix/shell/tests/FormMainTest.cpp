@@ -2,12 +2,14 @@
 #include "depotrix/shell/mainwindow/FormMain.h"
 #include "depotrix/shell/mainwindow/FormNavigator.h"
 
+#include "testsupport/AccountSetFixture.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -46,6 +48,7 @@ protected:
         QMdiSubWindow *child = window->openChild(name);
         ASSERT_NE(child, nullptr);
         child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
 
@@ -147,6 +150,27 @@ TEST_F(FormMainTest, ClosingWithoutAnAccountSetAsksToConfirmAndCancelKeepsTheWin
     EXPECT_EQ(messages.lastText(), QStringLiteral("您确认要退出系统吗?"));
     messages.replies = {MsgYes};
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(FormMainTest, AFileAccountSetOffersTheBackupAndLogsTheExitBeforeClosing)
+{
+    dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
+    testsupport::createAccountSetSchema(dm.main());
+    int backups = 0;
+    window->registerDialog(QStringLiteral("XT_Backup"), [&] { return ++backups; });
+
+    messages.replies = {MsgCancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
+    EXPECT_EQ(messages.messages.last().defaultButton, MsgNo);
+    EXPECT_EQ(backups, 0);
+
+    auto log = Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db"))));
+    messages.replies = {MsgYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(backups, 1);
+    EXPECT_FALSE(dm.hasMain() && dm.main().isOpen());
+    EXPECT_EQ(log->scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG WHERE CONTENT = ?"), {QStringLiteral("退出系统(后台)")}).toInt(), 1);
 }
 
 TEST_F(FormMainTest, WithoutTheBackupRightTheWindowClosesWithoutAQuestion)
