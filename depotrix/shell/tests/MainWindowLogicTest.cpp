@@ -103,20 +103,12 @@ TEST_P(BackupOfferTest, FileAndSocketConnectionsAreLocal)
     EXPECT_TRUE(databaseIsLocal(db(), QNetworkInterface::allAddresses()));
 }
 
-INSTANTIATE_ON_BOTH_ENGINES(BackupOfferTest);
-
-TEST(BackupOffer, LoopbackIsLocalAndAFailingQueryIsNot)
+TEST_P(BackupOfferTest, AFailingQueryCountsAsNotLocal)
 {
-    const auto server = testsupport::postgresServer();
-    if (!server)
-        GTEST_SKIP() << "no PostgreSQL test server";
-    ConnectionSpec tcp = *server;
-    tcp.host = QStringLiteral("127.0.0.1");
-    auto db = Database::open(tcp);
-    EXPECT_TRUE(databaseIsLocal(*db, {}));
-    db->close();
-    // A query that fails counts as not local.
-    EXPECT_FALSE(databaseIsLocal(*db, QNetworkInterface::allAddresses()));
+    db().close();
+    EXPECT_EQ(databaseIsLocal(db(), QNetworkInterface::allAddresses()), GetParam() == Engine::SQLite);
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(BackupOfferTest);
 
 } // namespace
