@@ -194,6 +194,7 @@ void TFormZT_Setup::buildUi()
     for (const auto &e : edits) {
         QLineEdit *edit = e.edit;
         const QString name = QString::fromLatin1(e.field);
+        edit->setObjectName(name);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] { pageEdited(name, edit->text()); });
     }
     connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {

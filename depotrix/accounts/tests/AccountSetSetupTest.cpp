@@ -208,6 +208,12 @@ protected:
             GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
         m_server = *server;
         m_name = QStringLiteral("setup_%1").arg(QRandomGenerator::global()->generate() % 1000000);
+        // Rows reach servers over TCP, where the test server asks for passwords.
+        ConnectionSpec admin = m_server;
+        admin.database = QStringLiteral("postgres");
+        auto db = Database::open(admin);
+        db->execMayFail(QStringLiteral("create role setup_creator login createdb password 'creator-pw'"));
+        db->execMayFail(QStringLiteral("create role setup_plain login nocreatedb password 'plain-pw'"));
     }
     void TearDown() override
     {
@@ -215,13 +221,14 @@ protected:
             PostgresAdmin::dropDatabase(m_server, m_name);
     }
 
-    AccountSet serverRow(const QString &user)
+    AccountSet serverRow(const QString &user, const QString &password)
     {
         AccountSet row = AccountSetSetup::newRow(0, QDate(2026, 3, 1));
         row.name = QStringLiteral("服务器帐套");
         row.dbType = 1;
         row.serverName = QStringLiteral("127.0.0.1,%1").arg(m_server.port);
         row.userId = user;
+        row.userPass = password;
         row.serverDatabase = m_name;
         return row;
     }
@@ -233,7 +240,7 @@ protected:
 TEST_F(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
 {
     AccountSetSetup work = setup();
-    const AccountSet row = serverRow(m_server.user);
+    const AccountSet row = serverRow(QStringLiteral("setup_creator"), QStringLiteral("creator-pw"));
     m_sink.replies = {MsgYes};
     ASSERT_TRUE(work.create(row, false)) << qPrintable(m_sink.lastText());
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("创建正式数据库成功！"));
@@ -273,15 +280,13 @@ TEST_F(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
 TEST_F(ServerSetupTest, RefusesBadNamesAndLoginsThatCannotCreateDatabases)
 {
     AccountSetSetup work = setup();
-    AccountSet row = serverRow(m_server.user);
+    AccountSet row = serverRow(QStringLiteral("setup_creator"), QStringLiteral("creator-pw"));
     row.serverDatabase = QStringLiteral("x; drop database postgres");
     EXPECT_FALSE(work.create(row, false));
     EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("数据库名["))) << qPrintable(m_sink.lastText());
 
-    auto admin = Database::open([this] { ConnectionSpec s = m_server; s.database = QStringLiteral("postgres"); return s; }());
-    admin->execMayFail(QStringLiteral("create role setup_plain login nocreatedb"));
     m_sink.messages.clear();
-    EXPECT_FALSE(work.create(serverRow(QStringLiteral("setup_plain")), false));
+    EXPECT_FALSE(work.create(serverRow(QStringLiteral("setup_plain"), QStringLiteral("plain-pw")), false));
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("[用户名]必须是可以创建数据库的用户！"));
     EXPECT_FALSE(PostgresAdmin::databaseExists(m_server, m_name));
 }

@@ -6,6 +6,7 @@
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -40,7 +41,8 @@ TEST_F(TFormZT_SetupTest, CreatesAnAccountSetFromAnEmptyRegistry)
     EXPECT_EQ(registryText(QStringLiteral("select XH || ',' || TimeOut || ',' || DBType || ',' || ServerName from GG_ZT")),
               QStringLiteral("1,15,0,127.0.0.1"));
     // The file name typed on the database page is written at once.
-    auto *file = dialog.findChildren<QLineEdit *>().front();
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("DBName1"));
+    ASSERT_NE(file, nullptr);
     file->setText(QStringLiteral("shop"));
     emit file->editingFinished();
     EXPECT_EQ(registryText(QStringLiteral("select DBName1 from GG_ZT")), QStringLiteral("shop"));
