@@ -1,3 +1,4 @@
+#include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/accounts/TFormZT_Setup.h"
 #include "depotrix/shell/DataModule.h"
 #include "depotrix/shell/grid/CachedDataSet.h"
@@ -80,6 +81,26 @@ TEST_F(TFormZT_SetupTest, DeletingRenumbersAndTheDefaultIsSingle)
     QCoreApplication::processEvents();
     EXPECT_EQ(registryText(QStringLiteral("select DBType from GG_ZT where MC = 'S0'")), QStringLiteral("1"));
     EXPECT_EQ(dialog.rows()->text(0, QStringLiteral("DB_SQLITE")), QStringLiteral("F"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoAccountSet, FirstStartGetsAReadyDefaultDemoOnce)
+{
+    QTemporaryDir folder;
+    RecordingMessageSink sink;
+    RecordingLauncher launcher;
+    DataModule dm(folder.path(), sink, launcher);
+    ASSERT_TRUE(createDemoAccountSetWhenEmpty(dm)) << qPrintable(sink.lastText());
+    ASSERT_TRUE(createDemoAccountSetWhenEmpty(dm));
+    const QList<AccountSet> sets = AccountSetRegistry::accountSets(dm.registry());
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_TRUE(sets.front().isDefault);
+    auto db = Database::open(ConnectionSpec::sqlite(QDir(folder.path()).filePath(QStringLiteral("data/demo.db"))));
+    EXPECT_GT(db->scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), 0);
+    EXPECT_TRUE(sink.messages.isEmpty());
 }
 
 } // namespace
