@@ -121,9 +121,23 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
         added.name = QStringLiteral("AddDate");
         added.kind = FieldKind::DateTime;
         formats.addField(added);
+        DataField preview;
+        preview.name = QStringLiteral("Preview");
+        preview.kind = FieldKind::Flag;
+        formats.addField(preview);
     }
-    formats.load(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table(kind)));
+    // Documents show their name with the variant, e.g. "入库单DJ".
+    const QString name = kind == PrintFormatKind::Document ? QStringLiteral(", FullName || COALESCE(Attribute, '') AS DJMC")
+                                                           : QString();
+    formats.load(db, QStringLiteral("SELECT %1.*%2 FROM %1 ORDER BY ID").arg(table(kind), name));
     formats.setUpdateTable(table(kind), {QStringLiteral("ShortName")});
+    const int computed = formats.fieldIndex(QStringLiteral("DJMC"));
+    if (computed >= 0) {
+        DataField field = formats.field(computed);
+        field.stored = false;
+        field.readOnly = true;
+        formats.updateField(computed, field);
+    }
 }
 
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind)
