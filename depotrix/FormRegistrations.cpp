@@ -1,5 +1,6 @@
 #include "FormRegistrations.h"
 
+#include "accounts/TFormZT_Setup.h"
 #include "shell/DataModule.h"
 #include "shell/login/LoginDialogs.h"
 #include "shell/mainwindow/FormMain.h"
@@ -8,9 +9,9 @@
 
 #include <QMenuBar>
 
-std::function<void()> openRegistryDialog(DataModule &)
+std::function<void()> openRegistryDialog(DataModule &dm)
 {
-    return {};
+    return [&dm] { TFormZT_Setup(dm).exec(); };
 }
 
 void registerForms(FormMain &window, DataModule &dm)

@@ -1,3 +1,4 @@
+#include "accounts/DemoAccountSet.h"
 #include "shell/DataModule.h"
 #include "shell/Startup.h"
 #include "shell/login/LoginDialogs.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     dm.state().editionLabel = started->edition.editionLabel;
     ApplySkin(dm.state().softType);
 
+    createDemoAccountSetWhenEmpty(dm);
     QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
                                             QStringLiteral("]"));
     {
