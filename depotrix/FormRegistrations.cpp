@@ -4,6 +4,7 @@
 #include "shell/DataModule.h"
 #include "shell/login/LoginDialogs.h"
 #include "shell/mainwindow/FormMain.h"
+#include "shell/printing/PrintFormatListForm.h"
 #include "shell/rights/MenuRights.h"
 #include "shell/rights/TFormSetupQX.h"
 
@@ -23,5 +24,11 @@ void registerForms(FormMain &window, DataModule &dm)
         auto *form = new TFormSetupQX(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &TFormSetupQX::rightsReloaded, &window, &FormMain::applyMenuRights);
         return form;
+    });
+    window.registerChildForm(QStringLiteral("XT_DJGS"), [&dm]() -> QWidget * {
+        return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Document, dm.messages());
+    });
+    window.registerChildForm(QStringLiteral("XT_BBGS"), [&dm]() -> QWidget * {
+        return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Report, dm.messages());
     });
 }
