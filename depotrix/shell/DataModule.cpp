@@ -9,7 +9,6 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
