@@ -321,7 +321,7 @@ bool TFormSetupQX::refuseUnstorableCodes()
     const auto refuse = [this](const QString &what, const QStringList &codes) {
         for (const QString &code : codes) {
             if (!isStorableRightsItem(code)) {
-                m_messages.warn(QStringLiteral("%1[%2]含有单引号(')或逗号(,)，不能保存为权限！\n\n请先修改该编码。")
+                m_messages.warn(QStringLiteral("%1[%2]含有单引号(')或逗号(,)，不能保存为权限！\r\r请先修改该编码。")
                                     .arg(what, code),
                                 QStringLiteral("提示："));
                 return true;
