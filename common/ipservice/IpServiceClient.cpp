@@ -47,12 +47,13 @@ QString readActionReply(const QString &body, TResult &result)
 
 } // namespace
 
-QString HttpGetText(const QUrl &url, int timeoutMs)
+HttpGetResult HttpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = manager.get(request);
 
@@ -66,11 +67,28 @@ QString HttpGetText(const QUrl &url, int timeoutMs)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    QString text;
-    if (reply->error() == QNetworkReply::NoError)
-        text = QString::fromUtf8(reply->readAll());
+    HttpGetResult result;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        // Both time limits end the reply as cancelled; nothing else here cancels it.
+        result.timedOut = reply->error() == QNetworkReply::OperationCanceledError
+                          || reply->error() == QNetworkReply::TimeoutError;
+        result.errorText = reply->errorString();
+    } else if (!followRedirects && status >= 300 && status < 400) {
+        // A redirect left unfollowed: its body is not what was asked for.
+        result.errorText = QStringLiteral("HTTP %1").arg(status);
+    } else {
+        result.ok = true;
+        result.body = reply->readAll();
+    }
     delete reply;
-    return text;
+    return result;
+}
+
+QString HttpGetText(const QUrl &url, int timeoutMs)
+{
+    const HttpGetResult result = HttpGetBytes(url, timeoutMs);
+    return result.ok ? QString::fromUtf8(result.body) : QString();
 }
 
 QString IpServiceClient::defaultBeaconryUrl()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,6 +21,19 @@ using ServiceParams = QList<QPair<QString, QString>>;
 // One HTTP GET that follows redirects (never from https down to http) and gives up after the time
 // limit. Any failure (no connection, an error status, the time limit) gives the empty text.
 QString HttpGetText(const QUrl &url, int timeoutMs);
+
+// The outcome of one HTTP GET: ok only for a complete reply with a success status; otherwise
+// errorText says why (Qt's reason) and timedOut tells the time limit apart from other failures.
+struct HttpGetResult {
+    bool ok = false;
+    bool timedOut = false;
+    QByteArray body;
+    QString errorText;
+};
+
+// The body of any kind (files as well as text), with the same limits as HttpGetText. Without
+// followRedirects a redirect is a failure, for callers that must talk to the address given and no other.
+HttpGetResult HttpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects = true);
 
 // Client of the operator's IP web service, which tells a caller its public address and keeps one
 // published address per service account. Every call blocks the caller (while the event loop keeps

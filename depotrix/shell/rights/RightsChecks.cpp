@@ -87,7 +87,7 @@ bool lacksMenuRight(Database &db, const LoginState &state, const QString &menuKe
     if (RightsSet(menuRights).contains(menuKey))
         return false;
     refuse(messages, QStringLiteral("对不起，您没有[") + title +
-                         QStringLiteral("]操作权限！\n\n请在[系统维护->权限设置->菜单]中设置！"));
+                         QStringLiteral("]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
     return true;
 }
 
@@ -106,7 +106,7 @@ bool lacksDocRight(const LoginState &state, const QString &kind, const QString &
     if (RightsSet(state.docRights).contains(kindCode + QChar(found->digit)))
         return false;
     refuse(messages, QStringLiteral("对不起，您没有该单据的[") + QString::fromUtf16(found->rightName) +
-                         QStringLiteral("]！\n\n请在[系统维护->权限设置->单据]中设置！"));
+                         QStringLiteral("]！\r\r请在[系统维护->权限设置->单据]中设置！"));
     return true;
 }
 
@@ -122,7 +122,7 @@ bool lacksOtherRight(Database &db, const LoginState &state, const QString &key, 
     } catch (const DbError &) {
         // The refusal stands; the key names the right when its name cannot be read.
     }
-    refuse(messages, QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！\n\n请在[系统维护->权限设置->其它]中设置！"));
+    refuse(messages, QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！\r\r请在[系统维护->权限设置->其它]中设置！"));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "RightsCheckTree.h"
 #include "RightsString.h"
+#include "TFormZL_QXZ.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -132,9 +133,11 @@ void TFormSetupQX::buildLayout(const QList<MenuEntry> &menu)
     connect(uncheckAll, &QPushButton::clicked, this, [this] { checkAllOnPage(false); });
     connect(m_saveButton, &QPushButton::clicked, this, &TFormSetupQX::save);
     connect(m_updateMembersButton, &QPushButton::clicked, this, &TFormSetupQX::updateGroupMembers);
+    auto *groupsButton = new QPushButton(QStringLiteral("权限组"));
+    connect(groupsButton, &QPushButton::clicked, this, &TFormSetupQX::editGroups);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {checkAll, uncheckAll, m_saveButton, m_updateMembersButton})
+    for (QPushButton *button : {checkAll, uncheckAll, m_saveButton, m_updateMembersButton, groupsButton})
         buttons->addWidget(button);
     buttons->addStretch();
 
@@ -321,7 +324,7 @@ bool TFormSetupQX::refuseUnstorableCodes()
     const auto refuse = [this](const QString &what, const QStringList &codes) {
         for (const QString &code : codes) {
             if (!isStorableRightsItem(code)) {
-                m_messages.warn(QStringLiteral("%1[%2]含有单引号(')或逗号(,)，不能保存为权限！\n\n请先修改该编码。")
+                m_messages.warn(QStringLiteral("%1[%2]含有单引号(')或逗号(,)，不能保存为权限！\r\r请先修改该编码。")
                                     .arg(what, code),
                                 QStringLiteral("提示："));
                 return true;
@@ -359,6 +362,22 @@ void TFormSetupQX::onGroupChosen(int index)
     if (m_filling || m_mode != RightsHolder::Employee || m_currentCode.isEmpty() || group.isEmpty())
         return;
     guarded(m_messages, QStringLiteral("设置权限组"), [&] { showRights(joinGroup(m_db, m_currentCode, group)); });
+}
+
+void TFormSetupQX::editGroups()
+{
+    guarded(m_messages, QStringLiteral("权限组"), [&] {
+        TFormZL_QXZ dialog(m_db, m_messages, this);
+        dialog.exec();
+        const QString current = m_currentCode;
+        if (m_mode == RightsHolder::Group) {
+            fillHolders();
+            clearPages();
+            if (!current.isEmpty())
+                selectHolder(current);
+        }
+        fillGroupBox();
+    });
 }
 
 void TFormSetupQX::closeEvent(QCloseEvent *event)

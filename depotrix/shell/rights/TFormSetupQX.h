@@ -38,6 +38,8 @@ public:
     void checkAllOnPage(bool on);
     void save();
     void updateGroupMembers();
+    // The group dialog, modal; the group lists are reloaded afterwards.
+    void editGroups();
 
 signals:
     void rightsReloaded();

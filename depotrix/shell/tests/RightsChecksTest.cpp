@@ -31,8 +31,13 @@ struct DocCase {
     const char *message;  // nullptr: no message
 };
 
-const char *const kNoRefund = "对不起，您没有该单据的[反审权(取消审核权)]！\n\n请在[系统维护->权限设置->单据]中设置！";
-const char *const kNoSee = "对不起，您没有该单据的[查看权]！\n\n请在[系统维护->权限设置->单据]中设置！";
+void PrintTo(const DocCase &c, std::ostream *os)
+{
+    *os << c.login << ' ' << c.rights << ' ' << c.kind << " \"" << c.action << '"';
+}
+
+const char *const kNoRefund = "对不起，您没有该单据的[反审权(取消审核权)]！\r\r请在[系统维护->权限设置->单据]中设置！";
+const char *const kNoSee = "对不起，您没有该单据的[查看权]！\r\r请在[系统维护->权限设置->单据]中设置！";
 
 class DocRightTest : public ::testing::TestWithParam<DocCase> {};
 
@@ -169,7 +174,7 @@ TEST_P(RightsOnDatabaseTest, OtherRightMessageNamesTheRight)
     RecordingMessageSink sink;
     const LoginState li = operatorWith(QStringLiteral("li"), {}, QStringLiteral("'SJQL'"));
     EXPECT_TRUE(lacksOtherRight(db(), li, QStringLiteral("KCTZ"), sink));
-    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[库存调整权]！\n\n请在[系统维护->权限设置->其它]中设置！"));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[库存调整权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
     EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
     EXPECT_FALSE(lacksOtherRight(db(), li, QStringLiteral("SJQL"), sink));
     EXPECT_FALSE(lacksOtherRight(db(), operatorWith(QStringLiteral("Admin")), QStringLiteral("KCTZ"), sink));
@@ -182,7 +187,7 @@ TEST_P(RightsOnDatabaseTest, MenuRightIsReadAfresh)
     const LoginState li = operatorWith(QStringLiteral("li"));  // nothing loaded at login
     EXPECT_FALSE(lacksMenuRight(db(), li, QStringLiteral("RK_RKD"), QStringLiteral("入库单"), sink));
     EXPECT_TRUE(lacksMenuRight(db(), li, QStringLiteral("CK_CKD"), QStringLiteral("出库单"), sink));
-    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[出库单]操作权限！\n\n请在[系统维护->权限设置->菜单]中设置！"));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[出库单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
     db().exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ?"), {QString()});
     EXPECT_TRUE(lacksMenuRight(db(), li, QStringLiteral("RK_RKD"), QStringLiteral("入库单"), sink));
     EXPECT_FALSE(lacksMenuRight(db(), operatorWith(QStringLiteral("admin")), QStringLiteral("CK_CKD"), {}, sink));

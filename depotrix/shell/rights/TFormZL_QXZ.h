@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class CachedDataSet;
+class Database;
+class DataGrid;
+class MessageSink;
+
+// "权限组定义": the rights groups (BM_QXZ) in a grid, edited in memory and saved in one transaction.
+class TFormZL_QXZ : public QDialog {
+    Q_OBJECT
+public:
+    TFormZL_QXZ(Database &db, MessageSink &messages, QWidget *parent = nullptr);
+    ~TFormZL_QXZ() override;
+
+    CachedDataSet &groups() { return *m_groups; }
+    DataGrid &grid() { return *m_grid; }
+
+    // The buttons' actions.
+    void appendGroup();
+    void deleteCurrentGroup();
+    // False when nothing was saved (a missing code, or a database error, both reported).
+    bool save();
+    void exportGroups();
+    void printGroups();
+
+    void reject() override;
+
+private:
+    void reload();
+    void moveTo(int row);
+    int currentRow() const;
+
+    Database &m_db;
+    MessageSink &m_messages;
+    CachedDataSet *m_groups = nullptr;
+    DataGrid *m_grid = nullptr;
+};
