@@ -89,6 +89,11 @@ QString DataModule::path(const QString &relative) const
     return programPath(m_programFolder, relative);
 }
 
+QString DataModule::databasePassword() const
+{
+    return m_settings.readString(QStringLiteral("Public"), QStringLiteral("DBPassword"), QStringLiteral("51472603"));
+}
+
 Database &DataModule::registry()
 {
     if (!m_registry || !m_registry->isOpen())
