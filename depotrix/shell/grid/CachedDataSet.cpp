@@ -362,7 +362,7 @@ void CachedDataSet::setValue(int row, int field, const QVariant &value)
     if (sameValue(r.values[field], v))
         return;
     r.values[field] = v;
-    if (r.state == RowState::Unchanged && !r.transient)
+    if (r.state == RowState::Unchanged && !r.transient && m_fields[field].stored)
         r.state = RowState::Modified;
     emit dataChanged(index(row, field), index(row, field));
 }
