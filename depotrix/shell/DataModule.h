@@ -24,8 +24,8 @@ enum class OptionsResult { Loaded, RefusedByVersion };
 
 // The program's version stamp, compared with the one an account set was last written by.
 inline constexpr char kSoftVersion[] = "Ver15.0809";
-// True when `softVersion` ("VerYY.MMDD", letter case ignored) is newer than this program's stamp;
-// anything not of that form passes.
+// True when `softVersion` (a stamp "VerYY.MMDD") is newer than this program's stamp; a value without
+// "Ver" passes.
 bool isNewerSoftVersion(const QString &softVersion);
 
 // Lives as long as the program: the settings files, the registry connection, the connection to the

@@ -7,6 +7,8 @@
 #include "depotrix/shell/excel/ExcelExport.h"
 #include "shell/grid/DataGrid.h"
 #include "shell/grid/DataSetExportSource.h"
+#include "shell/grid/ShownColumnsModel.h"
+#include "shell/printing/TablePrint.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -73,15 +75,26 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
         m_grid->setColumnWidth(c, widths[c]);
 
     m_save = new QPushButton(QStringLiteral("保存[&S]"), this);
+    m_print = new QPushButton(QStringLiteral("打印[&P]"), this);
     m_export = new QPushButton(QStringLiteral("导出[&O]"), this);
     auto *quit = new QPushButton(QStringLiteral("退出[&E]"), this);
-    for (QPushButton *b : {m_save, m_export, quit})
+    for (QPushButton *b : {m_save, m_print, m_export, quit})
         b->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, [this] {
         try {
             m_editor.save(m_messages);
         } catch (const std::exception &e) {
             m_messages.failure(QStringLiteral("保存"), errorText(e));
+        }
+    });
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        try {
+            TablePrintRequest request;
+            request.title = windowTitle();
+            const ShownColumnsModel shown(m_editor.rows());
+            printDataSetTable(request, shown, this);
+        } catch (const std::exception &e) {
+            m_messages.failure(QStringLiteral("打印"), errorText(e));
         }
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
@@ -99,6 +112,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
+    buttons->addWidget(m_print);
     buttons->addWidget(m_export);
     buttons->addWidget(quit);
     auto *layout = new QVBoxLayout(this);

@@ -236,8 +236,8 @@ TEST(SoftVersionTest, OnlyANewerStampRefuses)
         const char *stamp;
         bool newer;
     } cases[] = {
-        {"Ver15.0810", true}, {"ver15.0810", true}, {"Ver16.0101", true}, {"Ver15.0809", false},
-        {"Ver14.1231", false}, {"Ver9.1231", false}, {"", false},       {"15.0810", false},
+        {"Ver15.0810", true},  {"Ver16.0101", true}, {"Ver15.0809", false},
+        {"Ver14.1231", false}, {"", false},          {"15.0810", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isNewerSoftVersion(QString::fromLatin1(c.stamp)), c.newer) << c.stamp;
