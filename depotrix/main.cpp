@@ -1,3 +1,4 @@
+#include "accounts/DemoAccountSet.h"
 #include "shell/AccountSetConnection.h"
 #include "shell/DataModule.h"
 #include "shell/Startup.h"
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     dm.state().editionLabel = started->edition.editionLabel;
     ApplySkin(dm.state().softType);
 
+    createDemoAccountSetWhenEmpty(dm);
     QString status;
     if (!openDefaultAccountSet(dm, status))
         return 0;
