@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 
     FormMain window(dm);
     registerForms(window, dm);
-    window.showNavigator();
     window.showMaximized();
+    window.showNavigator();
     return app.exec();
 }
