@@ -1,5 +1,7 @@
 #include "PagedQuery.h"
 
+#include "shell/grid/CachedDataSet.h"
+
 #include "common/Database.h"
 
 namespace {
@@ -19,27 +21,25 @@ QString whereClause(const SqlCondition &where)
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where.sql + u')';
 }
 
-int countRows(Database &db, const PagedQuery &query)
+// Counts first, so that a page number beyond the end can be moved back to the last page before the
+// page is read.
+SqlStatement choosePage(Database &db, const PagedQuery &query, PageState &state)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + db.dialect().quoteIdentifier(query.table) +
-                        whereClause(query.where);
-    return db.scalar(sql, query.where.params).toInt();
+    state.page = qMax(1, state.page);
+    if (state.pageSize > 0) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + db.dialect().quoteIdentifier(query.table) +
+                            whereClause(query.where);
+        state.recordCount = db.scalar(sql, query.where.params).toInt();
+        state.pageCount = (state.pageSize + state.recordCount - 1) / state.pageSize;
+        state.page = qBound(1, state.page, qMax(1, state.pageCount));
+    }
+    return pagedStatement(db.dialect(), query, state.pageSize, state.page);
 }
 
-PagedRows run(Database &db, const PagedQuery &query, const PageState &state)
+void noteUnpagedResult(PageState &state, bool hasRows)
 {
-    PagedRows result;
-    result.statement = pagedStatement(db.dialect(), query, state.pageSize, state.page);
-    result.rows = db.exec(result.statement.sql, result.statement.params);
-    return result;
-}
-
-bool hasRows(QSqlQuery &rows)
-{
-    if (!rows.first())
-        return false;
-    rows.previous();  // back before the first row for the caller
-    return true;
+    if (state.pageSize == 0 && !hasRows)
+        state.pageCount = state.recordCount = 0;
 }
 
 } // namespace
@@ -60,27 +60,19 @@ SqlStatement pagedStatement(const SqlDialect &dialect, const PagedQuery &query, 
 
 PagedRows openPagedQuery(Database &db, const PagedQuery &query, PageState &state)
 {
-    state.page = qMax(1, state.page);
-    PagedRows result = run(db, query, state);
-    if (hasRows(result.rows)) {
-        if (state.pageSize > 0) {
-            state.recordCount = countRows(db, query);
-            state.pageCount = (state.pageSize + state.recordCount - 1) / state.pageSize;
-        }
-        return result;
-    }
-    if (state.pageSize > 0 && state.page > 1) {
-        const int count = countRows(db, query);
-        if (count > 0) {
-            state.recordCount = count;
-            state.pageCount = (state.pageSize + count - 1) / state.pageSize;
-            state.page = state.pageCount;
-            result = run(db, query, state);
-            return result;
-        }
-        state.page = 1;
-    }
-    state.pageCount = 0;
-    state.recordCount = 0;
+    PagedRows result;
+    result.statement = choosePage(db, query, state);
+    result.rows = db.exec(result.statement.sql, result.statement.params);
+    const bool hasRows = result.rows.first();
+    if (hasRows)
+        result.rows.previous();  // back before the first row for the caller
+    noteUnpagedResult(state, hasRows);
     return result;
+}
+
+void loadPage(Database &db, CachedDataSet &dataSet, const PagedQuery &query, PageState &state)
+{
+    const SqlStatement statement = choosePage(db, query, state);
+    dataSet.load(db, statement.sql, statement.params);
+    noteUnpagedResult(state, dataSet.rowCount() > 0);
 }

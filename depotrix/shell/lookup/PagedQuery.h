@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+class CachedDataSet;
 class Database;
 class SqlDialect;
 
@@ -37,3 +38,5 @@ SqlStatement pagedStatement(const SqlDialect &dialect, const PagedQuery &query, 
 // one count query; with no row both are 0; unpaged, they stay as they were. A page past the end
 // (rows deleted since the page number was chosen) moves to the last page instead of showing none.
 PagedRows openPagedQuery(Database &db, const PagedQuery &query, PageState &state);
+// The same, loading the page into a form's dataset.
+void loadPage(Database &db, CachedDataSet &dataSet, const PagedQuery &query, PageState &state);

@@ -1,5 +1,7 @@
 #include "SearchFilterProxyModel.h"
 
+#include "shell/grid/CachedDataSet.h"
+
 void SearchFilterProxyModel::setColumnResolver(ColumnResolver resolver)
 {
     m_resolver = std::move(resolver);
@@ -17,6 +19,8 @@ int SearchFilterProxyModel::columnOf(const QString &name) const
     if (m_resolver)
         return m_resolver(name);
     const QAbstractItemModel *source = sourceModel();
+    if (const auto *dataSet = qobject_cast<const CachedDataSet *>(source))
+        return dataSet->fieldIndex(name);
     for (int column = 0; column < source->columnCount(); ++column)
         if (source->headerData(column, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0)
             return column;

@@ -7,8 +7,8 @@
 #include <functional>
 
 // Filters rows already loaded (the current-stock reports search their result without asking the
-// database again). Columns are found by name: by default the source's horizontal header text, which is
-// the field name for SQL models; a resolver can map names differently.
+// database again). Columns are found by name: a CachedDataSet's field names, else the source's
+// horizontal header text (the field name for SQL models); a resolver can map names differently.
 class SearchFilterProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:

@@ -1,0 +1,68 @@
+#include "RebuildPinyin.h"
+
+#include "PinyinInitials.h"
+
+#include "shell/grid/CachedDataSet.h"
+
+#include "common/BusyCursor.h"
+#include "common/Database.h"
+#include "common/DbError.h"
+#include "common/MessageSink.h"
+
+#include <QWidget>
+
+namespace {
+
+// Re-enables the view however the save ends.
+class DisabledWhile {
+public:
+    explicit DisabledWhile(QWidget *view) : m_view(view)
+    {
+        if (m_view)
+            m_view->setEnabled(false);
+    }
+    ~DisabledWhile()
+    {
+        if (m_view)
+            m_view->setEnabled(true);
+    }
+
+private:
+    QWidget *m_view;
+};
+
+} // namespace
+
+bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, QWidget *view,
+                   const QString &nameField, const QString &initialsField)
+{
+    const QString caption = QStringLiteral("提示：");
+    if (!messages.confirm(QStringLiteral("您确信要重新生成简拼吗？"), QStringLiteral("提示")))
+        return false;
+    bool failed = false;
+    QString failure;
+    {
+        BusyCursor busy;
+        DisabledWhile disabled(view);
+        try {
+            GgHzLookup lookup(db);
+            for (int row = dataSet.rowCount() - 1; row >= 0; --row) {
+                if (dataSet.isTransient(row))
+                    continue;
+                const QString initials = pinyinInitials(dataSet.text(row, nameField), lookup.function());
+                if (dataSet.text(row, initialsField) != initials)
+                    dataSet.setValue(row, initialsField, initials);
+            }
+            dataSet.apply(db);
+        } catch (const std::exception &e) {
+            failed = true;
+            failure = errorText(e);
+        }
+    }
+    if (failed) {
+        messages.failure(QStringLiteral("生成简拼"), failure, caption);
+        return false;
+    }
+    messages.info(QStringLiteral("生成简拼成功！"), caption);
+    return true;
+}
