@@ -38,6 +38,8 @@ struct AmountCase {
     const char *expectSl, *expectDj, *expectJe;
 };
 
+void PrintTo(const AmountCase &c, std::ostream *os) { *os << c.changed << " SL " << c.sl << " DJ " << c.dj << " JE " << c.je; }
+
 class RecalcAmountCases : public ::testing::TestWithParam<AmountCase> {};
 
 TEST_P(RecalcAmountCases, KeepsAmountEqualToQuantityTimesPrice)
@@ -100,6 +102,8 @@ struct PackageCase {
     const char *mjsl, *sl, *js, *ss;
     const char *expectSl, *expectJs, *expectSs;
 };
+
+void PrintTo(const PackageCase &c, std::ostream *os) { *os << c.changed << " MJSL " << c.mjsl << " SL " << c.sl << " JS " << c.js << " SS " << c.ss; }
 
 class RecalcPackageCases : public ::testing::TestWithParam<PackageCase> {};
 

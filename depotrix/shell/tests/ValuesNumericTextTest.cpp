@@ -51,6 +51,8 @@ struct TypedCase {
     NumericTextCheck expected;
 };
 
+void PrintTo(const TypedCase &c, std::ostream *os) { *os << '"' << c.text << "\" scale " << c.scale; }
+
 class TypedIntoField : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedIntoField, IsCheckedAgainstTheFieldWidth)

@@ -12,6 +12,8 @@ struct PeriodCase {
     QDate today, from, to;
 };
 
+void PrintTo(const PeriodCase &c, std::ostream *os) { *os << c.name << " " << c.today.toString(Qt::ISODate).toStdString(); }
+
 class PeriodCases : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(PeriodCases, CoverTheirDays)

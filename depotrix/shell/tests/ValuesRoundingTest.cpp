@@ -17,6 +17,8 @@ struct RoundCase {
     const char *expected;
 };
 
+void PrintTo(const RoundCase &c, std::ostream *os) { *os << c.value << " to " << c.places; }
+
 class RoundToDecimalsCases : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToDecimalsCases, RoundsHalfAwayFromZeroOnTheExactValue)
@@ -52,6 +54,8 @@ struct OutOfRangeCase {
     const char *value;
     const char *shownText;
 };
+
+void PrintTo(const OutOfRangeCase &c, std::ostream *os) { *os << c.value; }
 
 class RoundAmountOutOfRange : public ::testing::TestWithParam<OutOfRangeCase> {};
 
