@@ -1,0 +1,194 @@
+#include "ExcelExport.h"
+
+#include "common/BusyCursor.h"
+#include "common/Decimal.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const char *numberFormat(const ExportField &field)
+{
+    switch (field.kind) {
+    case ExportFieldKind::Date: return "yyyy-mm-dd";
+    case ExportFieldKind::DateTime: return field.tag != 0 ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
+    case ExportFieldKind::Time: return "hh:mm:ss";
+    case ExportFieldKind::Float: return "0.00";
+    case ExportFieldKind::Integer: return "0_ ";
+    case ExportFieldKind::Text: break;
+    }
+    return "@";
+}
+
+// Column width in Excel's character units: CJK characters take two.
+int displayWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+QString cellText(const ExportField &field, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (field.kind) {
+    case ExportFieldKind::Float: return toDecimal(value, 2).toString(2);
+    case ExportFieldKind::Integer: return QString::number(value.toLongLong());
+    case ExportFieldKind::Date: return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
+    case ExportFieldKind::DateTime:
+        return toDateTime(value).toString(field.tag != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    case ExportFieldKind::Time: return value.toString();
+    case ExportFieldKind::Text: break;
+    }
+    return value.toString();
+}
+
+void check(lxw_error error, const char *what)
+{
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(std::string(what) + ": " + lxw_strerror(error));
+}
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
+};
+
+void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportField &field, const QVariant &value,
+               lxw_format *format)
+{
+    if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())) {
+        check(worksheet_write_blank(sheet, row, col, format), "写入单元格");
+        return;
+    }
+    switch (field.kind) {
+    case ExportFieldKind::Float:
+        check(worksheet_write_number(sheet, row, col, toDecimal(value).toDouble(), format), "写入单元格");
+        return;
+    case ExportFieldKind::Integer:
+        check(worksheet_write_number(sheet, row, col, double(value.toLongLong()), format), "写入单元格");
+        return;
+    case ExportFieldKind::Date:
+    case ExportFieldKind::DateTime:
+    case ExportFieldKind::Time: {
+        lxw_datetime stamp{};
+        if (field.kind == ExportFieldKind::Time) {
+            const QTime time = value.metaType().id() == QMetaType::QTime ? value.toTime()
+                                                                         : QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
+            stamp = {0, 0, 0, time.hour(), time.minute(), double(time.second())};
+        } else {
+            const QDateTime dt = toDateTime(value);
+            if (!dt.isValid())
+                break;
+            stamp = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                     double(dt.time().second())};
+        }
+        check(worksheet_write_datetime(sheet, row, col, &stamp, format), "写入单元格");
+        return;
+    }
+    case ExportFieldKind::Text:
+        break;
+    }
+    // Written as a string cell, so codes keep their leading zeros and a name beginning with "=" is
+    // never taken for a formula.
+    check(worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), format), "写入单元格");
+}
+
+} // namespace
+
+void writeExcelWorkbook(const QString &fileName, const ExportSource &source, const ExcelTitle &title)
+{
+    QList<int> columns;
+    const QList<ExportField> fields = source.fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].visible)
+            columns << i;
+
+    // Written beside the target and renamed over it when complete: a failed export leaves no
+    // half-written workbook and keeps an older file of that name.
+    const QString partial = fileName + QStringLiteral(".partial");
+    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(partial));
+    std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(path.constData()));
+    struct PartialRemover {
+        QString path;
+        ~PartialRemover() { QFile::remove(path); }
+    } remover{partial};
+    if (!workbook)
+        throw std::runtime_error("打开Excel失败！");
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook.get(), nullptr);
+    if (!sheet)
+        throw std::runtime_error("打开Excel失败！");
+
+    lxw_format *titleFormat = workbook_add_format(workbook.get());
+    format_set_align(titleFormat, LXW_ALIGN_CENTER);
+    format_set_align(titleFormat, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_font_name(titleFormat, title.fontName.toUtf8().constData());
+    format_set_font_size(titleFormat, title.fontSize);
+    const QByteArray titleText = title.text.toUtf8();
+    if (columns.size() > 1)
+        check(worksheet_merge_range(sheet, 0, 0, 0, lxw_col_t(columns.size() - 1), titleText.constData(), titleFormat),
+              "合并标题");
+    else
+        check(worksheet_write_string(sheet, 0, 0, titleText.constData(), titleFormat), "写入标题");
+
+    lxw_format *captionFormat = workbook_add_format(workbook.get());
+    format_set_border(captionFormat, LXW_BORDER_THIN);
+    format_set_num_format(captionFormat, "@");
+
+    const int rows = source.rowCount();
+    for (int c = 0; c < columns.size(); ++c) {
+        const ExportField &field = fields[columns[c]];
+        lxw_format *cellFormat = workbook_add_format(workbook.get());
+        format_set_border(cellFormat, LXW_BORDER_THIN);
+        format_set_num_format(cellFormat, numberFormat(field));
+
+        int width = displayWidth(field.label);
+        check(worksheet_write_string(sheet, 1, lxw_col_t(c), field.label.toUtf8().constData(), captionFormat), "写入标题");
+        for (int r = 0; r < rows; ++r) {
+            const QVariant value = source.value(r, columns[c]);
+            writeCell(sheet, lxw_row_t(r + 2), lxw_col_t(c), field, value, cellFormat);
+            width = std::max(width, displayWidth(cellText(field, value)));
+        }
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(width + 2, 100), nullptr), "设置列宽");
+    }
+
+    const lxw_error closed = workbook_close(workbook.release());
+    if (closed != LXW_NO_ERROR)
+        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromUtf8(lxw_strerror(closed))).toStdString());
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()), std::filesystem::path(fileName.toStdU16String()), error);
+    if (error)
+        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromStdString(error.message())).toStdString());
+}
+
+bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages)
+{
+    QFileDialog dialog(parent, QStringLiteral("另存为"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx)"));
+    dialog.selectFile(title.text);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    try {
+        BusyCursor busy;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        writeExcelWorkbook(dialog.selectedFiles().constFirst(), source, title);
+        return true;
+    } catch (const std::exception &e) {
+        messages.failure(QStringLiteral("导出Excel"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class MessageSink;
+class QWidget;
+
+// What a grid offers for export: its fields in display order and its rows.
+enum class ExportFieldKind { Text, Date, DateTime, Time, Float, Integer };
+
+struct ExportField {
+    QString label;
+    ExportFieldKind kind = ExportFieldKind::Text;
+    int tag = 0;  // a date-time field with a Tag other than 0 shows its time of day
+    bool visible = true;
+};
+
+class ExportSource {
+public:
+    virtual ~ExportSource() = default;
+    virtual QList<ExportField> fields() const = 0;
+    virtual int rowCount() const = 0;
+    // Numbers as Decimal, int or double; dates as QDate/QDateTime or their stored texts; null for empty.
+    virtual QVariant value(int row, int field) const = 0;
+};
+
+struct ExcelTitle {
+    QString text;
+    QString fontName = QStringLiteral("黑体");
+    double fontSize = 18;
+};
+
+// Writes the visible fields into a new workbook: row 1 the title merged and centred over them, row 2
+// their captions, then one row per record with a number format by field kind, bordered, with column
+// widths fitted to the content. Throws std::runtime_error with the reason when the file cannot be written.
+void writeExcelWorkbook(const QString &fileName, const ExportSource &source, const ExcelTitle &title);
+
+// Asks for the file name ("另存为", proposing the title) and exports with the busy cursor; reports a
+// failure through `messages`. Returns true when a workbook was written.
+bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages);

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "common/Decimal.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Database;
+
+// What a field holds. Values are kept as: Text/Flag QString ("T"/"F" for Flag), Integer qlonglong,
+// Number Decimal, DateTime QDateTime, Blob QByteArray; a null value is an invalid QVariant.
+enum class FieldKind { Text, Integer, Number, DateTime, Flag, Blob };
+
+enum class RowState { Unchanged, Inserted, Modified };
+
+// One field of a dataset, and at the same time the description of the grid column that shows it.
+struct DataField {
+    QString name;               // column name in the query; matched without regard to case
+    FieldKind kind = FieldKind::Text;
+    QString label;              // title; "A|B" gives a two-row title; empty = name
+    bool visible = true;
+    int tag = 0;                // free use by the forms (77/88/99 goods captions, 1 = not in the layout)
+    int size = 0;               // Text: length in characters; Number: decimals
+    int precision = 0;          // Number: total digits
+    QString displayFormat;      // Number: "0.00" (decimals = zeros after the point); DateTime: a Qt date format
+    int displayWidth = 0;       // pixels; 0 = the grid decides
+    bool editableTitle = false; // blue title: a column the user is meant to edit
+    bool readOnly = false;
+    bool stored = true;         // false: shown and edited in memory, never written (lookup, computed)
+
+    QString caption() const { return label.isEmpty() ? name : label; }
+    bool isNumeric() const { return kind == FieldKind::Number || kind == FieldKind::Integer; }
+};
+
+// Rows of one query held in memory and edited there, the way every editing form works: rows carry a
+// state (unchanged, inserted, modified; deleted rows wait in a list of their own), and apply() writes
+// all of it to the update table in one transaction. Rows added with appendTransientRow() are shown
+// ("全部", the administrator row) and never written.
+//
+// It is also the Qt model of the grid: one column per field, in field order. Display texts follow each
+// field's display format; Flag fields show a check box.
+//
+// Typical use:
+//     CachedDataSet ds;
+//     ds.addField({.name = "RQ", .kind = FieldKind::DateTime});   // SQLite keeps dates as text: say so
+//     ds.load(db, "SELECT * FROM GG_TB_GS WHERE CZYBM = ?", {code});
+//     ds.setUpdateTable("GG_TB_GS", {"CZYBM", "BBName", "XH"});
+//     ds.setValue(0, "DisplayWidth", 80);
+//     ds.apply(db);   // throws DbError; on failure every pending change is still there
+class CachedDataSet : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit CachedDataSet(QObject *parent = nullptr);
+
+    // ---- fields
+    // Adds a field; load() keeps the kind and presentation of fields added before it. Returns its index.
+    int addField(const DataField &field);
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString &name) const;  // -1 when missing
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    const DataField &field(int index) const { return m_fields.at(index); }
+    const DataField &field(const QString &name) const;  // throws std::out_of_range when missing
+    // Changes a field's presentation (label, visibility, format, title colour ...); views follow.
+    void updateField(int index, const DataField &field);
+
+    // ---- loading
+    // Replaces the rows (and drops pending changes) with the query's result. Columns not yet known
+    // become fields; their kind comes from the driver, and on SQLite a text column whose values are
+    // all "yyyy-MM-dd HH:mm:ss" becomes DateTime.
+    void load(Database &db, const QString &sql, const QVariantList &params = {});
+    // Drops every row and pending change; the fields stay.
+    void clearRows();
+
+    // ---- writing
+    // Where apply() writes, and which fields find a row again (their loaded values are used).
+    void setUpdateTable(const QString &table, const QStringList &keyFields);
+    // Writes deletions, then changed columns of modified rows, then inserted rows, in one transaction.
+    // Throws DbError (nothing written, every pending row kept) on failure, including a row that
+    // another user has deleted or re-keyed meanwhile.
+    void apply(Database &db);
+    bool hasPendingUpdates() const;
+    // Returns to the values last loaded or applied.
+    void cancelUpdates();
+    // Disables editing in the grid (reports, look-ups).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // ---- rows
+    int rowCount() const { return int(m_rows.size()); }
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &name) const;
+    QString text(int row, const QString &name) const;       // null gives ""
+    Decimal decimal(int row, const QString &name) const;    // null gives 0
+    // The text the grid shows.
+    QString displayText(int row, int field) const;
+    // Converts to the field's kind (a text "1.5" into a Decimal ...); throws std::invalid_argument
+    // for a text that is no number/date of that kind.
+    void setValue(int row, int field, const QVariant &value);
+    void setValue(int row, const QString &name, const QVariant &value);
+    int appendRow();                                  // an Inserted row of nulls; returns its index
+    int insertRowAt(int row);                         // the same, placed before `row`
+    int appendTransientRow(const QVariantList &values, int position = -1);  // never written
+    void deleteRow(int row);
+    RowState rowState(int row) const { return m_rows.at(row).state; }
+    bool isTransient(int row) const { return m_rows.at(row).transient; }
+    // Sum of a numeric field over the rows shown.
+    Decimal sum(int field) const;
+
+    // ---- client-side sort (stable; nulls first when ascending)
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // ---- QAbstractTableModel
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : rowCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : fieldCount(); }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The colour of an editable column's title.
+    static QColor editableTitleColor();
+
+signals:
+    // Labels, visibility, widths or formats changed.
+    void fieldsChanged();
+
+private:
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;  // as loaded or last applied
+        RowState state = RowState::Unchanged;
+        bool transient = false;
+    };
+
+    QVariant normalized(int field, const QVariant &value) const;
+    QVector<QVariant> nullValues() const;
+    void writeRow(Database &db, const Row &row, bool insert) const;
+    void deleteStoredRow(Database &db, const Row &row) const;
+    QString whereKey(Database &db, const Row &row, QVariantList &params) const;
+
+    QVector<DataField> m_fields;
+    QVector<Row> m_rows;
+    QVector<Row> m_deleted;
+    QString m_table;
+    QStringList m_keyFields;
+    bool m_readOnly = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// Shared helpers for formatted numbers: "0.000" has 3 decimals; a format without a point none;
+// an empty format shows the exact value.
+int decimalsOfFormat(const QString &format);
+QString formatDecimal(const Decimal &value, const QString &format);

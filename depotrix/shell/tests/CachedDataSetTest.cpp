@@ -1,0 +1,246 @@
+#include "shell/grid/CachedDataSet.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::EngineTest;
+
+class CachedDataSetTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const SqlDialect &d = db().dialect();
+        db().exec(QStringLiteral("CREATE TABLE T_ITEM (BM %1 NOT NULL PRIMARY KEY, MC %2, SL %3, JE %4, RQ %5, XH %6)")
+                      .arg(d.columnType(ColumnKind::Text, 20), d.columnType(ColumnKind::Text, 40),
+                           d.columnType(ColumnKind::Number, 18, 3), d.columnType(ColumnKind::Number, 18, 2),
+                           d.columnType(ColumnKind::DateTime), d.columnType(ColumnKind::Integer)));
+        const char *rows[][6] = {{"A1", "苹果", "1.5", "10.25", "2026-03-01 08:00:00", "3"},
+                                 {"b2", "香蕉", "2", "0.57", "2026-03-02 00:00:00", "1"},
+                                 {"C3", "樱桃", "0.125", "1234567.89", "2026-02-28 12:30:00", "2"}};
+        for (const auto &r : rows)
+            db().exec(QStringLiteral("INSERT INTO T_ITEM (BM, MC, SL, JE, RQ, XH) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2]),
+                       QString::fromLatin1(r[3]), QString::fromLatin1(r[4]), QString::fromLatin1(r[5]).toInt()});
+    }
+
+    void open(CachedDataSet &ds)
+    {
+        ds.load(db(), QStringLiteral("SELECT BM, MC, SL, JE, RQ, XH FROM T_ITEM ORDER BY BM"));
+        ds.setUpdateTable(QStringLiteral("T_ITEM"), {QStringLiteral("BM")});
+    }
+
+    QString stored(const QString &code, const QString &column)
+    {
+        const QVariant v = db().scalar(QStringLiteral("SELECT %1 FROM T_ITEM WHERE BM = ?").arg(column), {code});
+        if (!v.isValid())
+            return QStringLiteral("<no row>");
+        if (column == QLatin1String("SL") || column == QLatin1String("JE"))
+            return toDecimal(v, 3).toString();
+        return v.toString();
+    }
+
+    int storedCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ITEM")).toInt(); }
+};
+
+TEST_P(CachedDataSetTest, LoadsExactNumbersDatesAndKinds)
+{
+    CachedDataSet ds;
+    open(ds);
+    ASSERT_EQ(ds.rowCount(), 3);
+    EXPECT_EQ(ds.field(QStringLiteral("je")).kind, FieldKind::Number);
+    EXPECT_EQ(ds.field(QStringLiteral("RQ")).kind, FieldKind::DateTime);
+    EXPECT_EQ(ds.field(QStringLiteral("XH")).kind, FieldKind::Integer);
+    EXPECT_EQ(ds.field(QStringLiteral("MC")).kind, FieldKind::Text);
+    EXPECT_EQ(ds.decimal(2, QStringLiteral("JE")), Decimal::fromText(u"1234567.89"));
+    EXPECT_EQ(ds.decimal(1, QStringLiteral("JE")), Decimal::fromText(u"0.57"));
+    EXPECT_EQ(ds.value(1, QStringLiteral("RQ")).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    EXPECT_EQ(ds.displayText(1, ds.fieldIndex(QStringLiteral("RQ"))), QStringLiteral("2026-03-02"));
+    EXPECT_FALSE(ds.hasPendingUpdates());
+}
+
+TEST_P(CachedDataSetTest, ApplyWritesEveryKindOfChangeInOneGo)
+{
+    CachedDataSet ds;
+    open(ds);
+    ds.setValue(0, QStringLiteral("JE"), QStringLiteral("99.99"));
+    ds.deleteRow(1);  // b2
+    const int added = ds.appendRow();
+    ds.setValue(added, QStringLiteral("BM"), QStringLiteral("D4"));
+    ds.setValue(added, QStringLiteral("MC"), QStringLiteral("葡萄"));
+    ds.setValue(added, QStringLiteral("RQ"), QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
+    EXPECT_EQ(ds.rowState(0), RowState::Modified);
+    EXPECT_EQ(ds.rowState(added), RowState::Inserted);
+    EXPECT_EQ(storedCount(), 3);  // nothing written before apply
+
+    ds.apply(db());
+
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("JE")), QStringLiteral("99.99"));
+    EXPECT_EQ(stored(QStringLiteral("b2"), QStringLiteral("MC")), QStringLiteral("<no row>"));
+    EXPECT_EQ(stored(QStringLiteral("D4"), QStringLiteral("MC")), QStringLiteral("葡萄"));
+    EXPECT_EQ(toDateTime(db().scalar(QStringLiteral("SELECT RQ FROM T_ITEM WHERE BM = 'D4'"))),
+              QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
+    EXPECT_FALSE(ds.hasPendingUpdates());
+    EXPECT_EQ(ds.rowState(0), RowState::Unchanged);
+    EXPECT_EQ(storedCount(), 3);
+}
+
+TEST_P(CachedDataSetTest, OnlyChangedColumnsAreWritten)
+{
+    CachedDataSet ds;
+    open(ds);
+    // Another user changes the name meanwhile; our change of the amount must not put the old name back.
+    auto other = scratch().openAnother();
+    other->exec(QStringLiteral("UPDATE T_ITEM SET MC = ? WHERE BM = ?"), {QStringLiteral("红苹果"), QStringLiteral("A1")});
+    ds.setValue(0, QStringLiteral("JE"), QStringLiteral("5"));
+    // Setting a value back to what was loaded is no change.
+    ds.setValue(0, QStringLiteral("SL"), QStringLiteral("2"));
+    ds.setValue(0, QStringLiteral("SL"), QStringLiteral("1.500"));
+    other->exec(QStringLiteral("UPDATE T_ITEM SET SL = 7 WHERE BM = ?"), {QStringLiteral("A1")});
+    ds.apply(db());
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("MC")), QStringLiteral("红苹果"));
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("SL")), QStringLiteral("7"));
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("JE")), QStringLiteral("5"));
+}
+
+TEST_P(CachedDataSetTest, FailedApplyWritesNothingAndKeepsPendingRows)
+{
+    CachedDataSet ds;
+    open(ds);
+    ds.setValue(0, QStringLiteral("MC"), QStringLiteral("改过"));
+    ds.deleteRow(2);  // C3
+    const int dup = ds.appendRow();
+    ds.setValue(dup, QStringLiteral("BM"), QStringLiteral("A1"));  // duplicate key: the insert fails last
+
+    EXPECT_THROW(ds.apply(db()), DbError);
+
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("MC")), QStringLiteral("苹果"));
+    EXPECT_EQ(stored(QStringLiteral("C3"), QStringLiteral("MC")), QStringLiteral("樱桃"));
+    EXPECT_EQ(storedCount(), 3);
+    ASSERT_TRUE(ds.hasPendingUpdates());
+    EXPECT_EQ(ds.rowState(0), RowState::Modified);
+    EXPECT_EQ(ds.rowState(dup), RowState::Inserted);
+    EXPECT_EQ(ds.text(0, QStringLiteral("MC")), QStringLiteral("改过"));
+
+    // The user mends the key and saves again: everything kept is written now.
+    ds.setValue(dup, QStringLiteral("BM"), QStringLiteral("E5"));
+    ds.apply(db());
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("MC")), QStringLiteral("改过"));
+    EXPECT_EQ(stored(QStringLiteral("C3"), QStringLiteral("MC")), QStringLiteral("<no row>"));
+    EXPECT_EQ(stored(QStringLiteral("E5"), QStringLiteral("BM")), QStringLiteral("E5"));
+}
+
+TEST_P(CachedDataSetTest, RowGoneMeanwhileFailsInsteadOfReportingSuccess)
+{
+    CachedDataSet ds;
+    open(ds);
+    ds.setValue(1, QStringLiteral("MC"), QStringLiteral("新名"));
+    ds.setValue(0, QStringLiteral("MC"), QStringLiteral("也改"));
+    auto other = scratch().openAnother();
+    other->exec(QStringLiteral("DELETE FROM T_ITEM WHERE BM = ?"), {QStringLiteral("b2")});
+    EXPECT_THROW(ds.apply(db()), DbError);
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("MC")), QStringLiteral("苹果"));
+    EXPECT_TRUE(ds.hasPendingUpdates());
+}
+
+TEST_P(CachedDataSetTest, TransientAndUnstoredValuesAreNeverWritten)
+{
+    CachedDataSet ds;
+    DataField extra;
+    extra.name = QStringLiteral("CKMC");
+    extra.stored = false;
+    ds.addField(extra);
+    open(ds);
+    ds.appendTransientRow({QStringLiteral("全部")}, 0);
+    ASSERT_EQ(ds.rowCount(), 4);
+    EXPECT_TRUE(ds.isTransient(0));
+    EXPECT_FALSE(ds.flags(ds.index(0, 1)) & Qt::ItemIsEditable);
+    ds.setValue(1, QStringLiteral("CKMC"), QStringLiteral("一号库"));
+    ds.setValue(1, QStringLiteral("SL"), 3);
+    ds.apply(db());
+    EXPECT_EQ(storedCount(), 3);
+    EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("SL")), QStringLiteral("3"));
+    ds.deleteRow(0);  // the transient row goes without a trace
+    EXPECT_FALSE(ds.hasPendingUpdates());
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(CachedDataSetTest);
+
+// Sorting, editing through the model and conversions need no database.
+class CachedDataSetMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds.addField({.name = QStringLiteral("BM")});
+        ds.addField({.name = QStringLiteral("JE"), .kind = FieldKind::Number, .displayFormat = QStringLiteral("0.00")});
+        ds.addField({.name = QStringLiteral("SH"), .kind = FieldKind::Flag});
+        const struct {
+            const char *bm;
+            const char *je;
+        } rows[] = {{"b", "10"}, {"A", "2.5"}, {"c", nullptr}, {"a", "2.5"}};
+        for (const auto &r : rows) {
+            const int row = ds.appendRow();
+            ds.setValue(row, 0, QString::fromLatin1(r.bm));
+            ds.setValue(row, 1, r.je ? QVariant(QString::fromLatin1(r.je)) : QVariant());
+        }
+    }
+    QString codes() const
+    {
+        QString s;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            s += ds.text(r, QStringLiteral("BM"));
+        return s;
+    }
+    CachedDataSet ds;
+};
+
+TEST_F(CachedDataSetMemoryTest, SortIsStableCaseInsensitiveWithNullsFirst)
+{
+    ds.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(codes(), QStringLiteral("cAab"));
+    ds.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(codes(), QStringLiteral("bAac"));
+    ds.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(codes(), QStringLiteral("Aabc"));
+}
+
+TEST_F(CachedDataSetMemoryTest, ModelEditsConvertAndRefuseBadInput)
+{
+    const QModelIndex je = ds.index(0, 1);
+    EXPECT_TRUE(ds.setData(je, QStringLiteral("1234.5")));
+    EXPECT_EQ(ds.data(je).toString(), QStringLiteral("1234.50"));
+    EXPECT_FALSE(ds.setData(je, QStringLiteral("12x")));
+    EXPECT_EQ(ds.decimal(0, QStringLiteral("JE")), Decimal::fromText(u"1234.5"));
+
+    const QModelIndex flag = ds.index(0, 2);
+    EXPECT_TRUE(ds.flags(flag) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(ds.setData(flag, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(ds.text(0, QStringLiteral("SH")), QStringLiteral("T"));
+
+    DataField f = ds.field(1);
+    f.readOnly = true;
+    ds.updateField(1, f);
+    EXPECT_FALSE(ds.setData(je, QStringLiteral("1")));
+    EXPECT_EQ(ds.sum(1), Decimal::fromText(u"1239.5"));
+}
+
+TEST(DisplayFormat, DecimalsFollowTheZerosAfterThePoint)
+{
+    const struct {
+        const char *format, *value, *shown;
+    } cases[] = {{"0.00", "2.345", "2.35"}, {"0.000", "1.5", "1.500"}, {"0", "-2.5", "-3"}, {"", "2.50", "2.5"},
+                 {"#,##0.00", "7", "7.00"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(formatDecimal(Decimal::fromText(QString::fromLatin1(c.value)), QString::fromLatin1(c.format)),
+                  QString::fromLatin1(c.shown))
+            << c.format << " " << c.value;
+}
+
+} // namespace
