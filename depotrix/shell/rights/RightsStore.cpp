@@ -1,0 +1,142 @@
+#include "RightsStore.h"
+
+#include "RightsChecks.h"
+
+#include "common/Database.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+QString holderTable(RightsHolder holder)
+{
+    return holder == RightsHolder::Employee ? QStringLiteral("BM_YG") : QStringLiteral("BM_QXZ");
+}
+
+QList<CodeName> codeNames(Database &db, const QString &sql)
+{
+    QList<CodeName> rows;
+    QSqlQuery q = db.exec(sql);
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString()});
+    return rows;
+}
+
+HolderRights rightsOf(const QSqlQuery &q, bool withGroup)
+{
+    HolderRights rights{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {}};
+    if (withGroup)
+        rights.group = q.value(4).toString();
+    return rights;
+}
+
+const QString kRightsColumns = QStringLiteral("QX_CD, QX_DJ, QX_CK, QX_QT");
+
+} // namespace
+
+QList<CodeName> loadRightsHolders(Database &db, RightsHolder holder)
+{
+    return codeNames(db, QStringLiteral("SELECT BM, MC FROM %1 ORDER BY BM").arg(holderTable(holder)));
+}
+
+QList<CodeName> loadEnabledGroups(Database &db)
+{
+    return codeNames(db, QStringLiteral("SELECT BM, MC FROM BM_QXZ WHERE QY_FLAG = 'T' ORDER BY BM"));
+}
+
+QList<DocumentKind> loadDocumentKinds(Database &db)
+{
+    const QString openingStock = QStringLiteral("QCKCD");
+    QList<DocumentKind> kinds;
+    QSet<QString> seen;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TableName, BillName FROM GG_TB_ZB WHERE BillName <> '' ORDER BY ID"));
+    while (q.next()) {
+        const QString table = q.value(0).toString().trimmed();
+        // The opening-stock kind has a five-letter code and is listed last by hand; three letters of
+        // its table would make a kind that no document uses.
+        if (table.startsWith(openingStock, Qt::CaseInsensitive))
+            continue;
+        const QString kind = table.left(3).toUpper();
+        if (kind.isEmpty() || seen.contains(kind))
+            continue;
+        seen.insert(kind);
+        kinds.append({kind, q.value(1).toString()});
+    }
+    kinds.append({openingStock, QStringLiteral("期初库存单")});
+    return kinds;
+}
+
+QList<CodeName> loadRightsWarehouses(Database &db)
+{
+    QList<CodeName> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT BM, MC, CC FROM BM_CK WHERE QY_FLAG = 'T' ORDER BY BM"));
+    while (q.next())
+        rows.append({q.value(0).toString(), QString(4 * qMax(0, q.value(2).toInt()), u' ') + q.value(1).toString()});
+    return rows;
+}
+
+QList<CodeName> loadSpecialRights(Database &db)
+{
+    return codeNames(db, QStringLiteral("SELECT ZJF, MC FROM GG_QX ORDER BY BM"));
+}
+
+std::optional<HolderRights> loadHolderRights(Database &db, RightsHolder holder, const QString &code)
+{
+    const bool employee = holder == RightsHolder::Employee;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1%2 FROM %3 WHERE BM = ?")
+                              .arg(kRightsColumns, employee ? QStringLiteral(", QXZ") : QString(), holderTable(holder)),
+                          {code});
+    if (!q.next())
+        return std::nullopt;
+    return rightsOf(q, employee);
+}
+
+void saveHolderRights(Database &db, RightsHolder holder, const QString &code, const HolderRights &rights)
+{
+    QVariantList params{rights.menu, rights.doc, rights.warehouse, rights.other};
+    QString sql = QStringLiteral("UPDATE %1 SET QX_CD = ?, QX_DJ = ?, QX_CK = ?, QX_QT = ?").arg(holderTable(holder));
+    if (holder == RightsHolder::Employee) {
+        sql += QStringLiteral(", QXZ = ?");
+        params << rights.group;
+    }
+    params << code;
+    db.execute(sql + QStringLiteral(" WHERE BM = ?"), params);
+}
+
+HolderRights joinGroup(Database &db, const QString &employeeCode, const QString &groupCode)
+{
+    Transaction transaction(db);
+    const std::optional<HolderRights> group = loadHolderRights(db, RightsHolder::Group, groupCode);
+    if (!group)
+        throw DbError(QStringLiteral("权限组[%1]不存在！").arg(groupCode));
+    HolderRights rights = *group;
+    rights.group = groupCode;
+    saveHolderRights(db, RightsHolder::Employee, employeeCode, rights);
+    transaction.commit();
+    return rights;
+}
+
+int updateGroupMembers(Database &db, const QString &groupCode)
+{
+    Transaction transaction(db);
+    const std::optional<HolderRights> group = loadHolderRights(db, RightsHolder::Group, groupCode);
+    if (!group)
+        throw DbError(QStringLiteral("权限组[%1]不存在！").arg(groupCode));
+    const int updated = db.execute(
+        QStringLiteral("UPDATE BM_YG SET QX_CD = ?, QX_DJ = ?, QX_CK = ?, QX_QT = ? WHERE QXZ = ?"),
+        {group->menu, group->doc, group->warehouse, group->other, groupCode});
+    transaction.commit();
+    return updated;
+}
+
+void reloadLoginRights(Database &db, LoginState &state)
+{
+    const HolderRights rights =
+        loadHolderRights(db, RightsHolder::Employee, state.currentUserCode).value_or(HolderRights{});
+    state.menuRights = rights.menu;
+    state.docRights = rights.doc;
+    state.warehouseRights = rights.warehouse;
+    state.otherRights = rights.other;
+    state.hideCosts = hidesCosts(state);
+}
