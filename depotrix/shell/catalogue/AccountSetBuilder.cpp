@@ -1,0 +1,85 @@
+#include "AccountSetBuilder.h"
+
+#include "CatalogueDdl.h"
+#include "InitialData.h"
+
+#include "common/BusyCursor.h"
+
+namespace AccountSetBuilder {
+
+namespace {
+
+const QString kCopyTables = QStringLiteral("GG_TB_ZB");
+const QString kCopyColumns = QStringLiteral("GG_TB_MX");
+
+bool isCatalogueCopy(const QString &table)
+{
+    return table.compare(kCopyTables, Qt::CaseInsensitive) == 0 || table.compare(kCopyColumns, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool isDemoOnlyTable(const QString &table)
+{
+    static const QStringList demoOnly = {
+        QStringLiteral("BM_SP"),   QStringLiteral("BM_CP"),     QStringLiteral("BM_YP"),     QStringLiteral("BM_SCCJ"),
+        QStringLiteral("BM_WLDW"), QStringLiteral("BM_GHS"),    QStringLiteral("BM_DWLB"),   QStringLiteral("BM_GHSLB"),
+        QStringLiteral("BM_SPLB"), QStringLiteral("BM_CPLB"),   QStringLiteral("BM_YPLB")};
+    return demoOnly.contains(table, Qt::CaseInsensitive);
+}
+
+bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, MessageSink &messages)
+{
+    BusyCursor busy;
+    // One transaction keeps a file-based account set fast; each statement has its own savepoint, so
+    // a failed one spoils nothing else and what was created is kept even when the user stops.
+    Transaction transaction(db);
+    bool complete = true;
+    for (const CatalogueTable &table : catalogue.tablesInUse()) {
+        db.execMayFail(QStringLiteral("drop table if exists %1").arg(table.name));
+        QString error;
+        try {
+            error = db.execMayFail(CatalogueDdl::createTableSql(db.dialect(), table));
+        } catch (const DbError &e) {
+            error = errorText(e);
+        }
+        if (!error.isEmpty()
+            && !messages.confirm(QStringLiteral("创建系统表%1失败！原因：%2继续吗？").arg(table.name, error))) {
+            complete = false;
+            break;
+        }
+    }
+    if (complete) {
+        for (const QString &statement : CatalogueDdl::indexStatements())
+            db.execMayFail(statement);
+        for (const QString &statement : CatalogueDdl::sizeColumnStatements(db.dialect(), cmMax))
+            db.execMayFail(statement);
+    }
+    transaction.commit();
+    return complete;
+}
+
+bool inputData(Database &db, const TableCatalogue &catalogue, bool demo, const QString &dataFolder,
+               MessageSink &messages)
+{
+    BusyCursor busy;
+    for (const CatalogueTable &table : catalogue.tablesInUse()) {
+        if (isCatalogueCopy(table.name) || (!demo && isDemoOnlyTable(table.name)))
+            continue;
+        try {
+            InitialData::loadTable(db, table, dataFolder);
+        } catch (const DbError &e) {
+            if (!messages.confirm(QStringLiteral("导入%1失败！原因：%2。继续吗？").arg(table.name, errorText(e))))
+                return false;
+        }
+    }
+    copyCatalogue(db, catalogue);
+    return true;
+}
+
+void copyCatalogue(Database &db, const TableCatalogue &catalogue)
+{
+    catalogue.write(db, kCopyTables, kCopyColumns);
+}
+
+} // namespace AccountSetBuilder

@@ -1,0 +1,35 @@
+#include "AccountSetFixture.h"
+
+#include "depotrix/shell/catalogue/AccountSetBuilder.h"
+#include "depotrix/shell/catalogue/InitialData.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+namespace {
+
+// Answers No to every question and keeps what was asked, so a failure ends the build with its cause.
+class RefusingSink : public MessageSink {
+public:
+    MsgButton show(const Message &message) override
+    {
+        asked << message.text;
+        return MsgNo;
+    }
+    QStringList asked;
+};
+
+} // namespace
+
+void createAccountSetSchema(Database &db, bool demo)
+{
+    RefusingSink sink;
+    const TableCatalogue &catalogue = TableCatalogue::shipped();
+    if (!AccountSetBuilder::createTables(db, catalogue, 0, sink)
+        || !AccountSetBuilder::inputData(db, catalogue, demo, InitialData::shippedFolder(), sink))
+        throw DbError(sink.asked.join(u'\n'));
+}
+
+} // namespace testsupport
