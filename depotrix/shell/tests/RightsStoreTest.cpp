@@ -118,3 +118,27 @@ TEST_P(RightsStoreTest, ListsHoldersGroupsKindsWarehousesAndSpecialRights)
 INSTANTIATE_ON_BOTH_ENGINES(RightsStoreTest);
 
 } // namespace
+
+namespace {
+
+class ShippedRightsDataTest : public testsupport::EngineTest {};
+
+TEST_P(ShippedRightsDataTest, KindsAndSpecialRightsOfANewAccountSet)
+{
+    testsupport::createAccountSetSchema(db());
+    QStringList kinds;
+    for (const DocumentKind &k : loadDocumentKinds(db()))
+        kinds << k.kind;
+    EXPECT_EQ(kinds, QStringList({QStringLiteral("DHD"), QStringLiteral("SGD"), QStringLiteral("RKD"), QStringLiteral("CKD"),
+                                  QStringLiteral("BHD"), QStringLiteral("DBD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
+                                  QStringLiteral("PDD"), QStringLiteral("QCKCD")}));
+    QStringList keys;
+    for (const CodeName &right : loadSpecialRights(db()))
+        keys << right.code;
+    for (const char *key : {"SEE_CB", "SEE_ALL_DJ", "SEE_ALL_KC", "SPTZ", "SetupBL", "SetupHotKey", "SJQL", "SJIN", "SJOUT", "KCTZ"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(ShippedRightsDataTest);
+
+} // namespace
