@@ -142,11 +142,23 @@ const DataField &CachedDataSet::field(const QString &name) const
 
 void CachedDataSet::updateField(int index, const DataField &field)
 {
+    const bool concealed = m_fields[index].concealed;
     m_fields[index] = field;
+    if (concealed || field.concealed) {
+        m_fields[index].concealed = true;
+        m_fields[index].visible = false;
+    }
     emit headerDataChanged(Qt::Horizontal, index, index);
     if (!m_rows.isEmpty())
         emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
     emit fieldsChanged();
+}
+
+void CachedDataSet::concealField(int index)
+{
+    DataField f = m_fields[index];
+    f.concealed = true;
+    updateField(index, f);
 }
 
 QVector<QVariant> CachedDataSet::nullValues() const
@@ -496,24 +508,24 @@ void CachedDataSet::writeRow(Database &db, const Row &row, bool insert) const
         throw DbError(QStringLiteral("要修改的记录已被其他用户修改或删除"));
 }
 
-void CachedDataSet::apply(Database &db)
+void CachedDataSet::writePending(Database &db) const
 {
     if (!hasPendingUpdates())
         return;
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("数据集没有指定要保存的表"));
-    {
-        Transaction transaction(db);
-        for (const Row &row : m_deleted)
-            deleteStoredRow(db, row);
-        for (const Row &row : m_rows)
-            if (!row.transient && row.state == RowState::Modified)
-                writeRow(db, row, false);
-        for (const Row &row : m_rows)
-            if (!row.transient && row.state == RowState::Inserted)
-                writeRow(db, row, true);
-        transaction.commit();
-    }
+    for (const Row &row : m_deleted)
+        deleteStoredRow(db, row);
+    for (const Row &row : m_rows)
+        if (!row.transient && row.state == RowState::Modified)
+            writeRow(db, row, false);
+    for (const Row &row : m_rows)
+        if (!row.transient && row.state == RowState::Inserted)
+            writeRow(db, row, true);
+}
+
+void CachedDataSet::markApplied()
+{
     m_deleted.clear();
     for (Row &row : m_rows) {
         if (row.transient)
@@ -521,6 +533,26 @@ void CachedDataSet::apply(Database &db)
         row.original = row.values;
         row.state = RowState::Unchanged;
     }
+}
+
+void CachedDataSet::apply(Database &db)
+{
+    applyAll(db, {this});
+}
+
+void CachedDataSet::applyAll(Database &db, const QList<CachedDataSet *> &dataSets,
+                             const std::function<void()> &alsoInTransaction)
+{
+    {
+        Transaction transaction(db);
+        if (alsoInTransaction)
+            alsoInTransaction();
+        for (const CachedDataSet *ds : dataSets)
+            ds->writePending(db);
+        transaction.commit();
+    }
+    for (CachedDataSet *ds : dataSets)
+        ds->markApplied();
 }
 
 Decimal CachedDataSet::sum(int field) const

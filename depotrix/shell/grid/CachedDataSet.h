@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class Database;
 
 // What a field holds. Values are kept as: Text/Flag QString ("T"/"F" for Flag), Integer qlonglong,
@@ -31,6 +33,7 @@ struct DataField {
     bool editableTitle = false; // blue title: a column the user is meant to edit
     bool readOnly = false;
     bool stored = true;         // false: shown and edited in memory, never written (lookup, computed)
+    bool concealed = false;     // never shown, whatever a layout says (see CachedDataSet::concealField)
 
     QString caption() const { return label.isEmpty() ? name : label; }
     bool isNumeric() const { return kind == FieldKind::Number || kind == FieldKind::Integer; }
@@ -65,7 +68,11 @@ public:
     const DataField &field(int index) const { return m_fields.at(index); }
     const DataField &field(const QString &name) const;  // throws std::out_of_range when missing
     // Changes a field's presentation (label, visibility, format, title colour ...); views follow.
+    // A concealed field stays concealed and hidden.
     void updateField(int index, const DataField &field);
+    // Hides a field for good: no later updateField or layout can show it again (cost columns of an
+    // operator without the cost right). Exports and prints skip it as they skip any hidden field.
+    void concealField(int index);
 
     // ---- loading
     // Replaces the rows (and drops pending changes) with the query's result. Columns not yet known
@@ -82,6 +89,12 @@ public:
     // Throws DbError (nothing written, every pending row kept) on failure, including a row that
     // another user has deleted or re-keyed meanwhile.
     void apply(Database &db);
+    // Writes several datasets, after `alsoInTransaction` (say, a document header), in one
+    // transaction; every dataset keeps its pending rows unless all of it commits. Prefer this to
+    // calling apply() inside a Transaction of one's own: there the rows count as written as soon as
+    // apply() returns, even if the outer transaction is rolled back later.
+    static void applyAll(Database &db, const QList<CachedDataSet *> &dataSets,
+                         const std::function<void()> &alsoInTransaction = {});
     bool hasPendingUpdates() const;
     // Returns to the values last loaded or applied.
     void cancelUpdates();
@@ -139,6 +152,8 @@ private:
     };
 
     QVariant normalized(int field, const QVariant &value) const;
+    void writePending(Database &db) const;
+    void markApplied();
     QVector<QVariant> nullValues() const;
     void writeRow(Database &db, const Row &row, bool insert) const;
     void deleteStoredRow(Database &db, const Row &row) const;
