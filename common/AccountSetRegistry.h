@@ -48,5 +48,7 @@ QList<AccountSet> accountSets(Database &registry);
 // The first account set in list order whose name matches without regard to letter case.
 std::optional<AccountSet> findByName(Database &registry, const QString &name);
 std::optional<AccountSet> defaultAccountSet(Database &registry);
+// Appends a row to GG_ZT as given (the caller checks the name and numbers XH).
+void addAccountSet(Database &registry, const AccountSet &set);
 
 } // namespace AccountSetRegistry

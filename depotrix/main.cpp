@@ -1,17 +1,80 @@
+#include "shell/AccountSetConnection.h"
+#include "shell/DataModule.h"
+#include "shell/Startup.h"
+
+#include "common/AccountSetRegistry.h"
+#include "common/Launcher.h"
 #include "common/ProgramFolder.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QStatusBar>
+
+namespace {
+
+// Stands in for the login dialog until it exists: connects to the default account set, if there is
+// one, and loads its options. False when the account set refused this program.
+bool openDefaultAccountSet(DataModule &dm, QString &status)
+{
+    std::optional<AccountSet> set;
+    try {
+        set = AccountSetRegistry::defaultAccountSet(dm.registry());
+    } catch (const std::exception &e) {
+        dm.messages().failure(QStringLiteral("打开帐套列表"), errorText(e));
+        return true;
+    }
+    if (!set) {
+        status = QStringLiteral("没有默认帐套");
+        return true;
+    }
+    AccountSetConnector connector(dm);
+    if (!connector.connectDB(*set))
+        return true;
+    dm.getHostInfo();
+    if (dm.loadSystemOptions() == OptionsResult::RefusedByVersion) {
+        dm.closeDatabase();
+        return false;
+    }
+    try {
+        dm.getServerDateTime();
+    } catch (const std::exception &e) {
+        dm.messages().failure(QStringLiteral("读取服务器时间"), errorText(e));
+    }
+    status = QStringLiteral("当前帐套：") + dm.state().accountSetName;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Dates and times are written and read through one fixed format everywhere (SqlValues), never
+    // through the locale, so there is nothing to set up for them here.
     const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());
+    WidgetMessageSink messages;
+    DesktopLauncher launcher;
+
+    const IniFile settings(programPath(programFolder, QStringLiteral("Default.ini")));
+    std::optional<StartedEdition> started = InitSoftType(settings, messages);
+    if (!started)
+        return 0;
+
+    DataModule dm(programFolder, messages, launcher);
+    dm.state().softType = started->edition.softType;
+    dm.state().productTitle = started->edition.productTitle;
+    dm.state().editionLabel = started->edition.editionLabel;
+    ApplySkin(dm.state().softType);
+
+    QString status;
+    if (!openDefaultAccountSet(dm, status))
+        return 0;
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Depotrix"));
+    window.setWindowTitle(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel + QStringLiteral("]"));
     window.setCentralWidget(new QLabel(programFolder));
+    window.statusBar()->showMessage(status);
     window.show();
     return app.exec();
 }

@@ -21,7 +21,11 @@ stop_cluster() {
 }
 trap stop_cluster EXIT
 
-"${runas[@]}" "$pgbin/initdb" -D "$workdir/data" -U depotrix --auth=trust -E UTF8 --locale=C >"$workdir/initdb.log" 2>&1 \
+# The socket trusts its users; TCP asks for passwords, so login checks can be tested over 127.0.0.1.
+python3 -c 'import secrets; print(secrets.token_hex(16))' >"$workdir/pwfile"
+[[ ${#runas[@]} -eq 0 ]] || chown postgres: "$workdir/pwfile"
+"${runas[@]}" "$pgbin/initdb" -D "$workdir/data" -U depotrix --auth-local=trust --auth-host=scram-sha-256 \
+  --pwfile="$workdir/pwfile" -E UTF8 --locale=C >"$workdir/initdb.log" 2>&1 \
   || { cat "$workdir/initdb.log"; exit 1; }
 "${runas[@]}" "$pgbin/pg_ctl" -D "$workdir/data" -l "$workdir/server.log" -w \
   -o "-k $workdir -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \

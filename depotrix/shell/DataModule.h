@@ -9,8 +9,24 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+
+// The addresses a host name resolves to, in the resolver's order; empty when the lookup fails.
+using HostResolver = std::function<QStringList(const QString &hostName)>;
+// The system's resolver, IPv4 addresses only (the log column holds a dotted address).
+QStringList systemHostAddresses(const QString &hostName);
+
+// What the options loading decided about the account set.
+enum class OptionsResult { Loaded, RefusedByVersion };
+
+// The program's version stamp, compared with the one an account set was last written by.
+inline constexpr char kSoftVersion[] = "Ver15.0809";
+// True when `softVersion` ("VerYY.MMDD", letter case ignored) is newer than this program's stamp;
+// anything not of that form passes.
+bool isNewerSoftVersion(const QString &softVersion);
 
 // Lives as long as the program: the settings files, the registry connection, the connection to the
 // current account set, the login state, and the channels to the user (messages) and the desktop
@@ -44,10 +60,11 @@ public:
     Launcher &launcher() { return m_launcher; }
 
     // Routines of the data module; each is described where it is defined.
-    void loadSystemOptions();
+    OptionsResult loadSystemOptions();
     QDateTime getServerDateTime();
-    void getHostInfo();
+    void getHostInfo(const HostResolver &resolve = systemHostAddresses);
     void writeLog(const QString &content);
+    void applyCommandTimeout();
     void closeDatabase();
 
     // Set when the options loading refused the database (it was written by a newer program).

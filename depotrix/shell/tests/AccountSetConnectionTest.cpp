@@ -1,0 +1,289 @@
+#include "shell/AccountSetConnection.h"
+#include "shell/DataModule.h"
+
+#include "common/Credentials.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace AccountSetConnection;
+
+const QString kChooseFileHint =
+    QStringLiteral("请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
+
+TEST(AccountSetConnectionTest, CompletesFileNamesByTheFileNameAlone)
+{
+    const struct {
+        const char *folder, *dbName1, *expected;
+    } cases[] = {
+        {"/opt/stock", "Shop", "/opt/stock/data/Shop.db"},
+        {"/opt/stock", "Shop.accdb", "/opt/stock/data/Shop.accdb"},
+        {"/opt/stock", "/srv/books/Shop", "/srv/books/Shop.db"},
+        {"/opt/stock", "/srv/books/Shop.db", "/srv/books/Shop.db"},
+        {"/opt/stock", "D:\\Data\\Shop", "D:/Data/Shop.db"},
+        {"/opt/stock", "backup\\Shop", "/opt/stock/backup/Shop.db"},
+        {"/opt/st.ock", "Shop", "/opt/st.ock/data/Shop.db"},
+        {"/home/li/.local/share/Depotrix", "Shop", "/home/li/.local/share/Depotrix/data/Shop.db"},
+        {"/opt/stock", "/srv/app-1.2/Shop", "/srv/app-1.2/Shop.db"},
+        {"/opt/stock", " 总店 ", "/opt/stock/data/总店.db"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(completeDatabasePath(QString::fromUtf8(c.dbName1), QString::fromUtf8(c.folder)), QString::fromUtf8(c.expected))
+            << c.folder << " + " << c.dbName1;
+}
+
+TEST(AccountSetConnectionTest, ProgressCountsWholePercentUpToTheLimit)
+{
+    const struct {
+        int count, limit;
+        const char *text;
+    } cases[] = {{0, 15, "0%"}, {1, 15, "6%"}, {7, 15, "46%"}, {15, 15, "100%"}, {16, 15, "100%"}, {29, 50, "58%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(progressText(c.count, c.limit), QString::fromLatin1(c.text)) << c.count << "/" << c.limit;
+}
+
+TEST(AccountSetConnectionTest, TimeOutBelowOneMeansFifteenSeconds)
+{
+    for (const int timeout : {0, -3, 1, 40}) {
+        AccountSet set;
+        set.timeout = timeout;
+        EXPECT_EQ(set.effectiveTimeout(), timeout < 1 ? 15 : timeout);
+    }
+}
+
+TEST(AccountSetConnectionTest, LoginsNamedMd5UseTheDigestOfTheirPassword)
+{
+    const QString digest = MD5HexUpper(QStringLiteral("abc"), QStringLiteral("N"));
+    EXPECT_EQ(digest, QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(serverPassword(QStringLiteral("sa_md5"), QStringLiteral("abc")), digest);
+    EXPECT_EQ(serverPassword(QStringLiteral("Md5User"), QStringLiteral("abc")), digest);
+    EXPECT_EQ(serverPassword(QStringLiteral("sa"), QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(serverPassword(QStringLiteral("m_d5"), QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+TEST(AccountSetConnectionTest, ServerSpecSplitsThePortAndLeavesAnEmptyLoginToTheSystem)
+{
+    AccountSet set;
+    set.dbType = 1;
+    set.serverDatabase = QStringLiteral("shop");
+    set.userId = QStringLiteral("clerk");
+    set.userPass = QStringLiteral("pw");
+    const ConnectionSpec spec = serverSpec(set, QStringLiteral("127.0.0.1,5433"), 15);
+    EXPECT_EQ(spec.engine, Engine::PostgreSQL);
+    EXPECT_EQ(spec.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(spec.port, 5433);
+    EXPECT_EQ(spec.database, QStringLiteral("shop"));
+    EXPECT_EQ(spec.user, QStringLiteral("clerk"));
+    EXPECT_EQ(spec.password, QStringLiteral("pw"));
+    EXPECT_EQ(spec.timeoutSeconds, 15);
+
+    set.userId.clear();
+    const ConnectionSpec own = serverSpec(set, QStringLiteral("db.local"), 7);
+    EXPECT_EQ(own.host, QStringLiteral("db.local"));
+    EXPECT_EQ(own.port, 0);
+    EXPECT_TRUE(own.user.isEmpty());
+    EXPECT_TRUE(own.password.isEmpty());
+    EXPECT_EQ(own.timeoutSeconds, 7);
+}
+
+class ConnectorTest : public ::testing::Test {
+protected:
+    void SetUp() override { dm = std::make_unique<DataModule>(folder.path(), messages, launcher); }
+
+    // An SQLite account set in data/ holding one marker row.
+    void makeFileSet(const QString &fileName, const QString &marker)
+    {
+        QDir().mkpath(folder.filePath(QStringLiteral("data")));
+        auto db = Database::open(ConnectionSpec::sqlite(completeDatabasePath(fileName, folder.path())));
+        db->exec(QStringLiteral("CREATE TABLE MARK (NAME TEXT)"));
+        db->exec(QStringLiteral("INSERT INTO MARK VALUES (?)"), {marker});
+    }
+
+    AccountSet register_(int xh, const QString &name, const QString &fileName)
+    {
+        AccountSet set;
+        set.xh = xh;
+        set.name = name;
+        set.created = QDateTime(QDate(2026, 1, xh), QTime(8, 0));
+        set.fileName = fileName;
+        AccountSetRegistry::addAccountSet(dm->registry(), set);
+        return set;
+    }
+
+    QString marker() { return dm->main().scalar(QStringLiteral("SELECT NAME FROM MARK")).toString(); }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    std::unique_ptr<DataModule> dm;
+    QStringList progress;
+};
+
+TEST_F(ConnectorTest, ConnectsAFileAccountSetAndFillsTheLoginState)
+{
+    makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
+    const AccountSet set = register_(1, QStringLiteral("总店"), QStringLiteral("Shop"));
+    AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
+    ASSERT_TRUE(connector.connectDB(set));
+    EXPECT_EQ(marker(), QStringLiteral("shop"));
+    EXPECT_EQ(dm->state().accountSetName, QStringLiteral("总店"));
+    EXPECT_EQ(dm->state().databaseType, 0);
+    EXPECT_EQ(dm->state().databaseName, folder.filePath(QStringLiteral("data/Shop.db")));
+    EXPECT_EQ(progress.last(), QStringLiteral("100%"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ConnectorTest, SetsWhoseNamesDifferOnlyInCaseEachOpenTheirOwnFile)
+{
+    makeFileSet(QStringLiteral("a"), QStringLiteral("first"));
+    makeFileSet(QStringLiteral("b"), QStringLiteral("second"));
+    const AccountSet first = register_(1, QStringLiteral("Shop"), QStringLiteral("a"));
+    const AccountSet second = register_(2, QStringLiteral("SHOP"), QStringLiteral("b"));
+    AccountSetConnector connector(*dm);
+
+    ASSERT_TRUE(connector.connectDB(second));
+    EXPECT_EQ(marker(), QStringLiteral("second"));
+    EXPECT_EQ(dm->state().accountSetName, QStringLiteral("SHOP"));
+    ASSERT_TRUE(connector.connectDB(first));
+    EXPECT_EQ(marker(), QStringLiteral("first"));
+    // A bare name, as typed, still finds the first set of that name in list order.
+    ASSERT_TRUE(connector.connectDB(QStringLiteral("shop")));
+    EXPECT_EQ(marker(), QStringLiteral("first"));
+}
+
+TEST_F(ConnectorTest, MissingOrUnconfiguredFilesAreReportedAndLeaveNoConnection)
+{
+    makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
+    AccountSetConnector connector(*dm);
+    ASSERT_TRUE(connector.connectDB(register_(1, QStringLiteral("总店"), QStringLiteral("Shop"))));
+
+    EXPECT_FALSE(connector.connectDB(register_(2, QStringLiteral("空"), QString())));
+    EXPECT_FALSE(dm->hasMain());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint);
+    EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
+    EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
+
+    EXPECT_FALSE(connector.connectDB(register_(3, QStringLiteral("分店"), QStringLiteral("Branch"))));
+    const QString path = QDir::toNativeSeparators(folder.filePath(QStringLiteral("data/Branch.db")));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！\r\r") + kChooseFileHint);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "no empty file is created in its place";
+    EXPECT_FALSE(dm->hasMain());
+
+    EXPECT_FALSE(connector.connectDB(QString()));
+    EXPECT_EQ(messages.messages.size(), 2);
+    EXPECT_FALSE(connector.connectDB(QStringLiteral("不存在的帐套")));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("帐套[不存在的帐套]不存在！"));
+}
+
+TEST_F(ConnectorTest, AFileThatIsNoDatabaseFailsWithTheDriversReason)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("data")));
+    QFile junk(folder.filePath(QStringLiteral("data/Junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
+    EXPECT_FALSE(connector.connectDB(register_(1, QStringLiteral("坏"), QStringLiteral("Junk"))));
+    EXPECT_FALSE(dm->hasMain());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库连接失败！原因：")));
+    EXPECT_GT(messages.lastText().size(), QStringLiteral("数据库连接失败！原因：").size());
+    EXPECT_EQ(progress.last(), QStringLiteral("100%"));
+}
+
+// A server account set on the test cluster, reached over TCP where logins need their password.
+class ServerConnectorTest : public ConnectorTest {
+protected:
+    void SetUp() override
+    {
+        ConnectorTest::SetUp();
+        server = testsupport::postgresServer();
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
+        scratch = std::make_unique<testsupport::ScratchDatabase>(Engine::PostgreSQL);
+        scratch->db().exec(QStringLiteral("CREATE TABLE MARK (NAME TEXT)"));
+        scratch->db().exec(QStringLiteral("INSERT INTO MARK VALUES ('server')"));
+    }
+
+    void TearDown() override
+    {
+        if (!scratch)
+            return;
+        dm->closeDatabase();  // the test database cannot be dropped while connected
+        scratch.reset();
+        auto admin = Database::open(*server);
+        for (const QString &role : roles)
+            admin->execMayFail(QStringLiteral("DROP ROLE IF EXISTS ") + role);
+    }
+
+    QString createRole(const QString &prefix, const QString &password)
+    {
+        const QString role = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        auto admin = Database::open(*server);
+        // A role name cannot be bound; this one is made of letters and hex digits only.
+        admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
+        roles << role;
+        scratch->db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + role);
+        return role;
+    }
+
+    AccountSet serverSet(const QString &user, const QString &password)
+    {
+        AccountSet set;
+        set.xh = 1;
+        set.name = QStringLiteral("服务器帐套");
+        set.dbType = 1;
+        set.serverName = QStringLiteral("127.0.0.1,%1").arg(server->port);
+        set.serverDatabase = scratch->spec().database;
+        set.userId = user;
+        set.userPass = password;
+        set.timeout = 5;
+        return set;
+    }
+
+    std::optional<ConnectionSpec> server;
+    std::unique_ptr<testsupport::ScratchDatabase> scratch;
+    QStringList roles;
+};
+
+TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
+{
+    const QString role = createRole(QStringLiteral("clerk_"), QStringLiteral("Secret9"));
+    AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
+
+    ASSERT_TRUE(connector.connectDB(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("server"));
+    EXPECT_EQ(dm->state().databaseType, 1);
+    EXPECT_EQ(dm->state().databaseName, scratch->spec().database);
+    EXPECT_EQ(dm->main().spec().port, server->port);
+    EXPECT_EQ(dm->main().scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(progress.first(), QStringLiteral("0%"));
+    EXPECT_EQ(progress.last(), QStringLiteral("100%"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    EXPECT_FALSE(connector.connectDB(serverSet(role, QStringLiteral("wrong"))));
+    EXPECT_FALSE(dm->hasMain());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库连接失败！原因：")));
+    EXPECT_TRUE(messages.lastText().contains(role)) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
+}
+
+TEST_F(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
+{
+    const QString digest = MD5HexUpper(QStringLiteral("Secret9"), QStringLiteral("N"));
+    const QString role = createRole(QStringLiteral("shop_md5_"), digest);
+    AccountSetConnector connector(*dm);
+    ASSERT_TRUE(connector.connectDB(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("server"));
+}
+
+} // namespace
