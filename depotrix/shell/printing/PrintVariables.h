@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PrintRowSource.h"
+
+#include "common/Database.h"
+#include "common/Decimal.h"
+#include "depotrix/shell/LoginState.h"
+
+#include <QString>
+
+// The answer for a variable this resolver does not know: the form then supplies the value itself.
+inline const QString kEmptyVariable = QStringLiteral("empty");
+
+// What a document print knows when a template asks for a variable.
+struct PrintVariableContext {
+    Database &db;
+    const LoginState &state;
+    PrintRowSource &header;  // the document's header, one row
+    PrintRowSource &lines;   // its lines; the current row is the line being printed
+    QString title;           // the document title, e.g. "入库单"
+    Decimal amount;          // the document total
+};
+
+// The value of a template variable such as TITLE, DXJE, BZSL_DW or BM_SP."MC", as text. Lookups in
+// other tables read only plain columns of the tables this routine knows, keyed by the document's own
+// codes, and never password columns; anything else is kEmptyVariable. Database errors are thrown.
+QString getPrintVariable(const PrintVariableContext &context, const QString &name);
+
+// Text of a printed value: numbers in their shortest decimal form, dates as "yyyy-MM-dd HH:mm:ss".
+QString printValueText(const QVariant &value);

@@ -1,0 +1,181 @@
+#include "ReportPainter.h"
+
+#include "Ean13.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace {
+
+class PagePainter {
+public:
+    PagePainter(QPainter &painter, QPaintDevice &device)
+        : m_painter(painter), m_scaleX(device.logicalDpiX() / 25.4), m_scaleY(device.logicalDpiY() / 25.4)
+    {
+    }
+
+    void paint(const LaidOutPage &page)
+    {
+        for (const PlacedItem &item : page.items) {
+            switch (item.kind) {
+            case ItemKind::Text:
+            case ItemKind::Field:
+                paintText(item);
+                break;
+            case ItemKind::Line:
+                m_painter.setPen(pen(item.lineWidth));
+                m_painter.drawLine(toDevice(item.rect.topLeft()), toDevice(item.rect.bottomRight()));
+                break;
+            case ItemKind::Frame:
+                m_painter.setPen(pen(item.lineWidth));
+                m_painter.setBrush(Qt::NoBrush);
+                m_painter.drawRect(toDevice(item.rect));
+                break;
+            case ItemKind::Barcode:
+                paintBarcode(item);
+                break;
+            }
+        }
+    }
+
+private:
+    QPointF toDevice(QPointF mm) const { return {mm.x() * m_scaleX, mm.y() * m_scaleY}; }
+    QRectF toDevice(const QRectF &mm) const { return {toDevice(mm.topLeft()), toDevice(mm.bottomRight())}; }
+    QPen pen(double widthMm) const { return QPen(Qt::black, qMax(1.0, widthMm * m_scaleX)); }
+
+    void paintText(const PlacedItem &item)
+    {
+        const QRectF box = toDevice(item.rect);
+        if (!item.background.isEmpty())
+            m_painter.fillRect(box, QColor::fromString(item.background));
+        if (item.framed) {
+            m_painter.setPen(pen(item.lineWidth));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(box);
+        }
+        m_painter.setPen(Qt::black);
+        m_painter.setFont(printFont(item.font));
+        const double padding = 0.8 * m_scaleX;
+        // A box of one line shows the start of a long text rather than wrapping it out of sight.
+        const bool wraps = box.height() >= 2 * m_painter.fontMetrics().lineSpacing();
+        m_painter.drawText(box.adjusted(padding, 0, -padding, 0), int(item.alignment) | (wraps ? Qt::TextWordWrap : 0),
+                           item.text);
+    }
+
+    void paintBarcode(const PlacedItem &item)
+    {
+        const QRectF box = toDevice(item.rect);
+        const std::optional<QString> modules = ean13Modules(item.text);
+        m_painter.setFont(printFont(FontSpec{QStringLiteral("Arial"), 8}));
+        const double textHeight = m_painter.fontMetrics().height();
+        if (!modules) {
+            m_painter.setPen(Qt::black);
+            m_painter.drawText(box, Qt::AlignCenter, item.text);
+            return;
+        }
+        const double module = box.width() / modules->size();
+        const double barHeight = qMax(box.height() - textHeight, box.height() * 0.5);
+        for (int i = 0; i < modules->size(); ++i)
+            if (modules->at(i) == u'1')
+                m_painter.fillRect(QRectF(box.left() + i * module, box.top(), module, barHeight), Qt::black);
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QRectF(box.left(), box.top() + barHeight, box.width(), box.height() - barHeight),
+                           Qt::AlignHCenter | Qt::AlignTop, *ean13Digits(item.text));
+    }
+
+    QPainter &m_painter;
+    double m_scaleX;
+    double m_scaleY;
+};
+
+} // namespace
+
+void installPrintFontSubstitutes()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    const QStringList sans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                              QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei")};
+    const QStringList serif = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("SimSun")};
+    QFont::insertSubstitutions(QStringLiteral("黑体"), sans);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), serif);
+    QFont::insertSubstitutions(QStringLiteral("楷体"), serif);
+    QFont::insertSubstitutions(QStringLiteral("仿宋"), serif);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                                          QStringLiteral("Noto Sans CJK SC")});
+}
+
+QFont printFont(const FontSpec &spec)
+{
+    installPrintFontSubstitutes();
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 10);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+void paintReport(const LaidOutReport &report, QPagedPaintDevice &device)
+{
+    installPrintFontSubstitutes();
+    device.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation, QMarginsF()));
+    if (auto *printer = dynamic_cast<QPrinter *>(&device))
+        printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error(QStringLiteral("无法开始打印。").toStdString());
+    PagePainter pages(painter, device);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        pages.paint(report.pages.at(i));
+    }
+    painter.end();
+}
+
+QPrinter &sharedPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+void writeReportPdf(const LaidOutReport &report, const QString &path)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Depotrix"));
+        paintReport(report, writer);
+    }
+    if (!QFile::exists(path))
+        throw std::runtime_error(QStringLiteral("无法写入文件%1。").arg(path).toStdString());
+}
+
+void printReport(const LaidOutReport &report, QPrinter &printer)
+{
+    paintReport(report, printer);
+}
+
+void previewReport(const LaidOutReport &report, QPrinter &printer, QWidget *parent)
+{
+    printer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation, QMarginsF()));
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter *target) {
+                         try {
+                             paintReport(report, *target);
+                         } catch (const std::exception &) {
+                             // The preview stays empty; there is nothing to draw on.
+                         }
+                     });
+    dialog.exec();
+}

@@ -1,0 +1,126 @@
+#include "depotrix/shell/printing/ReportTemplate.h"
+
+#include "testsupport/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ReportTemplate sampleTemplate()
+{
+    ReportTemplate report;
+    report.page.paper = QPageSize::A5;
+    report.page.orientation = QPageLayout::Landscape;
+    report.page.margins = QMarginsF(12, 8, 10.5, 6);
+
+    TemplateItem title;
+    title.rect = QRectF(0, 0, 180, 10);
+    title.text = QStringLiteral("[TITLE]");
+    title.font = FontSpec{QStringLiteral("黑体"), 18, true, false};
+    title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    TemplateItem frame;
+    frame.kind = ItemKind::Frame;
+    frame.rect = QRectF(0, 0, 180, 12);
+    frame.lineWidth = 0.5;
+    TemplateItem field;
+    field.kind = ItemKind::Field;
+    field.rect = QRectF(5, 1, 40, 6);
+    field.field = QStringLiteral("SPBM");
+    field.alignment = Qt::AlignRight | Qt::AlignBottom;
+    field.framed = true;
+    field.background = QStringLiteral("silver");
+    TemplateItem code;
+    code.kind = ItemKind::Barcode;
+    code.rect = QRectF(50, 0, 40, 12);
+    code.text = QStringLiteral("[BM_SP.\"TM\"]");
+    TemplateItem line;
+    line.kind = ItemKind::Line;
+    line.rect = QRectF(0, 7, 180, 0);
+    TemplateItem literal;
+    literal.rect = QRectF(0, 0, 50, 5);
+    literal.text = QStringLiteral("[不是变量]");
+    literal.plain = true;
+
+    report.bands = {Band{BandKind::Title, 12, {title, frame}}, Band{BandKind::Detail, 8, {field, code, line}},
+                    Band{BandKind::PageFooter, 5, {literal}}};
+    return report;
+}
+
+TEST(ReportTemplate, WrittenTextReadsBackTheSame)
+{
+    const ReportTemplate report = sampleTemplate();
+    const QByteArray text = writeTemplate(report);
+    EXPECT_TRUE(text.contains("\"kind\": \"detail\"")) << text.toStdString();
+    EXPECT_EQ(readTemplate(text), report);
+}
+
+TEST(ReportTemplate, HandWrittenTextWithDefaults)
+{
+    const ReportTemplate report = readTemplate(R"({"format": "depotrix-template", "version": 1,
+        "bands": [{"kind": "PageHeader", "height": 7,
+                   "items": [{"type": "text", "rect": [0, 0, 100, 7], "text": "第[PAGE#]页", "align": "right"}]}]})");
+    EXPECT_EQ(report.page.paper, QPageSize::A4);
+    EXPECT_EQ(report.page.orientation, QPageLayout::Portrait);
+    ASSERT_EQ(report.bands.size(), 1);
+    ASSERT_NE(report.band(BandKind::PageHeader), nullptr);
+    const TemplateItem &item = report.bands.first().items.first();
+    EXPECT_EQ(item.text, QStringLiteral("第[PAGE#]页"));
+    EXPECT_EQ(item.alignment, Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(item.font.family, QStringLiteral("宋体"));
+    EXPECT_EQ(report.band(BandKind::Detail), nullptr);
+}
+
+TEST(ReportTemplate, RefusesWhatItCannotPrintWithAMessage)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"{\"format\": \"depotrix-template\", ", "打印格式文件有误"},
+        {"{\"bands\": []}", "这不是本系统的打印格式文件。"},
+        {R"({"format": "depotrix-template", "page": {"paper": "A9"}})", "纸张“A9”"},
+        {R"({"format": "depotrix-template", "page": {"orientation": "sideways"}})", "纸张方向“sideways”"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "script", "height": 5}]})", "区域类型“script”"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 0}]})", "高度必须大于0"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5,
+             "items": [{"type": "sql", "rect": [0, 0, 1, 1]}]}]})", "项目类型“sql”"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5,
+             "items": [{"type": "text", "rect": [0, 0, 1]}]}]})", "项目位置应为4个数"},
+    };
+    for (const auto &c : cases) {
+        try {
+            readTemplate(QByteArray(c.text));
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const TemplateError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportTemplate, OldDesignerFilesAreNotTemplates)
+{
+    QTemporaryDir folder;
+    const QString old = folder.filePath(QStringLiteral("入库单.frf"));
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FRF binary");
+    file.close();
+    try {
+        loadTemplateFile(old);
+        ADD_FAILURE() << "an .frf file was accepted";
+    } catch (const TemplateError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("不是本系统的格式"))) << e.message().toStdString();
+    }
+
+    const QString ours = folder.filePath(QStringLiteral("入库单.dpt"));
+    QFile own(ours);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(writeTemplate(sampleTemplate()));
+    own.close();
+    EXPECT_EQ(loadTemplateFile(ours), sampleTemplate());
+}
+
+} // namespace
