@@ -51,7 +51,10 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
 
 MsgButton WidgetMessageSink::show(const Message &message)
 {
-    QMessageBox box(qtIcon(message.icon), message.caption, message.text, QMessageBox::NoButton, m_parent);
+    // Texts keep the old "\r" line breaks, which a label would not break on.
+    QString text = message.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QMessageBox box(qtIcon(message.icon), message.caption, text, QMessageBox::NoButton, m_parent);
     // Texts from files, the network or the database are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons buttons;

@@ -1,0 +1,143 @@
+#include "shell/ShellHelpers.h"
+#include "shell/Startup.h"
+
+#include "testsupport/QtPrinters.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The lock files go to a runtime folder of this test alone.
+        ASSERT_TRUE(runtime.isValid());
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previousRuntime); }
+
+    IniFile settingsWith(const QString &softType)
+    {
+        IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+        if (!softType.isNull())
+            ini.writeString(QStringLiteral("Public"), QStringLiteral("SoftType"), softType);
+        // Each test its own product, so no two tests share a lock.
+        const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(8);
+        ini.writeString(QStringLiteral("Public"), QStringLiteral("SoftName1"), QStringLiteral("商业版") + unique);
+        ini.writeString(QStringLiteral("Public"), QStringLiteral("SoftName2"), QStringLiteral("仓库版") + unique);
+        return ini;
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir runtime;
+    QByteArray previousRuntime;
+    RecordingMessageSink messages;
+};
+
+TEST_F(StartupTest, SoftTypeChoosesTheEditionAndAnythingElseStops)
+{
+    const struct {
+        const char *value;  // nullptr: key missing
+        int softType;       // 0: the program stops
+    } cases[] = {{nullptr, 2}, {"1", 1}, {"2", 2}, {"x", 2}, {"3", 0}, {"0", 0}, {"-1", 0}};
+    for (const auto &c : cases) {
+        IniFile ini = settingsWith(c.value ? QString::fromLatin1(c.value) : QString());
+        if (!c.value)
+            ini.deleteKey(QStringLiteral("Public"), QStringLiteral("SoftType"));
+        ini.writeString(QStringLiteral("Public"), QStringLiteral("VerType1"), QStringLiteral("单机版"));
+        const std::optional<Edition> edition = readEdition(ini);
+        ASSERT_EQ(edition.has_value(), c.softType != 0) << (c.value ? c.value : "(missing)");
+        if (!edition)
+            continue;
+        EXPECT_EQ(edition->softType, c.softType);
+        const QString name = ini.readString(QStringLiteral("Public"), c.softType == 1 ? QStringLiteral("SoftName1") : QStringLiteral("SoftName2"));
+        EXPECT_TRUE(edition->productTitle.endsWith(name));
+        EXPECT_GT(edition->productTitle.size(), name.size()) << "the brand word comes first";
+        if (c.softType == 1)
+            EXPECT_EQ(edition->editionLabel, QStringLiteral("单机版"));
+        else
+            EXPECT_FALSE(edition->editionLabel.isEmpty());
+    }
+}
+
+TEST_F(StartupTest, UnknownSoftTypeStopsWithoutAWord)
+{
+    EXPECT_FALSE(InitSoftType(settingsWith(QStringLiteral("3")), messages).has_value());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
+{
+    const IniFile ini = settingsWith(QStringLiteral("1"));
+    std::optional<StartedEdition> first = InitSoftType(ini, messages);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->edition.softType, 1);
+    EXPECT_TRUE(first->guard->lockPath().startsWith(runtime.path()));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    EXPECT_FALSE(InitSoftType(ini, messages).has_value());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("程序已经运行!"));
+    EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(messages.messages.last().buttons, int(MsgOk));
+
+    // The refused start did not disturb the first one's lock.
+    EXPECT_TRUE(QFile::exists(first->guard->lockPath()));
+    EXPECT_FALSE(SingleInstance(first->edition.productTitle).tryAcquire());
+
+    // The other edition is another product and starts beside it.
+    EXPECT_TRUE(InitSoftType(settingsWith(QStringLiteral("2")), messages).has_value());
+
+    first.reset();
+    EXPECT_TRUE(InitSoftType(ini, messages).has_value()) << "free again once the first has ended";
+}
+
+TEST_F(StartupTest, EachEditionHasItsOwnSkin)
+{
+    const QString first = skinStyleSheet(1);
+    const QString second = skinStyleSheet(2);
+    EXPECT_TRUE(first.contains(QStringLiteral("QPushButton")));
+    EXPECT_TRUE(second.contains(QStringLiteral("QPushButton")));
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(skinStyleSheet(3).isEmpty()) << "the third skin ships too";
+    EXPECT_TRUE(skinStyleSheet(0).isEmpty());
+}
+
+TEST(ShellHelpersTest, ErrorMessagesCarryTheirReason)
+{
+    RecordingMessageSink messages;
+    messages.replies = {MsgNo};
+    EXPECT_EQ(ShowErrorMsg(messages, QStringLiteral("保存失败！"), QStringLiteral("磁盘已满"), QStringLiteral("提示"),
+                           MsgIcon::Warning, MsgYes | MsgNo),
+              MsgNo);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：磁盘已满"));
+    EXPECT_EQ(messages.messages.last().defaultButton, MsgYes);
+    EXPECT_EQ(ShowMsg(messages, QStringLiteral("完成"), QStringLiteral("提示")), MsgOk);
+}
+
+TEST(ShellHelpersTest, ExtractResourceWritesTheResourceOrReportsFalse)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("skin.qss"));
+    ASSERT_TRUE(ExtractResource(QStringLiteral(":/skins/skin24.qss"), target));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), skinStyleSheet(2));
+
+    EXPECT_FALSE(ExtractResource(QStringLiteral(":/skins/missing.qss"), folder.filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x"))));
+    QDir().mkpath(folder.filePath(QStringLiteral("taken")));
+    EXPECT_FALSE(ExtractResource(QStringLiteral(":/skins/skin24.qss"), folder.filePath(QStringLiteral("taken"))))
+        << "a folder of that name is in the way";
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "shell/Startup.h"
+
+#include "common/AccountSetRegistry.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Depotrix itself, started on a program folder and a runtime folder of the test's own, without a
+// display.
+class StartupProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && runtime.isValid());
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    }
+
+    IniFile settings() const { return IniFile(QDir(home.path()).filePath(QStringLiteral("Default.ini"))); }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(DEPOTRIX_PROGRAM), {QStringLiteral("--home"), home.path()});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    QStringList lockFiles() const { return QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files); }
+
+    // Waits until the program holds its lock and has reached the login stage (the registry exists).
+    bool waitUntilRunning()
+    {
+        const QString registry = AccountSetRegistry::registryPath(home.path());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
+            if (!lockFiles().isEmpty() && QFileInfo::exists(registry))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QByteArray previousRuntime;
+    QProcess program;
+};
+
+TEST_F(StartupProcessTest, UnknownSoftTypeEndsBeforeAnyWindow)
+{
+    IniFile ini = settings();
+    ini.writeInteger(QStringLiteral("Public"), QStringLiteral("SoftType"), 3);
+    start();
+    ASSERT_TRUE(program.waitForFinished(20000)) << "a window would keep it running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(lockFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("data")))) << "stopped before the login stage";
+}
+
+TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning()) << program.readAllStandardError().toStdString();
+
+    RecordingMessageSink messages;
+    EXPECT_FALSE(InitSoftType(settings(), messages).has_value());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("程序已经运行!"));
+    EXPECT_FALSE(program.waitForFinished(500)) << "the first one keeps running";
+
+    // A program that dies without cleaning up does not block the next start.
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_FALSE(lockFiles().isEmpty()) << "the killed program left its lock";
+    std::optional<StartedEdition> next = InitSoftType(settings(), messages);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->edition.softType, 2);
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+} // namespace
