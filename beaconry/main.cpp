@@ -1,14 +1,39 @@
+#include "beaconry/Autostart.h"
+#include "beaconry/BeaconryTitle.h"
+#include "beaconry/MainWindow.h"
+#include "beaconry/StartupSwitches.h"
+
+#include "common/IniFile.h"
 #include "common/ProgramFolder.h"
+#include "common/ipservice/IpServiceClient.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(BeaconryTitle::title());
+    // The window hides to the tray; only the exit command ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultLockPath());
+    if (!instance.acquired()) {
+        QMessageBox::warning(nullptr, QStringLiteral("提示"), QStringLiteral("程序已经运行!"));
+        return 0;
+    }
+
     const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());
-    QLabel window(programFolder);
-    window.setWindowTitle(QStringLiteral("Beaconry"));
-    window.show();
+    IniFile settings(programPath(programFolder, QStringLiteral("Default.ini")));
+    const IpServiceClient client(IpServiceClient::configuredUrl(settings, QStringLiteral("Beaconry")));
+    const Autostart autostart(BeaconryTitle::title());
+
+    MainWindow window(settings, client, autostart,
+                      {QStringLiteral("-auto"), QStringLiteral("--home"), programFolder});
+    if (!hasAutoSwitch(app.arguments()) || !window.hasTray())
+        window.show();
+    QTimer::singleShot(0, &window, &MainWindow::startAtLaunch);
     return app.exec();
 }

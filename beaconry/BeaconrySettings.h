@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class IniFile;
+
+// Beaconry's part of Default.ini: [Beaconry] Account, AccountName, PassWord (scrambled), Interval and
+// [Backup] Auto, Time. Depotrix keeps other keys in [Backup]; they are never touched here.
+struct BeaconrySettings {
+    static constexpr int maxIntervalMinutes = 1440;
+
+    QString account;
+    QString accountName;
+    QString password;
+    // Minutes between publishing checks; 0 means only the check at start.
+    int interval = 1;
+    bool backupAuto = false;
+    QString backupTime = QStringLiteral("23:00");
+
+    static BeaconrySettings load(const IniFile &ini);
+    // Account, AccountName and PassWord.
+    void saveAccount(IniFile &ini) const;
+    // Everything the options dialog sets.
+    void saveOptions(IniFile &ini) const;
+};
+
+// Minutes from the Interval text: missing, not a number or negative gives 1, 0 stays 0 (no
+// periodic check), anything above a day gives a day.
+int intervalMinutes(const QString &text);
+
+// The settings file holds the service password, which the service needs back, so only its owner
+// may read it.
+void restrictToOwner(const QString &path);

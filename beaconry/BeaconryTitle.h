@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The names the program shows: window caption, tray tip, autostart entry and dialog labels.
+namespace BeaconryTitle {
+inline QString title() { return QStringLiteral("Beaconry"); }
+inline QString shortTitle() { return QStringLiteral("Beaconry"); }
+inline QString version() { return QStringLiteral("Ver15.0725"); }
+inline QString caption() { return title() + u' ' + version(); }
+} // namespace BeaconryTitle

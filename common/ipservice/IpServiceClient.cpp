@@ -1,0 +1,182 @@
+#include "IpServiceClient.h"
+
+#include "common/IniFile.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+const char *const userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Win64; x64; Trident/5.0)";
+
+// Reads the reply body into result, or says why it cannot.
+QString readActionReply(const QString &body, TResult &result)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return QStringLiteral("服务返回的不是有效的JSON：%1").arg(parseError.errorString());
+    if (!document.isObject())
+        return QStringLiteral("服务返回的不是JSON对象");
+    const QJsonObject object = document.object();
+    const QJsonValue code = object.value(QLatin1String("code"));
+    const QJsonValue data = object.value(QLatin1String("data"));
+    const QJsonValue message = object.value(QLatin1String("message"));
+    if (!code.isDouble() && !code.isString())
+        return QStringLiteral("服务返回缺少成员[code]");
+    if (!data.isString() && !data.isNull() && !data.isDouble())
+        return QStringLiteral("服务返回缺少成员[data]");
+    if (!message.isString() && !message.isNull())
+        return QStringLiteral("服务返回缺少成员[message]");
+    bool numeric = true;
+    const int codeValue = code.isDouble() ? code.toInt() : code.toString().toInt(&numeric);
+    if (!numeric)
+        return QStringLiteral("服务返回的[code]不是整数");
+    result.code = codeValue;
+    result.data = data.isDouble() ? QString::number(data.toDouble()) : data.toString();
+    result.message = message.toString();
+    return {};
+}
+
+} // namespace
+
+QString HttpGetText(const QUrl &url, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = manager.get(request);
+
+    // The transfer time-out restarts with every byte; this one bounds the whole call.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    QString text;
+    if (reply->error() == QNetworkReply::NoError)
+        text = QString::fromUtf8(reply->readAll());
+    delete reply;
+    return text;
+}
+
+QString IpServiceClient::defaultBeaconryUrl()
+{
+    return QStringLiteral("https://beaconry.depotrix.example");
+}
+
+QString IpServiceClient::defaultDepotrixUrl()
+{
+    return QStringLiteral("https://depotrix.depotrix.example");
+}
+
+QString IpServiceClient::configuredUrl(const IniFile &settings, const QString &program)
+{
+    const QString fallback =
+        program.compare(QLatin1String("Depotrix"), Qt::CaseInsensitive) == 0 ? defaultDepotrixUrl() : defaultBeaconryUrl();
+    const QString url = settings.readString(QStringLiteral("IPService"), program).trimmed();
+    return url.isEmpty() ? fallback : url;
+}
+
+IpServiceClient::IpServiceClient(QString baseUrl, int timeoutMs)
+    : m_baseUrl(std::move(baseUrl)), m_timeoutMs(timeoutMs > 0 ? timeoutMs : defaultTimeoutMs)
+{
+    while (m_baseUrl.endsWith(u'/'))
+        m_baseUrl.chop(1);
+    // A bare host name, as older settings held it, still reaches the service.
+    if (!m_baseUrl.isEmpty() && !m_baseUrl.contains(QLatin1String("://")))
+        m_baseUrl.prepend(QStringLiteral("https://"));
+}
+
+QUrl IpServiceClient::serviceUrl(const QString &method, const QString &action, const ServiceParams &params) const
+{
+    QUrl url(m_baseUrl + QStringLiteral("/Ashx/BeaconryService.ashx"));
+    QUrlQuery query;
+    auto add = [&query](const QString &key, const QString &value) {
+        // Fully encoded, so "&", "=", "+" and blanks inside a value stay inside it.
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add(QStringLiteral("method"), method);
+    add(QStringLiteral("action"), action);
+    for (const auto &[key, value] : params)
+        add(key, value);
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
+}
+
+QString IpServiceClient::callIpService(const QString &method, const QString &action, const ServiceParams &params) const
+{
+    return HttpGetText(serviceUrl(method, action, params), m_timeoutMs);
+}
+
+QString IpServiceClient::callServiceString(const QString &action, const ServiceParams &params) const
+{
+    return callIpService(QStringLiteral("GetString"), action, params);
+}
+
+void IpServiceClient::callServiceAction(const QString &action, const ServiceParams &params, TResult &result) const
+{
+    const QString body = callIpService(QStringLiteral("DoAction"), action, params);
+    if (body.isEmpty()) {
+        result.code = 0;
+        result.message = QStringLiteral("网络不通");
+        return;
+    }
+    const QString problem = readActionReply(body, result);
+    if (!problem.isEmpty()) {
+        result.code = 0;
+        result.message = problem;
+    }
+}
+
+QString IpServiceClient::queryInternetIP() const
+{
+    return callServiceString(QStringLiteral("GetUserInternetIP")).trimmed();
+}
+
+TResult IpServiceClient::queryAccountName(const QString &account) const
+{
+    TResult result;
+    callServiceAction(QStringLiteral("GetUserName"), {{QStringLiteral("userId"), account}}, result);
+    return result;
+}
+
+TResult IpServiceClient::publishInternetIP(const QString &account, const QString &password, const QString &ip) const
+{
+    TResult result;
+    callServiceAction(QStringLiteral("WriteUserInternetIP"),
+                      {{QStringLiteral("userId"), account}, {QStringLiteral("password"), password}, {QStringLiteral("ip"), ip}},
+                      result);
+    return result;
+}
+
+TResult IpServiceClient::changeAccountPassword(const QString &account, const QString &oldPassword,
+                                               const QString &newPassword) const
+{
+    TResult result;
+    callServiceAction(QStringLiteral("ChangeUserPassword"),
+                      {{QStringLiteral("userId"), account},
+                       {QStringLiteral("oldPassword"), oldPassword},
+                       {QStringLiteral("newPassword"), newPassword}},
+                      result);
+    return result;
+}
+
+QString IpServiceClient::serverInternetIP(const QString &account) const
+{
+    return callServiceString(QStringLiteral("GetServerInternetIP"), {{QStringLiteral("userId"), account}}).trimmed();
+}

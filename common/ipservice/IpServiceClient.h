@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+class IniFile;
+
+// The reply of an action call: code non-zero means success; message is the service's text or the
+// local failure text; data is the answer (the account's display name for an account lookup).
+struct TResult {
+    int code = 0;
+    QString message;
+    QString data;
+};
+
+using ServiceParams = QList<QPair<QString, QString>>;
+
+// One HTTP GET that follows redirects (never from https down to http) and gives up after the time
+// limit. Any failure (no connection, an error status, the time limit) gives the empty text.
+QString HttpGetText(const QUrl &url, int timeoutMs);
+
+// Client of the operator's IP web service, which tells a caller its public address and keeps one
+// published address per service account. Every call blocks the caller (while the event loop keeps
+// running) for at most the time limit and never throws.
+class IpServiceClient {
+public:
+    static constexpr int defaultTimeoutMs = 15000;
+    // Where each program finds the service when Default.ini names none.
+    static QString defaultBeaconryUrl();
+    static QString defaultDepotrixUrl();
+    // The service address of one program: [IPService] Beaconry or Depotrix in Default.ini.
+    static QString configuredUrl(const IniFile &settings, const QString &program);
+
+    explicit IpServiceClient(QString baseUrl, int timeoutMs = defaultTimeoutMs);
+
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // base + "/Ashx/BeaconryService.ashx?method=..&action=.." + the pairs; every value is
+    // percent-encoded, so a value holding "&", "=" or a blank arrives as one value.
+    QUrl serviceUrl(const QString &method, const QString &action, const ServiceParams &params = {}) const;
+
+    QString callIpService(const QString &method, const QString &action, const ServiceParams &params) const;
+    // "GetString": the body as plain text; empty on any failure.
+    QString callServiceString(const QString &action, const ServiceParams &params = {}) const;
+    // "DoAction": the body is {"code":int,"data":string,"message":string}. An empty body (no
+    // connection, error status, time limit) gives code 0 and "网络不通"; a body that is not such an
+    // object gives code 0 and the reason, leaving data as it was.
+    void callServiceAction(const QString &action, const ServiceParams &params, TResult &result) const;
+
+    QString queryInternetIP() const;
+    TResult queryAccountName(const QString &account) const;
+    TResult publishInternetIP(const QString &account, const QString &password, const QString &ip) const;
+    TResult changeAccountPassword(const QString &account, const QString &oldPassword,
+                                  const QString &newPassword) const;
+    // The address last published for a service account (Depotrix resolves a server name with it).
+    QString serverInternetIP(const QString &account) const;
+
+private:
+    QString m_baseUrl;
+    int m_timeoutMs;
+};
