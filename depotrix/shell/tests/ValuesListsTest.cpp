@@ -78,7 +78,7 @@ TEST_P(ListsTest, CodeExistsRefusesAnythingButATable)
 TEST_P(ListsTest, WarehouseListActiveIndentedAndFiltered)
 {
     QString defaultWarehouse;
-    const QList<WarehouseEntry> all = openWarehouseList(db(), QStringLiteral("ALL"), {}, defaultWarehouse);
+    const QList<WarehouseEntry> all = openWarehouseList(db(), QStringLiteral("ALL"), SqlCondition(), defaultWarehouse);
     EXPECT_EQ(codes(all), QStringList({QStringLiteral("%"), QStringLiteral("01"), QStringLiteral("0101"),
                                        QStringLiteral("010101"), QStringLiteral("02")}));
     EXPECT_EQ(all.first().name, QStringLiteral("全部"));
@@ -88,7 +88,7 @@ TEST_P(ListsTest, WarehouseListActiveIndentedAndFiltered)
     EXPECT_EQ(defaultWarehouse, QStringLiteral("01")) << "the first real warehouse, never the all-row";
 
     // The employee may use warehouse 02 only; "QX" (the rights editor) ignores the rights.
-    const BoundSql rights{QStringLiteral(" and BM in (?, ?)"), {QStringLiteral("02"), QStringLiteral("%")}};
+    const SqlCondition rights = warehouseRightFilter(QStringLiteral("'02'"), false, QStringLiteral("BM"));
     QString kept = QStringLiteral("0101");
     EXPECT_EQ(codes(openWarehouseList(db(), QStringLiteral("ALL"), rights, kept)),
               QStringList({QStringLiteral("%"), QStringLiteral("02")}));
@@ -96,7 +96,7 @@ TEST_P(ListsTest, WarehouseListActiveIndentedAndFiltered)
     EXPECT_EQ(codes(openWarehouseList(db(), QString(), rights, kept)), QStringList{QStringLiteral("02")});
     EXPECT_EQ(codes(openWarehouseList(db(), QStringLiteral("QX"), rights, kept)).size(), 4);
 
-    const BoundSql none{QStringLiteral(" and 1=2 "), {}};
+    const SqlCondition none = warehouseRightFilter(QString(), false, QStringLiteral("BM"));
     QString empty;
     EXPECT_EQ(codes(openWarehouseList(db(), QStringLiteral("ALL"), none, empty)), QStringList{QStringLiteral("%")});
     EXPECT_TRUE(empty.isEmpty());

@@ -1,13 +1,16 @@
 #include "CodeExists.h"
 
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+
 #include "common/Database.h"
 #include "common/MessageSink.h"
 
 bool codeExists(Database &db, const QString &table, const QString &code, MessageSink &messages)
 {
-    if (!SqlDialect::isPlainIdentifier(table) || !db.tableExists(table))
+    const CatalogueTable *known = TableCatalogue::shipped().table(table);
+    if (!known || !known->inUse || !SqlDialect::isPlainIdentifier(known->name))
         throw DbError(QStringLiteral("数据表[%1]不存在！").arg(table));
-    const QVariant found = db.scalar(QStringLiteral("SELECT 1 FROM ") + db.dialect().quoteIdentifier(table)
+    const QVariant found = db.scalar(QStringLiteral("SELECT 1 FROM ") + db.dialect().quoteIdentifier(known->name)
                                          + QStringLiteral(" WHERE BM = ?") + db.dialect().limitClause(1),
                                      {code});
     if (!found.isValid())

@@ -9,13 +9,13 @@ QString indentedName(const QString &name, int level)
     return QString(qMax(0, level) * 4, u' ') + name;
 }
 
-QList<WarehouseEntry> openWarehouseList(Database &db, const QString &mode, const BoundSql &rightsFilter,
+QList<WarehouseEntry> openWarehouseList(Database &db, const QString &mode, const SqlCondition &rightsFilter,
                                         QString &defaultWarehouse)
 {
     const bool everyWarehouse = mode == u"QX";
     QString sql = QStringLiteral("SELECT BM, MC, CC FROM BM_CK WHERE QY_FLAG = 'T'");
     if (!everyWarehouse)
-        sql += rightsFilter.text;
+        sql += rightsFilter.sql;
     sql += QStringLiteral(" ORDER BY BM");
     QSqlQuery query = db.exec(sql, everyWarehouse ? QVariantList() : rightsFilter.params);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundSql.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
 #include <QList>
 #include <QString>
@@ -25,5 +25,5 @@ struct WarehouseEntry {
 // rights editor), any other mode only those `rightsFilter` lets through (the employee's warehouse
 // rights, an " and ..." condition on BM); mode "ALL" puts "全部" first. An empty `defaultWarehouse`
 // becomes the first warehouse listed.
-QList<WarehouseEntry> openWarehouseList(Database &db, const QString &mode, const BoundSql &rightsFilter,
+QList<WarehouseEntry> openWarehouseList(Database &db, const QString &mode, const SqlCondition &rightsFilter,
                                         QString &defaultWarehouse);
