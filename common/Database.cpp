@@ -41,18 +41,18 @@ ConnectionSpec ConnectionSpec::postgres(const QString &server, const QString &da
     ConnectionSpec spec;
     spec.engine = Engine::PostgreSQL;
     QString host = server.trimmed();
-    // A socket folder is a path and may itself contain ':'; only a host name carries a port.
-    if (!host.startsWith(u'/')) {
-        qsizetype sep = host.lastIndexOf(u',');
-        if (sep < 0 && host.count(u':') == 1)
-            sep = host.indexOf(u':');
-        if (sep >= 0) {
-            bool ok = false;
-            const int port = host.mid(sep + 1).trimmed().toInt(&ok);
-            if (ok)
-                spec.port = port;
+    // A socket folder is a path and may itself contain ':', so it takes its port only after ','.
+    const bool isPath = host.startsWith(u'/');
+    qsizetype sep = host.lastIndexOf(u',');
+    if (sep < 0 && host.count(u':') == 1 && !isPath)
+        sep = host.indexOf(u':');
+    if (sep >= 0) {
+        bool ok = false;
+        const int port = host.mid(sep + 1).trimmed().toInt(&ok);
+        if (ok)
+            spec.port = port;
+        if (ok || !isPath)
             host = host.left(sep).trimmed();
-        }
     }
     spec.host = host;
     spec.database = database;

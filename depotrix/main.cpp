@@ -3,6 +3,7 @@
 #include "shell/Startup.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/Guarded.h"
 #include "common/Launcher.h"
 #include "common/ProgramFolder.h"
 
@@ -18,12 +19,8 @@ namespace {
 bool openDefaultAccountSet(DataModule &dm, QString &status)
 {
     std::optional<AccountSet> set;
-    try {
-        set = AccountSetRegistry::defaultAccountSet(dm.registry());
-    } catch (const std::exception &e) {
-        dm.messages().failure(QStringLiteral("打开帐套列表"), errorText(e));
+    if (!guarded(dm.messages(), QStringLiteral("打开帐套列表"), [&] { set = AccountSetRegistry::defaultAccountSet(dm.registry()); }))
         return true;
-    }
     if (!set) {
         status = QStringLiteral("没有默认帐套");
         return true;
@@ -36,11 +33,7 @@ bool openDefaultAccountSet(DataModule &dm, QString &status)
         dm.closeDatabase();
         return false;
     }
-    try {
-        dm.getServerDateTime();
-    } catch (const std::exception &e) {
-        dm.messages().failure(QStringLiteral("读取服务器时间"), errorText(e));
-    }
+    guarded(dm.messages(), QStringLiteral("读取服务器时间"), [&] { dm.getServerDateTime(); });
     status = QStringLiteral("当前帐套：") + dm.state().accountSetName;
     return true;
 }

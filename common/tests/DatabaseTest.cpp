@@ -159,6 +159,12 @@ TEST(ConnectionSpec, ServerFieldSplitsHostAndPort)
     spec = ConnectionSpec::postgres(QStringLiteral("/tmp/sock:dir"), QStringLiteral("shop"), {}, {}, 3);
     EXPECT_EQ(spec.host, QStringLiteral("/tmp/sock:dir"));
     EXPECT_EQ(spec.port, 0);
+    spec = ConnectionSpec::postgres(QStringLiteral("/tmp/sock:dir,5544"), QStringLiteral("shop"), {}, {}, 3);
+    EXPECT_EQ(spec.host, QStringLiteral("/tmp/sock:dir"));
+    EXPECT_EQ(spec.port, 5544);
+    spec = ConnectionSpec::postgres(QStringLiteral("/tmp/a,b"), QStringLiteral("shop"), {}, {}, 3);
+    EXPECT_EQ(spec.host, QStringLiteral("/tmp/a,b"));
+    EXPECT_EQ(spec.port, 0);
 }
 
 TEST(Database, OpeningAMissingServerFailsWithTheDriverText)

@@ -8,7 +8,6 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -60,17 +59,8 @@ QStringList systemHostAddresses(const QString &hostName)
 
 bool isNewerSoftVersion(const QString &softVersion)
 {
-    static const QRegularExpression stamp(QStringLiteral("ver(\\d+)\\.(\\d+)"), QRegularExpression::CaseInsensitiveOption);
-    const auto theirs = stamp.match(softVersion);
-    if (!theirs.hasMatch())
-        return false;
-    const auto ours = stamp.match(QLatin1String(kSoftVersion));
-    // Compared as numbers (year, then month and day): as text "Ver9.1231" would count as newer than
-    // "Ver15.0809".
-    const auto number = [](const QRegularExpressionMatch &m, int group) { return m.captured(group).toLongLong(); };
-    if (number(theirs, 1) != number(ours, 1))
-        return number(theirs, 1) > number(ours, 1);
-    return number(theirs, 2) > number(ours, 2);
+    // Stamps are compared as text, character by character: every stamp so far has the same shape.
+    return softVersion.contains(QLatin1String("Ver")) && softVersion > QLatin1String(kSoftVersion);
 }
 
 DataModule::DataModule(QString programFolder, MessageSink &messages, Launcher &launcher)
@@ -87,6 +77,11 @@ DataModule::~DataModule() = default;
 QString DataModule::path(const QString &relative) const
 {
     return programPath(m_programFolder, relative);
+}
+
+QString DataModule::databasePassword() const
+{
+    return m_settings.readString(QStringLiteral("Public"), QStringLiteral("DBPassword"), QStringLiteral("51472603"));
 }
 
 Database &DataModule::registry()

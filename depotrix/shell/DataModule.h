@@ -24,8 +24,8 @@ enum class OptionsResult { Loaded, RefusedByVersion };
 
 // The program's version stamp, compared with the one an account set was last written by.
 inline constexpr char kSoftVersion[] = "Ver15.0809";
-// True when `softVersion` ("VerYY.MMDD", letter case ignored) is newer than this program's stamp;
-// anything not of that form passes.
+// True when `softVersion` (a stamp "VerYY.MMDD") is newer than this program's stamp; a value without
+// "Ver" passes.
 bool isNewerSoftVersion(const QString &softVersion);
 
 // Lives as long as the program: the settings files, the registry connection, the connection to the
@@ -44,6 +44,9 @@ public:
 
     IniFile &settings() { return m_settings; }          // Default.ini
     IniFile &printFormats() { return m_printFormats; }  // PrintFormat.ini
+    // [Public] DBPassword: the password the file account sets once carried. SQLite has no such
+    // password, so it protects nothing; file permissions guard the files. No statement uses it.
+    QString databasePassword() const;
 
     // The registry data/zt.db, created with its tables when missing.
     Database &registry();

@@ -362,7 +362,7 @@ void CachedDataSet::setValue(int row, int field, const QVariant &value)
     if (sameValue(r.values[field], v))
         return;
     r.values[field] = v;
-    if (r.state == RowState::Unchanged && !r.transient)
+    if (r.state == RowState::Unchanged && !r.transient && m_fields[field].stored)
         r.state = RowState::Modified;
     emit dataChanged(index(row, field), index(row, field));
 }
@@ -600,6 +600,9 @@ QVariant CachedDataSet::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= fieldCount())
         return {};
     const DataField &f = m_fields[index.column()];
+    // A concealed value never reaches a view, a copy or a print through the model.
+    if (f.concealed && role != Qt::TextAlignmentRole)
+        return {};
     const QVariant v = value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:

@@ -111,7 +111,8 @@ public:
     // The text the grid shows.
     QString displayText(int row, int field) const;
     // Converts to the field's kind (a text "1.5" into a Decimal ...); throws std::invalid_argument
-    // for a text that is no number/date of that kind.
+    // for a text that is no number/date of that kind. A change of a field that is not stored leaves
+    // the row's state alone.
     void setValue(int row, int field, const QVariant &value);
     void setValue(int row, const QString &name, const QVariant &value);
     int appendRow();                                  // an Inserted row of nulls; returns its index

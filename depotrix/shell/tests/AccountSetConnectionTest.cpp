@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace AccountSetConnection;
@@ -283,6 +288,31 @@ TEST_F(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
     const QString role = createRole(QStringLiteral("shop_md5_"), digest);
     AccountSetConnector connector(*dm);
     ASSERT_TRUE(connector.connectDB(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("server"));
+}
+
+TEST_F(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
+{
+    // On the local socket the server knows the operating-system user by name; give that user a role.
+#ifdef Q_OS_UNIX
+    const QString osUser = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+#else
+    GTEST_SKIP() << "the server knows local users by name only on Unix sockets";
+    const QString osUser;
+#endif
+    ASSERT_TRUE(SqlDialect::isPlainIdentifier(osUser));
+    auto admin = Database::open(*server);
+    if (!admin->scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {osUser}).isValid()) {
+        admin->exec(QStringLiteral("CREATE ROLE ") + osUser + QStringLiteral(" LOGIN"));
+        roles << osUser;
+    }
+    scratch->db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + osUser);
+
+    AccountSet set = serverSet(QString(), QStringLiteral("ignored"));
+    set.serverName = server->host + u',' + QString::number(server->port);
+    AccountSetConnector connector(*dm);
+    ASSERT_TRUE(connector.connectDB(set)) << messages.lastText().toStdString();
+    EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT current_user")).toString(), osUser);
     EXPECT_EQ(marker(), QStringLiteral("server"));
 }
 

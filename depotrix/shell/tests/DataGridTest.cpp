@@ -1,5 +1,7 @@
 #include "shell/grid/CachedDataSet.h"
 #include "shell/grid/DataGrid.h"
+#include "shell/grid/DataSetExportSource.h"
+#include "shell/grid/ShownColumnsModel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -161,6 +163,38 @@ TEST_F(DataGridTest, BlueTitlesReadOnlyHiddenAndTwoRowTitles)
     QApplication::processEvents();
     EXPECT_GT(grid.view()->horizontalHeader()->height(), oneRow);
     EXPECT_FALSE(grid.grab().toImage().isNull());
+}
+
+TEST_F(DataGridTest, ConcealedValuesLeaveThroughNoModelPrintOrExport)
+{
+    const int je = ds.fieldIndex(QStringLiteral("JE"));
+    ds.concealField(je);
+    EXPECT_TRUE(grid.isColumnHidden(je));
+    EXPECT_FALSE(ds.data(ds.index(0, je)).isValid());
+    EXPECT_FALSE(ds.data(ds.index(0, je), Qt::EditRole).isValid());
+    EXPECT_EQ(ds.decimal(0, QStringLiteral("JE")), Decimal::fromText(u"2.5"));  // still there for the logic
+
+    DataField bz = ds.field(5);
+    bz.visible = false;
+    ds.updateField(5, bz);
+    ds.addField({.name = QStringLiteral("SH"), .kind = FieldKind::Flag, .label = QStringLiteral("审核")});
+    ds.setValue(0, QStringLiteral("SH"), QStringLiteral("T"));
+    ShownColumnsModel shown(ds);
+    QStringList captions;
+    for (int c = 0; c < shown.columnCount(); ++c)
+        captions << shown.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"),
+                                     QStringLiteral("单价"), QStringLiteral("审核")}));
+    EXPECT_EQ(shown.data(shown.index(0, 4)).toString(), QStringLiteral("√"));
+    EXPECT_EQ(shown.data(shown.index(1, 4)).toString(), QString());
+    EXPECT_EQ(shown.data(shown.index(0, 2)).toString(), QStringLiteral("2.000"));
+
+    const DataSetExportSource source(ds);
+    const auto fields = source.fields();
+    EXPECT_FALSE(fields.at(je).visible);
+    EXPECT_FALSE(source.value(0, je).isValid());
+    EXPECT_TRUE(fields.at(2).visible);
+    EXPECT_EQ(fields.at(2).kind, ExportFieldKind::Float);
 }
 
 } // namespace

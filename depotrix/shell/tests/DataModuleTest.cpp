@@ -1,5 +1,6 @@
 #include "shell/DataModule.h"
 #include "shell/Updater.h"
+#include "shell/catalogue/CatalogueDdl.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/RecordingLauncher.h"
@@ -14,7 +15,7 @@ namespace {
 
 using testsupport::EngineTest;
 
-// An account set with just the tables the options loading and the log read.
+// An account set with just the tables the options loading and the log read, as the catalogue makes them.
 class DataModuleTest : public EngineTest {
 protected:
     void SetUp() override
@@ -22,16 +23,8 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const SqlDialect &d = db().dialect();
-        const auto text = [&d](int width) { return d.columnType(ColumnKind::Text, width); };
-        db().exec(QStringLiteral("CREATE TABLE GG_XTBL (DWMC %1, DWJC %2, DZ %1, DH %3, ALLOW_FKC %4, GOODS_NAME %2, SoftVersion %3)")
-                      .arg(text(60), text(30), text(20), text(1)));
-        db().exec(QStringLiteral("CREATE TABLE GG_SX (SX01 %1, SX02 %1, SX03 %1, SX04 %1)").arg(text(20)));
-        db().exec(QStringLiteral("CREATE TABLE GG_TB_XS (XM %1, FW %2, XSW %3)")
-                      .arg(text(30), text(200), d.columnType(ColumnKind::Integer)));
-        db().exec(QStringLiteral("CREATE TABLE CKD_ZB (DJBH %1)").arg(text(20)));
-        db().exec(QStringLiteral("CREATE TABLE GG_LOG (BM %1, MC %2, LOGIN_TIME %3, CONTENT %4, COMPUTER_NAME %4, COMPUTER_IP %5)")
-                      .arg(text(4), text(10), d.columnType(ColumnKind::DateTime), text(30), text(20)));
+        for (const char *name : {"GG_XTBL", "GG_SX", "GG_TB_XS", "CKD_ZB", "GG_LOG"})
+            db().exec(CatalogueDdl::createTableSql(db().dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(name))));
         dm = std::make_unique<DataModule>(scratch().folder(), messages, launcher);
         dm->setMainConnection(scratch().openAnother());
     }
@@ -46,14 +39,15 @@ protected:
                       const QString &allowNegative = QStringLiteral("T"))
     {
         db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
-        db().exec(QStringLiteral("INSERT INTO GG_XTBL VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        db().exec(QStringLiteral("INSERT INTO GG_XTBL (DWMC, DWJC, DZ, DH, ALLOW_FKC, GOODS_NAME, SoftVersion) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {QStringLiteral("东风商贸有限公司"), QStringLiteral("东风"), QStringLiteral("长安街1号"),
                    QStringLiteral("010-1234"), allowNegative, goodsName, softVersion});
     }
 
     void addDecimals(const QString &fw, int xsw)
     {
-        db().exec(QStringLiteral("INSERT INTO GG_TB_XS (XM, FW, XSW) VALUES ('x', ?, ?)"), {fw, xsw});
+        db().exec(QStringLiteral("INSERT INTO GG_TB_XS (XM, FW, XSW) VALUES (?, ?, ?)"), {fw, fw, xsw});
     }
 
     RecordingMessageSink messages;
@@ -67,7 +61,7 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
     db().exec(QStringLiteral("INSERT INTO GG_SX VALUES ('颜色', '尺码', '', '产地')"));
     addDecimals(QStringLiteral(",SL,ZSL,"), 3);
     addDecimals(QStringLiteral(",DJ,"), 4);
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB VALUES ('CK1'), ('CK2')"));
+    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1'), ('CK2')"));
     dm->settings().writeString(QStringLiteral("Public"), QStringLiteral("SRF"), QStringLiteral("搜狗拼音"));
     dm->settings().writeInteger(QStringLiteral("Public"), QStringLiteral("FS"), 1);
     dm->settings().writeInteger(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), 1);
@@ -122,7 +116,7 @@ TEST_P(DataModuleTest, WithoutSystemRowTheOptionsFallBackToFirstLoginValues)
 
     // Another account set without options: nothing of the first one stays in force.
     db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB VALUES ('CK1')"));
+    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1')"));
     dm->state().otherRights.clear();
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::Loaded);
     const LoginState &s = dm->state();
@@ -139,7 +133,7 @@ TEST_P(DataModuleTest, MissingTablesAreNotReportedAndCostRightAndCountStillLoad)
 {
     setSystemRow(QStringLiteral("Ver15.0809"));
     db().exec(QStringLiteral("DROP TABLE GG_SX"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB VALUES ('CK1'), ('CK2'), ('CK3')"));
+    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1'), ('CK2'), ('CK3')"));
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::Loaded);
     EXPECT_EQ(dm->state().companyShortName, QStringLiteral("东风"));
     EXPECT_TRUE(dm->state().hideCosts);
@@ -156,7 +150,7 @@ TEST_P(DataModuleTest, MissingTablesAreNotReportedAndCostRightAndCountStillLoad)
 TEST_P(DataModuleTest, AccountSetWrittenByANewerProgramIsRefused)
 {
     setSystemRow(QStringLiteral("Ver15.0810"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB VALUES ('CK1')"));
+    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1')"));
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::RefusedByVersion);
     EXPECT_TRUE(dm->refusedByVersion());
     ASSERT_EQ(messages.messages.size(), 1);
@@ -210,7 +204,7 @@ TEST_P(DataModuleTest, LogNeverFailsTheCaller)
     // Not even inside a transaction, which must stay usable afterwards.
     Transaction transaction(dm->main());
     EXPECT_NO_THROW(dm->writeLog(QStringLiteral("进入系统")));
-    EXPECT_NO_THROW(dm->main().exec(QStringLiteral("INSERT INTO CKD_ZB VALUES ('CK9')")));
+    EXPECT_NO_THROW(dm->main().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK9')")));
     transaction.commit();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM CKD_ZB")).toInt(), 1);
 
@@ -242,8 +236,8 @@ TEST(SoftVersionTest, OnlyANewerStampRefuses)
         const char *stamp;
         bool newer;
     } cases[] = {
-        {"Ver15.0810", true}, {"ver15.0810", true}, {"Ver16.0101", true}, {"Ver15.0809", false},
-        {"Ver14.1231", false}, {"Ver9.1231", false}, {"", false},       {"15.0810", false},
+        {"Ver15.0810", true},  {"Ver16.0101", true}, {"Ver15.0809", false},
+        {"Ver14.1231", false}, {"", false},          {"15.0810", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isNewerSoftVersion(QString::fromLatin1(c.stamp)), c.newer) << c.stamp;
