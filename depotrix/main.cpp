@@ -1,6 +1,10 @@
+#include "accounts/DemoAccountSet.h"
 #include "shell/AccountSetConnection.h"
 #include "shell/DataModule.h"
 #include "shell/Startup.h"
+#include "shell/mainwindow/FormMain.h"
+
+#include "FormRegistrations.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/Guarded.h"
@@ -8,8 +12,6 @@
 #include "common/ProgramFolder.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QStatusBar>
 
 namespace {
@@ -60,14 +62,17 @@ int main(int argc, char *argv[])
     dm.state().editionLabel = started->edition.editionLabel;
     ApplySkin(dm.state().softType);
 
+    createDemoAccountSetWhenEmpty(dm);
     QString status;
     if (!openDefaultAccountSet(dm, status))
         return 0;
 
-    QMainWindow window;
-    window.setWindowTitle(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel + QStringLiteral("]"));
-    window.setCentralWidget(new QLabel(programFolder));
+    QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
+                                            QStringLiteral("]"));
+    FormMain window(dm);
+    registerForms(window, dm);
     window.statusBar()->showMessage(status);
-    window.show();
+    window.showNavigator();
+    window.showMaximized();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "DataModule.h"
 
+#include "catalogue/RegistryCatalogue.h"
+
 #include "Updater.h"
 #include "rights/RightsChecks.h"
 
@@ -86,8 +88,10 @@ QString DataModule::databasePassword() const
 
 Database &DataModule::registry()
 {
-    if (!m_registry || !m_registry->isOpen())
+    if (!m_registry || !m_registry->isOpen()) {
         m_registry = AccountSetRegistry::open(m_programFolder);
+        RegistryCatalogue::install(*m_registry);
+    }
     return *m_registry;
 }
 

@@ -3,30 +3,14 @@
 
 #include "testsupport/QtPrinters.h"
 
-#include <QProcess>
+#include "PdfText.h"
+
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The CJK fonts share one glyph between an ideograph and its radical, and the PDF's text layer names
-// the glyph by its lowest code point: "一" comes back as "⼀", "页" as "⻚". Compatibility
-// normalisation maps the Kangxi radicals back; the one supplement radical used here is mapped by hand.
-QString folded(const QString &text)
-{
-    return text.normalized(QString::NormalizationForm_KC).replace(QStringLiteral("⻚"), QStringLiteral("页"));
-}
 
 std::unique_ptr<QStandardItemModel> goodsList(int rows)
 {
@@ -52,8 +36,8 @@ TEST(TablePrint, HundredTwentyRowsToPdfRepeatTheColumnHeaderAndNumberThePages)
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("库存.pdf"));
     writeReportPdf(report, pdf);
-    const QString text = folded(pdfText(pdf));
-    const auto has = [&text](const QString &expected) { return int(text.count(folded(expected))); };
+    const QString text = pdfText(pdf, {QStringLiteral("-layout")});
+    const auto has = [&text](const QString &expected) { return int(text.count(foldedPdfText(expected))); };
 
     EXPECT_EQ(has(QStringLiteral("货品库存表")), 1) << text.toStdString();
     EXPECT_EQ(has(QStringLiteral("仓库：一号仓")), report.pages.size());

@@ -1,0 +1,302 @@
+#include "AccountSetSetup.h"
+
+#include "depotrix/shell/AccountSetConnection.h"
+#include "depotrix/shell/catalogue/AccountSetBuilder.h"
+#include "depotrix/shell/catalogue/InitialData.h"
+#include "depotrix/shell/catalogue/RegistryCatalogue.h"
+
+#include "common/BusyCursor.h"
+#include "common/PostgresAdmin.h"
+#include "common/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示：");
+const QString kInitialAdminPassword = QStringLiteral("806");
+
+QString createCaption(bool demo)
+{
+    return demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库");
+}
+
+// Replaces `target` by `source` in one step; the old file stays until the new one is complete.
+void replaceFile(const QString &source, const QString &target)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), error);
+    if (error)
+        throw DbError(QStringLiteral("无法替换文件%1：%2").arg(target, QString::fromLocal8Bit(error.message())));
+}
+
+} // namespace
+
+bool administratorPasswordMatches(const QString &stored, const QString &typed)
+{
+    return typed == (stored.isEmpty() ? kInitialAdminPassword : stored);
+}
+
+bool isValidDatabaseName(const QString &name)
+{
+    return SqlDialect::isPlainIdentifier(name);
+}
+
+AccountSetSetup::AccountSetSetup(QString programFolder, Database &registry, MessageSink &messages,
+                                 PasswordPrompt askPassword, int sizeColumns)
+    : m_programFolder(std::move(programFolder)), m_registry(registry), m_messages(messages),
+      m_askPassword(std::move(askPassword)), m_sizeColumns(sizeColumns)
+{
+}
+
+Message AccountSetSetup::warning(const QString &text) const
+{
+    return {text, kCaption, MsgIcon::Warning, MsgOk, MsgOk};
+}
+
+AccountSet AccountSetSetup::newRow(int rowCount, const QDate &today)
+{
+    AccountSet row;
+    row.xh = rowCount + 1;
+    row.created = QDateTime(today, QTime(0, 0));
+    row.timeout = 15;
+    row.isDefault = false;
+    row.dbType = 0;
+    row.serverName = QStringLiteral("127.0.0.1");
+    row.userId = QStringLiteral("sa");
+    const QString stamp = today.toString(QStringLiteral("yyyyMMdd"));
+    row.fileName = QStringLiteral("MyDB") + stamp + QStringLiteral(".db");
+    row.serverDatabase = QStringLiteral("MyDB") + stamp;
+    return row;
+}
+
+std::optional<QString> AccountSetSetup::sqliteFile(const AccountSet &row, bool mustExist)
+{
+    if (row.fileName.trimmed().isEmpty()) {
+        m_messages.show(warning(QStringLiteral("[数据库]没有填写！")));
+        return std::nullopt;
+    }
+    const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
+    if (mustExist && !QFileInfo::exists(path)) {
+        m_messages.show(warning(QStringLiteral("数据库") + path + QStringLiteral("不存在！")));
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool AccountSetSetup::checkServerFields(const AccountSet &row)
+{
+    QString missing;
+    if (row.serverDatabase.trimmed().isEmpty())
+        missing = QStringLiteral("数据库");
+    if (row.userId.trimmed().isEmpty())
+        missing = QStringLiteral("用户名");
+    if (row.serverName.trimmed().isEmpty())
+        missing = QStringLiteral("服务器");
+    if (missing.isEmpty())
+        return true;
+    m_messages.show(warning(u'[' + missing + QStringLiteral("]没有填写！")));
+    return false;
+}
+
+std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
+{
+    if (!checkServerFields(row))
+        return nullptr;
+    ConnectionSpec spec = AccountSetConnection::serverSpec(row, row.serverName, row.effectiveTimeout());
+    spec.database = QStringLiteral("postgres");
+    std::unique_ptr<Database> server;
+    try {
+        BusyCursor busy;
+        server = Database::open(spec);
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+        return nullptr;
+    }
+    try {
+        // Creating and dropping databases needs a login with that capability, not a particular name.
+        const bool allowed = server->scalar(QStringLiteral("SELECT rolsuper OR rolcreatedb FROM pg_roles WHERE rolname = current_user")).toBool();
+        if (!allowed) {
+            m_messages.show(warning(QStringLiteral("[用户名]必须是可以创建数据库的用户！")));
+            return nullptr;
+        }
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+        return nullptr;
+    }
+    return server;
+}
+
+bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountSetName)
+{
+    QString stored;
+    try {
+        // A database whose tables were never completed has no settings row yet: the initial password holds.
+        if (db.tableExists(QStringLiteral("GG_XTBL")))
+            stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("读取管理员密码失败！原因：") + errorText(e)));
+        return false;
+    }
+    const std::optional<QString> typed =
+        m_askPassword(QStringLiteral("请输入帐套[") + accountSetName + QStringLiteral("]的管理员密码："));
+    if (!typed)
+        return false;
+    if (!administratorPasswordMatches(stored, *typed)) {
+        m_messages.show(warning(QStringLiteral("管理员密码错误！")));
+        return false;
+    }
+    return true;
+}
+
+bool AccountSetSetup::build(Database &db, bool demo)
+{
+    RegistryCatalogue::install(m_registry);
+    const TableCatalogue catalogue = RegistryCatalogue::load(m_registry);
+    const QString dataFolder = programPath(m_programFolder, QStringLiteral("ShareDATA"));
+    InitialData::installMissing(dataFolder);
+    return AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages)
+        && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages);
+}
+
+bool AccountSetSetup::create(const AccountSet &row, bool demo)
+{
+    return row.dbType == 1 ? createPostgres(row, demo) : createSqlite(row, demo);
+}
+
+bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
+{
+    if (row.fileName.trimmed().isEmpty()) {
+        m_messages.show(warning(QStringLiteral("[数据库文件]没有填写！")));
+        return false;
+    }
+    const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
+    try {
+        if (QFileInfo::exists(path)) {
+            if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
+                return false;
+            auto existing = Database::open(ConnectionSpec::sqlite(path));
+            if (!confirmAdministrator(*existing, row.name))
+                return false;
+        }
+        // The new account set is built beside the old one and replaces it only when complete.
+        const QString building = path + QStringLiteral(".new");
+        QFile::remove(building);
+        bool built = false;
+        {
+            auto db = Database::open(ConnectionSpec::sqlite(building));
+            QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+            built = build(*db, demo);
+        }
+        if (!built) {
+            QFile::remove(building);
+            return false;
+        }
+        replaceFile(building, path);
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return false;
+    }
+    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kCaption);
+    return true;
+}
+
+bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
+{
+    if (!checkServerFields(row))
+        return false;
+    const QString name = row.serverDatabase.trimmed();
+    if (!isValidDatabaseName(name)) {
+        m_messages.show(warning(QStringLiteral("数据库名[") + name
+                                + QStringLiteral("]无效！只能使用字母、数字和下划线，且不能以数字开头。")));
+        return false;
+    }
+    std::unique_ptr<Database> server = connectServer(row);
+    if (!server)
+        return false;
+    const ConnectionSpec serverSpec = server->spec();
+    server.reset();
+    if (!m_messages.confirm(QStringLiteral("您确信要新建数据库吗?"), kCaption))
+        return false;
+    ConnectionSpec target = serverSpec;
+    target.database = name.toLower();
+    try {
+        if (PostgresAdmin::databaseExists(serverSpec, name)) {
+            if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
+                return false;
+            {
+                auto existing = Database::open(target);
+                if (!confirmAdministrator(*existing, row.name))
+                    return false;
+            }
+            PostgresAdmin::dropDatabase(serverSpec, name);
+        }
+        BusyCursor busy;
+        PostgresAdmin::createDatabase(serverSpec, name);
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return false;
+    }
+    try {
+        auto db = Database::open(target);
+        if (!build(*db, demo))
+            return false;
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return false;
+    }
+    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kCaption);
+    return true;
+}
+
+bool AccountSetSetup::compactSqlite(const AccountSet &row)
+{
+    if (!m_messages.confirm(QStringLiteral("您确信要压缩修复数据库吗？"), kCaption))
+        return false;
+    const std::optional<QString> path = sqliteFile(row, true);
+    if (!path)
+        return false;
+    try {
+        auto db = Database::open(ConnectionSpec::sqlite(*path));
+        if (!confirmAdministrator(*db, row.name))
+            return false;
+        BusyCursor busy;
+        // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
+        // without the database under its name.
+        db->exec(QStringLiteral("VACUUM"));
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("压缩修复数据库失败，原因：") + errorText(e)));
+        return false;
+    }
+    m_messages.info(QStringLiteral("压缩修复数据库成功！"), kCaption);
+    return true;
+}
+
+bool AccountSetSetup::clearServerLog(const AccountSet &row)
+{
+    std::unique_ptr<Database> server = connectServer(row);
+    if (!server)
+        return false;
+    ConnectionSpec target = server->spec();
+    server.reset();
+    target.database = row.serverDatabase.trimmed().toLower();
+    if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kCaption))
+        return false;
+    try {
+        auto db = Database::open(target);
+        if (!confirmAdministrator(*db, row.name))
+            return false;
+        BusyCursor busy;
+        db->exec(QStringLiteral("VACUUM (FULL)"));
+    } catch (const std::exception &e) {
+        m_messages.show(warning(QStringLiteral("清除数据库日志失败！原因：") + errorText(e)));
+        return false;
+    }
+    m_messages.info(QStringLiteral("清除数据库日志成功！"), kCaption);
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/AccountSetRegistry.h"
+#include "common/Database.h"
+#include "common/MessageSink.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Asks for a password with the given prompt; nothing when the user cancels.
+using PasswordPrompt = std::function<std::optional<QString>(const QString &prompt)>;
+
+// The work behind the registry dialog "帐套管理(配置)": creating, compacting and clearing the
+// database of one registry row. Every operation reports its own failure and returns false then.
+// Anything that would destroy or rewrite an existing account set first asks for that account set's
+// administrator password: the dialog is open before anyone has logged in.
+class AccountSetSetup {
+public:
+    AccountSetSetup(QString programFolder, Database &registry, MessageSink &messages, PasswordPrompt askPassword,
+                    int sizeColumns = 0);
+
+    // A new registry row: XH after the last row, today's date, the default time-out, file and
+    // database names "MyDB" + yyyymmdd.
+    static AccountSet newRow(int rowCount, const QDate &today);
+
+    // The account-set file of an SQLite row; nothing (after a message) when the name is empty or,
+    // with mustExist, the file is missing.
+    std::optional<QString> sqliteFile(const AccountSet &row, bool mustExist);
+    // The server fields of a PostgreSQL row are all filled; the message names the last missing one.
+    bool checkServerFields(const AccountSet &row);
+    // The maintenance connection of the row's server, for a login that may create databases.
+    std::unique_ptr<Database> connectServer(const AccountSet &row);
+
+    // Builds the account set of the row ("创建正式数据库" / "创建演示数据库" with demo).
+    bool create(const AccountSet &row, bool demo);
+    bool createSqlite(const AccountSet &row, bool demo);
+    bool createPostgres(const AccountSet &row, bool demo);
+    // VACUUM of an SQLite account set ("压缩修复数据库").
+    bool compactSqlite(const AccountSet &row);
+    // VACUUM (FULL) of a PostgreSQL account set ("清除数据库日志").
+    bool clearServerLog(const AccountSet &row);
+
+    // True when the user typed the administrator password of the account set on `db`.
+    bool confirmAdministrator(Database &db, const QString &accountSetName);
+
+private:
+    bool build(Database &db, bool demo);
+    Message warning(const QString &text) const;
+
+    QString m_programFolder;
+    Database &m_registry;
+    MessageSink &m_messages;
+    PasswordPrompt m_askPassword;
+    int m_sizeColumns;
+};
+
+// The administrator password stored in GG_XTBL.AdminPassword: empty means the initial "806".
+bool administratorPasswordMatches(const QString &stored, const QString &typed);
+// A PostgreSQL database name this program creates: letters, digits and "_", not starting with a digit.
+bool isValidDatabaseName(const QString &name);

@@ -1,0 +1,8 @@
+#pragma once
+
+class DataModule;
+
+// On a first start, with no account set registered, builds the demonstration account set data/demo.db
+// and registers it as the default, so that the program opens on ready data. An existing demo file is
+// registered as it is. Reports a failure through the data module's messages; true when a set exists.
+bool createDemoAccountSetWhenEmpty(DataModule &dm);

@@ -1,0 +1,553 @@
+#include "FormMain.h"
+
+#include "BackupOffer.h"
+#include "FormAbout.h"
+#include "FormNavigator.h"
+#include "MenuTable.h"
+#include "PlaceholderForm.h"
+#include "StatusTexts.h"
+
+#include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/rights/MenuRights.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QNetworkInterface>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kWindowProperty[] = "depotrixTabWindow";
+
+QPrinter &sharedPrinter()
+{
+    static QPrinter printer;
+    return printer;
+}
+
+} // namespace
+
+FormMain::FormMain(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabs = new QTabBar(central);
+    m_tabs->setObjectName(QStringLiteral("Pc"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setExpanding(false);
+    // Closing the active tab shows its left neighbour; closing another keeps the active one.
+    m_tabs->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+    m_tabs->addTab(QStringLiteral("导航窗口"));
+    m_mdi = new QMdiArea(central);
+    m_mdi->setBackground(QColor(0, 128, 128));
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    buildMenu();
+    buildToolBar();
+    buildStatusBar();
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        auto *window = qobject_cast<QMdiSubWindow *>(m_tabs->tabData(index).value<QObject *>());
+        if (index == 0 && !window && !m_closing) {
+            showNavigator();
+            return;
+        }
+        if (window) {
+            window->showNormal();
+            m_mdi->setActiveSubWindow(window);
+        }
+    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window)
+            activateFormTab(window);
+    });
+
+    showStatus();
+    applyMenuRights();
+    if (QAction *goods = m_actions.value(QStringLiteral("TB_SPZL")))
+        goods->setToolTip(m_dm.state().goodsWord + QStringLiteral("资料"));
+}
+
+FormMain::~FormMain()
+{
+    m_closing = true;
+}
+
+void FormMain::registerChildForm(const QString &itemName, ChildFactory factory)
+{
+    m_childFactories.insert(itemName, std::move(factory));
+}
+
+void FormMain::registerDialog(const QString &itemName, DialogRunner runner)
+{
+    m_dialogs.insert(itemName, std::move(runner));
+}
+
+void FormMain::buildMenu()
+{
+    QHash<QString, QMenu *> menus;
+    for (const MenuItem &item : mainMenu()) {
+        QMenu *parentMenu = menus.value(item.parent);
+        if (item.kind == MenuKind::Submenu) {
+            QMenu *menu = parentMenu ? parentMenu->addMenu(item.caption) : menuBar()->addMenu(item.caption);
+            menu->setObjectName(item.name);
+            menus.insert(item.name, menu);
+            m_actions.insert(item.name, menu->menuAction());
+            continue;
+        }
+        if (!parentMenu)
+            continue;
+        if (item.kind == MenuKind::Separator) {
+            parentMenu->addSeparator()->setObjectName(item.name);
+            continue;
+        }
+        QAction *action = parentMenu->addAction(item.caption);
+        action->setObjectName(item.name);
+        if (!item.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(item.shortcut));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        const QString name = item.name;
+        connect(action, &QAction::triggered, this, [this, name] { runMenuItem(name); });
+        m_actions.insert(item.name, action);
+    }
+}
+
+void FormMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button {
+        const char *name;
+        const char *text;
+        const char *item;  // empty: closes the window
+    };
+    static const Button buttons[] = {
+        {"TB_RKD", "入库单", "RK_RKD"},          {"TB_CKD", "出库单", "CK_CKD"},
+        {"TB_DB", "调拨单", "KC_DBD"},           {"TB_KCCX", "库存明细", "KC_KCMXB"},
+        {"TB_SPZL", "货品资料", "ZL_SPZL"},      {"TB_Calculate", "计算器", "FZ_JSQ"},
+        {"TB_Backup", "数据备份", "XT_Backup"},  {"TB_PrinterSetup", "打印机设置", "XT_PrinterSetup"},
+        {"TB_Help", "帮助", "Help_Help"},        {"TB_Exit", "退出", ""},
+    };
+    for (const Button &b : buttons) {
+        QAction *action = m_toolBar->addAction(QString::fromUtf8(b.text));
+        action->setObjectName(QString::fromUtf8(b.name));
+        const QString item = QString::fromUtf8(b.item);
+        if (item.isEmpty())
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        else
+            connect(action, &QAction::triggered, this, [this, item] { runMenuItem(item); });
+        m_actions.insert(action->objectName(), action);
+        if (!item.isEmpty())
+            m_toolItems.insert(action, item);
+    }
+}
+
+void FormMain::buildStatusBar()
+{
+    static const int widths[] = {150, 150, 150, 200, 200};
+    for (int width : widths) {
+        auto *panel = new QLabel(this);
+        panel->setMinimumWidth(width);
+        statusBar()->addWidget(panel);
+        m_panels << panel;
+    }
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, [this] { m_panels[4]->setText(clockText(QDateTime::currentDateTime())); });
+    m_clock->start(1000);
+    m_panels[4]->setText(clockText(QDateTime::currentDateTime()));
+}
+
+void FormMain::showStatus()
+{
+    const LoginState &s = m_dm.state();
+    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), s.companyFullName));
+    m_panels[0]->setText(QStringLiteral("帐套名称：") + s.accountSetName);
+    m_panels[1]->setText(QStringLiteral("操作员：") + s.currentUserName);
+    m_panels[2]->setText(QStringLiteral("机器号：") + s.hostName);
+    m_dm.writeLog(QStringLiteral("进入系统"));
+}
+
+void FormMain::applyMenuRights()
+{
+    ::applyMenuRights(m_dm.state(), menuBar());
+    // Tool buttons look like the items they run (which also check the rights themselves).
+    for (auto it = m_toolItems.cbegin(); it != m_toolItems.cend(); ++it) {
+        const MenuItem *item = findMenuItem(it.value());
+        QAction *itemAction = m_actions.value(it.value());
+        it.key()->setEnabled(item && itemAction && (item->always || itemAction->isEnabled()));
+    }
+}
+
+void FormMain::runMenuItem(const QString &itemName)
+{
+    const MenuItem *item = findMenuItem(itemName);
+    QAction *action = m_actions.value(itemName);
+    if (!item || !action || item->kind == MenuKind::Submenu || item->kind == MenuKind::Separator)
+        return;
+    if (!item->always && !action->isEnabled())
+        return;
+    try {
+        if (itemName == QLatin1String("XT_Option"))
+            optionsDialog();
+        else if (itemName == QLatin1String("XT_ChangeZT"))
+            changeAccountSet();
+        else if (itemName == QLatin1String("XT_ReLogin"))
+            reLogin();
+        else if (itemName == QLatin1String("XT_Restore"))
+            restoreBackup();
+        else if (itemName == QLatin1String("XT_UpdateSoft"))
+            requestUpdate();
+        else if (itemName == QLatin1String("XT_UpdateDB"))
+            updateDatabase();
+        else if (itemName == QLatin1String("XT_PrinterSetup"))
+            printerSetup();
+        else if (itemName == QLatin1String("XT_Protect"))
+            startConfiguredCommand(QStringLiteral("ScreenSaver"), QStringLiteral("xdg-screensaver"), {QStringLiteral("activate")});
+        else if (itemName == QLatin1String("FZ_JSQ"))
+            startConfiguredCommand(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), {});
+        else if (itemName == QLatin1String("Help_Help"))
+            openManual();
+        else if (itemName == QLatin1String("Help_About"))
+            FormAbout(this).exec();
+        else if (item->kind == MenuKind::Modal && m_dialogs.contains(itemName))
+            m_dialogs.value(itemName)();
+        else
+            openChildItem(itemName);
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(menuCaption(item->caption), QString::fromUtf8(e.what()));
+    }
+}
+
+void FormMain::openChildItem(const QString &itemName)
+{
+    if (QMdiSubWindow *existing = m_children.value(itemName)) {
+        existing->showNormal();
+        m_mdi->setActiveSubWindow(existing);
+        return;
+    }
+    const MenuItem *item = findMenuItem(itemName);
+    QWidget *form = m_childFactories.contains(itemName) ? m_childFactories.value(itemName)()
+                                                        : new PlaceholderForm(menuCaption(item->caption));
+    if (!form)
+        return;
+    if (form->windowTitle().isEmpty())
+        form->setWindowTitle(menuCaption(item->caption));
+    m_children.insert(itemName, showChild(itemName, form));
+}
+
+void FormMain::runDialogItem(const QString &itemName)
+{
+    if (m_dialogs.contains(itemName))
+        m_dialogs.value(itemName)();
+    else
+        openChildItem(itemName);
+}
+
+QMdiSubWindow *FormMain::showChild(const QString &name, QWidget *form, const QString &placement, const QString &style)
+{
+    QMdiSubWindow *window = m_mdi->addSubWindow(form);
+    window->setObjectName(name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(form->windowTitle());
+    connect(form, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
+    addFormTab(window);
+    placeChildForm(window, placement, style);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (!m_closing)
+            removeFormTab(window);
+    });
+    window->show();
+    m_mdi->setActiveSubWindow(window);
+    return window;
+}
+
+int FormMain::indexOfTab(QMdiSubWindow *window) const
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->tabData(i).value<QObject *>() == window)
+            return i;
+    return -1;
+}
+
+void FormMain::addFormTab(QMdiSubWindow *window)
+{
+    const int index = m_tabs->addTab(window->windowTitle());
+    m_tabs->setTabData(index, QVariant::fromValue<QObject *>(window));
+    window->installEventFilter(this);
+    window->setProperty(kWindowProperty, QStringLiteral("ts_") + window->objectName());
+    // Tabs follow their windows by identity, so a caption changed later still finds its tab.
+    connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString &title) {
+        const int at = indexOfTab(window);
+        if (at >= 0)
+            m_tabs->setTabText(at, title);
+    });
+}
+
+bool FormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The child area activates some other window while a child closes; the tab to show next is
+    // decided from the tab that was current when the close began.
+    if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
+        m_closingTab = {watched, m_tabs->currentIndex()};
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FormMain::removeFormTab(QMdiSubWindow *window)
+{
+    const int at = indexOfTab(window);
+    if (at <= 0)
+        return;
+    int next = -1;
+    if (m_closingTab.window == window) {
+        const int before = m_closingTab.currentIndex;
+        next = before == at ? at - 1 : (before > at ? before - 1 : before);
+        m_closingTab = {};
+    }
+    m_tabs->removeTab(at);
+    if (next >= 0) {
+        m_tabs->setCurrentIndex(next);
+        auto *shown = qobject_cast<QMdiSubWindow *>(m_tabs->tabData(next).value<QObject *>());
+        if (shown) {
+            shown->showNormal();
+            m_mdi->setActiveSubWindow(shown);
+        }
+    }
+}
+
+void FormMain::activateFormTab(QMdiSubWindow *window)
+{
+    const int at = indexOfTab(window);
+    if (at >= 0 && m_tabs->currentIndex() != at)
+        m_tabs->setCurrentIndex(at);
+}
+
+MainLayout FormMain::layoutValues() const
+{
+    const int top = m_mdi->mapTo(this, QPoint(0, 0)).y();
+    return {width(), height(), top, statusBar()->height()};
+}
+
+void FormMain::placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style)
+{
+    if (style == QLatin1String("N"))
+        window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    const MainLayout layout = layoutValues();
+    window->setGeometry(placeChild(layout, window->sizeHint().expandedTo(window->size()), placement));
+}
+
+void FormMain::showNavigator()
+{
+    if (m_navigator)
+        m_navigator->close();
+    for (QMdiSubWindow *window : m_mdi->subWindowList())
+        window->hide();
+    auto *navigator = new FormNavigator(m_dm, [this](const QString &item) { runMenuItem(item); });
+    QMdiSubWindow *window = m_mdi->addSubWindow(navigator, Qt::FramelessWindowHint);
+    window->setObjectName(QStringLiteral("FormNavigator"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_navigator = window;
+    m_tabs->setTabData(0, QVariant::fromValue<QObject *>(window));
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+    placeChildForm(window, QStringLiteral("F"), QStringLiteral("H"));
+    window->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size().expandedTo(QSize(200, 200))));
+    window->show();
+}
+
+bool FormMain::refuseSwitchWithOpenWindows(const QString &what)
+{
+    // The navigator and one other window may stay open.
+    const auto windows = m_mdi->subWindowList();
+    const qsizetype others = windows.size() - (m_navigator && windows.contains(m_navigator.data()) ? 1 : 0);
+    if (others >= 2) {
+        m_dm.messages().warn(QStringLiteral("[%1]前，请先关闭所有已打开的窗口!").arg(what));
+        return true;
+    }
+    return false;
+}
+
+void FormMain::optionsDialog()
+{
+    const QString goodsWord = m_dm.state().goodsWord;
+    runDialogItem(QStringLiteral("XT_Option"));
+    m_dm.loadSystemOptions();
+    applyMenuRights();
+    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), m_dm.state().companyFullName));
+    if (m_dm.state().goodsWord != goodsWord)
+        showNavigator();
+}
+
+void FormMain::changeAccountSet()
+{
+    if (refuseSwitchWithOpenWindows(QStringLiteral("切换帐套")))
+        return;
+    if (!m_dialogs.contains(QStringLiteral("XT_ChangeZT"))) {
+        openChildItem(QStringLiteral("XT_ChangeZT"));
+        return;
+    }
+    const int result = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
+    if (result == 2) {
+        m_dm.loadSystemOptions();
+        showStatus();
+        applyMenuRights();
+    } else if (result == 1) {
+        if (QAction *backup = m_actions.value(QStringLiteral("XT_Backup")))
+            backup->setEnabled(false);
+        close();
+    }
+}
+
+void FormMain::reLogin()
+{
+    if (refuseSwitchWithOpenWindows(QStringLiteral("切换用户")))
+        return;
+    if (!m_dialogs.contains(QStringLiteral("XT_ReLogin"))) {
+        openChildItem(QStringLiteral("XT_ReLogin"));
+        return;
+    }
+    if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == QDialog::Accepted) {
+        applyMenuRights();
+        m_panels[1]->setText(QStringLiteral("操作员:") + m_dm.state().currentUserName);
+    }
+}
+
+void FormMain::restoreBackup()
+{
+    if (!m_dialogs.contains(QStringLiteral("XT_Restore"))) {
+        openChildItem(QStringLiteral("XT_Restore"));
+        return;
+    }
+    m_dialogs.value(QStringLiteral("XT_Restore"))();
+    m_dm.loadSystemOptions();
+    showStatus();
+    applyMenuRights();
+}
+
+void FormMain::updateDatabase()
+{
+    if (!m_dialogs.contains(QStringLiteral("XT_UpdateDB"))) {
+        openChildItem(QStringLiteral("XT_UpdateDB"));
+        return;
+    }
+    m_dialogs.value(QStringLiteral("XT_UpdateDB"))();
+    m_dm.loadSystemOptions();
+}
+
+void FormMain::requestUpdate()
+{
+    const MsgButton answer = m_dm.messages().show(
+        {QStringLiteral("升级前必须选关闭软件。\r\r您确信要升级吗？"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo});
+    if (answer == MsgNo)
+        return;
+    m_updateRequested = true;
+    close();
+}
+
+void FormMain::printerSetup()
+{
+    QPrintDialog dialog(&sharedPrinter(), this);
+    dialog.exec();
+}
+
+void FormMain::startConfiguredCommand(const QString &key, const QString &fallback, const QStringList &fallbackArgs)
+{
+    // The command is a setting; a missing program fails silently, as a missing calculator always has.
+    const QString configured = m_dm.settings().readString(QStringLiteral("Public"), key).trimmed();
+    if (configured.isEmpty()) {
+        m_dm.launcher().startProgram(fallback, fallbackArgs);
+        return;
+    }
+    QStringList parts = QProcess::splitCommand(configured);
+    if (parts.isEmpty())
+        return;
+    const QString program = parts.takeFirst();
+    m_dm.launcher().startProgram(program, parts);
+}
+
+void FormMain::openManual()
+{
+    const QString label = m_dm.state().editionLabel;
+    // The label comes from the settings file; it must not lead the path out of the program folder.
+    if (label.contains(u'/') || label.contains(u'\\') || label.contains(QLatin1String("..")))
+        return;
+    m_dm.launcher().openUrl(QUrl::fromLocalFile(m_dm.path(m_dm.state().productTitle + QStringLiteral("操作手册-") + label +
+                                                          QStringLiteral(".doc")))
+                                .toString());
+}
+
+bool FormMain::confirmClose()
+{
+    QAction *backup = m_actions.value(QStringLiteral("XT_Backup"));
+    if (!backup || !backup->isEnabled())
+        return true;
+    const bool local = m_dm.hasMain() && databaseIsLocal(m_dm.main(), QNetworkInterface::allAddresses());
+    if (local) {
+        const MsgButton answer = m_dm.messages().show({QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
+                                                       QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel,
+                                                       MsgNo});
+        if (answer == MsgCancel)
+            return false;
+        if (answer == MsgYes)
+            runDialogItem(QStringLiteral("XT_Backup"));
+        return true;
+    }
+    return m_dm.messages().show({QStringLiteral("您确认要退出系统吗?"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo,
+                                 MsgNo}) == MsgYes;
+}
+
+void FormMain::finishClose()
+{
+    m_dm.writeLog(QStringLiteral("退出系统(后台)"));
+    IniFile &ini = m_dm.settings();
+    try {
+        const QString address = ini.readString(QStringLiteral("Update1"), QStringLiteral("URL"));
+        ini.writeString(QStringLiteral("Update1"), QStringLiteral("URL"), address);
+        ini.writeString(QStringLiteral("Update1"), QStringLiteral("Path"), ini.readString(QStringLiteral("Update2"), QStringLiteral("Path")));
+        ini.writeString(QStringLiteral("Update2"), QStringLiteral("URL"), address);
+    } catch (const std::exception &) {
+        // A read-only settings file must not keep the program from closing.
+    }
+    m_dm.closeDatabase();
+    if (m_updateRequested)
+        m_dm.launcher().startProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("patchwell")),
+                                     {QStringLiteral("--home"), m_dm.programFolder()});
+}
+
+void FormMain::closeEvent(QCloseEvent *event)
+{
+    if (!confirmClose()) {
+        m_updateRequested = false;
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_mdi->closeAllSubWindows();
+    finishClose();
+    event->accept();
+}

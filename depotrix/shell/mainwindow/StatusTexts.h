@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+inline constexpr char kVersionStamp[] = "Ver15.0809";
+
+// "当前时间:2015-08-09 14:03:05 星期日"
+QString clockText(const QDateTime &now);
+// The main window's caption: title, version, and whose copy it is.
+QString mainCaption(const QString &applicationTitle, const QString &companyFullName);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PrintFormats.h"
+
+#include <QWidget>
+
+class CachedDataSet;
+class DataGrid;
+
+// The administrator's list of every document (GG_PZ) or report (GG_BB) print format: file, copies,
+// lines per page and preview are edited in the grid; saving stores each listed template file in its
+// row so every computer prints with it.
+class PrintFormatListForm : public QWidget {
+    Q_OBJECT
+public:
+    PrintFormatListForm(Database &db, QString programFolder, PrintFormatKind kind, MessageSink &messages,
+                        QWidget *parent = nullptr);
+
+    CachedDataSet &formats() const { return *m_formats; }
+    DataGrid &grid() const { return *m_grid; }
+
+    void save();
+    void browse();
+    void design();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void reload();
+    int currentRow() const;
+    QString folderOf(int row) const;
+
+    Database &m_db;
+    QString m_programFolder;
+    PrintFormatKind m_kind;
+    MessageSink &m_messages;
+    CachedDataSet *m_formats = nullptr;
+    DataGrid *m_grid = nullptr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PrintFormats.h"
+
+class CachedDataSet;
+
+// What the per-format setting dialog shows and stores: an employee's values go to this computer's
+// PrintFormat.ini, the administrator's into the format's row together with the template itself.
+struct PrintFormatSettings {
+    PrintFormatKind kind = PrintFormatKind::Document;
+    QString shortName;
+    QString fullName;
+    QString folder;      // where bare file names are taken: the format's custom folder
+    QString fileName;
+    bool preview = true;
+    bool showRows = false;    // "每页打印行数：" applies to this format
+    bool showCopies = false;  // "打印份数：" applies to this format
+    QString rows;
+    QString copies;
+    bool found = false;       // the format has a row
+};
+
+PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind, const QString &shortName);
+// Throws DbError, or std::runtime_error when the ini file cannot be written.
+void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSettings &settings);
+
+// "<<入库单>>打印格式设置 ( 自定义打印格式 )"
+QString printFormatDialogTitle(const PrintFormatSettings &settings, bool administrator);
+
+// The rows of GG_PZ or GG_BB in list order, ready for editing and for savePrintFormatList.
+void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind kind);
+
+// The lists of formats: every row whose template file exists (a bare name taken in the format's
+// custom folder) gets that file as its template and the server's time as AddDate; then all
+// changes are written in one transaction. Throws DbError with nothing written.
+void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind);

@@ -1,0 +1,133 @@
+#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/grid/DataGrid.h"
+#include "depotrix/shell/printing/PrintFormatDialog.h"
+#include "depotrix/shell/printing/PrintFormatListForm.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/printing/TemplateEditorDialog.h"
+
+#include "common/AtomicFile.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintFormatFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<testsupport::ScratchDatabase>(Engine::SQLite);
+        testsupport::createAccountSetSchema(db());
+        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    }
+
+    Database &db() { return scratch->db(); }
+    PrintFormatScope scope(const QString &user)
+    {
+        return PrintFormatScope{db(), *ini, folder.path(), user, user == QLatin1String("000")};
+    }
+
+    std::unique_ptr<testsupport::ScratchDatabase> scratch;
+    QTemporaryDir folder;
+    std::unique_ptr<IniFile> ini;
+    RecordingMessageSink sink;
+};
+
+TEST_F(PrintFormatFormsTest, EmployeeDialogKeepsItsValuesWhenClosed)
+{
+    PrintFormatDialog dialog(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("RKD"), sink);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("<<入库单>>打印格式设置 ( 自定义打印格式 )"));
+    EXPECT_FALSE(dialog.rowsEdit()->isHidden());
+    EXPECT_TRUE(dialog.copiesEdit()->isHidden());
+    dialog.fileEdit()->setText(QStringLiteral("rk.dpt"));
+    dialog.previewBox()->setChecked(false);
+    dialog.rowsEdit()->setText(QStringLiteral("15"));
+    dialog.reject();
+    EXPECT_EQ(ini->readString(QStringLiteral("RKD"), QStringLiteral("FileName")), QStringLiteral("rk.dpt"));
+    EXPECT_FALSE(ini->readBool(QStringLiteral("RKD"), QStringLiteral("Preview"), true));
+    EXPECT_EQ(ini->readInteger(QStringLiteral("RKD"), QStringLiteral("AllRows")), 15);
+
+    // Designing a missing file says so.
+    dialog.design();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.lastText(), QStringLiteral("入库单格式文件(")
+                                   + QDir::toNativeSeparators(folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt")))
+                                   + QStringLiteral(")不存在！"));
+    EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
+}
+
+TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Document, sink);
+    CachedDataSet &formats = form.formats();
+    ASSERT_GT(formats.rowCount(), 3);
+    EXPECT_EQ(formats.text(2, QStringLiteral("DJMC")), QStringLiteral("入库单DJ"));
+    EXPECT_EQ(formats.field(QStringLiteral("DJMC")).caption(), QStringLiteral("单据名称"));
+    EXPECT_FALSE(formats.field(QStringLiteral("FullName")).visible);
+    EXPECT_FALSE(formats.field(QStringLiteral("FileData")).visible);
+
+    const QString file = folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeFileAtomically(file, "rk template");
+    formats.setValue(2, QStringLiteral("FileName"), QStringLiteral("rk.dpt"));
+
+    sink.replies = {MsgNo};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(sink.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+
+    form.save();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = 'RKD'")).toByteArray(),
+              QByteArray("rk template"));
+    EXPECT_TRUE(form.close());
+
+    // A failing save rolls back and says why.
+    PrintFormatListForm again(db(), folder.path(), PrintFormatKind::Document, sink);
+    again.formats().setValue(0, QStringLiteral("AllRows"), 5);
+    db().exec(QStringLiteral("ALTER TABLE GG_PZ RENAME TO GG_PZ_OLD"));
+    again.save();
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("保存失败！原因："))) << sink.lastText().toStdString();
+    EXPECT_TRUE(again.formats().hasPendingUpdates());
+}
+
+TEST_F(PrintFormatFormsTest, ReportListShowsItsOwnColumns)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Report, sink);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )"));
+    const CachedDataSet &formats = form.formats();
+    EXPECT_EQ(formats.field(QStringLiteral("FullName")).caption(), QStringLiteral("报表名称"));
+    EXPECT_TRUE(formats.field(QStringLiteral("FullName")).readOnly);
+    EXPECT_TRUE(formats.field(QStringLiteral("FileName")).visible);
+    EXPECT_FALSE(formats.hasField(QStringLiteral("DJMC")));
+}
+
+TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
+{
+    const QString path = folder.filePath(QStringLiteral("t.dpt"));
+    writeFileAtomically(path, writeTemplate(ReportTemplate{}));
+    TemplateEditorDialog editor(path, sink);
+    EXPECT_TRUE(editor.editor()->toPlainText().contains(QStringLiteral("depotrix-template")));
+
+    editor.editor()->setPlainText(QStringLiteral("{\"format\": \"other\"}"));
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(sink.lastText(), QStringLiteral("这不是本系统的打印格式文件。"));
+    EXPECT_NO_THROW(loadTemplateFile(path));
+
+    ReportTemplate edited;
+    edited.page.paper = QPageSize::A5;
+    editor.editor()->setPlainText(QString::fromUtf8(writeTemplate(edited)));
+    EXPECT_TRUE(editor.save());
+    EXPECT_EQ(loadTemplateFile(path), edited);
+}
+
+} // namespace
