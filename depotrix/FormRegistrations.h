@@ -3,5 +3,10 @@
 class DataModule;
 class FormMain;
 
+#include <functional>
+
+// Shows the account-set registry dialog (the login dialog's "帐套[&A]").
+std::function<void()> openRegistryDialog(DataModule &dm);
+
 // Joins the forms of every part of the program to the main window's menu items.
 void registerForms(FormMain &window, DataModule &dm);

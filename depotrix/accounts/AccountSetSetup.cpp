@@ -1,5 +1,9 @@
 #include "AccountSetSetup.h"
 
+#include "common/IniFile.h"
+#include "common/PasswordHash.h"
+#include "depotrix/shell/login/CredentialCheck.h"
+
 #include "depotrix/shell/AccountSetConnection.h"
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"
@@ -18,7 +22,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("提示：");
-const QString kInitialAdminPassword = QStringLiteral("806");
 
 QString createCaption(bool demo)
 {
@@ -37,9 +40,9 @@ void replaceFile(const QString &source, const QString &target)
 
 } // namespace
 
-bool administratorPasswordMatches(const QString &stored, const QString &typed)
+bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword)
 {
-    return typed == (stored.isEmpty() ? kInitialAdminPassword : stored);
+    return checkPassword(stored.isEmpty() ? defaultPassword : stored, typed).matches;
 }
 
 bool isValidDatabaseName(const QString &name)
@@ -147,7 +150,8 @@ bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountS
         m_askPassword(QStringLiteral("请输入帐套[") + accountSetName + QStringLiteral("]的管理员密码："));
     if (!typed)
         return false;
-    if (!administratorPasswordMatches(stored, *typed)) {
+    const IniFile settings(programPath(m_programFolder, QStringLiteral("Default.ini")));
+    if (!administratorPasswordMatches(stored, *typed, CredentialCheck::adminDefaultPassword(settings))) {
         m_messages.show(warning(QStringLiteral("管理员密码错误！")));
         return false;
     }

@@ -57,7 +57,8 @@ private:
     int m_sizeColumns;
 };
 
-// The administrator password stored in GG_XTBL.AdminPassword: empty means the initial "806".
-bool administratorPasswordMatches(const QString &stored, const QString &typed);
+// The administrator password stored in GG_XTBL.AdminPassword (a salted hash, or a plain value from
+// older versions); empty means the default password of the settings.
+bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword);
 // A PostgreSQL database name this program creates: letters, digits and "_", not starting with a digit.
 bool isValidDatabaseName(const QString &name);

@@ -57,6 +57,7 @@ FormMain::FormMain(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(
     m_tabs->addTab(QStringLiteral("导航窗口"));
     m_mdi = new QMdiArea(central);
     m_mdi->setBackground(QColor(0, 128, 128));
+    m_mdi->installEventFilter(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
@@ -309,6 +310,8 @@ void FormMain::addFormTab(QMdiSubWindow *window)
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_mdi && event->type() == QEvent::Resize)
+        fitNavigator();
     // The child area activates some other window while a child closes; the tab to show next is
     // decided from the tab that was current when the close began.
     if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
@@ -375,9 +378,15 @@ void FormMain::showNavigator()
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(0);
     }
-    placeChildForm(window, QStringLiteral("F"), QStringLiteral("H"));
-    window->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size().expandedTo(QSize(200, 200))));
+    fitNavigator();
     window->show();
+}
+
+void FormMain::fitNavigator()
+{
+    // The navigator fills the child area and cannot be moved, so it follows the window's size.
+    if (m_navigator)
+        m_navigator->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size()));
 }
 
 bool FormMain::refuseSwitchWithOpenWindows(const QString &what)

@@ -44,6 +44,7 @@ public:
     void activateFormTab(QMdiSubWindow *window);
     void placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style);
     void showNavigator();
+    void fitNavigator();
     void showStatus();
     void applyMenuRights();
 

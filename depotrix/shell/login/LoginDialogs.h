@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class CredentialCheck;
+class DataModule;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The login dialog: picks an account set, connects, checks the operator, fills the login state.
+class TFormLogin : public QDialog {
+    Q_OBJECT
+public:
+    // `openRegistry` shows the account-set registry dialog ("帐套[&A]").
+    TFormLogin(DataModule &dm, std::function<void()> openRegistry = {}, QWidget *parent = nullptr);
+    ~TFormLogin() override;
+
+    void ShowZT();
+    void btLoginClick();
+    void btExitClick();
+    void spClearListClick();
+
+    QComboBox *accountSets() const { return m_accountSets; }
+    QComboBox *loginName() const { return m_loginName; }
+    QLineEdit *password() const { return m_password; }
+    QCheckBox *rememberPassword() const { return m_remember; }
+
+private:
+    void loadRememberedLogins();
+    void loginNameChosen(int index);
+    void toggleHelp();
+
+    DataModule &m_dm;
+    std::function<void()> m_openRegistry;
+    QComboBox *m_accountSets = nullptr;
+    QComboBox *m_loginName = nullptr;
+    QLineEdit *m_password = nullptr;
+    QCheckBox *m_remember = nullptr;
+    QLabel *m_progress = nullptr;
+    QWidget *m_help = nullptr;
+    QPushButton *m_helpButton = nullptr;
+    bool m_connected = false;
+    bool m_registryOpen = false;
+    std::unique_ptr<CredentialCheck> m_check;
+    int m_failures = 0;
+};
+
+// Another operator takes over while the main window stays open.
+class TFormReLogin : public QDialog {
+public:
+    explicit TFormReLogin(DataModule &dm, QWidget *parent = nullptr);
+    ~TFormReLogin() override;
+    void BitBtn1Click();
+    QLineEdit *loginName() const { return m_name; }
+    QLineEdit *password() const { return m_password; }
+
+private:
+    DataModule &m_dm;
+    QLineEdit *m_name;
+    QLineEdit *m_password;
+    std::unique_ptr<CredentialCheck> m_check;
+};
+
+// Keeps the program locked until the current operator's password is typed.
+class TFormLockScreen : public QDialog {
+public:
+    explicit TFormLockScreen(DataModule &dm, QWidget *parent = nullptr);
+    void btOKClick();
+    QLineEdit *password() const { return m_password; }
+
+protected:
+    void reject() override {}  // Escape does not unlock
+
+private:
+    DataModule &m_dm;
+    QLineEdit *m_password;
+};
+
+class TFormChangePass : public QDialog {
+public:
+    explicit TFormChangePass(DataModule &dm, QWidget *parent = nullptr);
+    void BitBtn1Click();
+    QLineEdit *oldPassword() const { return m_old; }
+    QLineEdit *newPassword() const { return m_new; }
+    QLineEdit *repeated() const { return m_repeat; }
+
+private:
+    DataModule &m_dm;
+    QLineEdit *m_old;
+    QLineEdit *m_new;
+    QLineEdit *m_repeat;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+class IniFile;
+struct LoginState;
+
+// Changes the current operator's password after checking the old one; the new one is stored as a
+// salted hash. Returns the message to show: "密码更改成功！" on success, else why it was refused.
+// On success the screen lock takes the new password. Throws DbError.
+struct PasswordChangeResult {
+    bool changed = false;
+    QString message;
+};
+PasswordChangeResult changePassword(Database &db, const IniFile &settings, LoginState &state, const QString &oldPassword,
+                                    const QString &newPassword, const QString &repeated);
