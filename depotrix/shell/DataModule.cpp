@@ -11,7 +11,6 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
