@@ -1,0 +1,192 @@
+#include "DocNumbering.h"
+
+#include "depotrix/shell/values/Periods.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kSerialDigits = 4;
+constexpr int kLastSerial = 9999;
+
+struct DocKind {
+    const char *numbering;        // GG_LSH.DJLX
+    const char *header;           // kind of the header table <header>_ZB
+    const char *warehouseColumn;  // restricted by warehouse rights when stepping; null: not
+};
+
+// The document kinds; numbering and stepping accept these only, so no caller's text becomes a
+// table name.
+constexpr DocKind kKinds[] = {
+    {"QCKCD", "QCKCD", nullptr}, {"DHD", "DHD", nullptr},    {"SGD", "SGD", nullptr},
+    {"RKD", "RKD", "CKBM"},      {"BHD", "BHD", "CKBM"},     {"CKD", "CKD", "CKBM"},
+    {"DBD", "DBD", "DCCKBM"},    {"CLD", "CLD", nullptr},    {"ZZD", "ASS", nullptr},
+    {"PDD", "PDD", "CKBM"},
+};
+
+const DocKind &kindByNumbering(const QString &kind)
+{
+    for (const DocKind &k : kKinds) {
+        if (kind.compare(QLatin1String(k.numbering), Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    throw DbError(QStringLiteral("未知的单据类型[%1]！").arg(kind));
+}
+
+const DocKind &kindByHeader(const QString &kind)
+{
+    for (const DocKind &k : kKinds) {
+        if (kind.compare(QLatin1String(k.header), Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    throw DbError(QStringLiteral("未知的单据类型[%1]！").arg(kind));
+}
+
+QString headerTable(const DocKind &kind)
+{
+    return QLatin1String(kind.header) + QStringLiteral("_ZB");
+}
+
+QString serialText(int serial)
+{
+    return QString::number(serial).rightJustified(kSerialDigits, u'0');
+}
+
+// The serial of a number of today's prefix, or -1 for any other number.
+int serialOf(const QString &number, const QString &prefix)
+{
+    if (number.size() != prefix.size() + kSerialDigits || !number.startsWith(prefix, Qt::CaseInsensitive))
+        return -1;
+    const QString tail = number.right(kSerialDigits);
+    for (const QChar c : tail) {
+        if (c < u'0' || c > u'9')
+            return -1;
+    }
+    return tail.toInt();
+}
+
+// The serials of today's prefix from `first` on that already have a document.
+QSet<int> usedSerials(Database &db, const DocKind &kind, const QString &prefix, int first)
+{
+    QSqlQuery query = db.exec(QStringLiteral("SELECT ID FROM ") + headerTable(kind)
+                                  + QStringLiteral(" WHERE ID >= ? AND ID <= ?"),
+                              {prefix + serialText(first), prefix + serialText(kLastSerial)});
+    QSet<int> used;
+    while (query.next()) {
+        const int serial = serialOf(query.value(0).toString(), prefix);
+        if (serial >= first)
+            used.insert(serial);
+    }
+    return used;
+}
+
+} // namespace
+
+NumberingContext NumberingContext::fromLogin(const LoginState &state)
+{
+    NumberingContext context;
+    context.userCode = state.currentUserCode;
+    context.userName = state.currentUserName;
+    context.accountSetTag = state.accountSetTag;
+    context.serverDate = state.serverDate;
+    context.seesAllDocuments = !lacksOtherRight(state, QStringLiteral("SEE_ALL_DJ"));
+    context.warehouseFilter = [rights = state.warehouseRights, admin = isAdministratorLogin(state)](const QString &column) {
+        return warehouseRightFilter(rights, admin, column);
+    };
+    return context;
+}
+
+QString docNumberPrefix(const NumberingContext &context)
+{
+    return todayYyyymmdd(context.serverDate).right(6) + context.userCode + context.accountSetTag;
+}
+
+QString nextDocNumber(Database &db, const NumberingContext &context, const QString &kind)
+{
+    const DocKind &docKind = kindByNumbering(kind);
+    const QString type = QLatin1String(docKind.numbering);
+    const QString day = todayYyyymmdd(context.serverDate);
+    const QString prefix = docNumberPrefix(context);
+
+    Transaction transaction(db);
+    const QVariant stored = db.scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"),
+                                      {context.userCode, type, day});
+    int serial = stored.isValid() ? stored.toInt() : 0;
+    if (serial <= 0) {
+        // The day's first number: the rows of earlier days have served their purpose.
+        db.execute(QStringLiteral("DELETE FROM GG_LSH WHERE YGBM = ? AND DJLX = ?"), {context.userCode, type});
+        db.execute(QStringLiteral("INSERT INTO GG_LSH (YGBM, DJLX, RQ, LSH) VALUES (?, ?, ?, 0)"),
+                   {context.userCode, type, day});
+        serial = 0;
+    }
+    ++serial;
+    const QSet<int> used = serial <= kLastSerial ? usedSerials(db, docKind, prefix, serial) : QSet<int>();
+    while (serial <= kLastSerial && used.contains(serial))
+        ++serial;
+    if (serial > kLastSerial)
+        throw DocNumberError(QStringLiteral("今天的单据编号已经用完（最大为%1%2），请明天再新增单据！")
+                                 .arg(prefix, serialText(kLastSerial)));
+    transaction.commit();
+    return prefix + serialText(serial);
+}
+
+void saveDocNumber(Database &db, const NumberingContext &context, const QString &kind, const QString &number)
+{
+    const DocKind &docKind = kindByNumbering(kind);
+    const int serial = serialOf(number.trimmed(), docNumberPrefix(context));
+    if (serial <= 0)
+        return;
+    db.execute(QStringLiteral("UPDATE GG_LSH SET LSH = ? WHERE YGBM = ? AND DJLX = ? AND RQ = ? AND LSH < ?"),
+               {serial, context.userCode, QLatin1String(docKind.numbering), todayYyyymmdd(context.serverDate), serial});
+}
+
+QString neighbourDocNumber(Database &db, const NumberingContext &context, const QString &kind,
+                           const QString &current, StepDirection direction, MessageSink &messages)
+{
+    if (current.isEmpty())
+        return QString();
+    const DocKind &docKind = kindByHeader(kind);
+    const bool next = direction == StepDirection::Next;
+
+    QString sql = QStringLiteral("SELECT ID FROM ") + headerTable(docKind) + QStringLiteral(" WHERE ID ")
+                  + (next ? QStringLiteral("> ?") : QStringLiteral("< ?"));
+    QVariantList params{current};
+    if (!context.seesAllDocuments) {
+        sql += QStringLiteral(" AND ZDR = ?");
+        params << context.userName;
+    }
+    if (docKind.warehouseColumn && context.warehouseFilter) {
+        const SqlCondition filter = context.warehouseFilter(QLatin1String(docKind.warehouseColumn));
+        sql += filter.sql;
+        params += filter.params;
+    }
+    sql += QStringLiteral(" ORDER BY ID") + (next ? QString() : QStringLiteral(" DESC")) + db.dialect().limitClause(1);
+    const QVariant found = db.scalar(sql, params);
+    if (found.isValid())
+        return found.toString();
+
+    const QString prefix = docNumberPrefix(context);
+    if (!current.startsWith(prefix, Qt::CaseInsensitive)) {
+        if (next)
+            return prefix + serialText(1);
+        messages.info(QStringLiteral("不好意思，前面已经没有单据了！"));
+        return current;
+    }
+    const QString tail = current.right(kSerialDigits);
+    bool numeric = tail.size() == kSerialDigits;
+    for (const QChar c : tail)
+        numeric = numeric && c >= u'0' && c <= u'9';
+    const int serial = numeric ? tail.toInt() : 1;
+    if (next)
+        return prefix + serialText(serial >= kLastSerial ? 1 : serial + 1);
+    // Before the day's first serial there is nothing; proposing 9999 would use up the day's numbers.
+    if (serial <= 1) {
+        messages.info(QStringLiteral("不好意思，前面已经没有单据了！"));
+        return current;
+    }
+    return prefix + serialText(serial - 1);
+}
