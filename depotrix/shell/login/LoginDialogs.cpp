@@ -35,9 +35,18 @@ QLineEdit *passwordEdit(QWidget *parent)
     return edit;
 }
 
-void warn(DataModule &dm, const QString &text)
+// Tells why a check refused, or closes the dialog after the last allowed wrong password.
+bool passed(QDialog &dialog, DataModule &dm, const CheckResult &result)
 {
-    dm.messages().show({text, QStringLiteral("提示"), MsgIcon::Warning, MsgOk, MsgOk});
+    if (result.outcome == CheckOutcome::TooManyFailures) {
+        dialog.reject();
+        return false;
+    }
+    if (result.outcome != CheckOutcome::Passed) {
+        dm.messages().show({result.message, QStringLiteral("提示"), MsgIcon::Warning, MsgOk, MsgOk});
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -175,14 +184,8 @@ void TFormLogin::btLoginClick()
             name = m_loginName->itemData(at).toString();
         const QString password = m_password->text();
         const CheckResult result = m_check->check(name, password);
-        if (result.outcome == CheckOutcome::TooManyFailures) {
-            reject();
+        if (!passed(*this, m_dm, result))
             return;
-        }
-        if (result.outcome != CheckOutcome::Passed) {
-            warn(m_dm, result.message);
-            return;
-        }
         applyIdentity(m_dm.state(), result.identity, name, password);
         RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name, m_remember->isChecked(),
                                 password);
@@ -256,14 +259,8 @@ void TFormReLogin::BitBtn1Click()
         const QString name = m_name->text().trimmed();
         const QString password = m_password->text();
         const CheckResult result = m_check->check(name, password);
-        if (result.outcome == CheckOutcome::TooManyFailures) {
-            reject();
+        if (!passed(*this, m_dm, result))
             return;
-        }
-        if (result.outcome != CheckOutcome::Passed) {
-            warn(m_dm, result.message);
-            return;
-        }
         m_dm.writeLog(QStringLiteral("退出系统(后台)"));
         applyIdentity(m_dm.state(), result.identity, name, password);
         m_dm.state().hideCosts = hidesCosts(m_dm.state());
