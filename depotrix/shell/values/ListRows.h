@@ -1,0 +1,13 @@
+#pragma once
+
+class CachedDataSet;
+class QString;
+struct LoginState;
+
+// Rows that lists show but never write.
+
+// For mode "ALL": the whole-list choice (BM "%", MC "全部") at the top, the list sorted by code.
+void AddAllRow(CachedDataSet &list, const QString &mode);
+// While the administrator is logged in, lists the administrator among the employees, so documents can
+// name the administrator as their handler.
+void AddAdminRow(CachedDataSet &employees, const LoginState &state);
