@@ -628,6 +628,14 @@ QVariant CachedDataSet::data(const QModelIndex &index, int role) const
     }
 }
 
+void CachedDataSet::setTextHandler(int field, TextHandler handler)
+{
+    if (handler)
+        m_textHandlers.insert(field, std::move(handler));
+    else
+        m_textHandlers.remove(field);
+}
+
 bool CachedDataSet::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
@@ -641,6 +649,14 @@ bool CachedDataSet::setData(const QModelIndex &index, const QVariant &value, int
         }
         if (role != Qt::EditRole)
             return false;
+        if (const auto handler = m_textHandlers.constFind(index.column());
+            handler != m_textHandlers.cend() && value.metaType().id() == QMetaType::QString) {
+            const std::optional<QVariant> checked = (*handler)(value.toString());
+            if (!checked)
+                return false;
+            setValue(index.row(), index.column(), *checked);
+            return true;
+        }
         setValue(index.row(), index.column(), value);
         return true;
     } catch (const std::invalid_argument &) {

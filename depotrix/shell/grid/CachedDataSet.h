@@ -3,6 +3,7 @@
 #include "common/Decimal.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -96,6 +98,10 @@ public:
     static void applyAll(Database &db, const QList<CachedDataSet *> &dataSets,
                          const std::function<void()> &alsoInTransaction = {});
     bool hasPendingUpdates() const;
+    // Typed text for a field goes through its handler first: the handler tells the user why a text is
+    // refused and returns nothing, or returns the value to store. Values set by code are not checked.
+    using TextHandler = std::function<std::optional<QVariant>(const QString &text)>;
+    void setTextHandler(int field, TextHandler handler);
     // Returns to the values last loaded or applied.
     void cancelUpdates();
     // Disables editing in the grid (reports, look-ups).
@@ -161,6 +167,7 @@ private:
     QString whereKey(Database &db, const Row &row, QVariantList &params) const;
 
     QVector<DataField> m_fields;
+    QHash<int, TextHandler> m_textHandlers;
     QVector<Row> m_rows;
     QVector<Row> m_deleted;
     QString m_table;
