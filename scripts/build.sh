@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds everything (programs and tests) in Release with Ninja into ./build.
+# DEPOTRIX_JOBS limits the compiler jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The cache key holds paths relative to the checkout, so every clone on this machine (CI's fresh one too)
+# reuses what another clone compiled.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}"
