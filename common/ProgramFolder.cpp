@@ -27,6 +27,20 @@ bool isWritableFolder(const QString &folder)
     return probe.open();
 }
 
+// The programs of a CMake build lie in the build tree itself or one level below it (build/bin); a
+// clean build deletes whatever was kept there.
+bool isBuildFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    return dir.exists(QStringLiteral("CMakeCache.txt")) || dir.exists(QStringLiteral("../CMakeCache.txt"));
+}
+
+bool isPortableInstall(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("Default.ini"))).isFile() && !isBuildFolder(folder) &&
+           isWritableFolder(folder);
+}
+
 } // namespace
 
 QString resolveProgramFolder(const QStringList &arguments, const QString &applicationDir)
@@ -35,9 +49,8 @@ QString resolveProgramFolder(const QStringList &arguments, const QString &applic
     if (folder.isEmpty())
         folder = qEnvironmentVariable("DEPOTRIX_HOME");
     if (folder.isEmpty())
-        folder = isWritableFolder(applicationDir)
-                     ? applicationDir
-                     : QDir::home().filePath(QStringLiteral(".local/share/Depotrix"));
+        folder = isPortableInstall(applicationDir) ? applicationDir
+                                                   : QDir::home().filePath(QStringLiteral(".local/share/Depotrix"));
     folder = QDir::cleanPath(QDir(folder).absolutePath());
     QDir().mkpath(folder);
     return folder;

@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
     if (!started)
         return 0;
 
+    writeFirstStartSettings(programFolder);
     DataModule dm(programFolder, messages, launcher);
     dm.state().softType = started->edition.softType;
     dm.state().productTitle = started->edition.productTitle;

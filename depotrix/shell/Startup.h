@@ -43,6 +43,11 @@ struct StartedEdition {
 };
 std::optional<StartedEdition> InitSoftType(const IniFile &settings, MessageSink &messages);
 
+// Default.ini and PrintFormat.ini as the first start leaves them in the program folder: the [Public]
+// keys the program reads, each with the value assumed when it is missing, and an empty
+// PrintFormat.ini (its sections come from the print-format dialogs). Values already set are kept.
+void writeFirstStartSettings(const QString &programFolder);
+
 // The style sheet of the edition's skin (skin index SoftType - 1 of the three shipped).
 QString skinStyleSheet(int softType);
 void ApplySkin(int softType);

@@ -37,22 +37,29 @@ protected:
 
     IniFile settings() const { return IniFile(QDir(home.path()).filePath(QStringLiteral("Default.ini"))); }
 
-    void start()
+    // On the test's program folder, or, with `userHome`, without --home for a user whose home is
+    // that folder.
+    void start(const QString &userHome = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DEPOTRIX_HOME"));
+        if (!userHome.isEmpty())
+            env.insert(QStringLiteral("HOME"), userHome);
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(DEPOTRIX_PROGRAM), {QStringLiteral("--home"), home.path()});
+        program.start(QStringLiteral(DEPOTRIX_PROGRAM),
+                      userHome.isEmpty() ? QStringList{QStringLiteral("--home"), home.path()} : QStringList{});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
     QStringList lockFiles() const { return QDir(runtime.path()).entryList({QStringLiteral("*.lock")}, QDir::Files); }
 
     // Waits until the program holds its lock and has reached the login stage (the registry exists).
-    bool waitUntilRunning()
+    bool waitUntilRunning() { return waitUntilRunningIn(home.path()); }
+    bool waitUntilRunningIn(const QString &programFolder)
     {
-        const QString registry = AccountSetRegistry::registryPath(home.path());
+        const QString registry = AccountSetRegistry::registryPath(programFolder);
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 20000 && program.state() == QProcess::Running) {
@@ -100,6 +107,25 @@ TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->edition.softType, 2);
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+TEST_F(StartupProcessTest, FirstStartWritesBothSettingsFiles)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning()) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(settings().readString(QStringLiteral("Public"), QStringLiteral("SoftType")), QStringLiteral("2"));
+    EXPECT_EQ(settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("admin"));
+    EXPECT_TRUE(QFileInfo(QDir(home.path()).filePath(QStringLiteral("PrintFormat.ini"))).isFile());
+}
+
+// Started from the build folder without --home, the account sets go to the user's folder, where a
+// clean build cannot delete them.
+TEST_F(StartupProcessTest, WithoutHomeTheUsersFolderIsTheProgramFolder)
+{
+    start(home.path());
+    const QString userFolder = QDir(home.path()).filePath(QStringLiteral(".local/share/Depotrix"));
+    ASSERT_TRUE(waitUntilRunningIn(userFolder)) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(userFolder).filePath(QStringLiteral("Default.ini"))).isFile());
 }
 
 } // namespace

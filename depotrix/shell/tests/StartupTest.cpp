@@ -1,11 +1,16 @@
+#include "shell/DataModule.h"
 #include "shell/ShellHelpers.h"
 #include "shell/Startup.h"
+#include "shell/login/CredentialCheck.h"
+#include "shell/lookup/BarcodeCheck.h"
 
 #include "testsupport/QtPrinters.h"
+#include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -98,6 +103,72 @@ TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
 
     first.reset();
     EXPECT_TRUE(InitSoftType(ini, messages).has_value()) << "free again once the first has ended";
+}
+
+LoginState optionsLoadedFrom(const QString &programFolder)
+{
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm(programFolder, messages, launcher);
+    dm.loadSystemOptions();
+    return dm.state();
+}
+
+TEST(FirstStartSettings, DefaultIniHoldsTheValuesTheProgramAssumes)
+{
+    QTemporaryDir written;
+    QTemporaryDir bare;  // no Default.ini at all: every reader takes its own default
+    writeFirstStartSettings(written.path());
+    IniFile ini(QDir(written.path()).filePath(QStringLiteral("Default.ini")));
+    IniFile none(QDir(bare.path()).filePath(QStringLiteral("Default.ini")));
+
+    const QStringList keys = {"SoftType", "SoftName1", "VerType1", "SoftName2", "VerType2", "LoginName",
+                              "AdminDefaultPassword", "SRF", "FS", "Allow_Beep", "CodeBarStorage", "CM_MAX"};
+    EXPECT_EQ(ini.keys(QStringLiteral("Public")), keys);
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("admin"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("CM_MAX")), QStringLiteral("0"));
+
+    EXPECT_EQ(CredentialCheck::adminDefaultPassword(ini), CredentialCheck::adminDefaultPassword(none));
+    EXPECT_EQ(barcodeLibraryPath(ini, written.path()), barcodeLibraryPath(none, written.path()));
+    const LoginState fromFile = optionsLoadedFrom(written.path());
+    const LoginState fromNothing = optionsLoadedFrom(bare.path());
+    EXPECT_EQ(fromFile.inputMethodName, fromNothing.inputMethodName);
+    EXPECT_EQ(fromFile.pictureStorage, fromNothing.pictureStorage);
+    EXPECT_EQ(fromFile.allowBeep, fromNothing.allowBeep);
+    const auto sameEdition = [&](const char *what) {
+        const std::optional<Edition> a = readEdition(ini);
+        const std::optional<Edition> b = readEdition(none);
+        ASSERT_TRUE(a && b) << what;
+        EXPECT_EQ(a->softType, b->softType) << what;
+        EXPECT_EQ(a->productTitle, b->productTitle) << what;
+        EXPECT_EQ(a->editionLabel, b->editionLabel) << what;
+    };
+    sameEdition("the written edition");
+    ini.writeString(QStringLiteral("Public"), QStringLiteral("SoftType"), QStringLiteral("1"));
+    none.writeString(QStringLiteral("Public"), QStringLiteral("SoftType"), QStringLiteral("1"));
+    sameEdition("the other edition");
+
+    const QFileInfo printFormats(QDir(written.path()).filePath(QStringLiteral("PrintFormat.ini")));
+    EXPECT_TRUE(printFormats.isFile());
+    EXPECT_EQ(printFormats.size(), 0);
+}
+
+TEST(FirstStartSettings, WhatIsAlreadySetIsKept)
+{
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+    ini.writeString(QStringLiteral("Public"), QStringLiteral("SoftType"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), QStringLiteral("张三"));
+    ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("22:00"));
+    IniFile formats(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    formats.writeString(QStringLiteral("RKD"), QStringLiteral("FileName"), QStringLiteral("入库单.dpt"));
+
+    writeFirstStartSettings(folder.path());
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("SoftType")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("张三"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Backup"), QStringLiteral("Time")), QStringLiteral("22:00"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("FS")), QStringLiteral("0")) << "missing keys are added";
+    EXPECT_EQ(formats.readString(QStringLiteral("RKD"), QStringLiteral("FileName")), QStringLiteral("入库单.dpt"));
 }
 
 TEST_F(StartupTest, EachEditionHasItsOwnSkin)
