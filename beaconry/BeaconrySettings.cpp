@@ -8,6 +8,7 @@
 namespace {
 const QString beaconrySection = QStringLiteral("Beaconry");
 const QString backupSection = QStringLiteral("Backup");
+const QString lastBackupKey = QStringLiteral("LastBackupDate");
 } // namespace
 
 int intervalMinutes(const QString &text)
@@ -53,4 +54,14 @@ void BeaconrySettings::saveOptions(IniFile &ini) const
     ini.writeInteger(beaconrySection, QStringLiteral("Interval"), interval);
     ini.writeBool(backupSection, QStringLiteral("Auto"), backupAuto);
     ini.writeString(backupSection, QStringLiteral("Time"), backupTime);
+}
+
+QDate loadLastBackupDate(const IniFile &ini)
+{
+    return QDate::fromString(ini.readString(beaconrySection, lastBackupKey).trimmed(), Qt::ISODate);
+}
+
+void saveLastBackupDate(IniFile &ini, const QDate &day)
+{
+    ini.writeString(beaconrySection, lastBackupKey, day.toString(Qt::ISODate));
 }

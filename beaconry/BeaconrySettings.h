@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class IniFile;
 
 // Beaconry's part of Default.ini: [Beaconry] Account, AccountName, PassWord (scrambled), Interval and
-// [Backup] Auto, Time. Depotrix keeps other keys in [Backup]; they are never touched here.
+// [Backup] Auto, Time. Depotrix keeps other keys in [Backup]; they are never touched here. The day of
+// the last daily backup, [Beaconry] LastBackupDate, belongs to the backup alone (functions below).
 struct BeaconrySettings {
     static constexpr int maxIntervalMinutes = 1440;
 
@@ -23,6 +25,11 @@ struct BeaconrySettings {
     // Everything the options dialog sets.
     void saveOptions(IniFile &ini) const;
 };
+
+// [Beaconry] LastBackupDate ("yyyy-MM-dd"): the day the daily backup last ran, so a restart the
+// same day does not back up again. Invalid when missing or unreadable.
+QDate loadLastBackupDate(const IniFile &ini);
+void saveLastBackupDate(IniFile &ini, const QDate &day);
 
 // Minutes from the Interval text: missing, not a number or negative gives 1, 0 stays 0 (no
 // periodic check), anything above a day gives a day.

@@ -1,5 +1,7 @@
 #include "DailyBackup.h"
 
+#include "BeaconrySettings.h"
+
 #include "common/AccountSetRegistry.h"
 #include "common/DbError.h"
 #include "common/ProgramFolder.h"
@@ -8,8 +10,10 @@
 #include <QFile>
 
 DailyBackup::DailyBackup(QString programFolder, QObject *parent)
-    : QObject(parent), m_programFolder(std::move(programFolder)), m_pgDump(findPgDump())
+    : QObject(parent), m_programFolder(std::move(programFolder)),
+      m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))), m_pgDump(findPgDump())
 {
+    m_schedule.markRun(loadLastBackupDate(m_settings));
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
@@ -27,12 +31,18 @@ DailyBackup::~DailyBackup()
 void DailyBackup::configure(bool enabled, const QString &time)
 {
     const QTime timeOfDay = backupTimeOfDay(time);
-    if (timeOfDay != m_schedule.timeOfDay())
-        m_schedule = BackupSchedule(timeOfDay);
-    if (enabled)
+    m_schedule.setTimeOfDay(timeOfDay);
+    const QString problem = timeOfDay.isValid()
+                                ? QString()
+                                : QStringLiteral("备份时间[%1]不正确，请在[选项]中重新设置！").arg(time);
+    if (enabled && timeOfDay.isValid())
         m_timer.start();
     else
         m_timer.stop();
+    if (problem != m_timeProblem) {
+        m_timeProblem = problem;
+        emit changed();
+    }
 }
 
 QString DailyBackup::backupFolder() const
@@ -47,6 +57,11 @@ bool DailyBackup::check()
         return false;
     // One attempt a day: a failure is shown and tomorrow's backup tries again.
     m_schedule.markRun(now.date());
+    try {
+        saveLastBackupDate(m_settings, now.date());
+    } catch (const std::exception &) {
+        // The day stays marked for this run; only a restart today could back up once more.
+    }
 
     std::optional<AccountSet> set;
     try {

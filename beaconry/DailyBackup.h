@@ -3,6 +3,8 @@
 #include "BackupCommand.h"
 #include "BackupSchedule.h"
 
+#include "common/IniFile.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
@@ -12,7 +14,9 @@
 
 // The daily backup of the registry's default server account set. A precise one-minute timer checks
 // whether the backup is due; pg_dump then runs as a child process while the window stays usable.
-// A failure is shown (status) until a later backup succeeds.
+// The day of each backup is kept in Default.ini of the program folder, so a restart does not back
+// up twice a day. A failure is shown (status) until a later backup succeeds; a backup time that is
+// no time of day is shown while it stays set, and no backup runs.
 class DailyBackup : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +25,7 @@ public:
 
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     void setPgDump(const QString &program) { m_pgDump = program; }
-    // [Backup] Auto and Time: the check runs every minute while enabled.
+    // [Backup] Auto and Time: the check runs every minute while enabled and the time is valid.
     void configure(bool enabled, const QString &time);
 
     const QTimer &timer() const { return m_timer; }
@@ -29,7 +33,7 @@ public:
     // The check: starts the backup when it is due. True when a backup was started.
     bool check();
     bool isRunning() const { return m_process != nullptr; }
-    const QString &status() const { return m_status; }
+    QString status() const { return m_timeProblem.isEmpty() ? m_status : m_timeProblem; }
     QString backupFolder() const;
 
 signals:
@@ -41,10 +45,12 @@ private:
     void fail(const QString &reason);
 
     QString m_programFolder;
+    IniFile m_settings;
     QString m_pgDump;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     BackupSchedule m_schedule;
     QTimer m_timer;
     QPointer<QProcess> m_process;
     QString m_status;
+    QString m_timeProblem;
 };

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 OptionsDialog::OptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
@@ -44,8 +43,10 @@ OptionsDialog::OptionsDialog(const IpServiceClient &client, IniFile &settings, c
     m_startWithSession->setChecked(autostart.exists());
     m_backup = new QCheckBox(QStringLiteral("每天自动备份默认帐套(数据库类型必须是PostgreSQL)，备份时间："), this);
     m_backup->setChecked(current.backupAuto);
-    m_backupTime = new QTimeEdit(backupTimeOfDay(current.backupTime), this);
-    m_backupTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    // The stored text as it stands, so a time that is no time of day is seen and corrected here.
+    m_backupTime = new QLineEdit(current.backupTime, this);
+    m_backupTime->setObjectName(QStringLiteral("backupTime"));
+    m_backupTime->setPlaceholderText(QStringLiteral("HH:mm"));
 
     auto *form = new QFormLayout;
     form->addRow(BeaconryTitle::title() + QStringLiteral("帐户："), m_account);
@@ -101,6 +102,12 @@ void OptionsDialog::lookUpAccount()
 
 void OptionsDialog::accept()
 {
+    const QTime backupTime = backupTimeOfDay(m_backupTime->text());
+    if (!backupTime.isValid()) {
+        m_messages.warn(QStringLiteral("[备份时间]必须是00:00到23:59之间的时间！"));
+        m_backupTime->setFocus();
+        return;
+    }
     try {
         BeaconrySettings chosen = BeaconrySettings::load(m_settings);
         chosen.account = m_account->text().trimmed();
@@ -108,7 +115,7 @@ void OptionsDialog::accept()
         chosen.password = m_password->text();
         chosen.interval = intervalMinutes(m_interval->text());
         chosen.backupAuto = m_backup->isChecked();
-        chosen.backupTime = m_backupTime->time().toString(QStringLiteral("HH:mm"));
+        chosen.backupTime = backupTime.toString(QStringLiteral("HH:mm"));
         chosen.saveOptions(m_settings);
         if (m_startWithSession->isChecked())
             m_autostart.create(QCoreApplication::applicationFilePath(), m_autostartArguments);

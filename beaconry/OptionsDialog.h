@@ -10,10 +10,10 @@ class IniFile;
 class MessageSink;
 class QCheckBox;
 class QLineEdit;
-class QTimeEdit;
 
 // "选项": the service account, its password, the check interval, the autostart entry and the daily
-// backup. OK stores everything in Default.ini and creates or removes the autostart entry.
+// backup. OK stores everything in Default.ini and creates or removes the autostart entry; a backup
+// time that is no time of day is refused.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,5 +38,5 @@ private:
     QLineEdit *m_interval;
     QCheckBox *m_startWithSession;
     QCheckBox *m_backup;
-    QTimeEdit *m_backupTime;
+    QLineEdit *m_backupTime;
 };

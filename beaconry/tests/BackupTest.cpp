@@ -4,6 +4,7 @@
 
 #include "common/AccountSetRegistry.h"
 #include "common/Credentials.h"
+#include "common/IniFile.h"
 #include "common/PostgresAdmin.h"
 #include "testsupport/TestSupport.h"
 
@@ -48,14 +49,22 @@ TEST(BackupSchedule, DueOnceADayFromTheTimeOn)
     }
 }
 
-TEST(BackupSchedule, TimeTextsAreNormalised)
+TEST(BackupSchedule, TimeTextsAreNormalisedAndOthersAreNoTime)
 {
     const QList<QPair<QString, QTime>> cases = {
         {"23:00", QTime(23, 0)}, {"8:00", QTime(8, 0)}, {"08:00", QTime(8, 0)}, {" 8:05", QTime(8, 5)},
-        {"_8:30", QTime(8, 30)}, {"", QTime(23, 0)}, {"25:00", QTime(23, 0)}, {"abc", QTime(23, 0)},
+        {"_8:30", QTime(8, 30)}, {"", QTime()},         {"25:00", QTime()},     {"abc", QTime()},
+        {"8.00", QTime()},       {"24:00", QTime()},     {"12:60", QTime()},
     };
     for (const auto &[text, time] : cases)
         EXPECT_EQ(backupTimeOfDay(text), time) << text.toStdString();
+}
+
+TEST(BackupSchedule, WithoutAValidTimeNeverDue)
+{
+    const BackupSchedule schedule(backupTimeOfDay(QStringLiteral("24:00")));
+    for (const QDateTime &now : {at(5, 0, 0), at(5, 23, 0), at(5, 23, 59, 59)})
+        EXPECT_FALSE(schedule.isDue(now)) << now.toString(Qt::ISODate).toStdString();
 }
 
 TEST(BackupFile, NamesStayInsideTheBackupFolder)
@@ -228,6 +237,56 @@ TEST_F(DailyBackupTest, FailureIsShownAndLeavesNoFile)
     EXPECT_FALSE(runAt(backup, at(6, 23, 0)));
     EXPECT_TRUE(backup.status().startsWith(QStringLiteral("备份失败！原因：无法启动pg_dump")));
     EXPECT_TRUE(backupFiles().isEmpty());
+}
+
+TEST_F(DailyBackupTest, ARestartTheSameDayDoesNotBackUpAgain)
+{
+    addSet(serverSet(QStringLiteral("总部"), QStringLiteral("zb")));
+    QTemporaryDir tools;
+    const QString pgDump = fakePgDump(tools.path(), 0);
+    {
+        DailyBackup backup(m_home.path());
+        backup.setPgDump(pgDump);
+        backup.configure(true, QStringLiteral("23:00"));
+        ASSERT_TRUE(runAt(backup, at(5, 23, 0))) << backup.status().toStdString();
+    }
+    const IniFile ini(QDir(m_home.path()).filePath(QStringLiteral("Default.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")), QStringLiteral("2024-03-05"));
+
+    DailyBackup restarted(m_home.path());
+    restarted.setPgDump(pgDump);
+    restarted.configure(true, QStringLiteral("23:00"));
+    EXPECT_FALSE(runAt(restarted, at(5, 23, 30)));
+    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("总部(2024-03-05-23-00).bak")});
+    // The time moved back in the options the same day: still once a day.
+    restarted.configure(true, QStringLiteral("22:00"));
+    EXPECT_FALSE(runAt(restarted, at(5, 23, 40)));
+    EXPECT_TRUE(runAt(restarted, at(6, 22, 0)));
+    EXPECT_EQ(backupFiles().size(), 2);
+    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")), QStringLiteral("2024-03-06"));
+}
+
+TEST_F(DailyBackupTest, ABadTimeIsReportedAndNothingRuns)
+{
+    addSet(serverSet(QStringLiteral("总部"), QStringLiteral("zb")));
+    QTemporaryDir tools;
+    DailyBackup backup(m_home.path());
+    backup.setPgDump(fakePgDump(tools.path(), 0));
+    for (const QString &time : {QStringLiteral("8.00"), QStringLiteral("24:00"), QString()}) {
+        backup.configure(true, time);
+        EXPECT_FALSE(backup.timer().isActive()) << time.toStdString();
+        EXPECT_FALSE(backup.timeOfDay().isValid()) << time.toStdString();
+        EXPECT_EQ(backup.status(), QStringLiteral("备份时间[%1]不正确，请在[选项]中重新设置！").arg(time));
+        for (const QDateTime &now : {at(5, 8, 0), at(5, 23, 0), at(5, 23, 59)}) {
+            backup.setClock([now] { return now; });
+            EXPECT_FALSE(backup.check()) << time.toStdString();
+        }
+    }
+    EXPECT_TRUE(backupFiles().isEmpty());
+
+    backup.configure(true, QStringLiteral("23:00"));
+    EXPECT_TRUE(backup.timer().isActive());
+    EXPECT_TRUE(backup.status().isEmpty()) << "a corrected time takes the report away";
 }
 
 TEST_F(DailyBackupTest, NothingToBackUpIsSilent)

@@ -58,4 +58,26 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
     EXPECT_EQ(toolbar->actions().value(0)->text(), QStringLiteral("停止[&P]"));
 }
 
+TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
+{
+    FakeIpService service;
+    const IpServiceClient client(service.baseUrl(), 3000);
+    for (const QString &time : {QStringLiteral("8.00"), QStringLiteral("24:00")}) {
+        QTemporaryDir folder;
+        IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+        ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), time);
+        const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
+        MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+
+        EXPECT_FALSE(window.backup().timer().isActive()) << time.toStdString();
+        EXPECT_FALSE(window.backup().timeOfDay().isValid()) << time.toStdString();
+        const auto labels = window.statusBar()->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
+            return label->text() == QStringLiteral("备份时间[%1]不正确，请在[选项]中重新设置！").arg(time);
+        })) << time.toStdString();
+        EXPECT_EQ(ini.readString(QStringLiteral("Backup"), QStringLiteral("Time")), time);
+    }
+}
+
 } // namespace
