@@ -14,3 +14,9 @@ QString defaultTemplateResource(PrintFormatKind kind, const QString &shortName);
 // TemplateError (with the message for the user) when the file cannot be used, or when there is
 // neither.
 ReportTemplate loadPrintTemplate(const PrintFormatChoice &choice, PrintFormatKind kind, const QString &shortName);
+
+// The template designing a format starts from when it has no file yet: the shipped template of a
+// document, the plain table look with the format's name as title for a report. Written into `folder`
+// as `name`.dpt unless that file is there already (then it is kept as it is); returns that bare file
+// name. Throws std::runtime_error (a message for the user) when it cannot be written.
+QString writeStartingTemplate(const QString &folder, PrintFormatKind kind, const QString &shortName, const QString &name);

@@ -1,5 +1,6 @@
 #include "PrintFormatListForm.h"
 
+#include "DefaultTemplates.h"
 #include "PrintFormatDialog.h"
 #include "PrintFormatSettings.h"
 
@@ -7,9 +8,11 @@
 #include "depotrix/shell/grid/DataGrid.h"
 
 #include "common/DbError.h"
+#include "common/Guarded.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,7 +61,7 @@ PrintFormatListForm::PrintFormatListForm(Database &db, QString programFolder, Pr
     connect(browseButton, &QPushButton::clicked, this, &PrintFormatListForm::browse);
     connect(designButton, &QPushButton::clicked, this, &PrintFormatListForm::design);
     connect(saveButton, &QPushButton::clicked, this, &PrintFormatListForm::save);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(exitButton, &QPushButton::clicked, this, &PrintFormatListForm::closeWindow);
     connect(m_grid->view(), &QTableView::doubleClicked, this, &PrintFormatListForm::design);
 
     try {
@@ -115,8 +118,18 @@ void PrintFormatListForm::design()
     const int row = currentRow();
     if (row < 0)
         return;
-    designTemplate(m_formats->text(row, QStringLiteral("FullName")), folderOf(row),
-                   m_formats->text(row, QStringLiteral("FileName")).trimmed(), m_messages, this);
+    guarded(m_messages, QStringLiteral("设计"), [&] {
+        const QString fullName = m_formats->text(row, QStringLiteral("FullName"));
+        QString fileName = m_formats->text(row, QStringLiteral("FileName")).trimmed();
+        if (fileName.isEmpty()) {
+            const QString name = m_formats->hasField(QStringLiteral("Attribute"))
+                ? fullName + m_formats->text(row, QStringLiteral("Attribute"))
+                : fullName;
+            fileName = writeStartingTemplate(folderOf(row), m_kind, m_formats->text(row, QStringLiteral("ShortName")), name);
+            m_formats->setValue(row, QStringLiteral("FileName"), fileName);
+        }
+        designTemplate(fullName, folderOf(row), fileName, m_messages, this);
+    });
 }
 
 void PrintFormatListForm::save()
@@ -132,6 +145,16 @@ void PrintFormatListForm::save()
     } catch (const std::exception &e) {
         m_messages.failure(QStringLiteral("保存"), QString::fromStdString(e.what()));
     }
+}
+
+void PrintFormatListForm::closeWindow()
+{
+    // Inside the main window the form is the content of a child window: closing that one asks the
+    // form and takes the frame and its tab away with it.
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        host->close();
+    else
+        close();
 }
 
 void PrintFormatListForm::closeEvent(QCloseEvent *event)

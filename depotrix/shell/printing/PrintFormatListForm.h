@@ -21,7 +21,10 @@ public:
 
     void save();
     void browse();
+    // "设计": a row without a template file gets one to start from, the format's default.
     void design();
+    // "退出": closes the window the form is shown in.
+    void closeWindow();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -5,17 +5,35 @@
 #include "common/SqlValues.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
 
-// Columns a template may never print, whatever table it names.
-bool isSecretColumn(const QString &field)
+// The columns a template may print of each table it may name; passwords and anything added later stay
+// out of reach until they are listed here.
+const QHash<QString, QStringList> &printableColumns()
 {
-    static const QStringList secrets = {QStringLiteral("AdminPassword"), QStringLiteral("MM"),
-                                        QStringLiteral("UserPass")};
-    return secrets.contains(field, Qt::CaseInsensitive);
+    static const QHash<QString, QStringList> columns = {
+        {QStringLiteral("BM_SP"),
+         {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
+          QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("MJSL"), QStringLiteral("DJ"),
+          QStringLiteral("MIN_KC"), QStringLiteral("MAX_KC"), QStringLiteral("CB_FLAG"), QStringLiteral("QY_FLAG"),
+          QStringLiteral("HWBH"), QStringLiteral("JP"), QStringLiteral("LB")}},
+        {QStringLiteral("BM_WLDW"),
+         {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("SJ"),
+          QStringLiteral("CZ"), QStringLiteral("LXR"), QStringLiteral("NSBH"), QStringLiteral("KHYH"), QStringLiteral("YHZH"),
+          QStringLiteral("WEBSITE"), QStringLiteral("EMAIL"), QStringLiteral("DWLX"), QStringLiteral("BZ"), QStringLiteral("JP"),
+          QStringLiteral("LB"), QStringLiteral("QY_FLAG")}},
+        {QStringLiteral("BM_CK"),
+         {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("LXR"),
+          QStringLiteral("FL"), QStringLiteral("CC"), QStringLiteral("QY_FLAG")}},
+        {QStringLiteral("GG_XTBL"),
+         {QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("ALLOW_FKC"),
+          QStringLiteral("GOODS_NAME"), QStringLiteral("SoftVersion")}},
+    };
+    return columns;
 }
 
 bool isNumericType(QMetaType type)
@@ -34,13 +52,18 @@ bool isNumericType(QMetaType type)
 }
 
 // The column of `table` (a name from this file) matching `field`, or nothing when the template asks
-// for anything but an existing plain, non-secret column.
+// for anything but an existing column listed as printable.
 QString checkedColumn(Database &db, const QString &table, const QString &field)
 {
-    if (!SqlDialect::isPlainIdentifier(field) || isSecretColumn(field) || !db.columnExists(table, field))
-        return {};
-    // Columns are created unquoted, so PostgreSQL holds them in lower case.
-    return db.dialect().quoteIdentifier(db.engine() == Engine::PostgreSQL ? field.toLower() : field);
+    for (const QString &column : printableColumns().value(table)) {
+        if (column.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!db.columnExists(table, column))
+            return {};
+        // Columns are created unquoted, so PostgreSQL holds them in lower case.
+        return db.dialect().quoteIdentifier(db.engine() == Engine::PostgreSQL ? column.toLower() : column);
+    }
+    return {};
 }
 
 QString lookUp(Database &db, const QString &table, const QString &field, const QVariant &key, bool keyed)

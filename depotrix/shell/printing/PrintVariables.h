@@ -22,8 +22,8 @@ struct PrintVariableContext {
 };
 
 // The value of a template variable such as TITLE, DXJE, BZSL_DW or BM_SP."MC", as text. Lookups in
-// other tables read only plain columns of the tables this routine knows, keyed by the document's own
-// codes, and never password columns; anything else is kEmptyVariable. Database errors are thrown.
+// other tables read only the listed printable columns of the tables this routine knows (never a
+// password), keyed by the document's own codes; anything else is kEmptyVariable. Database errors are thrown.
 QString getPrintVariable(const PrintVariableContext &context, const QString &name);
 
 // Text of a printed value: numbers in their shortest decimal form, dates as "yyyy-MM-dd HH:mm:ss".

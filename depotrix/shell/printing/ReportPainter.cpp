@@ -12,6 +12,24 @@
 
 namespace {
 
+// Noto CJK, the fonts the desktop uses, cannot stand behind our PDFs: Qt names each glyph by the lowest
+// code point that maps to it, so 入 and 日 come out as the radicals ⼊ and ⽇, and digits that the
+// font shapes into other glyphs in a Latin run have no name at all ("SP0059" reads "SP"). These
+// TrueType fonts map every glyph back to the character drawn.
+const QString kSongFont = QStringLiteral("AR PL UMing CN");
+const QString kHeiFont = QStringLiteral("WenQuanYi Zen Hei");
+
+// Texts are measured large, so that hinting and whole pixels do not round the widths, then scaled to
+// the font's size.
+const int kMeasuredPixels = 100;
+
+QFont measuredFont(const FontSpec &spec)
+{
+    QFont font = printFont(spec);
+    font.setPixelSize(kMeasuredPixels);
+    return font;
+}
+
 class PagePainter {
 public:
     PagePainter(QPainter &painter, QPaintDevice &device)
@@ -101,26 +119,42 @@ void installPrintFontSubstitutes()
     if (installed)
         return;
     installed = true;
-    const QStringList sans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                              QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei")};
-    const QStringList serif = {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("SimSun")};
+    const QStringList sans = {kHeiFont, kSongFont, QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei")};
+    const QStringList serif = {kSongFont, kHeiFont, QStringLiteral("SimSun")};
     QFont::insertSubstitutions(QStringLiteral("黑体"), sans);
     QFont::insertSubstitutions(QStringLiteral("宋体"), serif);
     QFont::insertSubstitutions(QStringLiteral("楷体"), serif);
     QFont::insertSubstitutions(QStringLiteral("仿宋"), serif);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                                                          QStringLiteral("Noto Sans CJK SC")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), kHeiFont});
 }
 
 QFont printFont(const FontSpec &spec)
 {
     installPrintFontSubstitutes();
-    QFont font(spec.family);
+    QFont font;
+    // Chinese text in a Latin family falls back to a font whose glyphs map back, not to the system's.
+    font.setFamilies({spec.family, kHeiFont});
     font.setPointSizeF(spec.size > 0 ? spec.size : 10);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     return font;
+}
+
+PrintedTextMeasure::PrintedTextMeasure(const FontSpec &spec)
+    : m_metrics(measuredFont(spec)),
+      m_millimetresPerPixel((spec.size > 0 ? spec.size : 10) * 25.4 / 72 / kMeasuredPixels)
+{
+}
+
+double PrintedTextMeasure::width(const QString &text) const
+{
+    return m_metrics.horizontalAdvance(text) * m_millimetresPerPixel;
+}
+
+double printedTextWidth(const QString &text, const FontSpec &spec)
+{
+    return PrintedTextMeasure(spec).width(text);
 }
 
 void paintReport(const LaidOutReport &report, QPagedPaintDevice &device)

@@ -16,22 +16,55 @@ const FontSpec kBodyFont{QStringLiteral("宋体"), 14};
 const FontSpec kFooterFont{QStringLiteral("Arial"), 13, false, true};
 // Zero margins would cut the outer frames on printers that cannot print to the edge of the paper.
 const double kMargin = 5;
-// How many rows are looked at to size a column.
-const int kSampleRows = 200;
+// Room beside a text in its box: the painter's inner margins and a little air.
+const double kTextPadding = 3;
 
 double lineHeight(const FontSpec &font)
 {
     return font.size * 25.4 / 72 * 1.6;
 }
 
-// An estimate of the printed width, independent of any device: CJK characters are square, others
-// about half as wide.
-double textWidth(const QString &text, const FontSpec &font)
+FontSpec scaled(FontSpec font, double factor)
 {
-    double ems = 0;
-    for (QChar c : text)
-        ems += c.unicode() >= 0x2E80 ? 1.0 : 0.62;
-    return ems * font.size * 25.4 / 72;
+    font.size *= factor;
+    return font;
+}
+
+// The font, made smaller where needed so that `text` fits `width` on one line.
+FontSpec fitted(const FontSpec &font, const QString &text, double width)
+{
+    const double textWidth = printedTextWidth(text, font);
+    return textWidth + kTextPadding > width ? scaled(font, (width - kTextPadding) / textWidth) : font;
+}
+
+// What a cell prints: its displayed text, or a tick for a ticked check box.
+QString cellText(const QAbstractItemModel &model, int row, int column)
+{
+    const QModelIndex index = model.index(row, column);
+    const QString text = model.data(index, Qt::DisplayRole).toString();
+    if (text.isEmpty() && model.data(index, Qt::CheckStateRole).toInt() == Qt::Checked)
+        return QStringLiteral("√");
+    return text;
+}
+
+// The width of each column's widest text, caption included, at the table's normal font sizes.
+QList<double> columnTextWidths(const QAbstractItemModel &model)
+{
+    const PrintedTextMeasure captions(kHeaderFont);
+    const PrintedTextMeasure cells(kBodyFont);
+    QList<double> widths;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        double widest = captions.width(model.headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model.rowCount(); ++r)
+            widest = std::max(widest, cells.width(cellText(model, r, c)));
+        widths.append(widest);
+    }
+    return widths;
+}
+
+double printableWidth(const PageSetup &page)
+{
+    return page.size().width() - page.margins.left() - page.margins.right();
 }
 
 Qt::Alignment horizontal(int code)
@@ -69,7 +102,7 @@ public:
         const int c = column(field);
         if (c < 0 || row < 0 || row >= rowCount())
             return {};
-        return m_model.data(m_model.index(row, c), Qt::DisplayRole).toString();
+        return cellText(m_model, row, c);
     }
 
 private:
@@ -104,7 +137,20 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
     report.page.paper = paperFromWindowsNumber(request.paperNumber);
     report.page.orientation = request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     report.page.margins = QMarginsF(kMargin, kMargin, kMargin, kMargin);
-    const double width = report.page.size().width() - 2 * kMargin;
+
+    // A table never cuts a text: one too wide for the paper turns it, and one too wide for the turned
+    // paper is printed in a smaller font.
+    const QList<double> textWidths = columnTextWidths(model);
+    double totalText = 0;
+    for (double w : textWidths)
+        totalText += w;
+    const double totalPadding = textWidths.size() * kTextPadding;
+    if (totalText + totalPadding > printableWidth(report.page))
+        report.page.orientation = QPageLayout::Landscape;
+    const double width = printableWidth(report.page);
+    const double scale = totalText + totalPadding > width ? (width - totalPadding) / totalText : 1.0;
+    const FontSpec headerFont = scaled(kHeaderFont, scale);
+    const FontSpec bodyFont = scaled(kBodyFont, scale);
 
     const auto textBand = [width](BandKind kind, const QString &text, const FontSpec &font, Qt::Alignment align) {
         Band band{kind, lineHeight(font), {}};
@@ -117,36 +163,22 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
         band.items.append(item);
         return band;
     };
-    report.bands.append(textBand(BandKind::Title, request.title, kTitleFont, horizontal(request.titleAlignment)));
+    report.bands.append(textBand(BandKind::Title, request.title, fitted(kTitleFont, request.title, width),
+                                 horizontal(request.titleAlignment)));
     if (!request.pageHeader.isEmpty())
-        report.bands.append(
-            textBand(BandKind::PageHeader, request.pageHeader, kHeaderFont, horizontal(request.headerAlignment)));
+        report.bands.append(textBand(BandKind::PageHeader, request.pageHeader,
+                                     fitted(kHeaderFont, request.pageHeader, width), horizontal(request.headerAlignment)));
 
-    // Column widths from the captions and the texts, shrunk together when they exceed the paper.
-    const int columns = model.columnCount();
-    QList<double> widths;
-    const int sampled = std::min(model.rowCount(), kSampleRows);
-    for (int c = 0; c < columns; ++c) {
-        double w = textWidth(model.headerData(c, Qt::Horizontal).toString(), kHeaderFont);
-        for (int r = 0; r < sampled; ++r)
-            w = std::max(w, textWidth(model.data(model.index(r, c)).toString(), kBodyFont));
-        widths.append(w + 3);
-    }
-    double total = 0;
-    for (double w : widths)
-        total += w;
-    const double shrink = total > width ? width / total : 1.0;
-
-    Band header{BandKind::ColumnHeader, lineHeight(kHeaderFont), {}};
-    Band detail{BandKind::Detail, lineHeight(kBodyFont), {}};
+    Band header{BandKind::ColumnHeader, lineHeight(headerFont), {}};
+    Band detail{BandKind::Detail, lineHeight(bodyFont), {}};
     double x = 0;
-    for (int c = 0; c < columns; ++c) {
-        const double w = widths.at(c) * shrink;
+    for (int c = 0; c < textWidths.size(); ++c) {
+        const double w = textWidths.at(c) * scale + kTextPadding;
         TemplateItem caption;
         caption.rect = QRectF(x, 0, w, header.height);
         caption.text = model.headerData(c, Qt::Horizontal).toString();
         caption.plain = true;
-        caption.font = kHeaderFont;
+        caption.font = headerFont;
         caption.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
         caption.framed = true;
         header.items.append(caption);
@@ -155,7 +187,7 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
         cell.kind = ItemKind::Field;
         cell.rect = QRectF(x, 0, w, detail.height);
         cell.field = QString::number(c);
-        cell.font = kBodyFont;
+        cell.font = bodyFont;
         cell.alignment = columnAlignment(model, c) | Qt::AlignVCenter;
         cell.framed = true;
         detail.items.append(cell);
@@ -167,7 +199,8 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
     const QString footer = request.pageFooter.isEmpty()
         ? QStringLiteral("第[PAGE#]页")
         : request.pageFooter + QStringLiteral("    第[PAGE#]页");
-    Band footerBand = textBand(BandKind::PageFooter, footer, kFooterFont, Qt::AlignHCenter);
+    const QString longestFooter = QString(footer).replace(QLatin1String("[PAGE#]"), QLatin1String("99999"));
+    Band footerBand = textBand(BandKind::PageFooter, footer, fitted(kFooterFont, longestFooter, width), Qt::AlignHCenter);
     footerBand.items.first().background = QStringLiteral("silver");
     report.bands.append(footerBand);
     return report;

@@ -9,7 +9,9 @@ class QWidget;
 
 // A list or report printed as a plain table when it has no template of its own: the title, an
 // optional page header text, the column captions repeated on every page, framed cells, and a page
-// footer with the page number.
+// footer with the page number. Columns are as wide as their widest text; a table too wide for the
+// paper is printed across it, and one too wide even then in a smaller font, so no text is ever cut.
+// A ticked check box prints as "√".
 struct TablePrintRequest {
     QString title;
     QString pageHeader;

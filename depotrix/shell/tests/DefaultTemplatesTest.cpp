@@ -61,8 +61,7 @@ TEST(DefaultTemplates, DocumentPrintsToPdfWithItsVariables)
     for (const QString &expected : {QStringLiteral("总店入库单"), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"),
                                     QStringLiteral("螺丝刀"), QStringLiteral("扳手"), QStringLiteral("234.56"),
                                     QStringLiteral("张三"), QStringLiteral("第1页 共1页")})
-        EXPECT_TRUE(text.contains(foldedPdfText(expected))) << expected.toStdString() << "\n"
-                                                                                        << text.toStdString();
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
 } // namespace

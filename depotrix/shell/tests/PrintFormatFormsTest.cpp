@@ -1,5 +1,6 @@
 #include "depotrix/shell/grid/CachedDataSet.h"
 #include "depotrix/shell/grid/DataGrid.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/PrintFormatDialog.h"
 #include "depotrix/shell/printing/PrintFormatListForm.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
@@ -10,12 +11,19 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +106,111 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
     again.save();
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("保存失败！原因："))) << sink.lastText().toStdString();
     EXPECT_TRUE(again.formats().hasPendingUpdates());
+}
+
+QPushButton *buttonOf(QWidget &form, const QString &text)
+{
+    for (QPushButton *button : form.findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+TEST_F(PrintFormatFormsTest, ExitClosesTheChildWindowOfTheMainWindowAskingOnce)
+{
+    for (MsgButton answer : {MsgNo, MsgYes}) {
+        SCOPED_TRACE(answer);
+        QMdiArea area;
+        auto *form = new PrintFormatListForm(db(), folder.path(), PrintFormatKind::Document, sink);
+        QPointer<QMdiSubWindow> window = area.addSubWindow(form);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        window->show();
+        form->formats().setValue(0, QStringLiteral("AllRows"), 9);
+        sink.messages.clear();
+        sink.replies = {answer};
+
+        QPushButton *exit = buttonOf(*form, QStringLiteral("退出[&E]"));
+        ASSERT_NE(exit, nullptr);
+        exit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(sink.messages.size(), 1);
+        EXPECT_EQ(sink.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        if (answer == MsgNo) {
+            ASSERT_FALSE(window.isNull());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(form->isVisible());
+        } else {
+            EXPECT_TRUE(window.isNull());
+        }
+    }
+}
+
+TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefaultTemplate)
+{
+    const struct {
+        PrintFormatKind kind;
+        const char *shortName;
+        const char *fileName;
+    } cases[] = {
+        {PrintFormatKind::Document, "RKD", "入库单DJ.dpt"},
+        {PrintFormatKind::Report, "KC001", "库存查询.dpt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shortName);
+        PrintFormatListForm form(db(), folder.path(), c.kind, sink);
+        CachedDataSet &formats = form.formats();
+        int row = 0;
+        while (row < formats.rowCount() && formats.text(row, QStringLiteral("ShortName")) != QLatin1String(c.shortName))
+            ++row;
+        ASSERT_LT(row, formats.rowCount());
+        ASSERT_TRUE(formats.text(row, QStringLiteral("FileName")).isEmpty());
+        form.grid().view()->setCurrentIndex(form.grid().view()->model()->index(row, 0));
+
+        // The editor opens on the new file; look at it and leave it.
+        QString edited;
+        QTimer leaveEditor;
+        QObject::connect(&leaveEditor, &QTimer::timeout, [&edited] {
+            if (auto *editor = qobject_cast<TemplateEditorDialog *>(QApplication::activeModalWidget())) {
+                edited = editor->editor()->toPlainText();
+                editor->close();
+            }
+        });
+        leaveEditor.start(0);
+        sink.messages.clear();
+        form.design();
+        leaveEditor.stop();
+        EXPECT_TRUE(sink.messages.isEmpty()) << sink.lastText().toStdString();
+
+        const QString fileName = QString::fromUtf8(c.fileName);
+        EXPECT_EQ(formats.text(row, QStringLiteral("FileName")), fileName);
+        const QString path = QDir(customFormatFolder(folder.path(), c.kind, formats.text(row, QStringLiteral("FullName"))))
+                                 .filePath(fileName);
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        EXPECT_EQ(edited.toUtf8(), content);
+        const ReportTemplate designed = loadTemplateFile(path);
+        const QString shipped = defaultTemplateResource(c.kind, QString::fromUtf8(c.shortName));
+        if (!shipped.isEmpty()) {
+            EXPECT_EQ(designed, loadTemplateFile(shipped));
+        } else {
+            ASSERT_NE(designed.band(BandKind::Title), nullptr);
+            EXPECT_EQ(designed.band(BandKind::Title)->items.first().text, QStringLiteral("库存查询"));
+            EXPECT_NE(designed.band(BandKind::PageFooter), nullptr);
+        }
+
+        // Saving the list stores the new template in the row for every computer.
+        form.save();
+        EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+        const QString table = c.kind == PrintFormatKind::Document ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM %1 WHERE ShortName = ?").arg(table),
+                              {QString::fromUtf8(c.shortName)})
+                      .toByteArray(),
+                  content);
+    }
 }
 
 TEST_F(PrintFormatFormsTest, ReportListShowsItsOwnColumns)

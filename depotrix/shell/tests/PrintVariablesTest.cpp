@@ -24,18 +24,18 @@ protected:
         const QString number = d.columnType(ColumnKind::Number, 14, 4);
         db().exec(QStringLiteral("CREATE TABLE BM_SP (BM %1, MC %1, TM %1, MJSL %2)").arg(text, number));
         db().exec(QStringLiteral("CREATE TABLE BM_CK (BM %1, MC %1)").arg(text));
-        db().exec(QStringLiteral("CREATE TABLE BM_WLDW (BM %1, MC %1, DH %1)").arg(text));
+        db().exec(QStringLiteral("CREATE TABLE BM_WLDW (BM %1, MC %1, DH %1, WebPass %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE BM_YG (BM %1, MC %1, MM %1)").arg(text));
-        db().exec(QStringLiteral("CREATE TABLE GG_XTBL (DWMC %1, AdminPassword %1)").arg(text));
+        db().exec(QStringLiteral("CREATE TABLE GG_XTBL (DWMC %1, AdminPassword %1, MailKey %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE KC_KCDTB (CKBM %1, SPBM %1, KCSL %2)").arg(text, number));
         for (const QVariantList &row : QList<QVariantList>{{"S1", "螺丝刀", "6901234567892", "4"},
                                                            {"S2", "扳手", "6909876543217", "0"},
                                                            {"S3", "钳子", "", "12"}})
             db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, TM, MJSL) VALUES (?, ?, ?, ?)"), row);
         db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES ('01', '一号仓'), ('02', '二号仓')"));
-        db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DH) VALUES ('W1', '华南五金', '020-1234')"));
+        db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DH, WebPass) VALUES ('W1', '华南五金', '020-1234', 'w-secret')"));
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, MM) VALUES ('001', '张三', 'secret')"));
-        db().exec(QStringLiteral("INSERT INTO GG_XTBL (DWMC, AdminPassword) VALUES ('总店有限公司', 'topsecret')"));
+        db().exec(QStringLiteral("INSERT INTO GG_XTBL (DWMC, AdminPassword, MailKey) VALUES ('总店有限公司', 'topsecret', 'k-secret')"));
         db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, KCSL) VALUES ('01', 'S1', 7.5), ('01', 'S1', 2), "
                                  "('02', 'S1', 100)"));
 
@@ -138,6 +138,9 @@ TEST_P(PrintVariablesTest, TemplatesCannotRunSqlOrReadSecrets)
         "GG_XTBL.\"AdminPassword\"",
         "GG_XTBL.\"adminpassword\"",
         "BM_YG.\"MM\"",
+        // Existing columns that are not among the printable ones, whatever their names.
+        "BM_WLDW.\"WebPass\"",
+        "GG_XTBL.\"MailKey\"",
     };
     for (const char *name : refused)
         EXPECT_EQ(variable(QString::fromUtf8(name)), kEmptyVariable) << name;

@@ -1,3 +1,4 @@
+#include "depotrix/shell/grid/CachedDataSet.h"
 #include "depotrix/shell/printing/ReportPainter.h"
 #include "depotrix/shell/printing/TablePrint.h"
 
@@ -37,7 +38,7 @@ TEST(TablePrint, HundredTwentyRowsToPdfRepeatTheColumnHeaderAndNumberThePages)
     const QString pdf = folder.filePath(QStringLiteral("库存.pdf"));
     writeReportPdf(report, pdf);
     const QString text = pdfText(pdf, {QStringLiteral("-layout")});
-    const auto has = [&text](const QString &expected) { return int(text.count(foldedPdfText(expected))); };
+    const auto has = [&text](const QString &expected) { return int(text.count(expected)); };
 
     EXPECT_EQ(has(QStringLiteral("货品库存表")), 1) << text.toStdString();
     EXPECT_EQ(has(QStringLiteral("仓库：一号仓")), report.pages.size());
@@ -101,6 +102,115 @@ TEST(TablePrint, WideTablesShrinkToThePaper)
     const ReportTemplate report = tableTemplate(TablePrintRequest{}, model);
     const TemplateItem &last = report.band(BandKind::Detail)->items.last();
     EXPECT_LE(last.rect.right(), report.page.size().width() - report.page.margins.left() - report.page.margins.right() + 1e-6);
+}
+
+// A stock list as wide as `columns` columns: codes, a long name, quantities.
+std::unique_ptr<QStandardItemModel> wideStockList(int columns, int rows = 5)
+{
+    auto model = std::make_unique<QStandardItemModel>(rows, columns);
+    for (int c = 0; c < columns; ++c) {
+        model->setHeaderData(c, Qt::Horizontal, QStringLiteral("第%1列编码").arg(c + 1));
+        for (int r = 0; r < rows; ++r)
+            model->setData(model->index(r, c), QStringLiteral("SP%1").arg(c * 100 + r + 1, 4, 10, QLatin1Char('0')));
+    }
+    model->setData(model->index(rows - 1, columns - 1), QStringLiteral("不锈钢加长型十字螺丝刀套装"));
+    return model;
+}
+
+// Every caption and every cell text fits its box on one line.
+void expectEveryTextFits(const ReportTemplate &report, const QAbstractItemModel &model)
+{
+    const Band *header = report.band(BandKind::ColumnHeader);
+    const Band *detail = report.band(BandKind::Detail);
+    ASSERT_TRUE(header && detail);
+    ASSERT_EQ(detail->items.size(), model.columnCount());
+    const double padding = 2 * 0.8;  // the painter's inner margin on either side
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const TemplateItem &caption = header->items.at(c);
+        EXPECT_LE(printedTextWidth(caption.text, caption.font) + padding, caption.rect.width()) << c;
+        const TemplateItem &cell = detail->items.at(c);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString text = model.data(model.index(r, c)).toString();
+            EXPECT_LE(printedTextWidth(text, cell.font) + padding, cell.rect.width()) << r << "," << c;
+        }
+    }
+    const double printable = report.page.size().width() - report.page.margins.left() - report.page.margins.right();
+    EXPECT_LE(detail->items.last().rect.right(), printable + 1e-6);
+}
+
+TEST(TablePrint, TablesWiderThanThePaperTurnItAndThenShrinkTheFontButNeverCutText)
+{
+    const double normalSize = tableTemplate(TablePrintRequest{}, *goodsList(1)).band(BandKind::Detail)->items.first().font.size;
+    const struct {
+        int columns;
+        bool landscapeAsked;
+        QPageLayout::Orientation orientation;
+        bool smallerFont;
+    } cases[] = {
+        {4, false, QPageLayout::Portrait, false},
+        {4, true, QPageLayout::Landscape, false},
+        {7, false, QPageLayout::Landscape, false},
+        {14, false, QPageLayout::Landscape, true},
+        {14, true, QPageLayout::Landscape, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columns);
+        const auto model = wideStockList(c.columns);
+        TablePrintRequest request;
+        request.landscape = c.landscapeAsked;
+        const ReportTemplate report = tableTemplate(request, *model);
+        EXPECT_EQ(report.page.orientation, c.orientation);
+        const double size = report.band(BandKind::Detail)->items.first().font.size;
+        EXPECT_EQ(size < normalSize, c.smallerFont) << size;
+        EXPECT_EQ(report.band(BandKind::ColumnHeader)->items.first().font.size, size);
+        expectEveryTextFits(report, *model);
+    }
+}
+
+TEST(TablePrint, WideTablesPrintEveryCodeAndNameWholeToPdf)
+{
+    const auto model = wideStockList(16, 8);
+    TablePrintRequest request;
+    request.title = QStringLiteral("仓库货品编码对照表（全部仓库、全部类别、含停用货品）二〇二六年三月一日至二〇二六年三月三十一日");
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("wide.pdf"));
+    writeReportPdf(layOutTable(request, *model), pdf);
+    const QString text = pdfText(pdf, {QStringLiteral("-raw")});
+
+    EXPECT_TRUE(text.contains(request.title)) << text.toStdString();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString cell = model->data(model->index(r, c)).toString();
+            EXPECT_TRUE(text.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
+TEST(TablePrint, CheckBoxColumnsPrintATick)
+{
+    CachedDataSet groups;
+    DataField code;
+    code.name = QStringLiteral("BM");
+    DataField enabled;
+    enabled.name = QStringLiteral("QY_FLAG");
+    enabled.kind = FieldKind::Flag;
+    groups.addField(code);
+    groups.addField(enabled);
+    for (const char *flag : {"T", "F"}) {
+        const int row = groups.appendRow();
+        groups.setValue(row, QStringLiteral("BM"), QStringLiteral("0%1").arg(row + 1));
+        groups.setValue(row, QStringLiteral("QY_FLAG"), QString::fromLatin1(flag));
+    }
+    const LaidOutReport report = layOutTable(TablePrintRequest{}, groups);
+    EXPECT_EQ(report.pages.first().texts(BandKind::Detail),
+              QStringList({QStringLiteral("01"), QStringLiteral("√"), QStringLiteral("02"), QString()}));
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("groups.pdf"));
+    writeReportPdf(report, pdf);
+    EXPECT_EQ(pdfText(pdf).count(QStringLiteral("√")), 1);
 }
 
 } // namespace
