@@ -44,7 +44,8 @@ void replaceFile(const QString &source, const QString &target)
 bool hasAccountSetTables(Database &db)
 {
     const QList<CatalogueTable> tables = TableCatalogue::shipped().tablesInUse();
-    return std::any_of(tables.cbegin(), tables.cend(), [&db](const CatalogueTable &t) { return db.tableExists(t.name); });
+    return std::any_of(tables.cbegin(), tables.cend(),
+                       [&db](const CatalogueTable &t) { return db.tableExists(t.name); });
 }
 
 } // namespace
@@ -357,7 +358,8 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
         return false;
     try {
         auto db = Database::open(target);
-        if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志")) || !confirmAdministrator(*db, row.name))
+        if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
+            || !confirmAdministrator(*db, row.name))
             return false;
         BusyCursor busy;
         db->exec(QStringLiteral("VACUUM (FULL)"));
