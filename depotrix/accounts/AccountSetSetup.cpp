@@ -8,6 +8,7 @@
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include "common/BusyCursor.h"
 #include "common/PostgresAdmin.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -36,6 +38,14 @@ void replaceFile(const QString &source, const QString &target)
                             std::filesystem::path(target.toStdU16String()), error);
     if (error)
         throw DbError(QStringLiteral("无法替换文件%1：%2").arg(target, QString::fromLocal8Bit(error.message())));
+}
+
+// An account set holds tables of the catalogue; a database without any of them is someone else's.
+bool hasAccountSetTables(Database &db)
+{
+    const QList<CatalogueTable> tables = TableCatalogue::shipped().tablesInUse();
+    return std::any_of(tables.cbegin(), tables.cend(),
+                       [&db](const CatalogueTable &t) { return db.tableExists(t.name); });
 }
 
 } // namespace
@@ -60,6 +70,32 @@ AccountSetSetup::AccountSetSetup(QString programFolder, Database &registry, Mess
 Message AccountSetSetup::warning(const QString &text) const
 {
     return {text, kCaption, MsgIcon::Warning, MsgOk, MsgOk};
+}
+
+AccountSet AccountSetSetup::newUnusedRow(int rowCount, const QDate &today)
+{
+    AccountSet row = newRow(rowCount, today);
+    const QList<AccountSet> sets = AccountSetRegistry::accountSets(m_registry);
+    auto taken = [&](const AccountSet &proposed) {
+        const QString path = AccountSetConnection::completeDatabasePath(proposed.fileName, m_programFolder);
+        if (QFileInfo::exists(path))
+            return true;
+        return std::any_of(sets.cbegin(), sets.cend(), [&](const AccountSet &set) {
+            return (!set.fileName.trimmed().isEmpty()
+                    && AccountSetConnection::completeDatabasePath(set.fileName, m_programFolder) == path)
+                || set.serverDatabase.trimmed().compare(proposed.serverDatabase, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const QFileInfo file(row.fileName);
+    const QString fileBase = file.completeBaseName();
+    const QString fileSuffix = file.suffix();
+    const QString databaseBase = row.serverDatabase;
+    for (int n = 2; taken(row); ++n) {
+        const QString suffix = u'_' + QString::number(n);
+        row.fileName = fileBase + suffix + u'.' + fileSuffix;
+        row.serverDatabase = databaseBase + suffix;
+    }
+    return row;
 }
 
 AccountSet AccountSetSetup::newRow(int rowCount, const QDate &today)
@@ -135,6 +171,26 @@ std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
     return server;
 }
 
+QString AccountSetSetup::otherOwners(const AccountSet &row, const QString &path)
+{
+    QStringList names;
+    for (const AccountSet &set : AccountSetRegistry::accountSets(m_registry))
+        if (set.dbType != 1 && !set.fileName.trimmed().isEmpty()
+            && set.name.compare(row.name, Qt::CaseInsensitive) != 0
+            && AccountSetConnection::completeDatabasePath(set.fileName, m_programFolder) == path)
+            names << set.name;
+    return names.join(QStringLiteral("、"));
+}
+
+bool AccountSetSetup::checkAccountSet(Database &db, const QString &target, const QString &action)
+{
+    if (hasAccountSetTables(db))
+        return true;
+    m_messages.show(warning(QStringLiteral("数据库") + target + QStringLiteral("中没有帐套的数据表，不是本系统的帐套，不能")
+                            + action + QStringLiteral("！")));
+    return false;
+}
+
 bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountSetName)
 {
     QString stored;
@@ -182,10 +238,17 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
     const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
     try {
         if (QFileInfo::exists(path)) {
-            if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
-                return false;
             auto existing = Database::open(ConnectionSpec::sqlite(path));
-            if (!confirmAdministrator(*existing, row.name))
+            if (!checkAccountSet(*existing, path, QStringLiteral("重新创建")))
+                return false;
+            // The file may be the database of another registered account set (two rows on one file).
+            const QString owners = otherOwners(row, path);
+            const QString ownedBy = owners.isEmpty() ? QString() : QStringLiteral("，是帐套[") + owners + QStringLiteral("]的数据库");
+            if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在") + ownedBy
+                                        + QStringLiteral("，您确信要重新创建吗?"),
+                                    kCaption))
+                return false;
+            if (!confirmAdministrator(*existing, owners.isEmpty() ? row.name : owners))
                 return false;
         }
         // The new account set is built beside the old one and replaces it only when complete.
@@ -231,10 +294,12 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
     target.database = name.toLower();
     try {
         if (PostgresAdmin::databaseExists(serverSpec, name)) {
-            if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
-                return false;
             {
                 auto existing = Database::open(target);
+                if (!checkAccountSet(*existing, name, QStringLiteral("重新创建")))
+                    return false;
+                if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
+                    return false;
                 if (!confirmAdministrator(*existing, row.name))
                     return false;
             }
@@ -267,7 +332,7 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
         return false;
     try {
         auto db = Database::open(ConnectionSpec::sqlite(*path));
-        if (!confirmAdministrator(*db, row.name))
+        if (!checkAccountSet(*db, *path, QStringLiteral("压缩修复")) || !confirmAdministrator(*db, row.name))
             return false;
         BusyCursor busy;
         // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
@@ -293,7 +358,8 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
         return false;
     try {
         auto db = Database::open(target);
-        if (!confirmAdministrator(*db, row.name))
+        if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
+            || !confirmAdministrator(*db, row.name))
             return false;
         BusyCursor busy;
         db->exec(QStringLiteral("VACUUM (FULL)"));

@@ -16,7 +16,8 @@ using PasswordPrompt = std::function<std::optional<QString>(const QString &promp
 // The work behind the registry dialog "帐套管理(配置)": creating, compacting and clearing the
 // database of one registry row. Every operation reports its own failure and returns false then.
 // Anything that would destroy or rewrite an existing account set first asks for that account set's
-// administrator password: the dialog is open before anyone has logged in.
+// administrator password: the dialog is open before anyone has logged in. A database without
+// account-set tables is never destroyed or rewritten: no password of ours protects it.
 class AccountSetSetup {
 public:
     AccountSetSetup(QString programFolder, Database &registry, MessageSink &messages, PasswordPrompt askPassword,
@@ -25,6 +26,9 @@ public:
     // A new registry row: XH after the last row, today's date, the default time-out, file and
     // database names "MyDB" + yyyymmdd.
     static AccountSet newRow(int rowCount, const QDate &today);
+    // newRow with a file name and a database name that no registry row uses and no existing file
+    // has: "_2", "_3"... follows the date when the plain names are taken. Throws DbError.
+    AccountSet newUnusedRow(int rowCount, const QDate &today);
 
     // The account-set file of an SQLite row; nothing (after a message) when the name is empty or,
     // with mustExist, the file is missing.
@@ -48,6 +52,11 @@ public:
 
 private:
     bool build(Database &db, bool demo);
+    // True when `db` holds account-set tables; otherwise tells the user that `action` is refused on
+    // `target` (the file or database name), which belongs to something else.
+    bool checkAccountSet(Database &db, const QString &target, const QString &action);
+    // The registered account sets other than `row` whose database is the file `path`, as "甲、乙".
+    QString otherOwners(const AccountSet &row, const QString &path);
     Message warning(const QString &text) const;
 
     QString m_programFolder;

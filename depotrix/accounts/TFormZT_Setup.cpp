@@ -91,6 +91,9 @@ void TFormZT_Setup::buildUi()
     m_grid->setDataSet(m_rows);
     m_grid->setFrozenColumnCount(2);
     m_grid->setSortOnTitleClick(false);
+    // The grid keeps this selection model for good: reloading the rows resets the model, not the view.
+    connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFormZT_Setup::showDatabase);
 
     auto *layout = new QVBoxLayout(this);
     auto *navigator = new QHBoxLayout;
@@ -230,9 +233,6 @@ void TFormZT_Setup::reload(int keepRow)
         m_syncing = false;
         m_dm.messages().failure(QStringLiteral("读取帐套"), errorText(e));
     }
-    if (m_grid->view()->selectionModel())
-        connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { showDatabase(); }, Qt::UniqueConnection);
     setCurrentRow(qBound(0, keepRow, qMax(0, m_rows->rowCount() - 1)));
     showDatabase();
 }
@@ -323,7 +323,13 @@ void TFormZT_Setup::pageEdited(const QString &field, const QString &value)
 
 void TFormZT_Setup::insertRow()
 {
-    const AccountSet d = AccountSetSetup::newRow(m_rows->rowCount(), QDate::currentDate());
+    AccountSet d;
+    try {
+        d = setup().newUnusedRow(m_rows->rowCount(), QDate::currentDate());
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(QStringLiteral("读取帐套"), errorText(e));
+        return;
+    }
     m_syncing = true;
     const int row = m_rows->appendRow();
     m_rows->setValue(row, QStringLiteral("XH"), d.xh);
@@ -416,7 +422,8 @@ bool TFormZT_Setup::runPublicAction()
 
 void TFormZT_Setup::done(int result)
 {
-    // A field still being typed in is kept; errors while closing are not worth stopping for.
+    // A field still being typed in is kept. What cannot be saved stays in the open dialog, unless the
+    // user chooses to leave without it.
     try {
         const int row = currentRow();
         if (row >= 0) {
@@ -432,7 +439,11 @@ void TFormZT_Setup::done(int result)
             m_syncing = false;
         }
         m_rows->apply(m_dm.registry());
-    } catch (...) {
+    } catch (const std::exception &e) {
+        m_syncing = false;
+        m_dm.messages().failure(QStringLiteral("保存"), errorText(e));
+        if (!m_dm.messages().confirm(QStringLiteral("数据还没有保存，您确信要退出吗？")))
+            return;
     }
     QDialog::done(result);
 }

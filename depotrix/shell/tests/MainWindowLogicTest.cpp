@@ -4,6 +4,7 @@
 #include "depotrix/shell/mainwindow/NavigatorPage.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 
+#include "testsupport/QtWarnings.h"
 #include "testsupport/TestSupport.h"
 
 #include <QNetworkInterface>
@@ -106,6 +107,7 @@ TEST_P(BackupOfferTest, FileAndSocketConnectionsAreLocal)
 TEST_P(BackupOfferTest, AFailingQueryCountsAsNotLocal)
 {
     db().close();
+    const testsupport::AllowQtWarning closedOnPurpose(QStringLiteral("QSqlQuery::exec: database not open"));
     EXPECT_EQ(databaseIsLocal(db(), QNetworkInterface::allAddresses()), GetParam() == Engine::SQLite);
 }
 
