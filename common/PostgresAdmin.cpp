@@ -26,10 +26,11 @@ QString quotedName(const QString &name)
     return u'"' + name + u'"';
 }
 
-// Superusers count as members of every role.
-bool isMember(Database &db, const QString &login, const QString &role)
+// The login has the role's rights without SET ROLE (a member that inherits them); superusers have
+// every role's rights.
+bool hasRightsOf(Database &db, const QString &login, const QString &role)
 {
-    return db.scalar(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"), {login, role}).toBool();
+    return db.scalar(QStringLiteral("SELECT pg_has_role(?, ?, 'USAGE')"), {login, role}).toBool();
 }
 
 // The owner role exists and the connected login is a member of it: a login may give a database or
@@ -38,7 +39,7 @@ void ensureOwnerRole(Database &db, const QString &role)
 {
     if (!db.scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isValid())
         db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quotedName(role)));
-    if (!db.scalar(QStringLiteral("SELECT pg_has_role(current_user, ?, 'MEMBER')"), {role}).toBool())
+    if (!db.scalar(QStringLiteral("SELECT pg_has_role(current_user, ?, 'USAGE')"), {role}).toBool())
         db.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(quotedName(role)));
 }
 
@@ -146,7 +147,7 @@ bool moveToOwnerRole(Database &db)
         ensureOwnerRole(db, owner);
         if (databaseOwner != owner) {
             // The login that created the set keeps its rights as a member.
-            if (!isMember(db, databaseOwner, owner))
+            if (!hasRightsOf(db, databaseOwner, owner))
                 db.exec(QStringLiteral("GRANT %1 TO %2").arg(quotedName(owner), quotedName(databaseOwner)));
             db.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedName(database), quotedName(owner)));
         }
