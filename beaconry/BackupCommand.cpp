@@ -48,9 +48,9 @@ std::optional<AccountSet> defaultServerAccountSet(Database &registry)
 BackupCommand BackupCommand::pgDump(const AccountSet &set, const QString &pgDumpProgram, const QString &backupFolder,
                                     const QDateTime &when)
 {
-    if (!SqlDialect::isPlainIdentifier(set.serverDatabase))
+    if (!SqlDialect::isPlainIdentifier(set.serverDatabaseName()))
         throw std::runtime_error(QStringLiteral("数据库名称[%1]无效").arg(set.serverDatabase).toStdString());
-    const ConnectionSpec server = ConnectionSpec::postgres(set.serverName, set.serverDatabase, set.userId,
+    const ConnectionSpec server = ConnectionSpec::postgres(set.serverName, set.serverDatabaseName(), set.userId,
                                                            backupLoginPassword(set), set.effectiveTimeout());
     BackupCommand command;
     command.program = pgDumpProgram;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "ServerDatabaseName.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,6 +25,8 @@ struct AccountSet {
     QString detail;          // Detail
 
     int effectiveTimeout() const { return timeout < 1 ? 15 : timeout; }
+    // DBName2 as the server knows the database.
+    QString serverDatabaseName() const { return ServerDatabaseName::onServer(serverDatabase); }
 };
 
 // One remembered login of this computer (a row of GG_DL).

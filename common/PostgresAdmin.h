@@ -2,16 +2,30 @@
 
 #include "Database.h"
 
-// Server-side housekeeping for PostgreSQL account sets, run on a connection to the server's
-// maintenance database ("postgres").
+// Server-side housekeeping for PostgreSQL account sets. An account set's database and everything in
+// it belong to a role without login, "<database>_owner" (see ServerDatabaseName); the logins that
+// work on the account set are its members, so any of them may change its tables (add or retype a
+// column), whichever login created them.
 namespace PostgresAdmin {
 
-// Creates a database whose text ordering is byte order (as on SQLite) and which has the citext type
-// that makes text columns compare without regard to letter case. Throws DbError.
+// Creates the database under its name on the server, owned by its owner role, which is made when
+// missing and given to the creating login. Text ordering is byte order (as on SQLite), and the
+// citext type makes text columns compare without regard to letter case. Throws DbError.
 void createDatabase(const ConnectionSpec &server, const QString &name);
+// Drops the database and its owner role.
 void dropDatabase(const ConnectionSpec &server, const QString &name);
 bool databaseExists(const ConnectionSpec &server, const QString &name);
 // Makes the citext type available in an existing database.
 void ensureCaseInsensitiveText(Database &db);
+
+// On a connection to an account-set database: what is created from now on belongs to the owner role.
+void actAsOwner(Database &db);
+// Makes a login a member of the owner role of the account-set database `db` is connected to.
+void addOwnerMember(Database &db, const QString &login);
+// Hands a database made before owner roles (owned by the login that created it), and anything a
+// member created under its own name, over to the owner role when the connected login may do so.
+// Otherwise, or when anything fails, everything stays as it was. True when the database and its
+// objects belong to the owner role.
+bool moveToOwnerRole(Database &db);
 
 } // namespace PostgresAdmin

@@ -133,6 +133,13 @@ TEST(BackupFile, PgDumpGetsArgumentsAndThePasswordOnlyInItsEnvironment)
     EXPECT_FALSE(own.environment.contains(QStringLiteral("PGPASSWORD")));
 }
 
+TEST(BackupFile, TheDatabaseIsDumpedUnderItsNameOnTheServer)
+{
+    const BackupCommand command = BackupCommand::pgDump(serverSet(QStringLiteral("a"), QStringLiteral("MyDB20240305")),
+                                                        QStringLiteral("pg_dump"), QStringLiteral("/b"), at(5, 23, 0));
+    EXPECT_EQ(command.arguments.last(), QStringLiteral("mydb20240305"));
+}
+
 TEST(BackupFile, DatabaseNamesThatAreNoPlainNameAreRefused)
 {
     for (const QString &database : {QStringLiteral("-h"), QStringLiteral("a b"), QStringLiteral("host=evil dbname=x"),

@@ -13,6 +13,7 @@
 #include "common/BusyCursor.h"
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
+#include "common/ServerDatabaseName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool administratorPasswordMatches(const QString &stored, const QString &typed, c
 
 bool isValidDatabaseName(const QString &name)
 {
-    return SqlDialect::isPlainIdentifier(name);
+    return ServerDatabaseName::isValid(name);
 }
 
 AccountSetSetup::AccountSetSetup(QString programFolder, Database &registry, MessageSink &messages,
@@ -158,8 +159,10 @@ std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
         return nullptr;
     }
     try {
-        // Creating and dropping databases needs a login with that capability, not a particular name.
-        const bool allowed = server->scalar(QStringLiteral("SELECT rolsuper OR rolcreatedb FROM pg_roles WHERE rolname = current_user")).toBool();
+        // Creating and dropping databases needs a login with that capability, not a particular name;
+        // the role that owns the new database is made by the same login.
+        const bool allowed = server->scalar(QStringLiteral("SELECT rolsuper OR (rolcreatedb AND rolcreaterole) FROM pg_roles "
+                                                           "WHERE rolname = current_user")).toBool();
         if (!allowed) {
             m_messages.show(warning(QStringLiteral("[用户名]必须是可以创建数据库的用户！")));
             return nullptr;
@@ -280,7 +283,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
     const QString name = row.serverDatabase.trimmed();
     if (!isValidDatabaseName(name)) {
         m_messages.show(warning(QStringLiteral("数据库名[") + name
-                                + QStringLiteral("]无效！只能使用字母、数字和下划线，且不能以数字开头。")));
+                                + QStringLiteral("]无效！只能使用字母、数字和下划线，且不能以数字开头，最长57个字符。")));
         return false;
     }
     std::unique_ptr<Database> server = connectServer(row);
@@ -291,7 +294,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
     if (!m_messages.confirm(QStringLiteral("您确信要新建数据库吗?"), kCaption))
         return false;
     ConnectionSpec target = serverSpec;
-    target.database = name.toLower();
+    target.database = row.serverDatabaseName();
     try {
         if (PostgresAdmin::databaseExists(serverSpec, name)) {
             {
@@ -313,6 +316,8 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
     }
     try {
         auto db = Database::open(target);
+        // The tables belong to the owner role from the start, not to the login that made them.
+        PostgresAdmin::actAsOwner(*db);
         if (!build(*db, demo))
             return false;
     } catch (const std::exception &e) {
@@ -353,7 +358,7 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
         return false;
     ConnectionSpec target = server->spec();
     server.reset();
-    target.database = row.serverDatabase.trimmed().toLower();
+    target.database = row.serverDatabaseName();
     if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kCaption))
         return false;
     try {

@@ -69,5 +69,5 @@ private:
 // The administrator password stored in GG_XTBL.AdminPassword (a salted hash, or a plain value from
 // older versions); empty means the default password of the settings.
 bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword);
-// A PostgreSQL database name this program creates: letters, digits and "_", not starting with a digit.
+// A PostgreSQL database name this program creates (the rule of ServerDatabaseName).
 bool isValidDatabaseName(const QString &name);

@@ -4,6 +4,7 @@
 
 #include "common/BusyCursor.h"
 #include "common/Credentials.h"
+#include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
 
 #include <QDir>
@@ -63,8 +64,8 @@ QString serverPassword(const QString &userId, const QString &userPass)
 ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int timeoutSeconds)
 {
     if (set.userId.isEmpty())
-        return ConnectionSpec::postgres(serverName, set.serverDatabase, {}, {}, timeoutSeconds);
-    return ConnectionSpec::postgres(serverName, set.serverDatabase, set.userId,
+        return ConnectionSpec::postgres(serverName, set.serverDatabaseName(), {}, {}, timeoutSeconds);
+    return ConnectionSpec::postgres(serverName, set.serverDatabaseName(), set.userId,
                                     serverPassword(set.userId, set.userPass), timeoutSeconds);
 }
 
@@ -111,7 +112,7 @@ bool AccountSetConnector::connectDB(const AccountSet &set)
         m_dm.closeDatabase();
         ConnectionSpec spec;
         if (set.dbType != 0) {
-            state.databaseName = set.serverDatabase;
+            state.databaseName = set.serverDatabaseName();
             QString server = set.serverName;
             if (ResolveServerAddress(m_dm, server))
                 return false;
@@ -134,6 +135,8 @@ bool AccountSetConnector::connectDB(const AccountSet &set)
         }
         BusyCursor busy;
         m_dm.setMainConnection(openWithProgress(spec, limit));
+        if (spec.engine == Engine::PostgreSQL)
+            PostgresAdmin::moveToOwnerRole(m_dm.main());
         m_dm.applyCommandTimeout();
         return true;
     } catch (const std::exception &e) {

@@ -26,8 +26,8 @@ QString progressText(int count, int limit);
 // use the upper-case MD5 digest of the stored password, all others the stored password itself.
 QString serverPassword(const QString &userId, const QString &userPass);
 
-// The connection settings of a server account set: "host" or "host,port", database, login and
-// password (an empty login is the operating-system user's own).
+// The connection settings of a server account set: "host" or "host,port", the database under its
+// name on the server, login and password (an empty login is the operating-system user's own).
 ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int timeoutSeconds);
 
 } // namespace AccountSetConnection
@@ -45,7 +45,8 @@ public:
 
     // Connects to exactly this row of the registry (the login list binds each entry to its row, so two
     // sets whose names differ only in letter case each open their own database). Closes the previous
-    // connection first. True when connected; otherwise the user has been told why (or the address
+    // connection first. A server account set still owned by the login that created it is handed to
+    // its owner role when the connecting login may do that. True when connected; otherwise the user has been told why (or the address
     // resolution declined), and the data module has no main connection.
     bool connectDB(const AccountSet &set);
     // The first registered set of that name, letter case ignored; false when the name is empty or

@@ -212,7 +212,7 @@ protected:
         ConnectionSpec admin = m_server;
         admin.database = QStringLiteral("postgres");
         auto db = Database::open(admin);
-        db->execMayFail(QStringLiteral("create role setup_creator login createdb password 'creator-pw'"));
+        db->execMayFail(QStringLiteral("create role setup_creator login createdb createrole password 'creator-pw'"));
         db->execMayFail(QStringLiteral("create role setup_plain login nocreatedb password 'plain-pw'"));
     }
     void TearDown() override
