@@ -5,11 +5,15 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
 const QString kMarker = QStringLiteral("$pbkdf2-sha256$");
-constexpr int kIterations = 20000;
 constexpr int kKeyLength = 32;
+constexpr int kMostIterations = 10'000'000;
+
+std::atomic<int> g_iterations = kPasswordHashIterations;
 
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
 {
@@ -29,12 +33,23 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
+int passwordHashIterations()
+{
+    return g_iterations.load();
+}
+
+void setPasswordHashIterations(int iterations)
+{
+    g_iterations.store(qBound(1, iterations, kMostIterations));
+}
+
 QString hashPassword(const QString &plain)
 {
+    const int iterations = g_iterations.load();
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    return kMarker + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
-           QString::fromLatin1(derive(plain, salt, kIterations).toBase64());
+    return kMarker + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
+           QString::fromLatin1(derive(plain, salt, iterations).toBase64());
 }
 
 bool isPasswordHash(const QString &stored)
@@ -53,9 +68,10 @@ PasswordCheck checkPassword(const QString &stored, const QString &typed)
         return {};
     bool ok = false;
     const int iterations = parts[0].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10'000'000)
+    if (!ok || iterations < 1 || iterations > kMostIterations)
         return {};
     const QByteArray salt = QByteArray::fromBase64(parts[1].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[2].toLatin1());
-    return {sameBytes(derive(typed, salt, iterations), expected), false};
+    const bool matches = sameBytes(derive(typed, salt, iterations), expected);
+    return {matches, matches && iterations < g_iterations.load()};
 }

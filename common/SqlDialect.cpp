@@ -50,6 +50,22 @@ QString SqlDialect::likeExpression(const QString &column) const
                                       : column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
 }
 
+QString SqlDialect::insertIfMissing(const QString &table, const QStringList &columns, const QStringList &keyColumns) const
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << quoteIdentifier(column);
+    QStringList keys;
+    for (const QString &column : keyColumns)
+        keys << quoteIdentifier(column);
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    // Both engines read the same clause (SQLite since 3.24); it stays here so every such insert says
+    // it one way.
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING")
+        .arg(quoteIdentifier(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+             keys.join(QStringLiteral(", ")));
+}
+
 bool SqlDialect::isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -21,6 +22,11 @@ public:
     QString columnType(ColumnKind kind, int width = 0, int decimals = 0) const;
     // Case-insensitive LIKE with '\' as the escape character, e.g. "BM LIKE ? ESCAPE '\'".
     QString likeExpression(const QString &column) const;
+    // "INSERT INTO table (columns) VALUES (?, ...)" that does nothing when a row with the same key
+    // already exists, also one another session has just inserted: two sessions may both create a
+    // row they need without either failing on a duplicate key. The key columns must be the table's
+    // primary key or a unique index. Identifiers are checked; throws DbError for others.
+    QString insertIfMissing(const QString &table, const QStringList &columns, const QStringList &keyColumns) const;
 
     // "name" quoted, after checking it is a plain identifier; throws DbError otherwise.
     QString quoteIdentifier(const QString &name) const;

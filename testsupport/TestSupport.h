@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// The PBKDF2 iterations of password hashes made while tests run (set by the test main).
+inline constexpr int kTestPasswordHashIterations = 1000;
+
 // The test PostgreSQL server from DEPOTRIX_TEST_PG ("host=... port=... user=..."), or nothing when the
 // variable is not set. When it is set, a server that does not answer fails the tests.
 std::optional<ConnectionSpec> postgresServer();

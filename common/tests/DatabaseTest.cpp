@@ -135,6 +135,28 @@ TEST_P(DatabaseTest, SchemaQuestionsAndServerTime)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(%1) FROM BM_SP").arg(db().dialect().quoteIdentifier(QStringLiteral("Default")))).toInt(), 4);
 }
 
+TEST_P(DatabaseTest, InsertIfMissingLeavesAnExistingRowAlone)
+{
+    const SqlDialect &d = db().dialect();
+    const QString insert = d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC")}, {QStringLiteral("BM")});
+    db().exec(insert, {QStringLiteral("C01"), QStringLiteral("新")});
+    db().exec(insert, {QStringLiteral("C01"), QStringLiteral("又一个")});
+    db().exec(insert, {QStringLiteral("a01"), QStringLiteral("小写")});
+    EXPECT_EQ(codes(QStringLiteral("MC = ?"), {QStringLiteral("新")}), QStringList{QStringLiteral("C01")});
+    EXPECT_EQ(codes(QStringLiteral("MC = ?"), {QStringLiteral("Apple")}), QStringList{QStringLiteral("A01")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 5);
+
+    // Inside a transaction the skipped row spoils nothing.
+    Transaction tx(db());
+    db().exec(insert, {QStringLiteral("C01"), QStringLiteral("再来")});
+    db().exec(insert, {QStringLiteral("C02"), QStringLiteral("第二")});
+    tx.commit();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 6);
+
+    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP; --"), {QStringLiteral("BM")}, {QStringLiteral("BM")}), DbError);
+    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM")}, {QStringLiteral("BM) DO UPDATE")}), DbError);
+}
+
 TEST_P(DatabaseTest, ErrorsCarryTheDriverText)
 {
     try {

@@ -24,3 +24,53 @@ TEST(PasswordHash, PlainStoredValueMatchesExactlyAndAsksForUpgrade)
     EXPECT_TRUE(checkPassword(QString(), QString()).matches);
     EXPECT_FALSE(checkPassword(QStringLiteral("$pbkdf2-sha256$x$y"), QStringLiteral("$pbkdf2-sha256$x$y")).matches);
 }
+
+namespace {
+
+// Sets the iterations of new hashes for one scope.
+class IterationsForTest {
+public:
+    explicit IterationsForTest(int iterations) : m_previous(passwordHashIterations()) { setPasswordHashIterations(iterations); }
+    ~IterationsForTest() { setPasswordHashIterations(m_previous); }
+
+private:
+    int m_previous;
+};
+
+QString hashWith(int iterations, const QString &plain)
+{
+    const IterationsForTest scope(iterations);
+    return hashPassword(plain);
+}
+
+} // namespace
+
+TEST(PasswordHash, TheProgramHashesWithTheCurrentGuidance)
+{
+    // One hash at the full count (most of a second), to see the count reach the marker.
+    EXPECT_TRUE(hashWith(kPasswordHashIterations, QStringLiteral("x")).startsWith(QStringLiteral("$pbkdf2-sha256$600000$")));
+}
+
+TEST(PasswordHash, TheMarkerCarriesTheCountAndFewerIterationsAskForARehash)
+{
+    const int current = passwordHashIterations();
+    const QString older = hashWith(current / 2, QStringLiteral("pw"));
+    EXPECT_TRUE(older.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(current / 2))) << older.toStdString();
+
+    struct Case {
+        QString stored;
+        const char *typed;
+        bool matches;
+        bool needsUpgrade;
+    } cases[] = {
+        {older, "pw", true, true},
+        {older, "PW", false, false},
+        {hashPassword(QStringLiteral("pw")), "pw", true, false},
+        {hashWith(current * 2, QStringLiteral("pw")), "pw", true, false},
+    };
+    for (const Case &c : cases) {
+        const PasswordCheck verdict = checkPassword(c.stored, QString::fromLatin1(c.typed));
+        EXPECT_EQ(verdict.matches, c.matches) << c.stored.toStdString() << ' ' << c.typed;
+        EXPECT_EQ(verdict.needsUpgrade, c.needsUpgrade) << c.stored.toStdString() << ' ' << c.typed;
+    }
+}

@@ -31,7 +31,8 @@ struct LoginState {
     QString currentUserCode;   // "000" for the administrator
     QString currentUserName;   // "管理员" for the administrator
     QString currentLoginName;  // as typed, "admin" for the administrator
-    QString currentPassword;   // as typed at login; held in memory only, for the screen lock
+    // The salted hash the screen lock checks against; the typed password itself is never kept.
+    QString currentPasswordHash;
     QString menuRights;        // QX_CD
     QString docRights;         // QX_DJ
     QString warehouseRights;   // QX_CK
@@ -58,5 +59,11 @@ struct LoginState {
     int stockOutCount = 0;
     int currentHotKeyCommand = 0;
 
-    bool isAdministrator() const { return currentUserCode == QLatin1String("000"); }
+    // The administrator is the login name "admin" in any letter case. The administrator's code
+    // "000" tells nothing: an employee may have that code too and stays an employee.
+    static bool isAdministratorName(const QString &loginName)
+    {
+        return loginName.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+    }
+    bool isAdministrator() const { return isAdministratorName(currentLoginName); }
 };

@@ -7,19 +7,14 @@
 
 #include <QSqlQuery>
 
-CredentialCheck::CredentialCheck(Database &db, const IniFile &settings) : m_db(db), m_settings(settings) {}
+CredentialCheck::CredentialCheck(const IniFile &settings) : m_settings(settings) {}
 
 QString CredentialCheck::adminDefaultPassword(const IniFile &settings)
 {
     return settings.readString(QStringLiteral("Public"), QStringLiteral("AdminDefaultPassword"), QStringLiteral("806"));
 }
 
-bool CredentialCheck::isAdministratorName(const QString &loginName)
-{
-    return loginName.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
-}
-
-CheckResult CredentialCheck::check(const QString &loginName, const QString &password)
+CheckResult CredentialCheck::check(Database &db, const QString &loginName, const QString &password)
 {
     CheckResult result;
     if (loginName.isEmpty()) {
@@ -30,21 +25,21 @@ CheckResult CredentialCheck::check(const QString &loginName, const QString &pass
 
     QString stored;
     bool storedIsDefault = false;
-    if (isAdministratorName(loginName)) {
+    if (LoginState::isAdministratorName(loginName)) {
         result.identity.administrator = true;
         result.identity.code = QStringLiteral("000");
         result.identity.name = QStringLiteral("管理员");
-        stored = m_db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+        stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
         if (stored.isEmpty()) {
             stored = adminDefaultPassword(m_settings);
             storedIsDefault = true;
         }
     } else {
         // A name that is one employee's login name and another's code means the login name.
-        QSqlQuery row = m_db.exec(QStringLiteral("SELECT BM, MC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK FROM BM_YG "
-                                                 "WHERE DLMC = ? OR BM = ? "
-                                                 "ORDER BY CASE WHEN DLMC = ? THEN 0 ELSE 1 END, BM"),
-                                  {loginName, loginName, loginName});
+        QSqlQuery row = db.exec(QStringLiteral("SELECT BM, MC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK FROM BM_YG "
+                                               "WHERE DLMC = ? OR BM = ? "
+                                               "ORDER BY CASE WHEN DLMC = ? THEN 0 ELSE 1 END, BM"),
+                                {loginName, loginName, loginName});
         if (!row.next()) {
             result.outcome = CheckOutcome::UnknownName;
             result.message = QStringLiteral("[登录名称]不存在,请重新填写!");
@@ -77,20 +72,25 @@ CheckResult CredentialCheck::check(const QString &loginName, const QString &pass
         result.message = QStringLiteral("[登录密码]不正确,请重新填写!");
         return result;
     }
+    // The screen lock keeps the stored hash, or a fresh one where the stored value is plain or older
+    // (the administrator's default password is plain too).
+    OperatorIdentity &id = result.identity;
+    id.passwordHash = verdict.needsUpgrade ? hashPassword(password) : stored;
+    // The default password is a setting and never written back.
     if (verdict.needsUpgrade && !storedIsDefault) {
-        if (result.identity.administrator)
-            m_db.exec(QStringLiteral("UPDATE GG_XTBL SET AdminPassword = ?"), {hashPassword(password)});
+        if (id.administrator)
+            db.exec(QStringLiteral("UPDATE GG_XTBL SET AdminPassword = ?"), {id.passwordHash});
         else
-            m_db.exec(QStringLiteral("UPDATE BM_YG SET MM = ? WHERE BM = ?"), {hashPassword(password), result.identity.code});
+            db.exec(QStringLiteral("UPDATE BM_YG SET MM = ? WHERE BM = ?"), {id.passwordHash, id.code});
     }
     result.outcome = CheckOutcome::Passed;
     return result;
 }
 
-void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName, const QString &password)
+void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName)
 {
     state.currentLoginName = loginName;
-    state.currentPassword = password;
+    state.currentPasswordHash = identity.passwordHash;
     state.currentUserCode = identity.code;
     state.currentUserName = identity.name;
     if (identity.administrator)

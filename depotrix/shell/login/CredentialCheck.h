@@ -16,6 +16,9 @@ struct OperatorIdentity {
     QString warehouseRights;
     QString otherRights;
     QString defaultWarehouse;
+    // A salted hash of the password that passed, for the screen lock: the stored hash where there
+    // is one, else a fresh one.
+    QString passwordHash;
 };
 
 enum class CheckOutcome { Passed, EmptyName, UnknownName, Disabled, WrongPassword, TooManyFailures };
@@ -27,32 +30,32 @@ struct CheckResult {
 };
 
 // The credential checks of the login and switch-user dialogs. Passwords are compared with their
-// stored salted hash; a plain value still stored from older versions verifies once and is then
-// replaced by its hash. The administrator ("admin" in any letter case) uses GG_XTBL.AdminPassword, or
-// the setting [Public] AdminDefaultPassword while that is empty. Database errors throw DbError: a
-// failed check never lets anyone in.
+// stored salted hash; a plain value still stored from older versions, or a hash with fewer
+// iterations than new ones get, verifies once and is then replaced by a fresh hash. The
+// administrator ("admin" in any letter case) uses GG_XTBL.AdminPassword, or the setting [Public]
+// AdminDefaultPassword while that is empty. Database errors throw DbError: a failed check never
+// lets anyone in. A check takes most of a second (the password hash).
 class CredentialCheck {
 public:
     static constexpr int kAllowedFailures = 3;
 
-    CredentialCheck(Database &db, const IniFile &settings);
+    explicit CredentialCheck(const IniFile &settings);
 
-    // Counts wrong passwords over the lifetime of the object; the third gives TooManyFailures.
-    CheckResult check(const QString &loginName, const QString &password);
+    // Counts wrong passwords over the lifetime of the object, whichever database each check ran
+    // on; the third gives TooManyFailures.
+    CheckResult check(Database &db, const QString &loginName, const QString &password);
     int failures() const { return m_failures; }
 
     static QString adminDefaultPassword(const IniFile &settings);
-    static bool isAdministratorName(const QString &loginName);
 
 private:
-    Database &m_db;
     const IniFile &m_settings;
     int m_failures = 0;
 };
 
 // Fills the operator part of the login state after a passed check. The administrator's rights strings
 // are left as they were: the administrator passes every check anyway.
-void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName, const QString &password);
+void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName);
 
 // "<position in the login list, from 1><database type digit>"
 QString accountSetTag(int position, int databaseType);

@@ -5,6 +5,8 @@
 #include "RememberedLogins.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/BusyCursor.h"
+#include "common/PasswordHash.h"
 #include "depotrix/shell/AccountSetConnection.h"
 #include "depotrix/shell/DataModule.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
@@ -49,10 +51,18 @@ bool passed(QDialog &dialog, DataModule &dm, const CheckResult &result)
     return true;
 }
 
+// A check hashes the password, which takes most of a second.
+CheckResult checkShowingBusy(CredentialCheck &check, Database &db, const QString &loginName, const QString &password)
+{
+    const BusyCursor busy;
+    return check.check(db, loginName, password);
+}
+
 } // namespace
 
 TFormLogin::TFormLogin(DataModule &dm, std::function<void()> openRegistry, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_openRegistry(std::move(openRegistry))
+    : QDialog(parent), m_dm(dm), m_openRegistry(std::move(openRegistry)),
+      m_check(std::make_unique<CredentialCheck>(dm.settings()))
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kVersionStamp));
@@ -120,8 +130,15 @@ TFormLogin::TFormLogin(DataModule &dm, std::function<void()> openRegistry, QWidg
         dm.messages().show({QStringLiteral("读取帐套配置信息失败！原因：") + errorText(e), QStringLiteral("提示："),
                             MsgIcon::Warning, MsgOk, MsgOk});
     }
-    m_loginName->setCurrentText(dm.settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName"),
-                                                         QStringLiteral("admin")));
+    const QString lastName = dm.settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName"), QStringLiteral("admin"));
+    m_loginName->setCurrentText(lastName);
+    // The last login name comes with what is remembered for it, as if it had been picked from the list.
+    for (const RememberedLogin &login : std::as_const(m_logins)) {
+        if (login.loginName.compare(lastName, Qt::CaseInsensitive) == 0) {
+            showRemembered(login);
+            break;
+        }
+    }
 }
 
 TFormLogin::~TFormLogin() = default;
@@ -144,20 +161,23 @@ void TFormLogin::ShowZT()
 
 void TFormLogin::loadRememberedLogins()
 {
+    m_logins = RememberedLogins::list(m_dm.registry(), CredentialCheck::adminDefaultPassword(m_dm.settings()));
     m_loginName->clear();
-    for (const RememberedLogin &login :
-         RememberedLogins::list(m_dm.registry(), CredentialCheck::adminDefaultPassword(m_dm.settings())))
+    for (const RememberedLogin &login : std::as_const(m_logins))
         m_loginName->addItem(login.loginName + QStringLiteral("  ") + login.name, QVariant::fromValue(login.loginName));
 }
 
 void TFormLogin::loginNameChosen(int index)
 {
-    m_password->clear();
-    const QList<RememberedLogin> logins =
-        RememberedLogins::list(m_dm.registry(), CredentialCheck::adminDefaultPassword(m_dm.settings()));
-    if (index < 0 || index >= logins.size())
+    if (index < 0 || index >= m_logins.size()) {
+        m_password->clear();
         return;
-    const RememberedLogin &login = logins[index];
+    }
+    showRemembered(m_logins[index]);
+}
+
+void TFormLogin::showRemembered(const RememberedLogin &login)
+{
     m_loginName->setEditText(login.loginName);
     m_remember->setChecked(login.remember);
     m_password->setText(RememberedLogins::rememberedPassword(login));
@@ -165,6 +185,8 @@ void TFormLogin::loginNameChosen(int index)
 
 void TFormLogin::btLoginClick()
 {
+    // A login refused at any step leaves the login state as it was: nobody is half logged in.
+    const LoginState before = m_dm.state();
     try {
         const int position = m_accountSets->currentIndex() + 1;
         if (!m_connected) {
@@ -175,7 +197,6 @@ void TFormLogin::btLoginClick()
             if (!connector.connectDB(sets[position - 1]))
                 return;
             m_connected = true;
-            m_check = std::make_unique<CredentialCheck>(m_dm.main(), m_dm.settings());
         }
         m_dm.getServerDateTime();
         QString name = m_loginName->currentText().trimmed();
@@ -183,15 +204,16 @@ void TFormLogin::btLoginClick()
         if (const int at = m_loginName->findText(name); at >= 0 && m_loginName->itemData(at).isValid())
             name = m_loginName->itemData(at).toString();
         const QString password = m_password->text();
-        const CheckResult result = m_check->check(name, password);
+        const CheckResult result = checkShowingBusy(*m_check, m_dm.main(), name, password);
         if (!passed(*this, m_dm, result))
             return;
-        applyIdentity(m_dm.state(), result.identity, name, password);
+        applyIdentity(m_dm.state(), result.identity, name);
         RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name, m_remember->isChecked(),
                                 password);
         m_dm.state().accountSetTag = accountSetTag(position, m_dm.state().databaseType);
         m_dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), name);
         if (m_dm.loadSystemOptions() == OptionsResult::RefusedByVersion) {
+            m_dm.state() = before;
             m_dm.closeDatabase();
             reject();
             return;
@@ -199,6 +221,7 @@ void TFormLogin::btLoginClick()
         accept();
     } catch (const std::exception &e) {
         // Whatever failed, nobody is let in.
+        m_dm.state() = before;
         m_dm.messages().failure(QStringLiteral("登录"), errorText(e));
     }
 }
@@ -248,7 +271,7 @@ TFormReLogin::TFormReLogin(DataModule &dm, QWidget *parent) : QDialog(parent), m
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormReLogin::BitBtn1Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    m_check = std::make_unique<CredentialCheck>(dm.main(), dm.settings());
+    m_check = std::make_unique<CredentialCheck>(dm.settings());
 }
 
 TFormReLogin::~TFormReLogin() = default;
@@ -258,11 +281,11 @@ void TFormReLogin::BitBtn1Click()
     try {
         const QString name = m_name->text().trimmed();
         const QString password = m_password->text();
-        const CheckResult result = m_check->check(name, password);
+        const CheckResult result = checkShowingBusy(*m_check, m_dm.main(), name, password);
         if (!passed(*this, m_dm, result))
             return;
         m_dm.writeLog(QStringLiteral("退出系统(后台)"));
-        applyIdentity(m_dm.state(), result.identity, name, password);
+        applyIdentity(m_dm.state(), result.identity, name);
         m_dm.state().hideCosts = hidesCosts(m_dm.state());
         m_dm.writeLog(QStringLiteral("进入系统(后台)"));
         accept();
@@ -289,7 +312,12 @@ TFormLockScreen::TFormLockScreen(DataModule &dm, QWidget *parent) : QDialog(pare
 
 void TFormLockScreen::btOKClick()
 {
-    if (m_password->text() == m_dm.state().currentPassword) {
+    bool matches = false;
+    {
+        const BusyCursor busy;
+        matches = checkPassword(m_dm.state().currentPasswordHash, m_password->text()).matches;
+    }
+    if (matches) {
         accept();
         return;
     }
@@ -320,8 +348,10 @@ TFormChangePass::TFormChangePass(DataModule &dm, QWidget *parent) : QDialog(pare
 void TFormChangePass::BitBtn1Click()
 {
     try {
-        const PasswordChangeResult result =
-            changePassword(m_dm.main(), m_dm.settings(), m_dm.state(), m_old->text(), m_new->text(), m_repeat->text());
+        const PasswordChangeResult result = [this] {
+            const BusyCursor busy;
+            return changePassword(m_dm.main(), m_dm.settings(), m_dm.state(), m_old->text(), m_new->text(), m_repeat->text());
+        }();
         if (result.changed)
             m_dm.messages().show({result.message, QStringLiteral("提示"), MsgIcon::Information, MsgOk, MsgOk});
         else

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/AccountSetRegistry.h"
+
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +38,8 @@ public:
 private:
     void loadRememberedLogins();
     void loginNameChosen(int index);
+    // Shows a remembered login: its name, its "记住密码" tick and, when ticked, its password.
+    void showRemembered(const RememberedLogin &login);
     void toggleHelp();
 
     DataModule &m_dm;
@@ -48,8 +53,9 @@ private:
     QPushButton *m_helpButton = nullptr;
     bool m_connected = false;
     bool m_registryOpen = false;
+    QList<RememberedLogin> m_logins;  // in the order of the login-name list
+    // One for the dialog: wrong passwords count whichever account set each was typed for.
     std::unique_ptr<CredentialCheck> m_check;
-    int m_failures = 0;
 };
 
 // Another operator takes over while the main window stays open.

@@ -94,7 +94,7 @@ NumberingContext NumberingContext::fromLogin(const LoginState &state)
     context.accountSetTag = state.accountSetTag;
     context.serverDate = state.serverDate;
     context.seesAllDocuments = !lacksOtherRight(state, QStringLiteral("SEE_ALL_DJ"));
-    context.warehouseFilter = [rights = state.warehouseRights, admin = isAdministratorLogin(state)](const QString &column) {
+    context.warehouseFilter = [rights = state.warehouseRights, admin = state.isAdministrator()](const QString &column) {
         return warehouseRightFilter(rights, admin, column);
     };
     return context;
@@ -113,17 +113,16 @@ QString nextDocNumber(Database &db, const NumberingContext &context, const QStri
     const QString prefix = docNumberPrefix(context);
 
     Transaction transaction(db);
-    const QVariant stored = db.scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"),
-                                      {context.userCode, type, day});
-    int serial = stored.isValid() ? stored.toInt() : 0;
-    if (serial <= 0) {
-        // The day's first number: the rows of earlier days have served their purpose.
-        db.execute(QStringLiteral("DELETE FROM GG_LSH WHERE YGBM = ? AND DJLX = ?"), {context.userCode, type});
-        db.execute(QStringLiteral("INSERT INTO GG_LSH (YGBM, DJLX, RQ, LSH) VALUES (?, ?, ?, 0)"),
-                   {context.userCode, type, day});
-        serial = 0;
-    }
-    ++serial;
+    // The day's row is made by whichever session asks first; another session doing the same at that
+    // moment finds it made. Rows of other days stay: a session still on an earlier login date, or
+    // already on the next, keeps its own day's serial.
+    const QStringList key{QStringLiteral("YGBM"), QStringLiteral("DJLX"), QStringLiteral("RQ")};
+    db.execute(db.dialect().insertIfMissing(QStringLiteral("GG_LSH"), key + QStringList{QStringLiteral("LSH")}, key),
+               {context.userCode, type, day, 0});
+    const int stored = db.scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"),
+                                 {context.userCode, type, day})
+                           .toInt();
+    int serial = qMax(stored, 0) + 1;
     const QSet<int> used = serial <= kLastSerial ? usedSerials(db, docKind, prefix, serial) : QSet<int>();
     while (serial <= kLastSerial && used.contains(serial))
         ++serial;

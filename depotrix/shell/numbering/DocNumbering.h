@@ -41,7 +41,8 @@ QString docNumberPrefix(const NumberingContext &context);
 // The number to offer for a new document of `kind` (the numbering kind: "RKD", ..., "ZZD" for the
 // assembly document). It does not use the number up: until a document is saved with it, every call
 // offers it again. A number whose document already exists is passed over. The first call of a day
-// clears the employee's rows of earlier days for the kind. Throws DocNumberError past serial 9999.
+// adds the day's row; several sessions may do so at once, and rows of other days are left alone.
+// Throws DocNumberError past serial 9999.
 QString nextDocNumber(Database &db, const NumberingContext &context, const QString &kind);
 
 // Records the serial of a document saved for the first time. Only a number of today's prefix with a

@@ -39,7 +39,7 @@ QList<MenuEntry> entriesOf(const QList<QAction *> &actions)
 void enableMenuItems(const LoginState &state, QMenu *menu, bool disableAll, const QString &rightsString)
 {
     if (menu)
-        enableBelow(menu, disableAll, isAdministratorLogin(state), RightsSet(rightsString));
+        enableBelow(menu, disableAll, state.isAdministrator(), RightsSet(rightsString));
 }
 
 void applyMenuRights(const LoginState &state, QMenuBar *menuBar)

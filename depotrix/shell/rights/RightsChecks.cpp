@@ -45,24 +45,19 @@ bool isQualifiedIdentifier(const QString &field)
 
 } // namespace
 
-bool isAdministratorLogin(const LoginState &state)
-{
-    return state.currentLoginName.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
-}
-
 bool lacksMenuRight(const LoginState &state, const QString &menuKey)
 {
-    return !isAdministratorLogin(state) && !RightsSet(state.menuRights).contains(menuKey);
+    return !state.isAdministrator() && !RightsSet(state.menuRights).contains(menuKey);
 }
 
 bool lacksOtherRight(const LoginState &state, const QString &key)
 {
-    return !isAdministratorLogin(state) && !RightsSet(state.otherRights).contains(key);
+    return !state.isAdministrator() && !RightsSet(state.otherRights).contains(key);
 }
 
 bool lacksWarehouseRight(const LoginState &state, const QString &warehouseCode)
 {
-    return !isAdministratorLogin(state) && !RightsSet(state.warehouseRights).contains(warehouseCode);
+    return !state.isAdministrator() && !RightsSet(state.warehouseRights).contains(warehouseCode);
 }
 
 bool hidesCosts(const LoginState &state)
@@ -73,7 +68,7 @@ bool hidesCosts(const LoginState &state)
 bool lacksMenuRight(Database &db, const LoginState &state, const QString &menuKey, const QString &title,
                     MessageSink &messages)
 {
-    if (isAdministratorLogin(state))
+    if (state.isAdministrator())
         return false;
     QString menuRights;
     try {
@@ -100,7 +95,7 @@ bool lacksDocRight(const LoginState &state, const QString &kind, const QString &
         refuse(messages, QStringLiteral("权限错误！"));
         return true;
     }
-    if (isAdministratorLogin(state))
+    if (state.isAdministrator())
         return false;
     const QString kindCode = kind.section(u'_', 0, 0);
     if (RightsSet(state.docRights).contains(kindCode + QChar(found->digit)))
@@ -128,7 +123,7 @@ bool lacksOtherRight(Database &db, const LoginState &state, const QString &key, 
 
 SqlCondition warehouseRightFilter(const LoginState &state, const QString &field, const QString &conjunction)
 {
-    return warehouseRightFilter(state.warehouseRights, isAdministratorLogin(state), field, conjunction);
+    return warehouseRightFilter(state.warehouseRights, state.isAdministrator(), field, conjunction);
 }
 
 SqlCondition warehouseRightFilter(const QString &warehouseRights, bool administrator, const QString &field,

@@ -9,10 +9,8 @@ class Database;
 class MessageSink;
 
 // The checks every form makes before an action. A "lacks" routine returns true when the right is
-// missing (after telling the user, where it takes a MessageSink); the administrator passes all.
-
-// The administrator is the login name "admin" in any letter case.
-bool isAdministratorLogin(const LoginState &state);
+// missing (after telling the user, where it takes a MessageSink); the administrator
+// (LoginState::isAdministrator) passes all.
 
 // Silent checks against the rights loaded at login.
 bool lacksMenuRight(const LoginState &state, const QString &menuKey);

@@ -6,7 +6,11 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,23 @@ protected:
             db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, %2) VALUES (?, ?, ?)").arg(table, warehouseColumn),
                       {id, maker, warehouse});
     }
+    // Returns once another session is blocked on a lock of this database (on SQLite, where that
+    // cannot be seen, after a moment; the waiting session then simply queues behind the first).
+    void waitUntilASessionWaitsForALock(Database &watcher)
+    {
+        if (GetParam() == Engine::SQLite) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+                   .toInt() == 0) {
+            ASSERT_LT(waited.elapsed(), 10000) << "the second session never waited for the first";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     QString step(const QString &kind, const QString &current, StepDirection direction)
     {
         return neighbourDocNumber(db(), context, kind, current, direction, messages);
@@ -63,15 +84,17 @@ protected:
     RecordingMessageSink messages;
 };
 
-TEST_P(DocNumberingTest, FirstNumberOfTheDayClearsEarlierDays)
+TEST_P(DocNumberingTest, FirstNumberOfTheDayStartsAt0001AndLeavesOtherDaysAlone)
 {
     const QString insert = QStringLiteral("INSERT INTO GG_LSH (YGBM, DJLX, RQ, LSH) VALUES (?, ?, ?, ?)");
     db().exec(insert, {QStringLiteral("001"), QStringLiteral("RKD"), QStringLiteral("20240309"), 17});
+    db().exec(insert, {QStringLiteral("001"), QStringLiteral("RKD"), QStringLiteral("20240311"), 3});
     db().exec(insert, {QStringLiteral("001"), QStringLiteral("CKD"), QStringLiteral("20240309"), 5});
     db().exec(insert, {QStringLiteral("002"), QStringLiteral("RKD"), QStringLiteral("20240309"), 8});
 
     EXPECT_EQ(next(), QStringLiteral("240310001100001"));
-    EXPECT_FALSE(storedSerial(QStringLiteral("20240309")).isValid()) << "the employee's earlier day of the kind is gone";
+    EXPECT_EQ(storedSerial(QStringLiteral("20240309")).toInt(), 17) << "a session still on that day numbers on";
+    EXPECT_EQ(storedSerial(QStringLiteral("20240311")).toInt(), 3) << "a session already on that day numbers on";
     ASSERT_TRUE(storedSerial().isValid());
     EXPECT_EQ(storedSerial().toInt(), 0);
     EXPECT_EQ(storedSerial(QStringLiteral("20240309"), QStringLiteral("CKD")).toInt(), 5);
@@ -235,6 +258,50 @@ TEST_P(DocNumberingTest, ContextFromTheLogin)
 
     state.otherRights = QStringLiteral("'SEE_ALL_DJ'");
     EXPECT_TRUE(NumberingContext::fromLogin(state).seesAllDocuments);
+}
+
+// Two sessions of the same employee, on connections of their own.
+TEST_P(DocNumberingTest, TwoSessionsMakingTheDaysFirstCallAtOnceBothGetANumber)
+{
+    auto watcher = scratch().openAnother();
+    Transaction first(db());
+    EXPECT_EQ(next(), kPrefix + QStringLiteral("0001"));
+
+    // The second session asks while the first has made the day's row but not committed it yet.
+    QString secondNumber;
+    QString secondError;
+    std::thread second([&] {
+        try {
+            auto other = Database::open(scratch().spec());
+            secondNumber = nextDocNumber(*other, context, QStringLiteral("RKD"));
+        } catch (const std::exception &e) {
+            secondError = QString::fromStdString(e.what());
+        }
+    });
+    waitUntilASessionWaitsForALock(*watcher);
+    first.commit();
+    second.join();
+
+    EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
+    EXPECT_EQ(secondNumber, kPrefix + QStringLiteral("0001")) << "nothing is saved yet: both are offered the same";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LSH")).toInt(), 1);
+}
+
+TEST_P(DocNumberingTest, ASessionStillOnYesterdayLeavesTodaysSerial)
+{
+    auto yesterdaysConnection = scratch().openAnother();
+    NumberingContext yesterday = context;
+    yesterday.serverDate = context.serverDate.addDays(-1);
+
+    next();
+    save(kPrefix + QStringLiteral("0005"));
+    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")), QStringLiteral("240309001100001"));
+    saveDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD"), QStringLiteral("240309001100001"));
+
+    EXPECT_EQ(storedSerial().toInt(), 5);
+    EXPECT_EQ(next(), kPrefix + QStringLiteral("0006")) << "today's numbers are not offered again";
+    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")), QStringLiteral("240309001100002"));
+    EXPECT_EQ(storedSerial(QStringLiteral("20240309")).toInt(), 1);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(DocNumberingTest);

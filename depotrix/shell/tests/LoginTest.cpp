@@ -3,6 +3,8 @@
 #include "depotrix/shell/login/LoginDialogs.h"
 #include "depotrix/shell/login/PasswordChange.h"
 #include "depotrix/shell/login/RememberedLogins.h"
+#include "depotrix/shell/numbering/DocNumbering.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/PasswordHash.h"
@@ -48,9 +50,9 @@ protected:
 
 TEST_P(CredentialTest, AdministratorUsesTheDefaultPasswordUntilOneIsSet)
 {
-    CredentialCheck check(db(), settings);
+    CredentialCheck check(settings);
     for (const QString name : {QStringLiteral("admin"), QStringLiteral("Admin"), QStringLiteral("ADMIN")}) {
-        const CheckResult result = check.check(name, QStringLiteral("806"));
+        const CheckResult result = check.check(db(), name, QStringLiteral("806"));
         ASSERT_EQ(result.outcome, CheckOutcome::Passed) << name.toStdString();
         EXPECT_TRUE(result.identity.administrator);
         EXPECT_EQ(result.identity.code, QStringLiteral("000"));
@@ -59,57 +61,58 @@ TEST_P(CredentialTest, AdministratorUsesTheDefaultPasswordUntilOneIsSet)
     // The default is never written back, and it is a setting.
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString().isEmpty());
     settings.writeString(QStringLiteral("Public"), QStringLiteral("AdminDefaultPassword"), QStringLiteral("secret"));
-    EXPECT_EQ(CredentialCheck(db(), settings).check(QStringLiteral("admin"), QStringLiteral("secret")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("secret")).outcome, CheckOutcome::Passed);
 }
 
 TEST_P(CredentialTest, EmployeesByLoginNameOrCodeIgnoringCase)
 {
-    CredentialCheck check(db(), settings);
-    CheckResult result = check.check(QStringLiteral("ZHANG"), QStringLiteral("111"));
+    CredentialCheck check(settings);
+    CheckResult result = check.check(db(), QStringLiteral("ZHANG"), QStringLiteral("111"));
     ASSERT_EQ(result.outcome, CheckOutcome::Passed);
     EXPECT_EQ(result.identity.code, QStringLiteral("001"));
     EXPECT_EQ(result.identity.menuRights, QStringLiteral("'RK_RKD'"));
     EXPECT_EQ(result.identity.defaultWarehouse, QStringLiteral("01"));
     // "001" is 张三's code and 李四's login name: the login name wins.
-    result = check.check(QStringLiteral("001"), QStringLiteral("222"));
+    result = check.check(db(), QStringLiteral("001"), QStringLiteral("222"));
     ASSERT_EQ(result.outcome, CheckOutcome::Passed);
     EXPECT_EQ(result.identity.name, QStringLiteral("李四"));
-    EXPECT_EQ(check.check(QStringLiteral("002"), QStringLiteral("222")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(check.check(db(), QStringLiteral("002"), QStringLiteral("222")).outcome, CheckOutcome::Passed);
 }
 
 TEST_P(CredentialTest, RefusalsAndTheThirdWrongPassword)
 {
-    CredentialCheck check(db(), settings);
-    EXPECT_EQ(check.check(QString(), QStringLiteral("x")).message, QStringLiteral("[登录名称]还没有填写呢!"));
-    EXPECT_EQ(check.check(QStringLiteral("nobody"), QStringLiteral("x")).message, QStringLiteral("[登录名称]不存在,请重新填写!"));
-    EXPECT_EQ(check.check(QStringLiteral("wang"), QStringLiteral("333")).message, QStringLiteral("员工[王五]已停止使用!"));
-    EXPECT_EQ(check.check(QStringLiteral("zhang"), QStringLiteral("bad")).message, QStringLiteral("[登录密码]不正确,请重新填写!"));
-    EXPECT_EQ(check.check(QStringLiteral("nobody"), QStringLiteral("bad")).outcome, CheckOutcome::UnknownName);
-    EXPECT_EQ(check.check(QStringLiteral("zhang"), QStringLiteral("111 ")).outcome, CheckOutcome::WrongPassword);
-    EXPECT_EQ(check.check(QStringLiteral("zhang"), QStringLiteral("bad")).outcome, CheckOutcome::TooManyFailures);
+    CredentialCheck check(settings);
+    EXPECT_EQ(check.check(db(), QString(), QStringLiteral("x")).message, QStringLiteral("[登录名称]还没有填写呢!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("nobody"), QStringLiteral("x")).message, QStringLiteral("[登录名称]不存在,请重新填写!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("wang"), QStringLiteral("333")).message, QStringLiteral("员工[王五]已停止使用!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("bad")).message, QStringLiteral("[登录密码]不正确,请重新填写!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("nobody"), QStringLiteral("bad")).outcome, CheckOutcome::UnknownName);
+    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111 ")).outcome, CheckOutcome::WrongPassword);
+    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("bad")).outcome, CheckOutcome::TooManyFailures);
 }
 
 TEST_P(CredentialTest, PlainStoredPasswordIsReplacedByItsHashAfterItVerifies)
 {
-    CredentialCheck check(db(), settings);
-    ASSERT_EQ(check.check(QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
+    CredentialCheck check(settings);
+    ASSERT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
     const QString stored = db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("001")}).toString();
     EXPECT_TRUE(isPasswordHash(stored));
-    EXPECT_EQ(check.check(QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
 }
 
 TEST_P(CredentialTest, ADatabaseErrorDuringTheCheckLetsNobodyIn)
 {
     db().exec(QStringLiteral("DROP TABLE BM_YG"));
-    CredentialCheck check(db(), settings);
-    EXPECT_THROW(check.check(QStringLiteral("zhang"), QStringLiteral("111")), DbError);
+    CredentialCheck check(settings);
+    EXPECT_THROW(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111")), DbError);
 }
 
 TEST_P(CredentialTest, PasswordChangeChecksTheOldOneAndTheLockFollowsTheNewOne)
 {
     LoginState state;
     state.currentUserCode = QStringLiteral("001");
-    state.currentPassword = QStringLiteral("111");
+    state.currentLoginName = QStringLiteral("zhang");
+    state.currentPasswordHash = hashPassword(QStringLiteral("111"));
     EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("bad"), QStringLiteral("n"), QStringLiteral("n")).message,
               QStringLiteral("[原密码]错，请重新填写！"));
     EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("111"), QString(), QString()).message,
@@ -119,13 +122,68 @@ TEST_P(CredentialTest, PasswordChangeChecksTheOldOneAndTheLockFollowsTheNewOne)
     const PasswordChangeResult done = changePassword(db(), settings, state, QStringLiteral("111"), QStringLiteral("new"), QStringLiteral("new"));
     EXPECT_TRUE(done.changed);
     EXPECT_EQ(done.message, QStringLiteral("密码更改成功！"));
-    EXPECT_EQ(state.currentPassword, QStringLiteral("new"));
-    EXPECT_EQ(CredentialCheck(db(), settings).check(QStringLiteral("zhang"), QStringLiteral("new")).outcome, CheckOutcome::Passed);
+    EXPECT_TRUE(checkPassword(state.currentPasswordHash, QStringLiteral("new")).matches);
+    EXPECT_FALSE(checkPassword(state.currentPasswordHash, QStringLiteral("111")).matches);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("new")).outcome, CheckOutcome::Passed);
 
     LoginState admin;
     admin.currentUserCode = QStringLiteral("000");
+    admin.currentLoginName = QStringLiteral("Admin");
     EXPECT_TRUE(changePassword(db(), settings, admin, QStringLiteral("806"), QStringLiteral("a1"), QStringLiteral("a1")).changed);
-    EXPECT_EQ(CredentialCheck(db(), settings).check(QStringLiteral("admin"), QStringLiteral("806")).outcome, CheckOutcome::WrongPassword);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome, CheckOutcome::WrongPassword);
+}
+
+TEST_P(CredentialTest, AnEmployeeCoded000IsAnEmployeeEverywhere)
+{
+    addEmployee(QStringLiteral("000"), QStringLiteral("赵六"), QStringLiteral("zhao"), hashPassword(QStringLiteral("666")), "T");
+    const CheckResult result = CredentialCheck(settings).check(db(), QStringLiteral("zhao"), QStringLiteral("666"));
+    ASSERT_EQ(result.outcome, CheckOutcome::Passed);
+    EXPECT_FALSE(result.identity.administrator);
+    LoginState state;
+    applyIdentity(state, result.identity, QStringLiteral("zhao"));
+    EXPECT_FALSE(state.isAdministrator());
+    EXPECT_TRUE(lacksMenuRight(state, QStringLiteral("XT_QX")));
+    EXPECT_FALSE(lacksMenuRight(state, QStringLiteral("RK_RKD")));
+
+    // The password changed is the employee's own, not the administrator's.
+    EXPECT_TRUE(changePassword(db(), settings, state, QStringLiteral("666"), QStringLiteral("n6"), QStringLiteral("n6")).changed);
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString().isEmpty());
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhao"), QStringLiteral("n6")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome, CheckOutcome::Passed);
+
+    // Documents are numbered under the employee's own code, within the employee's warehouses.
+    state.accountSetTag = QStringLiteral("10");
+    state.serverDate = QDate(2024, 3, 10);
+    const NumberingContext numbering = NumberingContext::fromLogin(state);
+    EXPECT_EQ(docNumberPrefix(numbering), QStringLiteral("24031000010"));
+    EXPECT_FALSE(numbering.warehouseFilter(QStringLiteral("CKBM")).sql.isEmpty());
+}
+
+TEST_P(CredentialTest, TheLoginStateKeepsAHashAndOlderHashesAreRenewed)
+{
+    const int current = passwordHashIterations();
+    setPasswordHashIterations(current / 4);
+    const QString older = hashPassword(QStringLiteral("444"));
+    setPasswordHashIterations(current);
+    addEmployee(QStringLiteral("004"), QStringLiteral("孙七"), QStringLiteral("sun"), older, "T");
+
+    const CheckResult result = CredentialCheck(settings).check(db(), QStringLiteral("sun"), QStringLiteral("444"));
+    ASSERT_EQ(result.outcome, CheckOutcome::Passed);
+    const QString stored = db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("004")}).toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(current))) << stored.toStdString();
+    EXPECT_TRUE(checkPassword(stored, QStringLiteral("444")).matches);
+
+    LoginState state;
+    applyIdentity(state, result.identity, QStringLiteral("sun"));
+    EXPECT_TRUE(isPasswordHash(state.currentPasswordHash));
+    EXPECT_TRUE(checkPassword(state.currentPasswordHash, QStringLiteral("444")).matches);
+
+    // The administrator's default password is a setting: the state gets a hash of it, nothing is written.
+    const CheckResult admin = CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806"));
+    ASSERT_EQ(admin.outcome, CheckOutcome::Passed);
+    EXPECT_TRUE(isPasswordHash(admin.identity.passwordHash));
+    EXPECT_TRUE(checkPassword(admin.identity.passwordHash, QStringLiteral("806")).matches);
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString().isEmpty());
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CredentialTest);
@@ -144,12 +202,23 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         testsupport::createAccountSetSchema(db());
+        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"), hashPassword(QStringLiteral("111")),
+                   QStringLiteral("T"), QStringLiteral("'RK_RKD'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"),
+                   QStringLiteral("'SEE_CB'"), QStringLiteral("01")});
+        addAccountSet(1, QStringLiteral("测试帐套"), true);
+    }
+
+    // Another entry of the login list for the same database.
+    void addAccountSet(int xh, const QString &name, bool isDefault)
+    {
         auto registry = AccountSetRegistry::open(folder.path());
         AccountSet set;
-        set.xh = 1;
-        set.name = QStringLiteral("测试帐套");
-        set.created = QDateTime::currentDateTime();
-        set.isDefault = true;
+        set.xh = xh;
+        set.name = name;
+        set.created = QDateTime::currentDateTime().addSecs(xh);
+        set.isDefault = isDefault;
         if (GetParam() == Engine::SQLite) {
             set.dbType = 0;
             set.fileName = scratch().spec().filePath;
@@ -201,7 +270,7 @@ TEST_P(LoginDialogTest, AdministratorLogsInWithTheRememberedDefaultEntry)
 TEST_P(LoginDialogTest, LockAcceptsOnlyTheCurrentPassword)
 {
     DataModule dm(folder.path(), messages, launcher);
-    dm.state().currentPassword = QStringLiteral("pw");
+    dm.state().currentPasswordHash = hashPassword(QStringLiteral("pw"));
     TFormLockScreen lock(dm);
     lock.password()->setText(QStringLiteral("PW"));
     lock.btOKClick();
@@ -210,6 +279,75 @@ TEST_P(LoginDialogTest, LockAcceptsOnlyTheCurrentPassword)
     lock.password()->setText(QStringLiteral("pw"));
     lock.btOKClick();
     EXPECT_EQ(lock.result(), QDialog::Accepted);
+}
+
+TEST_P(LoginDialogTest, TheThirdWrongPasswordClosesTheDialogWhateverAccountSetIsChosen)
+{
+    addAccountSet(2, QStringLiteral("第二帐套"), false);
+    DataModule dm(folder.path(), messages, launcher);
+    TFormLogin dialog(dm);
+    bool closed = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&closed] { closed = true; });
+    ASSERT_EQ(dialog.accountSets()->count(), 2);
+    dialog.loginName()->setCurrentText(QStringLiteral("zhang"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dialog.password()->setText(QStringLiteral("bad"));
+        dialog.btLoginClick();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("[登录密码]不正确,请重新填写!"));
+        // Another account set connects anew; the count goes on.
+        dialog.accountSets()->setCurrentIndex(1 - dialog.accountSets()->currentIndex());
+    }
+    EXPECT_FALSE(closed);
+    const qsizetype shown = messages.messages.size();
+    dialog.password()->setText(QStringLiteral("bad"));
+    dialog.btLoginClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages.messages.size(), shown) << "the third wrong password closes without a message";
+    EXPECT_TRUE(dm.state().currentUserCode.isEmpty());
+}
+
+TEST_P(LoginDialogTest, ARefusedLoginLeavesTheLoginStateAsItWas)
+{
+    DataModule dm(folder.path(), messages, launcher);
+    TFormLogin dialog(dm);
+    dialog.loginName()->setCurrentText(QStringLiteral("zhang"));
+    dialog.password()->setText(QStringLiteral("111"));
+    // The remembered logins cannot be stored.
+    dm.registry().exec(QStringLiteral("DROP TABLE GG_DL"));
+    dialog.btLoginClick();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("登录失败！"))) << messages.lastText().toStdString();
+    const LoginState &state = dm.state();
+    for (const QString &value : {state.currentLoginName, state.currentUserCode, state.currentUserName, state.currentPasswordHash,
+                                 state.menuRights, state.docRights, state.warehouseRights, state.otherRights,
+                                 state.defaultWarehouse, state.accountSetTag})
+        EXPECT_TRUE(value.isEmpty()) << value.toStdString();
+}
+
+TEST_P(LoginDialogTest, TheRememberedPasswordComesWithTheLastLoginName)
+{
+    DataModule dm(folder.path(), messages, launcher);
+    {
+        // A new registry offers the administrator, and "admin" is the last login name.
+        TFormLogin dialog(dm);
+        EXPECT_EQ(dialog.loginName()->currentText(), QStringLiteral("admin"));
+        EXPECT_TRUE(dialog.rememberPassword()->isChecked());
+        EXPECT_EQ(dialog.password()->text(), QStringLiteral("806"));
+    }
+    struct Case {
+        const char *lastName;
+        bool remember;
+        const char *password;
+    } cases[] = {{"zhang", true, "111"}, {"ZHANG", true, "111"}, {"zhang", false, ""}, {"li", true, ""}};
+    for (const Case &c : cases) {
+        RememberedLogins::store(dm.registry(), QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"), c.remember,
+                                QStringLiteral("111"));
+        dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), QString::fromLatin1(c.lastName));
+        TFormLogin dialog(dm);
+        EXPECT_EQ(dialog.loginName()->currentText().compare(QString::fromLatin1(c.lastName), Qt::CaseInsensitive), 0) << c.lastName;
+        EXPECT_EQ(dialog.rememberPassword()->isChecked(), c.remember && *c.password) << c.lastName;
+        EXPECT_EQ(dialog.password()->text(), QString::fromLatin1(c.password)) << c.lastName << ' ' << c.remember;
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(LoginDialogTest);

@@ -26,6 +26,6 @@ void AddAllRow(CachedDataSet &list, const QString &mode)
 
 void AddAdminRow(CachedDataSet &employees, const LoginState &state)
 {
-    if (isAdministratorLogin(state))
+    if (state.isAdministrator())
         appendCodeRow(employees, state.currentUserCode, state.currentUserName);
 }
