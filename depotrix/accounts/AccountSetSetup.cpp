@@ -229,6 +229,11 @@ bool AccountSetSetup::build(Database &db, bool demo)
 
 bool AccountSetSetup::create(const AccountSet &row, bool demo)
 {
+    // The login list and every connection find an account set by its name.
+    if (row.name.trimmed().isEmpty()) {
+        m_messages.show(warning(QStringLiteral("[帐套名称]没有填写！")));
+        return false;
+    }
     return row.dbType == 1 ? createPostgres(row, demo) : createSqlite(row, demo);
 }
 

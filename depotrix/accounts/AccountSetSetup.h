@@ -38,7 +38,8 @@ public:
     // The maintenance connection of the row's server, for a login that may create databases.
     std::unique_ptr<Database> connectServer(const AccountSet &row);
 
-    // Builds the account set of the row ("创建正式数据库" / "创建演示数据库" with demo).
+    // Builds the account set of the row ("创建正式数据库" / "创建演示数据库" with demo); a row without
+    // a name is refused.
     bool create(const AccountSet &row, bool demo);
     bool createSqlite(const AccountSet &row, bool demo);
     bool createPostgres(const AccountSet &row, bool demo);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -116,6 +117,19 @@ TEST_F(AccountSetSetupTest, CreatesADemoFileAccountSet)
     EXPECT_TRUE(db->columnExists(QStringLiteral("KC_KCDTB"), QStringLiteral("C2")));
     EXPECT_TRUE(QFile::exists(QDir(m_folder.path()).filePath(QStringLiteral("ShareDATA/GG_QX.csv"))));
     EXPECT_TRUE(m_prompts.isEmpty());  // a new file needs no password
+}
+
+TEST_F(AccountSetSetupTest, AnAccountSetWithoutANameIsNotCreated)
+{
+    AccountSetSetup work = setup();
+    for (const QString &name : {QString(), QStringLiteral("   ")}) {
+        AccountSet row = fileRow(QStringLiteral("nameless"));
+        row.name = name;
+        EXPECT_FALSE(work.create(row, false));
+        EXPECT_EQ(m_sink.lastText(), QStringLiteral("[帐套名称]没有填写！"));
+        EXPECT_EQ(m_sink.messages.last().icon, MsgIcon::Warning);
+        EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("nameless.db"))));
+    }
 }
 
 TEST_F(AccountSetSetupTest, RecreatingAskesAndNeedsTheAdministratorPassword)

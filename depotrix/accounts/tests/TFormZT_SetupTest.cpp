@@ -48,6 +48,13 @@ TEST_F(TFormZT_SetupTest, CreatesAnAccountSetFromAnEmptyRegistry)
     emit file->editingFinished();
     EXPECT_EQ(registryText(QStringLiteral("select DBName1 from GG_ZT")), QStringLiteral("shop"));
 
+    // No account set without a name: the login finds it by its name.
+    EXPECT_FALSE(dialog.createDatabase(false));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("[帐套名称]没有填写！"));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("data/shop.db"))));
+    const int name = dialog.rows()->fieldIndex(QStringLiteral("MC"));
+    ASSERT_TRUE(dialog.rows()->setData(dialog.rows()->index(0, name), QStringLiteral("门店")));
+
     ASSERT_TRUE(dialog.createDatabase(false)) << qPrintable(sink.lastText());
     EXPECT_EQ(sink.lastText(), QStringLiteral("创建正式数据库成功！"));
     auto db = Database::open(ConnectionSpec::sqlite(QDir(folder.path()).filePath(QStringLiteral("data/shop.db"))));

@@ -1,7 +1,10 @@
 #include "CachedDataSet.h"
 
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+
 #include "common/Database.h"
 #include "common/DbError.h"
+#include "common/MessageSink.h"
 #include "common/SqlValues.h"
 
 #include <QColor>
@@ -10,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 int decimalsOfFormat(const QString &format)
@@ -189,6 +193,7 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
             index = int(m_fields.size()) - 1;
             guessed.append(index);
         }
+        adoptColumnLayout(index, record.field(c).tableName());
         columnOf[c] = index;
     }
 
@@ -230,6 +235,23 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
     }
     endResetModel();
     emit fieldsChanged();
+}
+
+void CachedDataSet::adoptColumnLayout(int field, const QString &table)
+{
+    if (table.isEmpty())
+        return;
+    DataField &f = m_fields[field];
+    const CatalogueTable *known = TableCatalogue::shipped().table(table);
+    const CatalogueColumn *column = known ? known->column(f.name) : nullptr;
+    if (!column)
+        return;
+    if (f.kind == FieldKind::Text && f.size == 0 && column->type == u"varchar") {
+        f.size = column->width;
+    } else if (f.kind == FieldKind::Number && f.precision == 0 && column->type == u"numeric") {
+        f.precision = column->width;
+        f.size = column->decimals;
+    }
 }
 
 void CachedDataSet::clearRows()
@@ -649,18 +671,53 @@ bool CachedDataSet::setData(const QModelIndex &index, const QVariant &value, int
         }
         if (role != Qt::EditRole)
             return false;
+        QVariant entered = value;
         if (const auto handler = m_textHandlers.constFind(index.column());
             handler != m_textHandlers.cend() && value.metaType().id() == QMetaType::QString) {
             const std::optional<QVariant> checked = (*handler)(value.toString());
             if (!checked)
                 return false;
-            setValue(index.row(), index.column(), *checked);
-            return true;
+            entered = *checked;
         }
-        setValue(index.row(), index.column(), value);
+        const QVariant converted = normalized(index.column(), entered);
+        if (!fitsField(index.column(), converted)) {
+            if (m_messages) {
+                const QString typed = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString()
+                                                                                         : value.toString();
+                m_messages->info(QStringLiteral("[%1]的值[%2]超出允许范围！").arg(f.caption(), typed));
+            }
+            return false;
+        }
+        setValue(index.row(), index.column(), converted);
         return true;
     } catch (const std::invalid_argument &) {
         return false;
+    }
+}
+
+bool CachedDataSet::fitsField(int field, const QVariant &value) const
+{
+    if (isNullValue(value))
+        return true;
+    const DataField &f = m_fields[field];
+    switch (f.kind) {
+    case FieldKind::Text:
+        // Counted in characters, as the databases count them.
+        return f.size <= 0 || value.toString().toUcs4().size() <= f.size;
+    case FieldKind::Number: {
+        if (f.precision <= 0)
+            return true;
+        const QString whole = value.value<Decimal>().abs().truncatedTo(0).toString();
+        const int wholeDigits = whole == u"0" ? 0 : int(whole.size());
+        return wholeDigits <= f.precision - f.size;
+    }
+    case FieldKind::Integer: {
+        // Integer columns are 32 bits on PostgreSQL; SQLite would take more, so both refuse alike.
+        const qlonglong n = value.toLongLong();
+        return !f.stored || (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max());
+    }
+    default:
+        return true;
     }
 }
 

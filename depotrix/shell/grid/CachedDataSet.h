@@ -14,6 +14,7 @@
 #include <optional>
 
 class Database;
+class MessageSink;
 
 // What a field holds. Values are kept as: Text/Flag QString ("T"/"F" for Flag), Integer qlonglong,
 // Number Decimal, DateTime QDateTime, Blob QByteArray; a null value is an invalid QVariant.
@@ -79,7 +80,9 @@ public:
     // ---- loading
     // Replaces the rows (and drops pending changes) with the query's result. Columns not yet known
     // become fields; their kind comes from the driver, and on SQLite a text column whose values are
-    // all "yyyy-MM-dd HH:mm:ss" becomes DateTime.
+    // all "yyyy-MM-dd HH:mm:ss" becomes DateTime. A field that is a column of a catalogued table and
+    // has no layout of its own takes the column's: a text field its width, a number field its
+    // precision and scale (neither engine keeps a width for text, so the catalogue is the one source).
     void load(Database &db, const QString &sql, const QVariantList &params = {});
     // Drops every row and pending change; the fields stay.
     void clearRows();
@@ -102,6 +105,11 @@ public:
     // refused and returns nothing, or returns the value to store. Values set by code are not checked.
     using TextHandler = std::function<std::optional<QVariant>(const QString &text)>;
     void setTextHandler(int field, TextHandler handler);
+    // A value entered in the grid must also fit its field: text no longer than its size, a number
+    // with no more whole digits than its precision leaves beside its scale, a stored integer within
+    // what a database integer holds. A value that does not fit is refused with
+    // "[caption]的值[value]超出允许范围！" told through `messages` (silently without one).
+    void setMessageSink(MessageSink *messages) { m_messages = messages; }
     // Returns to the values last loaded or applied.
     void cancelUpdates();
     // Disables editing in the grid (reports, look-ups).
@@ -159,6 +167,8 @@ private:
     };
 
     QVariant normalized(int field, const QVariant &value) const;
+    void adoptColumnLayout(int field, const QString &table);
+    bool fitsField(int field, const QVariant &value) const;
     void writePending(Database &db) const;
     void markApplied();
     QVector<QVariant> nullValues() const;
@@ -168,6 +178,7 @@ private:
 
     QVector<DataField> m_fields;
     QHash<int, TextHandler> m_textHandlers;
+    MessageSink *m_messages = nullptr;
     QVector<Row> m_rows;
     QVector<Row> m_deleted;
     QString m_table;

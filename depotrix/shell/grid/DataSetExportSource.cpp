@@ -19,8 +19,9 @@ QList<ExportField> DataSetExportSource::fields() const
             e.kind = ExportFieldKind::Float;
             break;
         case FieldKind::DateTime:
-            e.kind = f.displayFormat.contains(QLatin1String("HH")) || f.displayFormat.isEmpty() ? ExportFieldKind::DateTime
-                                                                                               : ExportFieldKind::Date;
+            // The field's Tag, not the grid's display format, decides whether the time of day is
+            // exported: grid styles show every date-time as a date.
+            e.kind = ExportFieldKind::DateTime;
             break;
         default:
             e.kind = ExportFieldKind::Text;

@@ -18,6 +18,7 @@ GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const LoginStat
 {
     setWindowTitle(QStringLiteral("表栏设置"));
     m_editor.open();
+    m_editor.rows().setMessageSink(&m_messages);
 
     m_rowsGrid = new DataGrid(this);
     m_rowsGrid->setDataSet(&m_editor.rows());

@@ -57,6 +57,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
 {
     setWindowTitle(QStringLiteral("热键(快捷键)定义"));
     m_editor.loadLists(range);
+    m_editor.rows().setMessageSink(&m_messages);
 
     m_rangeBox = new QComboBox(this);
     int start = 0;

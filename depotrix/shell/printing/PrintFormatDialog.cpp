@@ -88,6 +88,11 @@ void PrintFormatDialog::done(int result)
     m_settings.preview = m_preview->isChecked();
     m_settings.rows = m_rows->text();
     m_settings.copies = m_copies->text();
+    // A count out of range keeps the dialog open to have it corrected.
+    if (const QString problem = printFormatSettingsProblem(m_settings); !problem.isEmpty()) {
+        m_messages.info(problem);
+        return;
+    }
     try {
         savePrintFormatSettings(m_scope, m_settings);
     } catch (const DbError &e) {

@@ -9,7 +9,8 @@ class QLabel;
 class QLineEdit;
 
 // The setting of one print format: an employee's own template on this computer, or, for the
-// administrator, the account set's shared template. Whatever way it is closed, the values are kept.
+// administrator, the account set's shared template. Whatever way it is closed, the values are kept;
+// copies or lines per page out of range are refused and keep it open.
 class PrintFormatDialog : public QDialog {
     Q_OBJECT
 public:

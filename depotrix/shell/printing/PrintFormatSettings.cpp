@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/grid/CachedDataSet.h"
 
+#include "common/DbError.h"
 #include "common/SqlValues.h"
 
 #include <QFile>
@@ -20,6 +21,15 @@ std::optional<int> wholeNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString rangeProblem(const QString &caption, const QString &text, int lowest, int highest)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || (value >= lowest && value <= highest))
+        return {};
+    return QStringLiteral("[%1]的值[%2]超出允许范围[%3 - %4]！").arg(caption, text.trimmed()).arg(lowest).arg(highest);
 }
 
 QByteArray fileContent(const QString &path, bool &exists)
@@ -103,6 +113,26 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
                      params);
 }
 
+QString printCopiesProblem(const QString &caption, const QString &text)
+{
+    return rangeProblem(caption, text, 1, kMaxPrintCopies);
+}
+
+QString rowsPerPageProblem(const QString &caption, const QString &text)
+{
+    return rangeProblem(caption, text, 0, kMaxRowsPerPage);
+}
+
+QString printFormatSettingsProblem(const PrintFormatSettings &s)
+{
+    if (s.showRows)
+        if (const QString problem = rowsPerPageProblem(QStringLiteral("每页打印行数"), s.rows); !problem.isEmpty())
+            return problem;
+    if (s.showCopies)
+        return printCopiesProblem(QStringLiteral("打印份数"), s.copies);
+    return {};
+}
+
 QString printFormatDialogTitle(const PrintFormatSettings &settings, bool administrator)
 {
     return QStringLiteral("<<") + settings.fullName + QStringLiteral(">>打印格式设置")
@@ -142,6 +172,20 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
 
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind)
 {
+    const int copies = formats.fieldIndex(QStringLiteral("AllCopies"));
+    const int rows = formats.fieldIndex(QStringLiteral("AllRows"));
+    for (int row = 0; row < formats.rowCount(); ++row) {
+        if (formats.rowState(row) == RowState::Unchanged)
+            continue;
+        if (copies >= 0)
+            if (const QString problem = printCopiesProblem(formats.field(copies).caption(), formats.text(row, QStringLiteral("AllCopies")));
+                !problem.isEmpty())
+                throw DbError(problem);
+        if (rows >= 0)
+            if (const QString problem = rowsPerPageProblem(formats.field(rows).caption(), formats.text(row, QStringLiteral("AllRows")));
+                !problem.isEmpty())
+                throw DbError(problem);
+    }
     const QDateTime now = db.serverNow();
     for (int row = 0; row < formats.rowCount(); ++row) {
         const QString fileName = formats.text(row, QStringLiteral("FileName")).trimmed();

@@ -24,6 +24,16 @@ PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, Print
 // Throws DbError, or std::runtime_error when the ini file cannot be written.
 void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSettings &settings);
 
+// What copies and lines per page may be set to; 0 lines leaves the form's own count.
+constexpr int kMaxPrintCopies = 99;
+constexpr int kMaxRowsPerPage = 200;
+// "[<caption>]的值[<text>]超出允许范围[1 - 99]！" when `text` is a whole number outside what copies may
+// be, and likewise for lines per page; empty otherwise (a text that is no whole number is not stored).
+QString printCopiesProblem(const QString &caption, const QString &text);
+QString rowsPerPageProblem(const QString &caption, const QString &text);
+// The first problem of the values the dialog shows, or empty.
+QString printFormatSettingsProblem(const PrintFormatSettings &settings);
+
 // "<<入库单>>打印格式设置 ( 自定义打印格式 )"
 QString printFormatDialogTitle(const PrintFormatSettings &settings, bool administrator);
 
@@ -32,5 +42,6 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
 
 // The lists of formats: every row whose template file exists (a bare name taken in the format's
 // custom folder) gets that file as its template and the server's time as AddDate; then all
-// changes are written in one transaction. Throws DbError with nothing written.
+// changes are written in one transaction. Throws DbError with nothing written, also when a changed
+// row's copies or lines per page are out of range.
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind);

@@ -81,6 +81,7 @@ TFormZL_QXZ::TFormZL_QXZ(Database &db, MessageSink &messages, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("权限组定义"));
     m_groups = new GroupDataSet(db, messages, this);
+    m_groups->setMessageSink(&messages);
     m_groups->addField({.name = QStringLiteral("BM"), .label = QStringLiteral("编码"), .size = 4, .editableTitle = true});
     m_groups->addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称"), .editableTitle = true});
     m_groups->addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),

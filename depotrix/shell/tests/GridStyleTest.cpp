@@ -1,8 +1,11 @@
 #include "GridTables.h"
+#include "XlsxReadBack.h"
 
 #include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/excel/ExcelExport.h"
 #include "shell/grid/CachedDataSet.h"
 #include "shell/grid/DataGrid.h"
+#include "shell/grid/DataSetExportSource.h"
 #include "shell/grid/GridLayoutDialog.h"
 #include "shell/grid/GridLayoutEditor.h"
 #include "shell/grid/GridStyle.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,33 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
     otherGrid.setDataSet(&other);
     ApplyGridStyle(otherGrid, db(), state, QString());
     EXPECT_EQ(other.field(2).caption(), QStringLiteral("商品名称"));
+}
+
+TEST_P(GridStyleTest, ExportedDateTimesKeepTheTimeOfDayTheirTagAsksFor)
+{
+    ds.addField({.name = QStringLiteral("ZDSJ"), .kind = FieldKind::DateTime, .label = QStringLiteral("制单时间"), .tag = 1});
+    const QDateTime stamp(QDate(2026, 3, 1), QTime(14, 5, 9));
+    const int row = ds.appendRow();
+    ds.setValue(row, QStringLiteral("RQ"), stamp);
+    ds.setValue(row, QStringLiteral("ZDSJ"), stamp);
+    ApplyGridStyle(grid, db(), state, kKey);
+    ASSERT_EQ(ds.field(col("ZDSJ")).displayFormat, QStringLiteral("yyyy-MM-dd"));  // the grid shows a date
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("入库单.xlsx"));
+    writeExcelWorkbook(file, DataSetExportSource(ds), {QStringLiteral("入库单")});
+    const QJsonObject sheet = readBack(file);
+    QHash<QString, QJsonObject> byCaption;
+    for (const QJsonValue &caption : sheet[QStringLiteral("cells")].toArray()) {
+        const QString ref = caption.toObject()[QStringLiteral("ref")].toString();
+        if (ref.endsWith(u'2') && ref.size() == 2)
+            byCaption.insert(caption.toObject()[QStringLiteral("value")].toString(), cell(sheet, ref.left(1) + u'3'));
+    }
+    const QJsonObject day = byCaption.value(ds.field(col("RQ")).caption());
+    EXPECT_EQ(day[QStringLiteral("format")].toString(), QStringLiteral("yyyy-mm-dd"));
+    const QJsonObject made = byCaption.value(QStringLiteral("制单时间"));
+    EXPECT_EQ(made[QStringLiteral("value")].toString(), QStringLiteral("2026-03-01 14:05:09"));
+    EXPECT_EQ(made[QStringLiteral("format")].toString(), QStringLiteral("yyyy-mm-dd hh:mm:ss"));
 }
 
 TEST_P(GridStyleTest, CostColumnsStayHiddenWhateverTheLayoutSays)

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -242,5 +243,98 @@ TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
     EXPECT_TRUE(editor.save());
     EXPECT_EQ(loadTemplateFile(path), edited);
 }
+
+// Copies and lines per page out of range never reach GG_PZ or PrintFormat.ini, on either engine.
+class PrintFormatRangesTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::createAccountSetSchema(db());
+        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    }
+
+    PrintFormatScope scope(const QString &user)
+    {
+        return PrintFormatScope{db(), *ini, folder.path(), user, user == QLatin1String("000")};
+    }
+    // "copies,rows" of the stock-out format.
+    QString stored()
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT AllCopies, AllRows FROM GG_PZ WHERE ShortName = 'CKD'"));
+        return q.next() ? q.value(0).toString() + u',' + q.value(1).toString() : QString();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<IniFile> ini;
+    RecordingMessageSink sink;
+};
+
+TEST_P(PrintFormatRangesTest, DialogRefusesCopiesAndLinesOutOfRangeAndStaysOpen)
+{
+    const struct {
+        const char *user, *rows, *copies, *message;
+    } cases[] = {
+        {"000", "30", "-5", "[打印份数]的值[-5]超出允许范围[1 - 99]！"},
+        {"000", "30", "0", "[打印份数]的值[0]超出允许范围[1 - 99]！"},
+        {"000", "999999999", "2", "[每页打印行数]的值[999999999]超出允许范围[0 - 200]！"},
+        {"001", "-1", "2", "[每页打印行数]的值[-1]超出允许范围[0 - 200]！"},
+        {"001", "201", "100", "[每页打印行数]的值[201]超出允许范围[0 - 200]！"},
+    };
+    for (const auto &c : cases) {
+        PrintFormatDialog dialog(scope(QString::fromLatin1(c.user)), PrintFormatKind::Document, QStringLiteral("CKD"), sink);
+        dialog.show();
+        dialog.rowsEdit()->setText(QString::fromLatin1(c.rows));
+        dialog.copiesEdit()->setText(QString::fromLatin1(c.copies));
+        dialog.reject();
+        EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message)) << c.rows << " " << c.copies;
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(stored(), QStringLiteral("1,7"));
+        EXPECT_TRUE(ini->readString(QStringLiteral("CKD"), QStringLiteral("AllRows")).isEmpty());
+    }
+
+    // Corrected, the values are kept and the dialog closes; 0 lines leaves the form's own count.
+    PrintFormatDialog dialog(scope(QStringLiteral("000")), PrintFormatKind::Document, QStringLiteral("CKD"), sink);
+    dialog.show();
+    dialog.rowsEdit()->setText(QStringLiteral("0"));
+    dialog.copiesEdit()->setText(QStringLiteral("99"));
+    const qsizetype told = sink.messages.size();
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(sink.messages.size(), told);
+    EXPECT_EQ(stored(), QStringLiteral("99,0"));
+}
+
+TEST_P(PrintFormatRangesTest, ListRefusesToSaveCopiesAndLinesOutOfRange)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Document, sink);
+    CachedDataSet &formats = form.formats();
+    const int copies = formats.fieldIndex(QStringLiteral("AllCopies"));
+    const int rows = formats.fieldIndex(QStringLiteral("AllRows"));
+    const struct {
+        int field;
+        const char *text, *message;
+    } cases[] = {
+        {copies, "-5", "保存失败！原因：[打印份数]的值[-5]超出允许范围[1 - 99]！"},
+        {rows, "999999999", "保存失败！原因：[每页行数]的值[999999999]超出允许范围[0 - 200]！"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(formats.setData(formats.index(3, c.field), QString::fromLatin1(c.text)));
+        form.save();
+        EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(stored(), QStringLiteral("1,7"));
+        formats.cancelUpdates();
+    }
+    ASSERT_TRUE(formats.setData(formats.index(3, copies), QStringLiteral("2")));
+    ASSERT_TRUE(formats.setData(formats.index(3, rows), QStringLiteral("12")));
+    form.save();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(stored(), QStringLiteral("2,12"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(PrintFormatRangesTest);
 
 } // namespace

@@ -11,10 +11,11 @@ void HookBcdSetText(CachedDataSet &dataset, MessageSink &messages)
         const DataField &field = dataset.field(f);
         if (field.kind != FieldKind::Number || field.tag >= 2)
             continue;
-        const int scale = field.size;
-        const QString caption = field.caption();
-        dataset.setTextHandler(f, [scale, caption, &messages](const QString &text) {
-            return setNumericText(text, scale, caption, messages);
+        // Scale and caption are read when the text comes: the account set's decimals and the
+        // operator's captions may be applied to the field after it was hooked.
+        dataset.setTextHandler(f, [&dataset, f, &messages](const QString &text) {
+            const DataField &now = dataset.field(f);
+            return setNumericText(text, now.size, now.caption(), messages);
         });
     }
 }
