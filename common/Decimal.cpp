@@ -1,7 +1,5 @@
 #include "Decimal.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -9,14 +7,47 @@
 namespace {
 
 using Wide = __int128;
+using UnsignedWide = unsigned __int128;
 
-constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
-std::int64_t checked(Wide value)
+constexpr Wide powerOfTen(int exponent)
 {
-    if (value > std::numeric_limits<std::int64_t>::max() || value < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("数值超出范围");
-    return static_cast<std::int64_t>(value);
+    Wide result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+// Units stay below 10^38 in magnitude (values below 10^32), which leaves room in 128 bits for
+// rounding and for the sign of every result.
+constexpr int kUnitDigits = 38;
+constexpr Wide kUnitLimit = powerOfTen(kUnitDigits);
+
+[[noreturn]] void overflow()
+{
+    throw std::overflow_error("数值超出范围");
+}
+
+Wide checked(Wide units)
+{
+    if (units >= kUnitLimit || units <= -kUnitLimit)
+        overflow();
+    return units;
+}
+
+Wide add(Wide a, Wide b)
+{
+    Wide sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        overflow();
+    return checked(sum);
+}
+
+Wide multiply(Wide a, Wide b)
+{
+    Wide product;
+    if (__builtin_mul_overflow(a, b, &product))
+        overflow();
+    return product;
 }
 
 // Divides and rounds the quotient half away from zero.
@@ -30,50 +61,77 @@ Wide divideRounded(Wide numerator, Wide denominator)
     Wide remainder = numerator % denominator;
     if (remainder < 0)
         remainder = -remainder;
-    if (remainder * 2 >= denominator)
+    if (remainder >= denominator - remainder)
         quotient += numerator < 0 ? -1 : 1;
     return quotient;
 }
 
-} // namespace
-
-Decimal Decimal::fromInt64(std::int64_t value)
+int boundedPlaces(int places)
 {
-    return fromUnits(checked(Wide(value) * kScale));
+    return places < 0 ? 0 : (places > Decimal::kScaleDigits ? Decimal::kScaleDigits : places);
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+QString digitsOf(UnsignedWide value)
 {
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    qsizetype i = 0;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// A number text taken apart: value = ±mantissa × 10^(droppedWholeDigits + exponent - fractionDigits),
+// where the mantissa holds the leading significant digits and `firstDropped` the digit after them.
+struct NumberParts {
     bool negative = false;
-    if (text[i] == u'+' || text[i] == u'-') {
-        negative = text[i] == u'-';
-        ++i;
-    }
     Wide mantissa = 0;
     int fractionDigits = 0;
-    int digits = 0;
-    bool seenPoint = false;
-    // Digits after the first 30 significant ones cannot change a value held to 6 places within range.
-    int significant = 0;
     int droppedWholeDigits = 0;
+    int firstDropped = -1;
+    int exponent = 0;
+};
+
+// Below 10^32 every digit down to the sixth decimal lies within the first 38 significant ones.
+constexpr int kKeptDigits = kUnitDigits;
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The one reading of number texts: an optional sign, digits with at most one '.', an optional
+// exponent, blanks around.
+std::optional<NumberParts> scanNumber(QStringView text)
+{
+    text = text.trimmed();
+    NumberParts parts;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        parts.negative = text[i] == u'-';
+        ++i;
+    }
+    int digits = 0;
+    int significant = 0;
+    bool seenPoint = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        if (isAsciiDigit(c)) {
             ++digits;
-            if (significant < 30) {
-                mantissa = mantissa * 10 + (c.unicode() - '0');
-                if (mantissa != 0)
+            const int digit = c.unicode() - u'0';
+            if (significant < kKeptDigits) {
+                parts.mantissa = parts.mantissa * 10 + digit;
+                if (parts.mantissa != 0)
                     ++significant;
                 if (seenPoint)
-                    ++fractionDigits;
-            } else if (!seenPoint) {
-                ++droppedWholeDigits;
+                    ++parts.fractionDigits;
+            } else {
+                if (parts.firstDropped < 0)
+                    parts.firstDropped = digit;
+                if (!seenPoint)
+                    ++parts.droppedWholeDigits;
             }
-        } else if ((c == u'.' || c == u',') && !seenPoint) {
+        } else if (c == u'.' && !seenPoint) {
             seenPoint = true;
         } else {
             break;
@@ -81,52 +139,65 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     }
     if (digits == 0)
         return std::nullopt;
-    int exponent = 0;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
-        bool expNegative = false;
+        bool negativeExponent = false;
         if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-            expNegative = text[i] == u'-';
+            negativeExponent = text[i] == u'-';
             ++i;
         }
-        int expDigits = 0;
-        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-            exponent = exponent * 10 + (text[i].unicode() - '0');
-            if (exponent > 1000)
-                return std::nullopt;
-            ++expDigits;
+        int exponentDigits = 0;
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+            // Any exponent beyond this gives a value out of range or 0 all the same.
+            if (parts.exponent < 100000)
+                parts.exponent = parts.exponent * 10 + (text[i].unicode() - u'0');
+            ++exponentDigits;
         }
-        if (expDigits == 0)
+        if (exponentDigits == 0)
             return std::nullopt;
-        if (expNegative)
-            exponent = -exponent;
+        if (negativeExponent)
+            parts.exponent = -parts.exponent;
     }
     if (i != text.size())
         return std::nullopt;
+    return parts;
+}
 
-    // value = mantissa * 10^(droppedWholeDigits + exponent - fractionDigits); we want units = value * 10^6
-    int shift = droppedWholeDigits + exponent - fractionDigits + kScaleDigits;
-    Wide units = mantissa;
-    try {
-        if (shift >= 0) {
-            for (int k = 0; k < shift; ++k) {
-                units *= 10;
-                if (units > Wide(std::numeric_limits<std::int64_t>::max()))
-                    return std::nullopt;
-            }
-        } else {
-            Wide divisor = 1;
-            for (int k = 0; k < -shift; ++k) {
-                divisor *= 10;
-                if (divisor > units * 10 + 10)
-                    break;  // the quotient is already 0 before rounding
-            }
-            units = divideRounded(units, divisor);
-        }
-        return fromUnits(checked(negative ? -units : units));
-    } catch (const std::overflow_error &) {
+} // namespace
+
+Decimal Decimal::fromInt64(std::int64_t value)
+{
+    return fromUnits(Wide(value) * kScale);
+}
+
+bool Decimal::isNumberText(QStringView text)
+{
+    return scanNumber(text).has_value();
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    const std::optional<NumberParts> parts = scanNumber(text);
+    if (!parts)
         return std::nullopt;
+    const int shift = parts->droppedWholeDigits + parts->exponent - parts->fractionDigits + kScaleDigits;
+    Wide units = parts->mantissa;
+    if (units != 0 && shift >= 0) {
+        for (int k = 0; k < shift; ++k) {
+            units *= 10;
+            if (units >= kUnitLimit)
+                return std::nullopt;
+        }
+        // The last kept digit is the sixth decimal: the next one decides the rounding.
+        if (shift == 0 && parts->firstDropped >= 5)
+            ++units;
+    } else if (shift < 0) {
+        // Digits dropped behind the kept ones lie below the rounding point and cannot tip it.
+        units = -shift > kUnitDigits ? 0 : divideRounded(units, powerOfTen(-shift));
     }
+    if (units >= kUnitLimit)
+        return std::nullopt;
+    return fromUnits(parts->negative ? -units : units);
 }
 
 Decimal Decimal::fromText(QStringView text)
@@ -143,7 +214,15 @@ Decimal Decimal::fromDouble(double value)
 
 double Decimal::toDouble() const
 {
-    return double(m_units) / double(kScale);
+    return double(m_units / kScale) + double(m_units % kScale) / double(kScale);
+}
+
+std::int64_t Decimal::truncated() const
+{
+    const Wide whole = m_units / kScale;
+    if (whole > std::numeric_limits<std::int64_t>::max() || whole < std::numeric_limits<std::int64_t>::min())
+        overflow();
+    return std::int64_t(whole);
 }
 
 QString Decimal::toString() const
@@ -160,54 +239,67 @@ QString Decimal::toString() const
 
 QString Decimal::toString(int places) const
 {
-    places = qBound(0, places, kScaleDigits);
-    const std::int64_t units = rounded(places).m_units;
-    const bool negative = units < 0;
-    const std::uint64_t magnitude = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
-    const std::uint64_t whole = magnitude / kScale;
-    std::uint64_t fraction = magnitude % kScale;
-    QString text = QString::number(whole);
-    if (places > 0) {
-        fraction /= kPow10[kScaleDigits - places];
-        text += u'.' + QString::number(fraction).rightJustified(places, u'0');
-    }
-    if (negative && magnitude != 0)
+    places = boundedPlaces(places);
+    // Rounded here without the range check: showing a value never fails.
+    const Wide shown = divideRounded(m_units, powerOfTen(kScaleDigits - places));
+    const UnsignedWide magnitude = shown < 0 ? UnsignedWide(-shown) : UnsignedWide(shown);
+    const UnsignedWide step = UnsignedWide(powerOfTen(places));
+    QString text = digitsOf(magnitude / step);
+    if (places > 0)
+        text += u'.' + digitsOf(magnitude % step).rightJustified(places, u'0');
+    if (shown < 0)
         text.prepend(u'-');
     return text;
 }
 
 Decimal Decimal::rounded(int places) const
 {
-    places = qBound(0, places, kScaleDigits);
-    const std::int64_t step = kPow10[kScaleDigits - places];
+    const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
     return fromUnits(checked(divideRounded(m_units, step) * step));
 }
 
 Decimal Decimal::truncatedTo(int places) const
 {
-    places = qBound(0, places, kScaleDigits);
-    const std::int64_t step = kPow10[kScaleDigits - places];
+    const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
     return fromUnits((m_units / step) * step);
 }
 
 Decimal Decimal::operator+(Decimal o) const
 {
-    return fromUnits(checked(Wide(m_units) + o.m_units));
+    return fromUnits(add(m_units, o.m_units));
 }
 
 Decimal Decimal::operator-(Decimal o) const
 {
-    return fromUnits(checked(Wide(m_units) - o.m_units));
+    return fromUnits(add(m_units, -o.m_units));
 }
 
 Decimal Decimal::operator*(Decimal o) const
 {
-    return fromUnits(checked(divideRounded(Wide(m_units) * o.m_units, kScale)));
+    return multipliedRounded(o, kScaleDigits);
 }
 
 Decimal Decimal::operator/(Decimal o) const
 {
     if (o.m_units == 0)
         throw std::domain_error("除数不能为0");
-    return fromUnits(checked(divideRounded(Wide(m_units) * kScale, o.m_units)));
+    return fromUnits(checked(divideRounded(multiply(m_units, kScale), o.m_units)));
+}
+
+Decimal Decimal::multipliedRounded(Decimal factor, int places) const
+{
+    places = boundedPlaces(places);
+    // The exact product carries twice the scale; one division brings it to `places`.
+    const Wide exact = multiply(m_units, factor.m_units);
+    const Wide step = powerOfTen(kScaleDigits - places);
+    return fromUnits(checked(multiply(divideRounded(exact, powerOfTen(kScaleDigits) * step), step)));
+}
+
+Decimal Decimal::dividedTruncated(Decimal divisor, int places) const
+{
+    if (divisor.m_units == 0)
+        throw std::domain_error("除数不能为0");
+    places = boundedPlaces(places);
+    const Wide quotient = multiply(m_units, powerOfTen(places)) / divisor.m_units;
+    return fromUnits(checked(multiply(quotient, powerOfTen(kScaleDigits - places))));
 }

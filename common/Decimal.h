@@ -8,30 +8,36 @@
 #include <cstdint>
 #include <optional>
 
-// Quantities, prices and amounts: a 64-bit integer scaled by 10^6, so sums and equality tests are
-// exact and rounding works on the true decimal value instead of a binary approximation.
+// Quantities, prices and amounts: a 128-bit integer scaled by 10^6, so sums and equality tests are
+// exact and rounding works on the true decimal value instead of a binary approximation. A stored
+// value has at most 12 significant digits; held in 128 bits, any sum of such values and any product
+// of two of them stays exact. Values up to 32 whole digits are held; an operation whose result lies
+// beyond throws std::overflow_error.
 class Decimal {
+    using Units = __int128;
+
 public:
     static constexpr int kScaleDigits = 6;
     static constexpr std::int64_t kScale = 1'000'000;
 
     constexpr Decimal() = default;
-    constexpr Decimal(int value) : m_units(std::int64_t(value) * kScale) {}
-    static constexpr Decimal fromUnits(std::int64_t units) { Decimal d; d.m_units = units; return d; }
+    constexpr Decimal(int value) : m_units(Units(value) * kScale) {}
     static Decimal fromInt64(std::int64_t value);
 
-    // Accepts an optional sign, digits, an optional '.' or ',' decimal point and an optional exponent
-    // ("1.5e3"); surrounding blanks are ignored. Digits beyond the sixth decimal are rounded.
+    // Accepts an optional sign, digits, an optional '.' decimal point and an optional exponent
+    // ("1.5e3"); surrounding blanks are ignored. A ',' is never a decimal point. Digits beyond the
+    // sixth decimal are rounded; nothing comes back for a text of another form or a value too large.
     static std::optional<Decimal> parse(QStringView text);
+    // Whether `text` has the form parse() reads, whatever the size of its value.
+    static bool isNumberText(QStringView text);
     // Like parse, but an empty or invalid text gives 0.
     static Decimal fromText(QStringView text);
     // Through the shortest text of at most 15 significant digits, so 0.57 stays 0.57.
     static Decimal fromDouble(double value);
 
-    constexpr std::int64_t units() const { return m_units; }
     double toDouble() const;
-    // Whole part toward zero.
-    std::int64_t truncated() const { return m_units / kScale; }
+    // Whole part toward zero; throws std::overflow_error when it does not fit 64 bits.
+    std::int64_t truncated() const;
 
     // Plain notation without trailing zeros ("2.5", "-3", "0.000001").
     QString toString() const;
@@ -55,11 +61,25 @@ public:
     Decimal &operator*=(Decimal o) { return *this = *this * o; }
     Decimal &operator/=(Decimal o) { return *this = *this / o; }
 
+    // The exact product rounded once, half away from zero, to `places` (0..6): an amount of
+    // 0.0001 x 49.9999 = 0.00499999 is 0.00, where rounding the six-place product 0.005 would give 0.01.
+    Decimal multipliedRounded(Decimal factor, int places) const;
+    // The exact quotient cut toward zero to `places` (0..6), so 5.999999 / 2 holds 2 whole times;
+    // throws on division by zero.
+    Decimal dividedTruncated(Decimal divisor, int places) const;
+
     constexpr auto operator<=>(const Decimal &) const = default;
     constexpr bool operator==(const Decimal &) const = default;
 
 private:
-    std::int64_t m_units = 0;
+    static constexpr Decimal fromUnits(Units units)
+    {
+        Decimal d;
+        d.m_units = units;
+        return d;
+    }
+
+    Units m_units = 0;
 };
 
 Q_DECLARE_METATYPE(Decimal)

@@ -68,7 +68,9 @@ QString SqlDialect::insertIfMissing(const QString &table, const QStringList &col
 
 bool SqlDialect::isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    // Anchored on the whole text: '$' alone would also match before a final line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
     return pattern.match(name).hasMatch();
 }
 

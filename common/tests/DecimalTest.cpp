@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 Decimal d(const char *text)
@@ -45,12 +47,50 @@ TEST(Decimal, ParsesAndFormatsPlainNotation)
     EXPECT_EQ(d("  12.50 ").toString(), "12.5");
     EXPECT_EQ(d("-0.000001").toString(), "-0.000001");
     EXPECT_EQ(d("1.5e3").toString(), "1500");
-    EXPECT_EQ(d("3,25").toString(), "3.25");
     EXPECT_EQ(d("+7").toString(2), "7.00");
-    for (const char *bad : {"", "abc", "1.2.3", "1e", "--1", "12a", "1e99"})
+    // A ',' is never a decimal point: "1,234" would otherwise read as 1.234 on one screen and be
+    // refused as no number on another.
+    for (const char *bad : {"", "abc", "1.2.3", "1e", "--1", "12a", "1e99", "1,234", "3,25", ",5", "1,"})
         EXPECT_FALSE(Decimal::parse(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_TRUE(Decimal::fromText(u"abc").isZero());
 }
+
+struct ParseCase {
+    const char *text;
+    const char *expected;  // nullptr: refused
+};
+
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class DecimalParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(DecimalParse, ReadsLongTextsToTheSixthDecimal)
+{
+    const ParseCase &c = GetParam();
+    const std::optional<Decimal> value = Decimal::parse(QString::fromLatin1(c.text));
+    if (!c.expected) {
+        EXPECT_FALSE(value.has_value());
+        return;
+    }
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->toString(6), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecimalParse,
+    ::testing::Values(
+        ParseCase{"12345678901234567890123456789012.3456785", "12345678901234567890123456789012.345679"},
+        ParseCase{"12345678901234567890123456789012.34567849999", "12345678901234567890123456789012.345678"},
+        ParseCase{"1234567890123456789012345678901234567890e-10", "123456789012345678901234567890.123457"},
+        ParseCase{"0.00000049999999999999999999999999999999999999", "0.000000"},
+        ParseCase{"000000000000000000000000000000000000000000001.5", "1.500000"},
+        ParseCase{"0.1234565e1", "1.234565"}, ParseCase{"1e-5000", "0.000000"},
+        ParseCase{"-99999999999999999999999999999999.9999994", "-99999999999999999999999999999999.999999"},
+        ParseCase{"-99999999999999999999999999999999.9999995", nullptr},
+        ParseCase{"123456789012345678901234567890123", nullptr}, ParseCase{"1e5000", nullptr}));
 
 TEST(Decimal, ArithmeticIsExact)
 {
@@ -73,9 +113,78 @@ TEST(Decimal, ArithmeticIsExact)
 TEST(Decimal, RefusesOverflowAndDivisionByZero)
 {
     EXPECT_THROW(d("1") / Decimal(), std::domain_error);
-    const Decimal big = Decimal::fromInt64(9'000'000'000'000LL);
-    EXPECT_THROW(big * big, std::overflow_error);
-    EXPECT_THROW(big + big, std::overflow_error);
+    // Values up to 32 whole digits are held; beyond that an operation fails rather than wraps.
+    EXPECT_EQ(d("99999999999999999999999999999999.999999").toString(), "99999999999999999999999999999999.999999");
+    EXPECT_FALSE(Decimal::parse(u"1e32").has_value());
+    EXPECT_FALSE(Decimal::parse(u"-100000000000000000000000000000000").has_value());
+    const Decimal huge = d("9e31");
+    EXPECT_THROW(huge + huge, std::overflow_error);
+    EXPECT_THROW(-huge - huge, std::overflow_error);
+    EXPECT_THROW(d("1e20") * d("1e20"), std::overflow_error);
+    EXPECT_THROW(huge / d("0.001"), std::overflow_error);
+    EXPECT_THROW(huge.truncated(), std::overflow_error);
+    EXPECT_EQ(d("-9e31").toString(0), "-90000000000000000000000000000000");
+}
+
+// A stored value has at most 12 significant digits; footer sums and line products of such values
+// must come out exact, whatever their number.
+TEST(Decimal, SumsAndProductsOfStoredValuesAreExact)
+{
+    const Decimal twelveDigits = d("999999999999");
+    Decimal total;
+    for (int i = 0; i < 100000; ++i)
+        total += twelveDigits;
+    EXPECT_EQ(total.toString(), "99999999999900000");
+    EXPECT_EQ((twelveDigits * twelveDigits).toString(), "999999999998000000000001");
+    EXPECT_EQ((d("9999999999.99") * d("-9999999999.99")).toString(), "-99999999999800000000.0001");
+    EXPECT_EQ((d("999999999999") * d("999999999999") / d("999999999999")), twelveDigits);
+    const Decimal widest = Decimal::fromInt64(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(widest.toString(), "9223372036854775807");
+    EXPECT_EQ(widest.truncated(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Decimal::fromInt64(std::numeric_limits<std::int64_t>::min()).toString(), "-9223372036854775808");
+    EXPECT_DOUBLE_EQ(d("123456789012.5").toDouble(), 123456789012.5);
+}
+
+// Rounding a product to fewer places goes from the exact product, never from the product already
+// rounded to six places.
+struct ProductCase {
+    const char *a, *b;
+    int places;
+    const char *expected;
+};
+
+void PrintTo(const ProductCase &c, std::ostream *os)
+{
+    *os << c.a << " x " << c.b << " to " << c.places;
+}
+
+class DecimalProduct : public ::testing::TestWithParam<ProductCase> {};
+
+TEST_P(DecimalProduct, IsRoundedOnceFromTheExactValue)
+{
+    const ProductCase &c = GetParam();
+    EXPECT_EQ(d(c.a).multipliedRounded(d(c.b), c.places).toString(c.places), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecimalProduct,
+                         ::testing::Values(ProductCase{"0.0001", "49.9999", 2, "0.00"},
+                                           ProductCase{"-0.0001", "49.9999", 2, "0.00"},
+                                           ProductCase{"0.0001", "50", 2, "0.01"},
+                                           ProductCase{"0.000001", "0.5", 6, "0.000001"},
+                                           ProductCase{"0.000001", "0.4999", 6, "0.000000"},
+                                           ProductCase{"1.005", "1", 2, "1.01"},
+                                           ProductCase{"19.99", "3", 2, "59.97"},
+                                           ProductCase{"2.5", "-1", 0, "-3"},
+                                           ProductCase{"999999999999", "999999999999", 0,
+                                                       "999999999998000000000001"}));
+
+TEST(Decimal, QuotientCutTowardZero)
+{
+    EXPECT_EQ(d("2.999999").dividedTruncated(d("3"), 0), Decimal());
+    EXPECT_EQ(d("5.999999").dividedTruncated(d("2"), 0), Decimal(2));
+    EXPECT_EQ(d("-9").dividedTruncated(d("4"), 0), Decimal(-2));
+    EXPECT_EQ(d("10").dividedTruncated(d("3"), 2).toString(), "3.33");
+    EXPECT_THROW(d("1").dividedTruncated(Decimal(), 0), std::domain_error);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 // The scrolling view: keeps the current cell out from under the frozen overlay.
 class GridTableView : public QTableView {
 public:
@@ -307,8 +309,14 @@ QString DataGrid::footerText(int column) const
     const DataField &f = m_dataSet->field(column);
     if (!m_countField.isEmpty() && f.name.compare(m_countField, Qt::CaseInsensitive) == 0)
         return QStringLiteral("合计(记录:%1)").arg(m_dataSet->rowCount());
-    if (f.kind == FieldKind::Number && m_sumFields.contains(f.name, Qt::CaseInsensitive))
-        return formatDecimal(m_dataSet->sum(column), f.displayFormat);
+    if (f.kind == FieldKind::Number && m_sumFields.contains(f.name, Qt::CaseInsensitive)) {
+        // Painting calls this: a sum no value can hold is left out instead of failing the paint.
+        try {
+            return formatDecimal(m_dataSet->sum(column), f.displayFormat);
+        } catch (const std::overflow_error &) {
+            return {};
+        }
+    }
     return {};
 }
 

@@ -41,7 +41,7 @@ public:
     void setupFooter(const QString &countField, const QString &sumFields);
     void clearFooter();
     bool hasFooter() const;
-    // The footer text of a column ("" when it has none).
+    // The footer text of a column ("" when it has none, or when its sum is beyond what a Decimal holds).
     QString footerText(int column) const;
     // Where the footer cell of a column is drawn, in grid coordinates (empty when hidden).
     QRect footerCellRect(int column) const;

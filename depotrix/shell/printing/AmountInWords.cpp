@@ -50,10 +50,10 @@ QString amountInWords(Decimal amount)
         return QStringLiteral("零元整");
     const QString sign = cents.isNegative() ? QStringLiteral("负") : QString();
     const Decimal value = cents.abs();
-    const std::int64_t whole = value.truncated();
-    const int c = int((value - Decimal::fromInt64(whole)).units() / (Decimal::kScale / 100));
+    const Decimal whole = value.truncatedTo(0);
+    const int c = int(((value - whole) * Decimal(100)).truncated());
 
-    QString text = integerWords(QString::number(whole));
+    QString text = integerWords(whole.toString());
     if (c == 0)
         text += u'整';
     else if (c < 10)

@@ -111,6 +111,23 @@ TEST_F(DataGridTest, FooterShowsSumsAndCountBesideAFrozenColumn)
     EXPECT_FALSE(grid.frozenView()->isVisible());
 }
 
+TEST_F(DataGridTest, FooterSumsTwelveDigitValuesAndNeverFailsWhilePainting)
+{
+    grid.setupFooter(QStringLiteral("SPMC"), QStringLiteral("SL,JE"));
+    // Twelve digits are the most a column holds; ten such quantities sum to thirteen.
+    for (int r = 0; r < 10; ++r)
+        ds.setValue(ds.appendRow(), QStringLiteral("SL"), QStringLiteral("999999999999"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("10000000000003.500"));
+    EXPECT_FALSE(grid.footer()->grab().toImage().isNull());
+
+    // A sum beyond any value is left out of the footer; painting goes on.
+    for (int r = 0; r < 2; ++r)
+        ds.setValue(ds.appendRow(), QStringLiteral("JE"), QStringLiteral("9e31"));
+    EXPECT_EQ(grid.footerText(4), QString());
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("10000000000003.500"));
+    EXPECT_NO_THROW(grid.footer()->grab());
+}
+
 TEST_F(DataGridTest, ClickingATitleThreeTimesSortsAscendingDescendingAscending)
 {
     clickTitle(0);

@@ -60,6 +60,44 @@ TEST_P(ListRowsTest, AdministratorIsListedOnlyWhileLoggedIn)
     EXPECT_TRUE(list.isTransient(2));
 }
 
+TEST_P(ListRowsTest, TreeNamesIndentedByLevelWithTheWholeListChoice)
+{
+    db().exec(QStringLiteral("CREATE TABLE BM_SPLB (BM VARCHAR(20) NOT NULL PRIMARY KEY, MC VARCHAR(30), "
+                             "FL VARCHAR(20), CC INTEGER, QY_FLAG VARCHAR(1))"));
+    db().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES "
+                             "('02', '日用', '*', 0, 'T'), ('0101', '饮料', '01', 1, 'T'), "
+                             "('010101', '矿泉水', '0101', 2, 'T'), ('01', '食品', '*', 0, 'T'), "
+                             "('03', '停用', '*', 0, 'F'), ('04', '旧类别', '*', NULL, 'T')"));
+    const QString sql = QStringLiteral("SELECT * FROM BM_SPLB WHERE QY_FLAG = 'T' ORDER BY MC");
+    CachedDataSet tree;
+    tree.load(db(), sql);
+    tree.setUpdateTable(QStringLiteral("BM_SPLB"), {QStringLiteral("BM")});
+    IndentTreeNames(tree, QStringLiteral("ALL"));
+
+    QStringList shown;
+    for (int r = 0; r < tree.rowCount(); ++r)
+        shown << tree.text(r, QStringLiteral("BM")) + u'=' + tree.text(r, QStringLiteral("MC"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("%=全部"), QStringLiteral("01=食品"), QStringLiteral("0101=    饮料"),
+                                  QStringLiteral("010101=        矿泉水"), QStringLiteral("02=日用"),
+                                  QStringLiteral("04=旧类别")}));
+    // The indentation is for showing: nothing of it is ever written back.
+    EXPECT_FALSE(tree.hasPendingUpdates());
+    tree.apply(db());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SPLB WHERE BM = '010101'")).toString(),
+              QStringLiteral("矿泉水"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SPLB")).toInt(), 6);
+
+    // Any other mode indents without the whole-list row and keeps the query's order.
+    CachedDataSet plain;
+    plain.load(db(), QStringLiteral("SELECT * FROM BM_SPLB WHERE QY_FLAG = 'T' ORDER BY BM DESC"));
+    IndentTreeNames(plain, QString());
+    QStringList names;
+    for (int r = 0; r < plain.rowCount(); ++r)
+        names << plain.text(r, QStringLiteral("MC"));
+    EXPECT_EQ(names, QStringList({QStringLiteral("旧类别"), QStringLiteral("日用"), QStringLiteral("        矿泉水"),
+                                  QStringLiteral("    饮料"), QStringLiteral("食品")}));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(ListRowsTest);
 
 } // namespace

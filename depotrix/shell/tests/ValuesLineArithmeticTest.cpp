@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A derived price keeps two decimals, whatever the price precision.
                       AmountCase{"JE", "3", "0", "10", "3", "3.33", "10"},
                       AmountCase{"JE", "-4", "2", "-10", "-4", "2.5", "-10"},
+                      // The amount is rounded once from the exact product 0.00499999, never through
+                      // a product already rounded to six places (0.005).
+                      AmountCase{"SL", "0.0001", "49.9999", "0", "0.0001", "49.9999", "0"},
+                      AmountCase{"DJ", "-0.0001", "49.9999", "0", "-0.0001", "49.9999", "0"},
+                      AmountCase{"SL", "0.0001", "50", "0", "0.0001", "50", "0.01"},
                       AmountCase{"MC", "3", "2", "1", "3", "2", "1"}));
 
 TEST(RecalcAmount, DoesNothingWhileTheFlagIsOff)
@@ -95,6 +100,18 @@ TEST(RecalcAmount, AnAmountOutOfRangeBecomesZeroWithTheMessage)
     recalcAmount(QStringLiteral("DJ"), line, enabled, messages);
     EXPECT_EQ(line.value(QStringLiteral("JE")), Decimal());
     EXPECT_EQ(messages.lastText(), QStringLiteral("[金额]的值[100000000000]超出允许范围！"));
+}
+
+TEST(RecalcAmount, TwelveDigitQuantityAndPriceGiveTheMessageNotAFailure)
+{
+    FakeLine line;
+    line.values = {{QStringLiteral("SL"), dec("999999999999")}, {QStringLiteral("DJ"), dec("999999999999")}};
+    RecordingMessageSink messages;
+    bool enabled = true;
+    EXPECT_NO_THROW(recalcAmount(QStringLiteral("SL"), line, enabled, messages));
+    EXPECT_EQ(line.value(QStringLiteral("JE")), Decimal());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("[金额]的值[999999999998000000000001]超出允许范围！"));
+    EXPECT_TRUE(enabled);
 }
 
 struct PackageCase {
@@ -130,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PackageCase{"SL", "4", "-9", "0", "0", "-9", "-2", "-1"},
                       PackageCase{"JS", "4", "10.5", "3", "2", "12", "3", "0"},
                       PackageCase{"JS", "0", "10.5", "3", "2", "10.5", "3", "2"},
+                      // Rounded once from the exact product 0.00499999.
+                      PackageCase{"JS", "49.9999", "5", "0.0001", "1", "0", "0.0001", "0"},
                       PackageCase{"SS", "4", "0", "2", "3", "11", "2", "3"},
                       PackageCase{"SS", "0", "0", "2", "3.456", "3.46", "2", "3.456"},
                       // Out of range without a caption: the quantity silently becomes 0.

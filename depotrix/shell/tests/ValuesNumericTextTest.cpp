@@ -16,6 +16,19 @@ TEST(NumberTexts, AreReadTheSameEverywhere)
     EXPECT_FALSE(parseNumber(QStringLiteral("1,5")).has_value());
 }
 
+// What counts as a number is decided in one place: a text is a number for the input checks exactly
+// when it reads as a value (within the range a value can hold).
+TEST(NumberTexts, InputChecksAndValuesReadTextsAlike)
+{
+    for (const char *text : {"12", "-3.5", "+0.25", ".5", "5.", "1e3", " 7 ", "1.5E-2", "1,234", "3,25", ",5",
+                             "1,", "1,5e2", "1.5,", "", " ", "abc", "1.2.3", "--1", "1e", "+", "1 000"}) {
+        const QString t = QString::fromLatin1(text);
+        EXPECT_EQ(isNumber(t), Decimal::parse(t).has_value()) << text;
+        EXPECT_EQ(parseNumber(t), Decimal::parse(t)) << text;
+    }
+    EXPECT_FALSE(Decimal::parse(u"1,234").has_value());
+}
+
 TEST(NumberTexts, BarCodeBoxPredicates)
 {
     EXPECT_TRUE(isPlusNumberText(QStringLiteral("+3")));

@@ -7,11 +7,11 @@
 
 namespace {
 
-// Whole times `divisor` goes into `value`, toward zero, on the exact units so that 2.9999999 never
-// becomes 3 through a rounded quotient.
+// Whole times `divisor` goes into `value`, toward zero, on the exact quotient so that 2.999999 / 1
+// never becomes 3 through a rounded quotient.
 Decimal wholeTimes(Decimal value, Decimal divisor)
 {
-    return Decimal::fromInt64(value.units() / divisor.units());
+    return value.dividedTruncated(divisor, 0);
 }
 
 // Holds a re-entrancy flag at `during` for as long as it lives, then sets the opposite.
@@ -36,8 +36,8 @@ void recalcAmount(const QString &changedField, LineFields &line, bool &enabled, 
     FlagHolder hold(enabled, false);
     const QString field = changedField.toUpper();
     if (field == u"SL" || field == u"DJ") {
-        line.setValue(QStringLiteral("JE"),
-                      roundAmount(QStringLiteral("金额"), line.value(QStringLiteral("SL")) * line.value(QStringLiteral("DJ")), messages));
+        const Decimal amount = line.value(QStringLiteral("SL")).multipliedRounded(line.value(QStringLiteral("DJ")), 2);
+        line.setValue(QStringLiteral("JE"), roundAmount(QStringLiteral("金额"), amount, messages));
     } else if (field == u"JE") {
         const Decimal amount = line.value(QStringLiteral("JE"));
         const Decimal quantity = line.value(QStringLiteral("SL"));
@@ -70,7 +70,8 @@ void recalcPackageQty(const QString &changedField, LineFields &line, bool &busy,
     } else if (field == u"JS") {
         if (perPackage > Decimal()) {
             line.setValue(QStringLiteral("SS"), Decimal());
-            line.setValue(QStringLiteral("SL"), roundToDecimals(qtyDecimals, perPackage * line.value(QStringLiteral("JS"))));
+            const Decimal quantity = perPackage.multipliedRounded(line.value(QStringLiteral("JS")), qtyDecimals);
+            line.setValue(QStringLiteral("SL"), roundToDecimals(qtyDecimals, quantity));
         }
     } else if (field == u"SS") {
         line.setValue(QStringLiteral("SL"),

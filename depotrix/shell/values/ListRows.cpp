@@ -1,5 +1,7 @@
 #include "ListRows.h"
 
+#include "WarehouseList.h"
+
 #include "depotrix/shell/LoginState.h"
 #include "depotrix/shell/grid/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -22,6 +24,19 @@ void AddAllRow(CachedDataSet &list, const QString &mode)
         return;
     appendCodeRow(list, QStringLiteral("%"), QStringLiteral("全部"));
     list.sort(list.fieldIndex(QStringLiteral("BM")), Qt::AscendingOrder);
+}
+
+void IndentTreeNames(CachedDataSet &tree, const QString &mode)
+{
+    const int name = tree.fieldIndex(QStringLiteral("MC"));
+    const int level = tree.fieldIndex(QStringLiteral("CC"));
+    // The indented names exist only to be shown; none of them may reach the table.
+    DataField shownOnly = tree.field(name);
+    shownOnly.stored = false;
+    tree.updateField(name, shownOnly);
+    for (int row = 0; row < tree.rowCount(); ++row)
+        tree.setValue(row, name, indentedName(tree.value(row, name).toString(), tree.value(row, level).toInt()));
+    AddAllRow(tree, mode);
 }
 
 void AddAdminRow(CachedDataSet &employees, const LoginState &state)

@@ -2,18 +2,9 @@
 
 #include "common/MessageSink.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int kSignificantDigits = 12;
-
-const QRegularExpression &numberPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return pattern;
-}
 
 Decimal powerOfTen(int exponent)
 {
@@ -27,13 +18,11 @@ Decimal powerOfTen(int exponent)
 
 bool isNumber(const QString &text)
 {
-    return numberPattern().match(text).hasMatch();
+    return Decimal::isNumberText(text);
 }
 
 std::optional<Decimal> parseNumber(const QString &text)
 {
-    if (!isNumber(text))
-        return std::nullopt;
     return Decimal::parse(text);
 }
 

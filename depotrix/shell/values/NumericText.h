@@ -10,7 +10,7 @@
 class MessageSink;
 
 // Number texts as users type them: digits with an optional sign, one '.' and an exponent, read the
-// same on every computer (a ',' is never a decimal point here).
+// same on every computer (a ',' is never a decimal point); Decimal reads them.
 
 // Not empty and a number.
 bool isNumber(const QString &text);
