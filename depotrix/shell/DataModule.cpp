@@ -138,7 +138,7 @@ OptionsResult DataModule::loadSystemOptions()
                 setHideCosts = false;
                 m_messages.show({QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
                                  QStringLiteral("升级提示"), MsgIcon::Warning, MsgOk, MsgOk});
-                m_launcher.startProgram(updaterProgramPath());
+                m_launcher.startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_programFolder});
             } else {
                 m_state.allowNegativeStock = flagValue(system.value(QStringLiteral("ALLOW_FKC")));
                 const QString goodsWord = system.value(QStringLiteral("GOODS_NAME")).toString();

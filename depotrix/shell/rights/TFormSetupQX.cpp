@@ -71,14 +71,27 @@ void TFormSetupQX::buildLayout(const QList<MenuEntry> &menu)
 
     m_holders = new QListWidget;
     m_holders->setObjectName(QStringLiteral("holders"));
-    connect(m_holders, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_filling && item)
-            guarded(m_messages, QStringLiteral("读取权限"), [&] { showHolder(item->data(Qt::UserRole).toString()); });
+    m_holders->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The pages follow the selected row only: the list makes its first row current (unselected)
+    // whenever it takes the focus, and that must not put an employee or group on the pages.
+    connect(m_holders, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_filling)
+            return;
+        const QList<QListWidgetItem *> selected = m_holders->selectedItems();
+        if (selected.isEmpty()) {
+            clearPages();
+            return;
+        }
+        const QString code = selected.constFirst()->data(Qt::UserRole).toString();
+        guarded(m_messages, QStringLiteral("读取权限"), [&] { showHolder(code); });
     });
 
     m_groupLabel = new QLabel(QStringLiteral("当前员工所属权限组："));
     m_groupBox = new QComboBox;
     m_groupBox->setObjectName(QStringLiteral("groupBox"));
+    // Long group names are elided in the box instead of widening the left column.
+    m_groupBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groupBox->setMinimumContentsLength(12);
     connect(m_groupBox, &QComboBox::activated, this, &TFormSetupQX::onGroupChosen);
 
     auto *left = new QVBoxLayout;

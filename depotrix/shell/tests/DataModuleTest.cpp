@@ -159,6 +159,8 @@ TEST_P(DataModuleTest, AccountSetWrittenByANewerProgramIsRefused)
     EXPECT_EQ(messages.messages.first().icon, MsgIcon::Warning);
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started.first().program, updaterProgramPath());
+    // The updater works on this installation's folder, wherever it was started from.
+    EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), dm->programFolder()}));
     EXPECT_EQ(dm->state().stockOutCount, 1);
 
     dm->clearRefusal();
