@@ -118,6 +118,7 @@ void DataModule::setMainConnection(std::unique_ptr<Database> connection)
 OptionsResult DataModule::loadSystemOptions()
 {
     m_state.inputMethodName = m_settings.readString(QStringLiteral("Public"), QStringLiteral("SRF"));
+    m_state.inOutPath = m_settings.readString(QStringLiteral("Public"), QStringLiteral("InOutPath"));
     m_state.pictureStorage = m_settings.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
     m_state.allowBeep = m_settings.readBool(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), false);
     resetAccountSetOptions(m_state);

@@ -380,7 +380,7 @@ void TFormSetupQX::onGroupChosen(int index)
 void TFormSetupQX::editGroups()
 {
     guarded(m_messages, QStringLiteral("权限组"), [&] {
-        TFormZL_QXZ dialog(m_db, m_messages, this);
+        TFormZL_QXZ dialog(m_db, m_messages, m_state.inOutPath, this);
         dialog.exec();
         const QString current = m_currentCode;
         if (m_mode == RightsHolder::Group) {
