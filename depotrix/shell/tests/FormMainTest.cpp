@@ -1,5 +1,7 @@
 #include "depotrix/shell/DataModule.h"
 #include "depotrix/shell/Updater.h"
+#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/grid/DataGrid.h"
 #include "depotrix/shell/mainwindow/FormMain.h"
 #include "depotrix/shell/mainwindow/FormNavigator.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
@@ -24,6 +26,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +297,23 @@ TEST_F(FormMainTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
     window->runMenuItem(QStringLiteral("KC_KCBJ"));
     const QRect placeholder = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
     EXPECT_EQ(placeholder.left(), (layout.clientWidth - placeholder.width()) / 2);
+
+    // A centred form opens wide enough to show its grid's columns.
+    CachedDataSet rows;
+    for (int c = 0; c < 6; ++c)
+        rows.addField({.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c), .displayWidth = 100});
+    window->registerChildForm(QStringLiteral("ZL_CK"), [&rows] {
+        auto *form = new QWidget;
+        auto *grid = new DataGrid;
+        grid->setDataSet(&rows);
+        (new QVBoxLayout(form))->addWidget(grid);
+        return form;
+    }, QStringLiteral("C"));
+    window->resize(1200, 800);
+    window->runMenuItem(QStringLiteral("ZL_CK"));
+    EXPECT_GE(window->openChild(QStringLiteral("ZL_CK"))->width(), 600);
+    window->openChild(QStringLiteral("ZL_CK"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Every item of the main menu, submenus included, is granted by its own key: ticked in the rights
