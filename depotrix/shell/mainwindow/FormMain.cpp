@@ -382,8 +382,11 @@ void FormMain::placeChildForm(QMdiSubWindow *window, const QString &placement, c
 {
     if (style == QLatin1String("N"))
         window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-    const MainLayout layout = layoutValues();
-    window->setGeometry(placeChild(layout, window->sizeHint().expandedTo(window->size()), placement));
+    QSize size = window->sizeHint().expandedTo(window->size());
+    // A form that chose its own size keeps it, with the window's frame around it.
+    if (const QWidget *form = window->widget(); form && form->testAttribute(Qt::WA_Resized))
+        size = size.expandedTo(form->size() + window->sizeHint() - form->sizeHint());
+    window->setGeometry(placeChild(layoutValues(), size, placement));
 }
 
 void FormMain::showNavigator()

@@ -1,5 +1,6 @@
 #include "TFormSetupQX.h"
 
+#include "ElidedNames.h"
 #include "RightsCheckTree.h"
 #include "RightsString.h"
 #include "TFormZL_QXZ.h"
@@ -72,6 +73,7 @@ void TFormSetupQX::buildLayout(const QList<MenuEntry> &menu)
     m_holders = new QListWidget;
     m_holders->setObjectName(QStringLiteral("holders"));
     m_holders->setSelectionMode(QAbstractItemView::SingleSelection);
+    elideListRows(m_holders);
     // The pages follow the selected row only: the list makes its first row current (unselected)
     // whenever it takes the focus, and that must not put an employee or group on the pages.
     connect(m_holders, &QListWidget::itemSelectionChanged, this, [this] {
@@ -87,11 +89,8 @@ void TFormSetupQX::buildLayout(const QList<MenuEntry> &menu)
     });
 
     m_groupLabel = new QLabel(QStringLiteral("当前员工所属权限组："));
-    m_groupBox = new QComboBox;
+    m_groupBox = new ElidingComboBox;
     m_groupBox->setObjectName(QStringLiteral("groupBox"));
-    // Long group names are elided in the box instead of widening the left column.
-    m_groupBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_groupBox->setMinimumContentsLength(12);
     connect(m_groupBox, &QComboBox::activated, this, &TFormSetupQX::onGroupChosen);
 
     auto *left = new QVBoxLayout;
@@ -218,6 +217,7 @@ void TFormSetupQX::fillHolders()
     for (const CodeName &holder : loadRightsHolders(m_db, m_mode)) {
         auto *item = new QListWidgetItem(holder.code + u'.' + holder.name, m_holders);
         item->setData(Qt::UserRole, holder.code);
+        item->setToolTip(item->text());
     }
     m_holders->setCurrentRow(-1);
 }

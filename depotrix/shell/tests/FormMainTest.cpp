@@ -297,6 +297,9 @@ TEST_F(FormMainTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
     window->runMenuItem(QStringLiteral("KC_KCBJ"));
     const QRect placeholder = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
     EXPECT_EQ(placeholder.left(), (layout.clientWidth - placeholder.width()) / 2);
+    // It keeps the size it chose for itself.
+    EXPECT_GE(placeholder.width(), 400);
+    EXPECT_GE(placeholder.height(), 200);
 
     // A centred form opens wide enough to show its grid's columns.
     CachedDataSet rows;

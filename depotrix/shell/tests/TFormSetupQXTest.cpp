@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -196,6 +197,17 @@ TEST_F(RightsEditorTest, LongNamesDoNotWidenTheEditor)
     ASSERT_TRUE(wide.selectHolder(QStringLiteral("004")));
     EXPECT_EQ(wide.minimumSizeHint().width(), width);
     EXPECT_LT(wide.sizeHint().width(), 1000);
+
+    // The list does not scroll sideways: the long name is cut to its width.
+    wide.resize(800, 500);
+    wide.show();
+    QApplication::processEvents();
+    auto *holders = wide.findChild<QListWidget *>(QStringLiteral("holders"));
+    const QListWidgetItem *longRow = holders->findItems(QStringLiteral("004."), Qt::MatchStartsWith).value(0);
+    ASSERT_NE(longRow, nullptr);
+    EXPECT_LE(holders->visualItemRect(longRow).right(), holders->viewport()->width());
+    EXPECT_EQ(holders->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(longRow->toolTip(), QStringLiteral("004.") + longName);
 }
 
 } // namespace
