@@ -16,12 +16,6 @@ public:
     {
         return {0, QStyledItemDelegate::sizeHint(option, index).height()};
     }
-
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideRight;
-    }
 };
 
 } // namespace
@@ -49,5 +43,4 @@ void elideListRows(QListWidget *list)
     list->setItemDelegate(new ListWideRows(list));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setTextElideMode(Qt::ElideRight);
-    list->setWordWrap(false);
 }

@@ -7,7 +7,7 @@ class QListWidget;
 // Employee and group names can be long: the rights editor shows them cut with "…" to the width it
 // has, rather than widening its left column or scrolling it sideways.
 
-// A combo box whose shown text is elided to the box's width.
+// A combo box whose shown text is elided to the box's width; the whole text is its tool tip.
 class ElidingComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -17,6 +17,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Makes every row of the list as wide as the list, so that long texts are elided; the whole text is
-// the row's tool tip.
+// Makes every row of the list as wide as the list, so that long texts are elided instead of
+// scrolling it sideways.
 void elideListRows(QListWidget *list);
