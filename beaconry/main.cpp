@@ -5,6 +5,7 @@
 
 #include "common/IniFile.h"
 #include "common/ProgramFolder.h"
+#include "common/QtTranslations.h"
 #include "common/ipservice/IpServiceClient.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtChineseTranslations(app);
     QApplication::setApplicationName(BeaconryTitle::title());
     // The window hides to the tray; only the exit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

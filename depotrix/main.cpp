@@ -8,12 +8,14 @@
 
 #include "common/Launcher.h"
 #include "common/ProgramFolder.h"
+#include "common/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtChineseTranslations(app);
     // Dates and times are written and read through one fixed format everywhere (SqlValues), never
     // through the locale, so there is nothing to set up for them here.
     const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());

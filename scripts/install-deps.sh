@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev qt6-multimedia-dev
+  qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev libgmock-dev
   postgresql-15 postgresql-client-15

@@ -118,6 +118,7 @@ void DataModule::setMainConnection(std::unique_ptr<Database> connection)
 OptionsResult DataModule::loadSystemOptions()
 {
     m_state.inputMethodName = m_settings.readString(QStringLiteral("Public"), QStringLiteral("SRF"));
+    m_state.inOutPath = m_settings.readString(QStringLiteral("Public"), QStringLiteral("InOutPath"));
     m_state.pictureStorage = m_settings.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
     m_state.allowBeep = m_settings.readBool(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), false);
     resetAccountSetOptions(m_state);
@@ -138,7 +139,7 @@ OptionsResult DataModule::loadSystemOptions()
                 setHideCosts = false;
                 m_messages.show({QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
                                  QStringLiteral("升级提示"), MsgIcon::Warning, MsgOk, MsgOk});
-                m_launcher.startProgram(updaterProgramPath());
+                m_launcher.startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_programFolder});
             } else {
                 m_state.allowNegativeStock = flagValue(system.value(QStringLiteral("ALLOW_FKC")));
                 const QString goodsWord = system.value(QStringLiteral("GOODS_NAME")).toString();

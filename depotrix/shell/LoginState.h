@@ -52,6 +52,7 @@ struct LoginState {
     int priceDecimals = 0;
 
     // Installation options from Default.ini
+    QString inOutPath;  // [Public] InOutPath: folder of imported and exported files
     QString inputMethodName;
     int pictureStorage = 0;
     bool allowBeep = false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 #include <xlsxwriter.h>
 
@@ -173,9 +174,20 @@ void writeExcelWorkbook(const QString &fileName, const ExportSource &source, con
         throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromStdString(error.message())).toStdString());
 }
 
-bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages)
+QString exportStartFolder(const QString &inOutPath)
+{
+    // A relative folder would lead wherever the program happened to be started from.
+    if (QDir::isAbsolutePath(inOutPath) && QFileInfo(inOutPath).isDir())
+        return QDir::cleanPath(inOutPath);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages,
+                   const QString &inOutPath)
 {
     QFileDialog dialog(parent, QStringLiteral("另存为"));
+    dialog.setDirectory(exportStartFolder(inOutPath));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx)"));

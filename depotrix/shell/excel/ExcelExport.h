@@ -37,6 +37,12 @@ struct ExcelTitle {
 // widths fitted to the content. Throws std::runtime_error with the reason when the file cannot be written.
 void writeExcelWorkbook(const QString &fileName, const ExportSource &source, const ExcelTitle &title);
 
-// Asks for the file name ("另存为", proposing the title) and exports with the busy cursor; reports a
-// failure through `messages`. Returns true when a workbook was written.
-bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages);
+// Where the save dialog of an export opens: the import/export folder of the settings ([Public]
+// InOutPath) when it names an existing folder, else the user's documents folder (else home).
+QString exportStartFolder(const QString &inOutPath);
+
+// Asks for the file name ("另存为", proposing the title, opening in exportStartFolder(inOutPath)) and
+// exports with the busy cursor; reports a failure through `messages`. Returns true when a workbook
+// was written.
+bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages,
+                   const QString &inOutPath);

@@ -3,8 +3,10 @@
 #include "CachedDataSet.h"
 #include "GridHeader.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -31,6 +33,23 @@ public:
         const int covered = m_grid->frozenWidth();
         if (left < covered)
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (covered - left));
+    }
+
+protected:
+    // The overlay covers the frozen columns over the whole height of the rows, however the view's
+    // rows area changes: a resize, a scroll bar coming or going, a taller title row.
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        m_grid->placeFrozenView();
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        const bool handled = QTableView::viewportEvent(event);
+        if (event->type() == QEvent::Resize)
+            m_grid->placeFrozenView();
+        return handled;
     }
 
 private:
@@ -62,17 +81,18 @@ protected:
             const QRect cell = m_grid->footerCellRect(c).translated(-pos());
             if (cell.isEmpty())
                 continue;
+            // Cells scrolled under the frozen ones leave neither text nor border there.
+            painter.save();
+            painter.setClipRect(visibleClip(c, cell));
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(cell.topRight(), cell.bottomRight());
             const QString text = m_grid->footerText(c);
-            if (text.isEmpty())
-                continue;
-            painter.setPen(palette().color(QPalette::ButtonText));
-            const bool numeric = m_grid->m_dataSet->field(c).isNumeric();
-            painter.save();
-            painter.setClipRect(visibleClip(c, cell));
-            painter.drawText(cell.adjusted(3, 0, -3, 0), (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                             text);
+            if (!text.isEmpty()) {
+                painter.setPen(palette().color(QPalette::ButtonText));
+                const bool numeric = m_grid->m_dataSet->field(c).isNumeric();
+                painter.drawText(cell.adjusted(3, 0, -3, 0), (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                                 text);
+            }
             painter.restore();
         }
     }
@@ -248,7 +268,8 @@ int DataGrid::frozenWidth() const
 
 void DataGrid::placeFrozenView()
 {
-    if (!m_frozenView->isVisibleTo(this) && m_frozen == 0)
+    // The view lays itself out while the grid is still being built.
+    if (!m_frozenView || (!m_frozenView->isVisibleTo(this) && m_frozen == 0))
         return;
     const int frame = m_view->frameWidth();
     const int left = frame + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
@@ -275,6 +296,20 @@ void DataGrid::setColumnWidth(int column, int width)
 bool DataGrid::isColumnHidden(int column) const
 {
     return m_view->isColumnHidden(column);
+}
+
+QSize DataGrid::sizeHint() const
+{
+    const QSize base = QWidget::sizeHint();
+    if (!m_dataSet)
+        return base;
+    int width = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_dataSet->fieldCount(); ++c)
+        if (!m_view->isColumnHidden(c))
+            width += m_view->columnWidth(c);
+    if (const QScreen *shown = screen())
+        width = qMin(width, shown->availableGeometry().width() * 9 / 10);
+    return {qMax(base.width(), width), base.height()};
 }
 
 void DataGrid::setupFooter(const QString &countField, const QString &sumFields)

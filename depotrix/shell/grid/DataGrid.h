@@ -36,6 +36,10 @@ public:
     void setColumnWidth(int column, int width);
     bool isColumnHidden(int column) const;
 
+    // Wide enough for every shown column (at most nine tenths of the screen), so a window sized
+    // from its contents opens showing the grid's columns.
+    QSize sizeHint() const override;
+
     // One footer row: each numeric field whose name occurs in `sumFields` (so "ZJE" sums JE) shows
     // its sum; the column of `countField` shows "合计(记录:n)".
     void setupFooter(const QString &countField, const QString &sumFields);

@@ -4,6 +4,7 @@
 
 #include "common/DbError.h"
 #include "common/MessageSink.h"
+#include "depotrix/shell/LoginState.h"
 #include "depotrix/shell/excel/ExcelExport.h"
 #include "shell/grid/DataGrid.h"
 #include "shell/grid/DataSetExportSource.h"
@@ -53,7 +54,7 @@ private:
 
 HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &messages, const QString &range,
                            QWidget *parent)
-    : QDialog(parent), m_editor(db, state), m_messages(messages)
+    : QDialog(parent), m_editor(db, state), m_messages(messages), m_inOutPath(state.inOutPath)
 {
     setWindowTitle(QStringLiteral("热键(快捷键)定义"));
     m_editor.loadLists(range);
@@ -100,7 +101,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
         try {
-            ExportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages);
+            ExportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
         } catch (const std::exception &e) {
             m_messages.failure(QStringLiteral("导出"), errorText(e));
         }

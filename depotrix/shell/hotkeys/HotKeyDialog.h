@@ -34,6 +34,7 @@ private:
 
     HotKeyEditor m_editor;
     MessageSink &m_messages;
+    QString m_inOutPath;
     DataGrid *m_grid = nullptr;
     QComboBox *m_rangeBox = nullptr;
     QPushButton *m_save = nullptr;

@@ -8,13 +8,14 @@
 #include "StatusTexts.h"
 
 #include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/Updater.h"
 #include "depotrix/shell/rights/MenuRights.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -69,7 +70,7 @@ FormMain::FormMain(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0)
             return;
-        auto *window = qobject_cast<QMdiSubWindow *>(m_tabs->tabData(index).value<QObject *>());
+        QMdiSubWindow *window = windowOfTab(index);
         if (index == 0 && !window && !m_closing) {
             showNavigator();
             return;
@@ -95,9 +96,9 @@ FormMain::~FormMain()
     m_closing = true;
 }
 
-void FormMain::registerChildForm(const QString &itemName, ChildFactory factory)
+void FormMain::registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement)
 {
-    m_childFactories.insert(itemName, std::move(factory));
+    m_childForms.insert(itemName, {std::move(factory), placement});
 }
 
 void FormMain::registerDialog(const QString &itemName, DialogRunner runner)
@@ -113,6 +114,8 @@ void FormMain::buildMenu()
         if (item.kind == MenuKind::Submenu) {
             QMenu *menu = parentMenu ? parentMenu->addMenu(item.caption) : menuBar()->addMenu(item.caption);
             menu->setObjectName(item.name);
+            // The rights look at actions: the submenu's own entry carries the item's rights key too.
+            menu->menuAction()->setObjectName(item.name);
             menus.insert(item.name, menu);
             m_actions.insert(item.name, menu->menuAction());
             continue;
@@ -227,9 +230,10 @@ void FormMain::runMenuItem(const QString &itemName)
         else if (itemName == QLatin1String("XT_PrinterSetup"))
             printerSetup();
         else if (itemName == QLatin1String("XT_Protect"))
-            startConfiguredCommand(QStringLiteral("ScreenSaver"), QStringLiteral("xdg-screensaver"), {QStringLiteral("activate")});
+            startConfiguredCommand(QStringLiteral("屏幕保护"), QStringLiteral("ScreenSaver"), QStringLiteral("xdg-screensaver"),
+                                   {QStringLiteral("activate")});
         else if (itemName == QLatin1String("FZ_JSQ"))
-            startConfiguredCommand(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), {});
+            startConfiguredCommand(QStringLiteral("计算器"), QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), {});
         else if (itemName == QLatin1String("Help_Help"))
             openManual();
         else if (itemName == QLatin1String("Help_About"))
@@ -251,13 +255,20 @@ void FormMain::openChildItem(const QString &itemName)
         return;
     }
     const MenuItem *item = findMenuItem(itemName);
-    QWidget *form = m_childFactories.contains(itemName) ? m_childFactories.value(itemName)()
-                                                        : new PlaceholderForm(menuCaption(item->caption));
+    const auto registered = m_childForms.constFind(itemName);
+    QWidget *form = nullptr;
+    QString placement = QStringLiteral("C");
+    if (registered != m_childForms.cend()) {
+        form = registered->factory();
+        placement = registered->placement;
+    } else {
+        form = new PlaceholderForm(menuCaption(item->caption));
+    }
     if (!form)
         return;
     if (form->windowTitle().isEmpty())
         form->setWindowTitle(menuCaption(item->caption));
-    m_children.insert(itemName, showChild(itemName, form));
+    m_children.insert(itemName, showChild(itemName, form, placement));
 }
 
 void FormMain::runDialogItem(const QString &itemName)
@@ -288,10 +299,24 @@ QMdiSubWindow *FormMain::showChild(const QString &name, QWidget *form, const QSt
 
 int FormMain::indexOfTab(QMdiSubWindow *window) const
 {
-    for (int i = 0; i < m_tabs->count(); ++i)
+    if (!window)
+        return -1;
+    if (window == m_navigator)
+        return 0;
+    // Compared by address only: a window being destroyed still finds its tab.
+    for (int i = 1; i < m_tabs->count(); ++i)
         if (m_tabs->tabData(i).value<QObject *>() == window)
             return i;
     return -1;
+}
+
+QMdiSubWindow *FormMain::windowOfTab(int index) const
+{
+    // The navigator can be closed and recreated under tab 0, so that tab follows it through the
+    // guarded pointer; the other tabs go away with their windows.
+    if (index == 0)
+        return m_navigator;
+    return qobject_cast<QMdiSubWindow *>(m_tabs->tabData(index).value<QObject *>());
 }
 
 void FormMain::addFormTab(QMdiSubWindow *window)
@@ -333,8 +358,7 @@ void FormMain::removeFormTab(QMdiSubWindow *window)
     m_tabs->removeTab(at);
     if (next >= 0) {
         m_tabs->setCurrentIndex(next);
-        auto *shown = qobject_cast<QMdiSubWindow *>(m_tabs->tabData(next).value<QObject *>());
-        if (shown) {
+        if (QMdiSubWindow *shown = windowOfTab(next)) {
             shown->showNormal();
             m_mdi->setActiveSubWindow(shown);
         }
@@ -358,8 +382,11 @@ void FormMain::placeChildForm(QMdiSubWindow *window, const QString &placement, c
 {
     if (style == QLatin1String("N"))
         window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-    const MainLayout layout = layoutValues();
-    window->setGeometry(placeChild(layout, window->sizeHint().expandedTo(window->size()), placement));
+    QSize size = window->sizeHint().expandedTo(window->size());
+    // A form that chose its own size keeps it, with the window's frame around it.
+    if (const QWidget *form = window->widget(); form && form->testAttribute(Qt::WA_Resized))
+        size = size.expandedTo(form->size() + window->sizeHint() - form->sizeHint());
+    window->setGeometry(placeChild(layoutValues(), size, placement));
 }
 
 void FormMain::showNavigator()
@@ -373,7 +400,6 @@ void FormMain::showNavigator()
     window->setObjectName(QStringLiteral("FormNavigator"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_navigator = window;
-    m_tabs->setTabData(0, QVariant::fromValue<QObject *>(window));
     {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(0);
@@ -442,7 +468,7 @@ void FormMain::reLogin()
     }
     if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == QDialog::Accepted) {
         applyMenuRights();
-        m_panels[1]->setText(QStringLiteral("操作员:") + m_dm.state().currentUserName);
+        m_panels[1]->setText(QStringLiteral("操作员：") + m_dm.state().currentUserName);
     }
 }
 
@@ -484,19 +510,17 @@ void FormMain::printerSetup()
     dialog.exec();
 }
 
-void FormMain::startConfiguredCommand(const QString &key, const QString &fallback, const QStringList &fallbackArgs)
+void FormMain::startConfiguredCommand(const QString &what, const QString &key, const QString &fallback,
+                                      const QStringList &fallbackArgs)
 {
-    // The command is a setting; a missing program fails silently, as a missing calculator always has.
+    // The command is a setting ([Public] key), with the desktop's usual program when it is not set.
     const QString configured = m_dm.settings().readString(QStringLiteral("Public"), key).trimmed();
-    if (configured.isEmpty()) {
-        m_dm.launcher().startProgram(fallback, fallbackArgs);
+    QStringList parts = configured.isEmpty() ? QStringList{fallback} + fallbackArgs : QProcess::splitCommand(configured);
+    const QString program = parts.isEmpty() ? QString() : parts.takeFirst();
+    if (!program.isEmpty() && m_dm.launcher().startProgram(program, parts))
         return;
-    }
-    QStringList parts = QProcess::splitCommand(configured);
-    if (parts.isEmpty())
-        return;
-    const QString program = parts.takeFirst();
-    m_dm.launcher().startProgram(program, parts);
+    m_dm.messages().warn(QStringLiteral("无法启动%1程序[%2]！\r\r请检查该程序是否已安装，或在Default.ini的[Public]%3中设置其命令。")
+                             .arg(what, program.isEmpty() ? configured : program, key));
 }
 
 void FormMain::openManual()
@@ -505,9 +529,13 @@ void FormMain::openManual()
     // The label comes from the settings file; it must not lead the path out of the program folder.
     if (label.contains(u'/') || label.contains(u'\\') || label.contains(QLatin1String("..")))
         return;
-    m_dm.launcher().openUrl(QUrl::fromLocalFile(m_dm.path(m_dm.state().productTitle + QStringLiteral("操作手册-") + label +
-                                                          QStringLiteral(".doc")))
-                                .toString());
+    const QString manual = m_dm.path(m_dm.state().productTitle + QStringLiteral("操作手册-") + label + QStringLiteral(".doc"));
+    if (!QFileInfo::exists(manual)) {
+        m_dm.messages().warn(QStringLiteral("找不到操作手册文件[%1]！").arg(manual));
+        return;
+    }
+    if (!m_dm.launcher().openUrl(QUrl::fromLocalFile(manual).toString()))
+        m_dm.messages().warn(QStringLiteral("无法打开操作手册文件[%1]！\r\r请检查是否安装了能打开该文件的程序。").arg(manual));
 }
 
 bool FormMain::confirmClose()
@@ -544,8 +572,7 @@ void FormMain::finishClose()
     }
     m_dm.closeDatabase();
     if (m_updateRequested)
-        m_dm.launcher().startProgram(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("patchwell")),
-                                     {QStringLiteral("--home"), m_dm.programFolder()});
+        m_dm.launcher().startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_dm.programFolder()});
 }
 
 void FormMain::closeEvent(QCloseEvent *event)

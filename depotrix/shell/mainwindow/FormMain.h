@@ -29,7 +29,8 @@ public:
     ~FormMain() override;
 
     // Forms of the other parts of the program join here; an item without one opens a placeholder.
-    void registerChildForm(const QString &itemName, ChildFactory factory);
+    // A child fills the child area ("F") unless its form asks for another placement.
+    void registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement = QStringLiteral("F"));
     void registerDialog(const QString &itemName, DialogRunner runner);
 
     // Runs a menu item as its menu entry, tool button, shortcut or navigator link would; does nothing
@@ -75,11 +76,13 @@ private:
     void updateDatabase();
     void requestUpdate();
     void printerSetup();
-    void startConfiguredCommand(const QString &key, const QString &fallback, const QStringList &fallbackArgs);
+    void startConfiguredCommand(const QString &what, const QString &key, const QString &fallback,
+                                const QStringList &fallbackArgs);
     void openManual();
     bool confirmClose();
     void finishClose();
     int indexOfTab(QMdiSubWindow *window) const;
+    QMdiSubWindow *windowOfTab(int index) const;
 
     DataModule &m_dm;
     QMdiArea *m_mdi = nullptr;
@@ -89,7 +92,11 @@ private:
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
     QHash<QAction *, QString> m_toolItems;  // tool button -> menu item it runs
-    QHash<QString, ChildFactory> m_childFactories;
+    struct ChildForm {
+        ChildFactory factory;
+        QString placement;
+    };
+    QHash<QString, ChildForm> m_childForms;
     QHash<QString, DialogRunner> m_dialogs;
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
     QPointer<QMdiSubWindow> m_navigator;

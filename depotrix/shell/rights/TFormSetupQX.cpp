@@ -1,5 +1,6 @@
 #include "TFormSetupQX.h"
 
+#include "ElidedNames.h"
 #include "RightsCheckTree.h"
 #include "RightsString.h"
 #include "TFormZL_QXZ.h"
@@ -71,13 +72,24 @@ void TFormSetupQX::buildLayout(const QList<MenuEntry> &menu)
 
     m_holders = new QListWidget;
     m_holders->setObjectName(QStringLiteral("holders"));
-    connect(m_holders, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_filling && item)
-            guarded(m_messages, QStringLiteral("读取权限"), [&] { showHolder(item->data(Qt::UserRole).toString()); });
+    m_holders->setSelectionMode(QAbstractItemView::SingleSelection);
+    elideListRows(m_holders);
+    // The pages follow the selected row only: the list makes its first row current (unselected)
+    // whenever it takes the focus, and that must not put an employee or group on the pages.
+    connect(m_holders, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_filling)
+            return;
+        const QList<QListWidgetItem *> selected = m_holders->selectedItems();
+        if (selected.isEmpty()) {
+            clearPages();
+            return;
+        }
+        const QString code = selected.constFirst()->data(Qt::UserRole).toString();
+        guarded(m_messages, QStringLiteral("读取权限"), [&] { showHolder(code); });
     });
 
     m_groupLabel = new QLabel(QStringLiteral("当前员工所属权限组："));
-    m_groupBox = new QComboBox;
+    m_groupBox = new ElidingComboBox;
     m_groupBox->setObjectName(QStringLiteral("groupBox"));
     connect(m_groupBox, &QComboBox::activated, this, &TFormSetupQX::onGroupChosen);
 
@@ -205,6 +217,7 @@ void TFormSetupQX::fillHolders()
     for (const CodeName &holder : loadRightsHolders(m_db, m_mode)) {
         auto *item = new QListWidgetItem(holder.code + u'.' + holder.name, m_holders);
         item->setData(Qt::UserRole, holder.code);
+        item->setToolTip(item->text());
     }
     m_holders->setCurrentRow(-1);
 }
@@ -367,7 +380,7 @@ void TFormSetupQX::onGroupChosen(int index)
 void TFormSetupQX::editGroups()
 {
     guarded(m_messages, QStringLiteral("权限组"), [&] {
-        TFormZL_QXZ dialog(m_db, m_messages, this);
+        TFormZL_QXZ dialog(m_db, m_messages, m_state.inOutPath, this);
         dialog.exec();
         const QString current = m_currentCode;
         if (m_mode == RightsHolder::Group) {

@@ -76,8 +76,8 @@ private:
 
 } // namespace
 
-TFormZL_QXZ::TFormZL_QXZ(Database &db, MessageSink &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages)
+TFormZL_QXZ::TFormZL_QXZ(Database &db, MessageSink &messages, QString inOutPath, QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages), m_inOutPath(std::move(inOutPath))
 {
     setWindowTitle(QStringLiteral("权限组定义"));
     m_groups = new GroupDataSet(db, messages, this);
@@ -184,7 +184,8 @@ bool TFormZL_QXZ::save()
 
 void TFormZL_QXZ::exportGroups()
 {
-    ExportToExcel(this, GroupExport(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_messages);
+    ExportToExcel(this, GroupExport(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_messages,
+                  m_inOutPath);
 }
 
 void TFormZL_QXZ::printGroups()

@@ -11,7 +11,8 @@ class MessageSink;
 class TFormZL_QXZ : public QDialog {
     Q_OBJECT
 public:
-    TFormZL_QXZ(Database &db, MessageSink &messages, QWidget *parent = nullptr);
+    // `inOutPath`: the installation's import/export folder, where the export's save dialog opens.
+    TFormZL_QXZ(Database &db, MessageSink &messages, QString inOutPath = {}, QWidget *parent = nullptr);
     ~TFormZL_QXZ() override;
 
     CachedDataSet &groups() { return *m_groups; }
@@ -34,6 +35,7 @@ private:
 
     Database &m_db;
     MessageSink &m_messages;
+    QString m_inOutPath;
     CachedDataSet *m_groups = nullptr;
     DataGrid *m_grid = nullptr;
 };

@@ -128,6 +128,57 @@ TEST_F(DataGridTest, FooterSumsTwelveDigitValuesAndNeverFailsWhilePainting)
     EXPECT_NO_THROW(grid.footer()->grab());
 }
 
+// Forms freeze their columns while they are built, before the grid is shown or laid out.
+TEST(DataGridFrozenColumns, StayOverTheirRowsAndFooterWhenFrozenBeforeShowingAndScrolled)
+{
+    CachedDataSet ds;
+    for (int c = 0; c < 10; ++c)
+        ds.addField({.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c)});
+    for (int r = 0; r < 50; ++r) {
+        const int row = ds.appendRow();
+        for (int c = 0; c < 10; ++c)
+            ds.setValue(row, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    for (int c = 0; c < 10; ++c)
+        grid.setColumnWidth(c, 90);
+    grid.setFrozenColumnCount(2);
+    grid.setupFooter(QStringLiteral("F5"), QString());
+    grid.resize(600, 400);
+    grid.show();
+    QApplication::processEvents();
+
+    QTableView *view = grid.view();
+    QTableView *frozen = grid.frozenView();
+    EXPECT_EQ(frozen->viewport()->height(), view->viewport()->height());
+    view->horizontalScrollBar()->setValue(135);  // a scrolled border would fall under the frozen columns
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->viewport()->height(), view->viewport()->height());
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+    EXPECT_EQ(frozen->rowViewportPosition(49), view->rowViewportPosition(49));
+    EXPECT_EQ(frozen->width(), 180);
+
+    // Under the frozen columns the footer shows only their own borders.
+    const QImage footer = grid.footer()->grab().toImage();
+    const QColor background = footer.pixelColor(5, 3);
+    const int frozenLeft = grid.footerCellRect(0).left() - grid.footer()->x();
+    for (int x = frozenLeft + 1; x < frozenLeft + 178; ++x)
+        if (x != frozenLeft + 89 && x != frozenLeft + 90)
+            EXPECT_EQ(footer.pixelColor(x, 3), background) << x;
+}
+
+TEST_F(DataGridTest, ItsSizeHintShowsEveryShownColumn)
+{
+    EXPECT_GE(grid.sizeHint().width(), 6 * 90);
+    DataField remark = ds.field(5);
+    remark.visible = false;
+    ds.updateField(5, remark);
+    EXPECT_GE(grid.sizeHint().width(), 5 * 90);
+    EXPECT_LT(grid.sizeHint().width(), 6 * 90);
+}
+
 TEST_F(DataGridTest, ClickingATitleThreeTimesSortsAscendingDescendingAscending)
 {
     clickTitle(0);

@@ -63,6 +63,7 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
     addDecimals(QStringLiteral(",DJ,"), 4);
     db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1'), ('CK2')"));
     dm->settings().writeString(QStringLiteral("Public"), QStringLiteral("SRF"), QStringLiteral("搜狗拼音"));
+    dm->settings().writeString(QStringLiteral("Public"), QStringLiteral("InOutPath"), QStringLiteral("/srv/交换"));
     dm->settings().writeInteger(QStringLiteral("Public"), QStringLiteral("FS"), 1);
     dm->settings().writeInteger(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), 1);
     dm->state().otherRights = QStringLiteral("'SEE_ALL_DJ'");
@@ -82,6 +83,7 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
     EXPECT_TRUE(s.hideCosts);
     EXPECT_EQ(s.stockOutCount, 2);
     EXPECT_EQ(s.inputMethodName, QStringLiteral("搜狗拼音"));
+    EXPECT_EQ(s.inOutPath, QStringLiteral("/srv/交换"));
     EXPECT_EQ(s.pictureStorage, 1);
     EXPECT_TRUE(s.allowBeep);
     EXPECT_FALSE(dm->refusedByVersion());
@@ -159,6 +161,8 @@ TEST_P(DataModuleTest, AccountSetWrittenByANewerProgramIsRefused)
     EXPECT_EQ(messages.messages.first().icon, MsgIcon::Warning);
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started.first().program, updaterProgramPath());
+    // The updater works on this installation's folder, wherever it was started from.
+    EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), dm->programFolder()}));
     EXPECT_EQ(dm->state().stockOutCount, 1);
 
     dm->clearRefusal();

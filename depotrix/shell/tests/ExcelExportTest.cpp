@@ -4,9 +4,20 @@
 
 #include "common/Decimal.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/RecordingMessageSink.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +134,40 @@ TEST(ExcelExport, SingleVisibleFieldIsNotMergedAndUnwritablePathThrowsKeepingNot
     EXPECT_THROW(writeExcelWorkbook(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")), source, {QStringLiteral("t")}),
                  std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))));
+}
+
+TEST(ExcelExport, TheSaveDialogOpensInTheImportExportFolderElseInTheDocuments)
+{
+    QTemporaryDir dir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const struct {
+        QString setting;
+        QString folder;
+    } cases[] = {
+        {dir.path(), dir.path()},
+        {dir.path() + QStringLiteral("/"), dir.path()},
+        {QString(), fallback},
+        {dir.filePath(QStringLiteral("missing")), fallback},
+        {QStringLiteral("backup"), fallback},  // relative: never the working folder
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exportStartFolder(c.setting), c.folder) << c.setting.toStdString();
+
+    QString shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    closer.start();
+    RecordingMessageSink messages;
+    EXPECT_FALSE(ExportToExcel(nullptr, goodsSource(), {QStringLiteral("货品")}, messages, dir.path()));
+    EXPECT_EQ(shown, dir.path());
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,16 @@
 #include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/Updater.h"
+#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/grid/DataGrid.h"
 #include "depotrix/shell/mainwindow/FormMain.h"
 #include "depotrix/shell/mainwindow/FormNavigator.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/rights/RightsCheckTree.h"
+#include "depotrix/shell/rights/RightsStore.h"
+#include "depotrix/shell/rights/RightsString.h"
+#include "depotrix/shell/rights/TFormSetupQX.h"
+
+#include "RightsTables.h"
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/QtPrinters.h"
@@ -12,10 +22,15 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -130,7 +145,8 @@ TEST_F(FormMainTest, SwitchingUserIsRefusedWhileOtherWindowsAreOpen)
     window->runMenuItem(QStringLiteral("XT_ReLogin"));
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("操作员:李四"));
+    // The same label as at login.
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("操作员：李四"));
 
     window->runMenuItem(QStringLiteral("RK_RKD"));
     window->runMenuItem(QStringLiteral("XT_ReLogin"));
@@ -193,7 +209,149 @@ TEST_F(FormMainTest, UpdateAskedStartsTheUpdaterAfterClosing)
     window->runMenuItem(QStringLiteral("XT_UpdateSoft"));
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(launcher.started.size(), 1);
-    EXPECT_TRUE(launcher.started.first().program.endsWith(QStringLiteral("patchwell")));
+    EXPECT_EQ(launcher.started.first().program, updaterProgramPath());
+    EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), folder.path()}));
+}
+
+TEST_F(FormMainTest, ClosingTheNavigatorAndReturningToItsTabBringsItBack)
+{
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    QMdiSubWindow *navigator = window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("FormNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    navigator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("FormNavigator")), nullptr);
+
+    window->tabs()->setCurrentIndex(0);
+    QMdiSubWindow *again = window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("FormNavigator"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    // The stock-in window keeps its own tab.
+    window->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), window->openChild(QStringLiteral("RK_RKD")));
+}
+
+TEST_F(FormMainTest, AMissingHelperProgramOrManualIsReported)
+{
+    struct Case {
+        const char *item;
+        const char *setting;  // [Public] key of the command, empty for the manual
+        const char *text;
+    };
+    const Case cases[] = {
+        {"FZ_JSQ", "Calculator", "无法启动计算器程序[gnome-calculator]！"},
+        {"XT_Protect", "ScreenSaver", "无法启动屏幕保护程序[xdg-screensaver]！"},
+        {"Help_Help", "", "找不到操作手册文件["},
+    };
+    launcher.result = false;
+    for (const Case &c : cases) {
+        messages.messages.clear();
+        window->runMenuItem(QString::fromUtf8(c.item));
+        ASSERT_EQ(messages.messages.size(), 1) << c.item;
+        EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.text))) << c.item << " " << messages.lastText().toStdString();
+        EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
+        if (*c.setting)
+            EXPECT_TRUE(messages.lastText().contains(QStringLiteral("[Public]") + QString::fromUtf8(c.setting))) << c.item;
+    }
+
+    // A configured command names itself; one that starts says nothing.
+    dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("Calculator"), QStringLiteral("kcalc --nofork"));
+    messages.messages.clear();
+    window->runMenuItem(QStringLiteral("FZ_JSQ"));
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("无法启动计算器程序[kcalc]！")));
+    launcher.result = true;
+    messages.messages.clear();
+    window->runMenuItem(QStringLiteral("FZ_JSQ"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(launcher.started.last().program, QStringLiteral("kcalc"));
+    EXPECT_EQ(launcher.started.last().arguments, QStringList{QStringLiteral("--nofork")});
+}
+
+TEST_F(FormMainTest, AnExistingManualIsOpenedWithoutAWord)
+{
+    const QString manual = dm.path(dm.state().productTitle + QStringLiteral("操作手册-") + dm.state().editionLabel +
+                                   QStringLiteral(".doc"));
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->runMenuItem(QStringLiteral("Help_Help"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(manual).toString()});
+}
+
+TEST_F(FormMainTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
+{
+    dm.state().currentLoginName = QStringLiteral("admin");
+    window->applyMenuRights();
+    window->registerChildForm(QStringLiteral("XT_DJGS"), [] { return new QWidget; });
+    window->runMenuItem(QStringLiteral("XT_DJGS"));
+    const MainLayout layout = window->layoutValues();
+    EXPECT_EQ(window->openChild(QStringLiteral("XT_DJGS"))->geometry(),
+              QRect(0, 0, layout.clientWidth, layout.childAreaHeight()));
+
+    window->registerChildForm(QStringLiteral("XT_BBGS"), [] { return new QWidget; }, QStringLiteral("LT"));
+    window->runMenuItem(QStringLiteral("XT_BBGS"));
+    EXPECT_EQ(window->openChild(QStringLiteral("XT_BBGS"))->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_LT(window->openChild(QStringLiteral("XT_BBGS"))->width(), layout.clientWidth);
+
+    window->runMenuItem(QStringLiteral("KC_KCBJ"));
+    const QRect placeholder = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
+    EXPECT_EQ(placeholder.left(), (layout.clientWidth - placeholder.width()) / 2);
+    // It keeps the size it chose for itself.
+    EXPECT_GE(placeholder.width(), 400);
+    EXPECT_GE(placeholder.height(), 200);
+
+    // A centred form opens wide enough to show its grid's columns.
+    CachedDataSet rows;
+    for (int c = 0; c < 6; ++c)
+        rows.addField({.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c), .displayWidth = 100});
+    window->registerChildForm(QStringLiteral("ZL_CK"), [&rows] {
+        auto *form = new QWidget;
+        auto *grid = new DataGrid;
+        grid->setDataSet(&rows);
+        (new QVBoxLayout(form))->addWidget(grid);
+        return form;
+    }, QStringLiteral("C"));
+    window->resize(1200, 800);
+    window->runMenuItem(QStringLiteral("ZL_CK"));
+    EXPECT_GE(window->openChild(QStringLiteral("ZL_CK"))->width(), 600);
+    window->openChild(QStringLiteral("ZL_CK"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every item of the main menu, submenus included, is granted by its own key: ticked in the rights
+// editor it is stored, enabled for the employee, and shown ticked again.
+TEST_F(FormMainTest, AWholeMenuGrantedInTheRightsEditorIsEnabledAndReloadsTicked)
+{
+    dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("rights.db")))));
+    createRightsTables(dm.main());
+    dm.main().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('001', ?, 'zhang', '')"),
+                   {QStringLiteral("张三")});
+    {
+        TFormSetupQX editor(dm.main(), dm.state(), messages, menuEntries(window->menuBar()));
+        ASSERT_TRUE(editor.selectHolder(QStringLiteral("001")));
+        editor.checkAllOnPage(true);
+        editor.save();
+    }
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+
+    const RightsSet granted(loadHolderRights(dm.main(), RightsHolder::Employee, QStringLiteral("001")).value().menu);
+    reloadLoginRights(dm.main(), dm.state());
+    window->applyMenuRights();
+    for (const MenuItem &item : mainMenu()) {
+        if (item.kind == MenuKind::Separator)
+            continue;
+        EXPECT_TRUE(granted.contains(item.name)) << item.name.toStdString();
+        EXPECT_TRUE(window->action(item.name)->isEnabled()) << item.name.toStdString();
+    }
+
+    TFormSetupQX reopened(dm.main(), dm.state(), messages, menuEntries(window->menuBar()));
+    ASSERT_TRUE(reopened.selectHolder(QStringLiteral("001")));
+    qsizetype nodes = 0;
+    for (QTreeWidgetItemIterator it(reopened.findChild<RightsCheckTree *>()); *it; ++it, ++nodes)
+        EXPECT_TRUE(RightsCheckTree::isChecked(*it)) << (*it)->text(0).toStdString();
+    EXPECT_EQ(nodes, std::count_if(mainMenu().cbegin(), mainMenu().cend(),
+                                   [](const MenuItem &item) { return item.kind != MenuKind::Separator; }));
 }
 
 TEST_F(FormMainTest, ItemsOfFunctionsStillToComeOpenAPlaceholder)

@@ -6,9 +6,12 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -159,6 +162,52 @@ TEST_F(RightsEditorTest, GroupModeSavesTheGroupAndUpdatesItsMembers)
     EXPECT_EQ(stored(RightsHolder::Employee, "002").other, QStringLiteral("'SEE_CB','KCTZ'"));
     EXPECT_EQ(stored(RightsHolder::Employee, "003").menu, QStringLiteral("'XT_QX'"));
     EXPECT_EQ(stored(RightsHolder::Employee, "001").other, QString());
+}
+
+TEST_F(RightsEditorTest, ARowThatOnlyHasTheFocusLeavesThePagesEmptyAndSavesNothing)
+{
+    form->setMode(RightsHolder::Group);
+    form->show();
+    auto *holders = child<QListWidget>("holders");
+    // Taking the focus (as after the window is maximised) makes the first row current, unselected.
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(holders, &focus);
+    EXPECT_TRUE(holders->selectedItems().isEmpty());
+
+    EXPECT_FALSE(form->findChild<QTabWidget *>()->isEnabled());
+    EXPECT_TRUE(form->currentCode().isEmpty());
+    form->save();
+    EXPECT_TRUE(sink.messages.isEmpty());
+    EXPECT_EQ(stored(RightsHolder::Group, "01").menu, QStringLiteral("'XT_QX'"));
+
+    ASSERT_TRUE(form->selectHolder(QStringLiteral("01")));
+    EXPECT_TRUE(form->findChild<QTabWidget *>()->isEnabled());
+    holders->clearSelection();
+    EXPECT_FALSE(form->findChild<QTabWidget *>()->isEnabled());
+    EXPECT_TRUE(form->currentCode().isEmpty());
+}
+
+TEST_F(RightsEditorTest, LongNamesDoNotWidenTheEditor)
+{
+    const int width = form->minimumSizeHint().width();
+    const QString longName(120, u'长');
+    scratch.db().exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG) VALUES ('02', ?, 'T')"), {longName});
+    scratch.db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('004', ?, 'cc', '02')"), {longName});
+    TFormSetupQX wide(scratch.db(), state, sink, mainMenu());
+    ASSERT_TRUE(wide.selectHolder(QStringLiteral("004")));
+    EXPECT_EQ(wide.minimumSizeHint().width(), width);
+    EXPECT_LT(wide.sizeHint().width(), 1000);
+
+    // The list does not scroll sideways: the long name is cut to its width.
+    wide.resize(800, 500);
+    wide.show();
+    QApplication::processEvents();
+    auto *holders = wide.findChild<QListWidget *>(QStringLiteral("holders"));
+    const QListWidgetItem *longRow = holders->findItems(QStringLiteral("004."), Qt::MatchStartsWith).value(0);
+    ASSERT_NE(longRow, nullptr);
+    EXPECT_LE(holders->visualItemRect(longRow).right(), holders->viewport()->width());
+    EXPECT_EQ(holders->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(longRow->toolTip(), QStringLiteral("004.") + longName);
 }
 
 } // namespace
