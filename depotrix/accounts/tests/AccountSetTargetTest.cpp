@@ -70,9 +70,9 @@ protected:
             if (!server)
                 GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
             m_server = *server;
-            // A login that may create databases owns the foreign one, so it could also drop it.
+            // A login that may create account sets owns the foreign one, so it could also drop it.
             auto admin = Database::open(m_server);
-            admin->execMayFail(QStringLiteral("create role target_creator login createdb password 'target-pw'"));
+            admin->execMayFail(QStringLiteral("create role target_creator login createdb createrole password 'target-pw'"));
             m_targetName = QStringLiteral("foreign_%1").arg(QRandomGenerator::global()->generate() % 1000000);
             admin->exec(QStringLiteral("create database %1 owner target_creator").arg(m_targetName));
             // Its tables belong to that login too, as those of a database it made itself.

@@ -42,6 +42,7 @@ PrintFormatListForm::PrintFormatListForm(Database &db, QString programFolder, Pr
     setWindowTitle(kind == PrintFormatKind::Document ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
                                                      : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )"));
     m_formats = new CachedDataSet(this);
+    m_formats->setMessageSink(&m_messages);
     m_grid = new DataGrid(this);
 
     auto *browseButton = new QPushButton(QStringLiteral("浏览[&B]"), this);

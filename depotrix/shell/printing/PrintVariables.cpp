@@ -119,7 +119,7 @@ Packages splitPackages(Database &db, const PrintRowSource &lines, int row)
                             {lines.value(row, QStringLiteral("SPBM")).toString()}));
     if (perPackage <= Decimal(0))
         return {Decimal(0), quantity};
-    const Decimal whole = Decimal::fromInt64((quantity / perPackage).truncated());
+    const Decimal whole = quantity.dividedTruncated(perPackage, 0);
     return {whole, quantity - perPackage * whole};
 }
 

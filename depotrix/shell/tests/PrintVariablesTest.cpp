@@ -93,6 +93,14 @@ TEST_P(PrintVariablesTest, PackagesOfTheCurrentLineAndTheirTotals)
     EXPECT_EQ(lines.currentRow(), 1);
 }
 
+TEST_P(PrintVariablesTest, AQuantityJustShortOfAPackageIsNotRoundedUpToIt)
+{
+    lines = MemoryRowSource{{"SPBM", "SL", "JLDW"}, {{"S1", QVariant::fromValue(Decimal::fromText(u"7.999999")), "箱"}}};
+    lines.setCurrentRow(0);  // 7.999999 packed by 4: one whole package, not two
+    EXPECT_EQ(variable(QStringLiteral("BZSL_JS")), QStringLiteral("1"));
+    EXPECT_EQ(variable(QStringLiteral("BZSL_SS")), Decimal::fromText(u"3.999999").toString());
+}
+
 TEST_P(PrintVariablesTest, StockOfTheLineInTheDocumentsWarehouse)
 {
     lines.setCurrentRow(0);
