@@ -1,8 +1,8 @@
-#include "AccountLookup.h"
+#include "beaconry/AccountLookup.h"
 
 #include "common/ipservice/IpServiceClient.h"
 
-std::optional<TResult> AccountLookup::leaveField(const QString &account)
+std::optional<ServiceReply> AccountLookup::leaveField(const QString &account)
 {
     if (account.isEmpty() || !m_online || !m_changed)
         return std::nullopt;

@@ -5,7 +5,7 @@
 #include <optional>
 
 class IpServiceClient;
-struct TResult;
+struct ServiceReply;
 
 // The account-name lookup of the options and password dialogs: after the account was typed in,
 // leaving the account or password field asks the service for the account's name, but only when the
@@ -17,7 +17,7 @@ public:
     bool online() const { return m_online; }
     void accountEdited() { m_changed = true; }
     // The service's answer when a lookup was due, else nothing.
-    std::optional<TResult> leaveField(const QString &account);
+    std::optional<ServiceReply> leaveField(const QString &account);
 
 private:
     const IpServiceClient &m_client;

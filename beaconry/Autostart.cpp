@@ -1,4 +1,4 @@
-#include "Autostart.h"
+#include "beaconry/Autostart.h"
 
 #include "common/AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "BackupCommand.h"
+#include "beaconry/BackupCommand.h"
 
 #include "common/Credentials.h"
 #include "common/SqlDialect.h"
@@ -33,7 +33,7 @@ QString backupFileName(const QString &accountSetName, const QDateTime &when)
 QString backupLoginPassword(const AccountSet &set)
 {
     if (set.userId.contains(QLatin1String("MD5"), Qt::CaseInsensitive))
-        return MD5HexUpper(set.userPass, QStringLiteral("N"));
+        return md5HexUpper(set.userPass, QStringLiteral("N"));
     return set.userPass;
 }
 

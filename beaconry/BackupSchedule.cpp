@@ -1,4 +1,4 @@
-#include "BackupSchedule.h"
+#include "beaconry/BackupSchedule.h"
 
 QTime backupTimeOfDay(const QString &text)
 {

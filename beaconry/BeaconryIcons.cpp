@@ -1,4 +1,4 @@
-#include "BeaconryIcons.h"
+#include "beaconry/BeaconryIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

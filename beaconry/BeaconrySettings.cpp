@@ -1,4 +1,4 @@
-#include "BeaconrySettings.h"
+#include "beaconry/BeaconrySettings.h"
 
 #include "common/Credentials.h"
 #include "common/IniFile.h"
@@ -31,7 +31,7 @@ BeaconrySettings BeaconrySettings::load(const IniFile &ini)
     BeaconrySettings s;
     s.account = ini.readString(beaconrySection, QStringLiteral("Account"));
     s.accountName = ini.readString(beaconrySection, QStringLiteral("AccountName"));
-    s.password = ScramblePassword(ini.readString(beaconrySection, QStringLiteral("PassWord")), 1);
+    s.password = scramblePassword(ini.readString(beaconrySection, QStringLiteral("PassWord")), 1);
     s.interval = intervalMinutes(ini.readString(beaconrySection, QStringLiteral("Interval")));
     s.backupAuto = ini.readBool(backupSection, QStringLiteral("Auto"), false);
     s.backupTime = ini.readString(backupSection, QStringLiteral("Time"), QStringLiteral("23:00"));
@@ -44,7 +44,7 @@ void BeaconrySettings::saveAccount(IniFile &ini) const
     restrictToOwner(ini.path());
     ini.writeString(beaconrySection, QStringLiteral("Account"), account);
     ini.writeString(beaconrySection, QStringLiteral("AccountName"), accountName);
-    ini.writeString(beaconrySection, QStringLiteral("PassWord"), ScramblePassword(password, 0));
+    ini.writeString(beaconrySection, QStringLiteral("PassWord"), scramblePassword(password, 0));
     restrictToOwner(ini.path());
 }
 

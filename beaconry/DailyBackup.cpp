@@ -1,6 +1,6 @@
-#include "DailyBackup.h"
+#include "beaconry/DailyBackup.h"
 
-#include "BeaconrySettings.h"
+#include "beaconry/BeaconrySettings.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/DbError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BackupCommand.h"
-#include "BackupSchedule.h"
+#include "beaconry/BackupCommand.h"
+#include "beaconry/BackupSchedule.h"
 
 #include "common/IniFile.h"
 

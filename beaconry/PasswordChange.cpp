@@ -1,7 +1,7 @@
-#include "PasswordChange.h"
+#include "beaconry/PasswordChange.h"
 
-#include "BeaconrySettings.h"
-#include "BeaconryTitle.h"
+#include "beaconry/BeaconrySettings.h"
+#include "beaconry/BeaconryTitle.h"
 
 #include "common/IniFile.h"
 #include "common/ipservice/IpServiceClient.h"
@@ -19,7 +19,7 @@ PasswordChangeOutcome changeServicePassword(const IpServiceClient &client, IniFi
     if (request.newPassword != request.confirmation)
         return {false, QStringLiteral("[新密码]与[验证密码]不同！"), Field::NewPassword};
 
-    const TResult result = client.changeAccountPassword(request.account, request.oldPassword, request.newPassword);
+    const ServiceReply result = client.changeAccountPassword(request.account, request.oldPassword, request.newPassword);
     if (result.code == 0)
         return {false, result.message + QStringLiteral("！"), Field::None};
 

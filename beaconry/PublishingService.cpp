@@ -1,6 +1,6 @@
-#include "PublishingService.h"
+#include "beaconry/PublishingService.h"
 
-#include "BeaconryTitle.h"
+#include "beaconry/BeaconryTitle.h"
 
 #include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
@@ -90,14 +90,14 @@ void PublishingService::check()
             m_lastPublishedIP.clear();
             message = QStringLiteral("没有获取到本机互联网IP！");
         } else if (address != m_lastPublishedIP) {
-            const TResult account = m_client.queryAccountName(m_settings.account);
+            const ServiceReply account = m_client.queryAccountName(m_settings.account);
             if (account.code == 0) {
                 message = QStringLiteral("检测到") + BeaconryTitle::shortTitle() + account.message + QStringLiteral("！");
                 m_settings.accountName.clear();
                 offerStop = true;
             } else {
                 m_settings.accountName = account.data;
-                const TResult published = m_client.publishInternetIP(m_settings.account, m_settings.password, address);
+                const ServiceReply published = m_client.publishInternetIP(m_settings.account, m_settings.password, address);
                 if (published.code != 0) {
                     message = QStringLiteral("更新IP成功！");
                     m_lastPublishedIP = address;

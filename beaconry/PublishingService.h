@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BeaconrySettings.h"
+#include "beaconry/BeaconrySettings.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "StartupSwitches.h"
+#include "beaconry/StartupSwitches.h"
 
-#include "BeaconryTitle.h"
+#include "beaconry/BeaconryTitle.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #include "beaconry/Autostart.h"
 #include "beaconry/BeaconryTitle.h"
-#include "beaconry/MainWindow.h"
+#include "beaconry/ui/MainWindow.h"
 #include "beaconry/StartupSwitches.h"
 
 #include "common/IniFile.h"

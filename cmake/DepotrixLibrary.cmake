@@ -4,40 +4,80 @@ function(depotrix_precompile target set)
   target_precompile_headers(${target} PRIVATE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h>")
 endfunction()
 
-# Every folder of the layout is one static library built from the sources lying in it, with its
-# tests in its own tests/ folder. Globbing keeps adding a file a one-step change.
-# PCH names the precompiled header set of cmake/pch/: core (no widgets) or widgets (the default).
-function(depotrix_library name)
-  cmake_parse_arguments(ARG "" "PCH" "LINK;TEST_LINK;RESOURCES" ${ARGN})
-  if(NOT ARG_PCH)
-    set(ARG_PCH widgets)
-  endif()
-  file(GLOB _sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
-  list(FILTER _sources EXCLUDE REGEX "/tests/")
-  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-  set(_compiled ${_sources})
+# Every folder of the layout is two static libraries, globbed so that adding a file is a one-step change:
+#   <name>     its logic: every source outside ui/ (rules, stores, models). It reaches no Qt Widgets, so a
+#              rule that touches a widget does not compile, and its tests run without a GUI.
+#   <name>_ui  its windows and dialogs: the sources under ui/, built on <name>.
+# Tests lie beside the code: tests/ tests the logic, ui/tests/ the windows.
+# With DEPOTRIX_SPLIT_LAYERS off (while the widget code leaves the logic folders) both halves are one
+# library, <name>_ui is another name for it, and the layer checks only warn.
+option(DEPOTRIX_SPLIT_LAYERS "Build each folder as a logic and a widget library" OFF)
+
+function(_depotrix_glob out)
+  file(GLOB _found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${ARGN})
+  list(FILTER _found EXCLUDE REGEX "(^|/)main\\.cpp$")
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+function(_depotrix_add_library name sources link pch)
+  set(_compiled ${sources})
   list(FILTER _compiled INCLUDE REGEX "\\.cpp$")
   if(_compiled)
-    add_library(${name} STATIC ${_sources} ${ARG_RESOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
-    target_link_libraries(${name} PUBLIC ${ARG_LINK})
-    depotrix_precompile(${name} ${ARG_PCH})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${link})
+    depotrix_precompile(${name} ${pch})
   else()
     # A folder whose code is still to come: the programs link it already.
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE ${ARG_LINK})
+    target_link_libraries(${name} INTERFACE ${link})
   endif()
+endfunction()
 
-  if(DEPOTRIX_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-    if(_tests)
-      add_executable(${name}_tests ${_tests})
-      target_link_libraries(${name}_tests PRIVATE ${name} testsupport ${ARG_TEST_LINK})
-      depotrix_precompile(${name}_tests tests)
-      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                           PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+function(_depotrix_add_tests name sources link pch)
+  set(_compiled ${sources})
+  list(FILTER _compiled INCLUDE REGEX "\\.cpp$")
+  if(DEPOTRIX_BUILD_TESTS AND _compiled)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${link})
+    depotrix_precompile(${name} ${pch})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+function(_depotrix_remember property sources)
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY ${property} ${sources})
+endfunction()
+
+# depotrix_library(<name> [LINK libs...] [UI_LINK libs...] [TEST_LINK libs...] [RESOURCES files...])
+#   LINK     what the logic builds on (never Qt6::Widgets nor Qt6::PrintSupport)
+#   UI_LINK  what the windows build on besides the logic and Qt6::Widgets (other folders' <name>_ui)
+function(depotrix_library name)
+  cmake_parse_arguments(ARG "" "" "LINK;UI_LINK;TEST_LINK;RESOURCES" ${ARGN})
+  _depotrix_glob(_logic *.cpp *.h */*.cpp */*.h)
+  list(FILTER _logic EXCLUDE REGEX "^(ui|tests)/")
+  _depotrix_glob(_ui ui/*.cpp ui/*.h ui/*/*.cpp ui/*/*.h)
+  list(FILTER _ui EXCLUDE REGEX "^ui/tests/")
+  _depotrix_glob(_logic_tests tests/*.cpp tests/*.h)
+  _depotrix_glob(_ui_tests ui/tests/*.cpp ui/tests/*.h)
+  _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_logic};${_logic_tests}")
+  _depotrix_remember(DEPOTRIX_UI_SOURCES "${_ui}")
+
+  if(DEPOTRIX_SPLIT_LAYERS)
+    _depotrix_add_library(${name} "${_logic};${ARG_RESOURCES}" "${ARG_LINK}" core)
+    _depotrix_add_library(${name}_ui "${_ui}" "${name};Qt6::Widgets;${ARG_UI_LINK}" widgets)
+    set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name})
+    _depotrix_add_tests(${name}_tests "${_logic_tests}" "${name};testsupport;testsupport_main;${ARG_TEST_LINK}" logic-tests)
+    if(TARGET ${name}_tests)
+      set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name}_tests)
     endif()
+    _depotrix_add_tests(${name}_ui_tests "${_ui_tests}" "${name}_ui;testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
+  else()
+    _depotrix_add_library(${name} "${_logic};${_ui};${ARG_RESOURCES}" "${ARG_LINK};Qt6::Widgets;${ARG_UI_LINK}" widgets)
+    add_library(${name}_ui INTERFACE)
+    target_link_libraries(${name}_ui INTERFACE ${name})
+    _depotrix_add_tests(${name}_tests "${_logic_tests};${_ui_tests}" "${name};testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
   endif()
 endfunction()

@@ -1,7 +1,7 @@
-#include "AccountSetRegistry.h"
+#include "common/AccountSetRegistry.h"
 
-#include "ProgramFolder.h"
-#include "SqlValues.h"
+#include "common/ProgramFolder.h"
+#include "common/SqlValues.h"
 
 #include <QDir>
 #include <QFile>

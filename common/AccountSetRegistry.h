@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "ServerDatabaseName.h"
+#include "common/Database.h"
+#include "common/ServerDatabaseName.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,15 +1,15 @@
-#include "Credentials.h"
+#include "common/Credentials.h"
 
 #include <QCryptographicHash>
 
-QString MD5HexUpper(const QString &text, const QString &mode)
+QString md5HexUpper(const QString &text, const QString &mode)
 {
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
     return mode == QLatin1String("Q") ? u'\'' + digest + u'\'' : digest;
 }
 
-QString ScramblePassword(const QString &text, int mode)
+QString scramblePassword(const QString &text, int mode)
 {
     if (mode != 0 && mode != 1)
         return {};

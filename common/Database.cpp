@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "common/Database.h"
 
-#include "SqlValues.h"
+#include "common/SqlValues.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbError.h"
-#include "MessageSink.h"
+#include "common/DbError.h"
+#include "common/MessageSink.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "Launcher.h"
+#include "common/Launcher.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // Logic reports to the user through this interface, so it runs and is tested without a display.
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 
@@ -38,14 +36,18 @@ public:
     void failure(const QString &operation, const QString &reason, const QString &caption = QStringLiteral("提示"));
     // Yes/No with No preselected; true for Yes.
     bool confirm(const QString &text, const QString &caption = QStringLiteral("提示"));
+    // Long work begins (true) or ends (false); a window shows the hourglass meanwhile.
+    virtual void setBusy(bool) {}
 };
 
-// Shows QMessageBox dialogs over `parent`.
-class WidgetMessageSink : public MessageSink {
+// Marks the work of its lifetime as long, also when the work throws.
+class BusyScope {
 public:
-    explicit WidgetMessageSink(QWidget *parent = nullptr) : m_parent(parent) {}
-    MsgButton show(const Message &message) override;
+    explicit BusyScope(MessageSink &messages) : m_messages(messages) { m_messages.setBusy(true); }
+    ~BusyScope() { m_messages.setBusy(false); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
 
 private:
-    QWidget *m_parent;
+    MessageSink &m_messages;
 };

@@ -1,6 +1,6 @@
-#include "PostgresAdmin.h"
+#include "common/PostgresAdmin.h"
 
-#include "ServerDatabaseName.h"
+#include "common/ServerDatabaseName.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database.h"
+#include "common/Database.h"
 
 // Server-side housekeeping for PostgreSQL account sets. An account set's database and everything in
 // it belong to a role without login, "<database>_owner" (see ServerDatabaseName); the logins that

@@ -1,4 +1,4 @@
-#include "QtTranslations.h"
+#include "common/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "ServerDatabaseName.h"
+#include "common/ServerDatabaseName.h"
 
-#include "SqlDialect.h"
+#include "common/SqlDialect.h"
 
 namespace ServerDatabaseName {
 

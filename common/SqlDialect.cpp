@@ -1,6 +1,6 @@
-#include "SqlDialect.h"
+#include "common/SqlDialect.h"
 
-#include "DbError.h"
+#include "common/DbError.h"
 
 #include <QRegularExpression>
 

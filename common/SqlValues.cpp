@@ -1,4 +1,4 @@
-#include "SqlValues.h"
+#include "common/SqlValues.h"
 
 QString dateTimeText(const QDateTime &value)
 {

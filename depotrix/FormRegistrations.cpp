@@ -1,28 +1,28 @@
-#include "FormRegistrations.h"
+#include "depotrix/FormRegistrations.h"
 
-#include "accounts/TFormZT_Setup.h"
-#include "shell/DataModule.h"
-#include "shell/login/LoginDialogs.h"
-#include "shell/mainwindow/FormMain.h"
-#include "shell/printing/PrintFormatListForm.h"
-#include "shell/rights/MenuRights.h"
-#include "shell/rights/TFormSetupQX.h"
+#include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/login/LoginDialogs.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/shell/ui/printing/PrintFormatListForm.h"
+#include "depotrix/shell/ui/rights/MenuRights.h"
+#include "depotrix/shell/ui/rights/RightsEditorForm.h"
 
 #include <QMenuBar>
 
 std::function<void()> openRegistryDialog(DataModule &dm)
 {
-    return [&dm] { TFormZT_Setup(dm).exec(); };
+    return [&dm] { AccountSetRegistryDialog(dm).exec(); };
 }
 
-void registerForms(FormMain &window, DataModule &dm)
+void registerForms(MainWindow &window, DataModule &dm)
 {
-    window.registerDialog(QStringLiteral("XT_ReLogin"), [&window, &dm] { return TFormReLogin(dm, &window).exec(); });
-    window.registerDialog(QStringLiteral("XT_ChangePass"), [&window, &dm] { return TFormChangePass(dm, &window).exec(); });
-    window.registerDialog(QStringLiteral("XT_LockScreen"), [&window, &dm] { return TFormLockScreen(dm, &window).exec(); });
+    window.registerDialog(QStringLiteral("XT_ReLogin"), [&window, &dm] { return SwitchUserDialog(dm, &window).exec(); });
+    window.registerDialog(QStringLiteral("XT_ChangePass"), [&window, &dm] { return PasswordChangeDialog(dm, &window).exec(); });
+    window.registerDialog(QStringLiteral("XT_LockScreen"), [&window, &dm] { return LockScreenDialog(dm, &window).exec(); });
     window.registerChildForm(QStringLiteral("XT_QX"), [&window, &dm]() -> QWidget * {
-        auto *form = new TFormSetupQX(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
-        QObject::connect(form, &TFormSetupQX::rightsReloaded, &window, &FormMain::applyMenuRights);
+        auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
+        QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);
         return form;
     });
     window.registerChildForm(QStringLiteral("XT_DJGS"), [&dm]() -> QWidget * {

@@ -1,7 +1,7 @@
 #pragma once
 
 class DataModule;
-class FormMain;
+class MainWindow;
 
 #include <functional>
 
@@ -9,4 +9,4 @@ class FormMain;
 std::function<void()> openRegistryDialog(DataModule &dm);
 
 // Joins the forms of every part of the program to the main window's menu items.
-void registerForms(FormMain &window, DataModule &dm);
+void registerForms(MainWindow &window, DataModule &dm);

@@ -1,10 +1,11 @@
-#include "accounts/DemoAccountSet.h"
-#include "shell/DataModule.h"
-#include "shell/Startup.h"
-#include "shell/login/LoginDialogs.h"
-#include "shell/mainwindow/FormMain.h"
+#include "depotrix/accounts/DemoAccountSet.h"
+#include "common/ui/WidgetMessageSink.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Startup.h"
+#include "depotrix/shell/ui/login/LoginDialogs.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
-#include "FormRegistrations.h"
+#include "depotrix/FormRegistrations.h"
 
 #include "common/Launcher.h"
 #include "common/ProgramFolder.h"
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
     DesktopLauncher launcher;
 
     const IniFile settings(programPath(programFolder, QStringLiteral("Default.ini")));
-    std::optional<StartedEdition> started = InitSoftType(settings, messages);
+    std::optional<StartedEdition> started = startEdition(settings, messages);
     if (!started)
         return 0;
 
@@ -32,18 +33,18 @@ int main(int argc, char *argv[])
     dm.state().softType = started->edition.softType;
     dm.state().productTitle = started->edition.productTitle;
     dm.state().editionLabel = started->edition.editionLabel;
-    ApplySkin(dm.state().softType);
+    applySkin(dm.state().softType);
 
     createDemoAccountSetWhenEmpty(dm);
     QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
                                             QStringLiteral("]"));
     {
-        TFormLogin login(dm, openRegistryDialog(dm));
+        LoginDialog login(dm, openRegistryDialog(dm));
         if (login.exec() != QDialog::Accepted)
             return 0;
     }
 
-    FormMain window(dm);
+    MainWindow window(dm);
     registerForms(window, dm);
     window.showMaximized();
     window.showNavigator();

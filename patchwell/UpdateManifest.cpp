@@ -1,4 +1,4 @@
-#include "UpdateManifest.h"
+#include "patchwell/UpdateManifest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "UpdateSource.h"
+#include "patchwell/UpdateSource.h"
 
 #include <QHostAddress>
 

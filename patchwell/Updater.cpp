@@ -1,4 +1,4 @@
-#include "Updater.h"
+#include "patchwell/Updater.h"
 
 #include "patchwell/UpdateManifest.h"
 #include "patchwell/UpdateSource.h"

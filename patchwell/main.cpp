@@ -1,4 +1,5 @@
 #include "patchwell/Updater.h"
+#include "common/ui/WidgetMessageSink.h"
 
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
     try {
         const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());
         const IniFile settings(programPath(programFolder, QStringLiteral("Default.ini")));
-        Updater updater(settings, programFolder, messages, HttpGetBytes);
+        Updater updater(settings, programFolder, messages, httpGetBytes);
         return updater.run().isEmpty() ? 1 : 0;
     } catch (const std::exception &e) {
         messages.failure(QStringLiteral("升级"), QString::fromStdString(e.what()));

@@ -1,4 +1,4 @@
-#include "AccountSetFixture.h"
+#include "testsupport/AccountSetFixture.h"
 
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"

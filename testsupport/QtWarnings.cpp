@@ -1,4 +1,4 @@
-#include "QtWarnings.h"
+#include "testsupport/QtWarnings.h"
 
 #include <QMutex>
 #include <QStringList>

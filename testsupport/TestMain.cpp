@@ -1,18 +1,24 @@
-#include "QtWarnings.h"
+#include "testsupport/QtWarnings.h"
 #include "common/PasswordHash.h"
 #include "testsupport/TestSupport.h"
 
+#ifdef DEPOTRIX_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
-// Widget tests need an application object; offscreen keeps them free of any display.
+// Tests need an application object (window tests a QApplication); offscreen keeps them free of any display.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     testsupport::failTestsOnQtWarnings();
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     // Logins and password changes run in many tests; at the program's iteration count each would
     // take most of a second. The hashes still go through the same marker with this lower count.
     setPasswordHashIterations(testsupport::kTestPasswordHashIterations);

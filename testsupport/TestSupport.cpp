@@ -1,4 +1,6 @@
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
+
+#include "testsupport/AccountSetFixture.h"
 
 #include "common/PostgresAdmin.h"
 
@@ -67,6 +69,9 @@ void EngineTest::SetUp()
     } catch (const DbError &e) {
         FAIL() << "cannot create the test database: " << e.message().toStdString();
     }
+    if (m_withAccountSet)
+        createAccountSetSchema(db());
+    prepare();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info)

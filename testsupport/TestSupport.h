@@ -42,18 +42,34 @@ private:
 // when no test server was given.
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
+    EngineTest() = default;
+    // withAccountSet: the scratch database holds every table and initial row of a new account set.
+    explicit EngineTest(bool withAccountSet) : m_withAccountSet(withAccountSet) {}
     void SetUp() override;
+    // A suite's own tables and rows; runs once the scratch database is there (never for a skipped engine).
+    virtual void prepare() {}
     void TearDown() override { m_scratch.reset(); }
     Database &db() { return m_scratch->db(); }
     ScratchDatabase &scratch() { return *m_scratch; }
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
+    bool m_withAccountSet = false;
+};
+
+// EngineTest on a new account set's tables and initial rows.
+class AccountSetTest : public EngineTest {
+protected:
+    AccountSetTest() : EngineTest(true) {}
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 
 } // namespace testsupport
+
+// A suite that only makes sense on one engine.
+#define INSTANTIATE_ON_ENGINE(Suite, engine)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(engine), ::testsupport::engineName)
 
 #define INSTANTIATE_ON_BOTH_ENGINES(Suite)                                                                 \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),      \

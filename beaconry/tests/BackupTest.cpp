@@ -352,7 +352,7 @@ TEST_F(DailyBackupTest, RealBackupOfTheTestServerIsReadable)
         GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
     // A login whose name holds "md5" logs in with the digest of the stored password.
     const ServerLogin login(*server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
-                            MD5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
+                            md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
     testsupport::ScratchDatabase scratch(Engine::PostgreSQL);
     scratch.db().exec(QStringLiteral("CREATE TABLE SP_JBXX (BM varchar(20), MC varchar(40))"));
     scratch.db().exec(QStringLiteral("INSERT INTO SP_JBXX VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("螺丝")});

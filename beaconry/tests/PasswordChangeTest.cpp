@@ -2,7 +2,7 @@
 #include "beaconry/BeaconrySettings.h"
 #include "beaconry/PasswordChange.h"
 
-#include "FakeIpService.h"
+#include "beaconry/tests/FakeIpService.h"
 
 #include "common/IniFile.h"
 #include "common/ipservice/IpServiceClient.h"

@@ -1,6 +1,6 @@
 #include "beaconry/PublishingService.h"
 
-#include "FakeIpService.h"
+#include "beaconry/tests/FakeIpService.h"
 
 #include "common/ipservice/IpServiceClient.h"
 #include "testsupport/RecordingMessageSink.h"

@@ -1,4 +1,4 @@
-#include "IpServiceClient.h"
+#include "common/ipservice/IpServiceClient.h"
 
 #include "common/IniFile.h"
 
@@ -17,7 +17,7 @@ namespace {
 const char *const userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Win64; x64; Trident/5.0)";
 
 // Reads the reply body into result, or says why it cannot.
-QString readActionReply(const QString &body, TResult &result)
+QString readActionReply(const QString &body, ServiceReply &result)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parseError);
@@ -47,7 +47,7 @@ QString readActionReply(const QString &body, TResult &result)
 
 } // namespace
 
-HttpGetResult HttpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
+HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -85,9 +85,9 @@ HttpGetResult HttpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
     return result;
 }
 
-QString HttpGetText(const QUrl &url, int timeoutMs)
+QString httpGetText(const QUrl &url, int timeoutMs)
 {
-    const HttpGetResult result = HttpGetBytes(url, timeoutMs);
+    const HttpGetResult result = httpGetBytes(url, timeoutMs);
     return result.ok ? QString::fromUtf8(result.body) : QString();
 }
 
@@ -138,7 +138,7 @@ QUrl IpServiceClient::serviceUrl(const QString &method, const QString &action, c
 
 QString IpServiceClient::callIpService(const QString &method, const QString &action, const ServiceParams &params) const
 {
-    return HttpGetText(serviceUrl(method, action, params), m_timeoutMs);
+    return httpGetText(serviceUrl(method, action, params), m_timeoutMs);
 }
 
 QString IpServiceClient::callServiceString(const QString &action, const ServiceParams &params) const
@@ -146,7 +146,7 @@ QString IpServiceClient::callServiceString(const QString &action, const ServiceP
     return callIpService(QStringLiteral("GetString"), action, params);
 }
 
-void IpServiceClient::callServiceAction(const QString &action, const ServiceParams &params, TResult &result) const
+void IpServiceClient::callServiceAction(const QString &action, const ServiceParams &params, ServiceReply &result) const
 {
     const QString body = callIpService(QStringLiteral("DoAction"), action, params);
     if (body.isEmpty()) {
@@ -166,26 +166,26 @@ QString IpServiceClient::queryInternetIP() const
     return callServiceString(QStringLiteral("GetUserInternetIP")).trimmed();
 }
 
-TResult IpServiceClient::queryAccountName(const QString &account) const
+ServiceReply IpServiceClient::queryAccountName(const QString &account) const
 {
-    TResult result;
+    ServiceReply result;
     callServiceAction(QStringLiteral("GetUserName"), {{QStringLiteral("userId"), account}}, result);
     return result;
 }
 
-TResult IpServiceClient::publishInternetIP(const QString &account, const QString &password, const QString &ip) const
+ServiceReply IpServiceClient::publishInternetIP(const QString &account, const QString &password, const QString &ip) const
 {
-    TResult result;
+    ServiceReply result;
     callServiceAction(QStringLiteral("WriteUserInternetIP"),
                       {{QStringLiteral("userId"), account}, {QStringLiteral("password"), password}, {QStringLiteral("ip"), ip}},
                       result);
     return result;
 }
 
-TResult IpServiceClient::changeAccountPassword(const QString &account, const QString &oldPassword,
+ServiceReply IpServiceClient::changeAccountPassword(const QString &account, const QString &oldPassword,
                                                const QString &newPassword) const
 {
-    TResult result;
+    ServiceReply result;
     callServiceAction(QStringLiteral("ChangeUserPassword"),
                       {{QStringLiteral("userId"), account},
                        {QStringLiteral("oldPassword"), oldPassword},

@@ -10,7 +10,7 @@ class IniFile;
 
 // The reply of an action call: code non-zero means success; message is the service's text or the
 // local failure text; data is the answer (the account's display name for an account lookup).
-struct TResult {
+struct ServiceReply {
     int code = 0;
     QString message;
     QString data;
@@ -20,7 +20,7 @@ using ServiceParams = QList<QPair<QString, QString>>;
 
 // One HTTP GET that follows redirects (never from https down to http) and gives up after the time
 // limit. Any failure (no connection, an error status, the time limit) gives the empty text.
-QString HttpGetText(const QUrl &url, int timeoutMs);
+QString httpGetText(const QUrl &url, int timeoutMs);
 
 // The outcome of one HTTP GET: ok only for a complete reply with a success status; otherwise
 // errorText says why (Qt's reason) and timedOut tells the time limit apart from other failures.
@@ -31,9 +31,9 @@ struct HttpGetResult {
     QString errorText;
 };
 
-// The body of any kind (files as well as text), with the same limits as HttpGetText. Without
+// The body of any kind (files as well as text), with the same limits as httpGetText. Without
 // followRedirects a redirect is a failure, for callers that must talk to the address given and no other.
-HttpGetResult HttpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects = true);
+HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects = true);
 
 // Client of the operator's IP web service, which tells a caller its public address and keeps one
 // published address per service account. Every call blocks the caller (while the event loop keeps
@@ -61,12 +61,12 @@ public:
     // "DoAction": the body is {"code":int,"data":string,"message":string}. An empty body (no
     // connection, error status, time limit) gives code 0 and "网络不通"; a body that is not such an
     // object gives code 0 and the reason, leaving data as it was.
-    void callServiceAction(const QString &action, const ServiceParams &params, TResult &result) const;
+    void callServiceAction(const QString &action, const ServiceParams &params, ServiceReply &result) const;
 
     QString queryInternetIP() const;
-    TResult queryAccountName(const QString &account) const;
-    TResult publishInternetIP(const QString &account, const QString &password, const QString &ip) const;
-    TResult changeAccountPassword(const QString &account, const QString &oldPassword,
+    ServiceReply queryAccountName(const QString &account) const;
+    ServiceReply publishInternetIP(const QString &account, const QString &password, const QString &ip) const;
+    ServiceReply changeAccountPassword(const QString &account, const QString &oldPassword,
                                   const QString &newPassword) const;
     // The address last published for a service account (Depotrix resolves a server name with it).
     QString serverInternetIP(const QString &account) const;

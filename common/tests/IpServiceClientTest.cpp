@@ -36,7 +36,7 @@ TEST(IpServiceClient, ActionRepliesBecomeResults)
         FakeHttpServer server([&](const FakeHttpRequest &) { return answer(QString::fromUtf8(c.body)); });
         ASSERT_TRUE(server.isListening());
         IpServiceClient client(server.baseUrl(), 5000);
-        TResult result;
+        ServiceReply result;
         result.code = 7;
         result.data = QStringLiteral("before");
         client.callServiceAction(QStringLiteral("GetUserName"), {{QStringLiteral("userId"), QStringLiteral("a")}}, result);
@@ -62,7 +62,7 @@ TEST(IpServiceClient, NoAnswerMeansNetworkDown)
                                              FakeHttpResponse::error(404)}) {
         FakeHttpServer server([&](const FakeHttpRequest &) { return response; });
         IpServiceClient client(server.baseUrl(), 5000);
-        const TResult result = client.queryAccountName(QStringLiteral("a"));
+        const ServiceReply result = client.queryAccountName(QStringLiteral("a"));
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, QStringLiteral("网络不通"));
         EXPECT_EQ(client.queryInternetIP(), QString());
@@ -150,7 +150,7 @@ TEST(IpServiceClient, ADeadServiceTimesOut)
     IpServiceClient client(server.baseUrl(), 400);
     QElapsedTimer clock;
     clock.start();
-    const TResult result = client.queryAccountName(QStringLiteral("a"));
+    const ServiceReply result = client.queryAccountName(QStringLiteral("a"));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, QStringLiteral("网络不通"));

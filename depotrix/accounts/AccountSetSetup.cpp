@@ -1,19 +1,20 @@
-#include "AccountSetSetup.h"
+#include "depotrix/accounts/AccountSetSetup.h"
 
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "depotrix/shell/login/CredentialCheck.h"
 
-#include "depotrix/shell/AccountSetConnection.h"
+#include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 
-#include "common/BusyCursor.h"
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
 #include "common/ServerDatabaseName.h"
+
+#include "common/MessageSink.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,7 +153,7 @@ std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
     spec.database = QStringLiteral("postgres");
     std::unique_ptr<Database> server;
     try {
-        BusyCursor busy;
+        BusyScope busy(m_messages);
         server = Database::open(spec);
     } catch (const std::exception &e) {
         m_messages.show(warning(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
@@ -313,7 +314,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
             }
             PostgresAdmin::dropDatabase(serverSpec, name);
         }
-        BusyCursor busy;
+        BusyScope busy(m_messages);
         PostgresAdmin::createDatabase(serverSpec, name);
     } catch (const std::exception &e) {
         m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
@@ -344,7 +345,7 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
         auto db = Database::open(ConnectionSpec::sqlite(*path));
         if (!checkAccountSet(*db, *path, QStringLiteral("压缩修复")) || !confirmAdministrator(*db, row.name))
             return false;
-        BusyCursor busy;
+        BusyScope busy(m_messages);
         // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
         // without the database under its name.
         db->exec(QStringLiteral("VACUUM"));
@@ -371,7 +372,7 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
         if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
             || !confirmAdministrator(*db, row.name))
             return false;
-        BusyCursor busy;
+        BusyScope busy(m_messages);
         db->exec(QStringLiteral("VACUUM (FULL)"));
     } catch (const std::exception &e) {
         m_messages.show(warning(QStringLiteral("清除数据库日志失败！原因：") + errorText(e)));

@@ -1,8 +1,8 @@
-#include "DemoAccountSet.h"
+#include "depotrix/accounts/DemoAccountSet.h"
 
-#include "AccountSetSetup.h"
+#include "depotrix/accounts/AccountSetSetup.h"
 
-#include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/app/DataModule.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "RegistryRows.h"
+#include "depotrix/accounts/RegistryRows.h"
 
 namespace RegistryRows {
 

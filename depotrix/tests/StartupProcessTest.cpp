@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "depotrix/shell/app/Startup.h"
 
 #include "common/AccountSetRegistry.h"
 #include "testsupport/QtPrinters.h"
@@ -94,7 +94,7 @@ TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
     ASSERT_TRUE(waitUntilRunning()) << program.readAllStandardError().toStdString();
 
     RecordingMessageSink messages;
-    EXPECT_FALSE(InitSoftType(settings(), messages).has_value());
+    EXPECT_FALSE(startEdition(settings(), messages).has_value());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("程序已经运行!"));
     EXPECT_FALSE(program.waitForFinished(500)) << "the first one keeps running";
@@ -103,7 +103,7 @@ TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
     program.kill();
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_FALSE(lockFiles().isEmpty()) << "the killed program left its lock";
-    std::optional<StartedEdition> next = InitSoftType(settings(), messages);
+    std::optional<StartedEdition> next = startEdition(settings(), messages);
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->edition.softType, 2);
     EXPECT_EQ(messages.messages.size(), 1);

@@ -43,7 +43,7 @@ protected:
         Updater updater(settings, folder.path(), messages,
                         [this](const QUrl &url, int timeoutMs, bool followRedirects) {
                             fetched.append(url);
-                            return HttpGetBytes(url, timeoutMs, followRedirects);
+                            return httpGetBytes(url, timeoutMs, followRedirects);
                         },
                         {2000, 2000});
         return updater.run();

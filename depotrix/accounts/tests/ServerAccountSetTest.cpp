@@ -1,6 +1,6 @@
 #include "depotrix/accounts/AccountSetSetup.h"
-#include "depotrix/shell/AccountSetConnection.h"
-#include "depotrix/shell/DataModule.h"
+#include "depotrix/shell/app/AccountSetConnection.h"
+#include "depotrix/shell/app/DataModule.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/PostgresAdmin.h"
@@ -123,7 +123,7 @@ protected:
     bool open(const AccountSet &set)
     {
         m_dm = std::make_unique<DataModule>(m_folder.path(), m_sink, m_launcher);
-        return AccountSetConnector(*m_dm).connectDB(set);
+        return AccountSetConnector(*m_dm).connectTo(set);
     }
 
     ConnectionSpec m_server;

@@ -1,9 +1,8 @@
-#include "AccountSetBuilder.h"
+#include "depotrix/shell/catalogue/AccountSetBuilder.h"
 
-#include "CatalogueDdl.h"
-#include "InitialData.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/InitialData.h"
 
-#include "common/BusyCursor.h"
 
 namespace AccountSetBuilder {
 
@@ -30,7 +29,7 @@ bool isDemoOnlyTable(const QString &table)
 
 bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, MessageSink &messages)
 {
-    BusyCursor busy;
+    BusyScope busy(messages);
     // One transaction keeps a file-based account set fast; each statement has its own savepoint, so
     // a failed one spoils nothing else and what was created is kept even when the user stops.
     Transaction transaction(db);
@@ -62,7 +61,7 @@ bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, Mess
 bool inputData(Database &db, const TableCatalogue &catalogue, bool demo, const QString &dataFolder,
                MessageSink &messages)
 {
-    BusyCursor busy;
+    BusyScope busy(messages);
     for (const CatalogueTable &table : catalogue.tablesInUse()) {
         if (isCatalogueCopy(table.name) || (!demo && isDemoOnlyTable(table.name)))
             continue;

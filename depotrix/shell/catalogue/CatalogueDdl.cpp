@@ -1,4 +1,4 @@
-#include "CatalogueDdl.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
 
 #include "common/DbError.h"
 

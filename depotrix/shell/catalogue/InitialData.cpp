@@ -1,4 +1,4 @@
-#include "InitialData.h"
+#include "depotrix/shell/catalogue/InitialData.h"
 
 #include "common/Decimal.h"
 #include "common/DbError.h"

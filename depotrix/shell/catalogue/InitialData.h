@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableCatalogue.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include "common/Database.h"
 

@@ -1,6 +1,6 @@
-#include "RegistryCatalogue.h"
+#include "depotrix/shell/catalogue/RegistryCatalogue.h"
 
-#include "CatalogueDdl.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
 
 namespace RegistryCatalogue {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableCatalogue.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
 // The catalogue kept in the registry data/zt.db as TB_ZB/TB_MX, from which account sets are built.
 namespace RegistryCatalogue {

@@ -1,4 +1,4 @@
-#include "TableCatalogue.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include "common/SqlValues.h"
 

@@ -1,13 +1,10 @@
-#include "ExcelExport.h"
+#include "depotrix/shell/excel/ExcelExport.h"
 
-#include "common/BusyCursor.h"
 #include "common/Decimal.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QStandardPaths>
 
 #include <xlsxwriter.h>
@@ -181,26 +178,4 @@ QString exportStartFolder(const QString &inOutPath)
         return QDir::cleanPath(inOutPath);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages,
-                   const QString &inOutPath)
-{
-    QFileDialog dialog(parent, QStringLiteral("另存为"));
-    dialog.setDirectory(exportStartFolder(inOutPath));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx)"));
-    dialog.selectFile(title.text);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    try {
-        BusyCursor busy;
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        writeExcelWorkbook(dialog.selectedFiles().constFirst(), source, title);
-        return true;
-    } catch (const std::exception &e) {
-        messages.failure(QStringLiteral("导出Excel"), QString::fromUtf8(e.what()));
-        return false;
-    }
 }

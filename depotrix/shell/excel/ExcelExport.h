@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-class MessageSink;
-class QWidget;
 
 // What a grid offers for export: its fields in display order and its rows.
 enum class ExportFieldKind { Text, Date, DateTime, Time, Float, Integer };
@@ -40,9 +38,3 @@ void writeExcelWorkbook(const QString &fileName, const ExportSource &source, con
 // Where the save dialog of an export opens: the import/export folder of the settings ([Public]
 // InOutPath) when it names an existing folder, else the user's documents folder (else home).
 QString exportStartFolder(const QString &inOutPath);
-
-// Asks for the file name ("另存为", proposing the title, opening in exportStartFolder(inOutPath)) and
-// exports with the busy cursor; reports a failure through `messages`. Returns true when a workbook
-// was written.
-bool ExportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle &title, MessageSink &messages,
-                   const QString &inOutPath);

@@ -1,10 +1,10 @@
-#include "HotKeyEditor.h"
+#include "depotrix/shell/hotkeys/HotKeyEditor.h"
 
-#include "HotKeys.h"
+#include "depotrix/shell/hotkeys/HotKeys.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "HotKeys.h"
+#include "depotrix/shell/hotkeys/HotKeys.h"
 
-#include "VirtualKeys.h"
+#include "depotrix/shell/hotkeys/VirtualKeys.h"
 
 #include "common/Database.h"
 

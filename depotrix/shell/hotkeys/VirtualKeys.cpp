@@ -1,4 +1,4 @@
-#include "VirtualKeys.h"
+#include "depotrix/shell/hotkeys/VirtualKeys.h"
 
 #include <array>
 

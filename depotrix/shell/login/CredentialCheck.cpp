@@ -1,9 +1,9 @@
-#include "CredentialCheck.h"
+#include "depotrix/shell/login/CredentialCheck.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include <QSqlQuery>
 

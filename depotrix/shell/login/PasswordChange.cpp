@@ -1,10 +1,10 @@
-#include "PasswordChange.h"
+#include "depotrix/shell/login/PasswordChange.h"
 
-#include "CredentialCheck.h"
+#include "depotrix/shell/login/CredentialCheck.h"
 
 #include "common/Database.h"
 #include "common/PasswordHash.h"
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 
 PasswordChangeResult changePassword(Database &db, const IniFile &settings, LoginState &state, const QString &oldPassword,
                                     const QString &newPassword, const QString &repeated)

@@ -1,4 +1,4 @@
-#include "RememberedLogins.h"
+#include "depotrix/shell/login/RememberedLogins.h"
 
 #include "common/Credentials.h"
 #include "common/Database.h"
@@ -16,14 +16,14 @@ QList<RememberedLogin> list(Database &registry, const QString &adminDefaultPassw
                        q.value(4).toString() == QLatin1String("T")});
     if (logins.isEmpty())
         logins.append({QStringLiteral("000"), QStringLiteral("管理员"), QStringLiteral("admin"),
-                       ScramblePassword(adminDefaultPassword, 0), true});
+                       scramblePassword(adminDefaultPassword, 0), true});
     return logins;
 }
 
 void store(Database &registry, const QString &code, const QString &name, const QString &loginName, bool remember,
            const QString &password)
 {
-    const QString scrambled = remember ? ScramblePassword(password, 0) : QString();
+    const QString scrambled = remember ? scramblePassword(password, 0) : QString();
     const QString flag = remember ? QStringLiteral("T") : QStringLiteral("F");
     Transaction tx(registry);
     if (registry.execute(QStringLiteral("UPDATE GG_DL SET MC = ?, DLMC = ?, MM = ?, JZMM = ? WHERE BM = ?"),
@@ -40,7 +40,7 @@ void clear(Database &registry)
 
 QString rememberedPassword(const RememberedLogin &login)
 {
-    return login.remember ? ScramblePassword(login.scrambledPass, 1) : QString();
+    return login.remember ? scramblePassword(login.scrambledPass, 1) : QString();
 }
 
 } // namespace RememberedLogins

@@ -1,6 +1,6 @@
-#include "BarcodeCheck.h"
+#include "depotrix/shell/lookup/BarcodeCheck.h"
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"

@@ -1,4 +1,4 @@
-#include "CategoryTree.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
 
 #include "common/Database.h"
 

@@ -1,4 +1,4 @@
-#include "CodeInUse.h"
+#include "depotrix/shell/lookup/CodeInUse.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"

@@ -1,4 +1,4 @@
-#include "NextCode.h"
+#include "depotrix/shell/lookup/NextCode.h"
 
 #include "common/Database.h"
 

@@ -1,4 +1,4 @@
-#include "PageCounter.h"
+#include "depotrix/shell/lookup/PageCounter.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "PagedQuery.h"
+#include "depotrix/shell/lookup/PagedQuery.h"
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
 

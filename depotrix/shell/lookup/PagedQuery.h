@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlCondition.h"
+#include "common/SqlCondition.h"
 
 #include <QSqlQuery>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "PinyinInitials.h"
+#include "depotrix/shell/lookup/PinyinInitials.h"
 
-#include "PinyinLevel2Table.h"
+#include "depotrix/shell/lookup/PinyinLevel2Table.h"
 
 #include "common/Database.h"
 
@@ -104,7 +104,7 @@ QString pinyinInitials(const QString &text, const HzInitialLookup &lookup)
     return initials;
 }
 
-QString GgHzLookup::operator()(const QString &character)
+QString PinyinTableLookup::operator()(const QString &character)
 {
     const auto found = m_cache.constFind(character);
     if (found != m_cache.constEnd())

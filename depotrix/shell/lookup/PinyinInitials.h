@@ -22,9 +22,9 @@ QChar pinyinInitial(quint8 lead, quint8 trail, const HzInitialLookup &lookup = {
 QString pinyinInitials(const QString &text, const HzInitialLookup &lookup = {});
 
 // GG_HZ of an account set, read once per character and remembered for the life of this object.
-class GgHzLookup {
+class PinyinTableLookup {
 public:
-    explicit GgHzLookup(Database &db) : m_db(db) {}
+    explicit PinyinTableLookup(Database &db) : m_db(db) {}
     QString operator()(const QString &character);
     HzInitialLookup function() { return [this](const QString &c) { return (*this)(c); }; }
 

@@ -1,4 +1,4 @@
-#include "PinyinLevel2Table.h"
+#include "depotrix/shell/lookup/PinyinLevel2Table.h"
 
 // Initial letters of the second GB2312 level (characters ordered by radical, so no ranges apply):
 // one row per lead byte 0xD8..0xF7, one entry per trail byte 0xA1..0xFE. A space is a real entry.

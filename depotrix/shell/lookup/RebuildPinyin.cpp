@@ -1,10 +1,9 @@
-#include "RebuildPinyin.h"
+#include "depotrix/shell/lookup/RebuildPinyin.h"
 
-#include "PinyinInitials.h"
+#include "depotrix/shell/lookup/PinyinInitials.h"
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
-#include "common/BusyCursor.h"
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/MessageSink.h"
@@ -42,10 +41,10 @@ bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, 
     bool failed = false;
     QString failure;
     {
-        BusyCursor busy;
+        BusyScope busy(messages);
         DisabledWhile disabled(view);
         try {
-            GgHzLookup lookup(db);
+            PinyinTableLookup lookup(db);
             for (int row = dataSet.rowCount() - 1; row >= 0; --row) {
                 if (dataSet.isTransient(row))
                     continue;

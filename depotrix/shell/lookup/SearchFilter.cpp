@@ -1,4 +1,4 @@
-#include "SearchFilter.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
 
 #include "common/Database.h"
 

@@ -1,6 +1,6 @@
-#include "SearchFilterProxyModel.h"
+#include "depotrix/shell/lookup/SearchFilterProxyModel.h"
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 void SearchFilterProxyModel::setColumnResolver(ColumnResolver resolver)
 {

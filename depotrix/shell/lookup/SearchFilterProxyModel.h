@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchFilter.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
 
 #include <QSortFilterProxyModel>
 

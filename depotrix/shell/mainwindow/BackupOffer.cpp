@@ -1,4 +1,4 @@
-#include "BackupOffer.h"
+#include "depotrix/shell/mainwindow/BackupOffer.h"
 
 #include "common/Database.h"
 

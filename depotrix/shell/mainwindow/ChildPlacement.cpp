@@ -1,4 +1,4 @@
-#include "ChildPlacement.h"
+#include "depotrix/shell/mainwindow/ChildPlacement.h"
 
 QRect placeChild(const MainLayout &layout, QSize form, const QString &placement)
 {

@@ -1,4 +1,4 @@
-#include "MenuTable.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
 
 #include <QHash>
 

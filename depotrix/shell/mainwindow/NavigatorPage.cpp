@@ -1,4 +1,4 @@
-#include "NavigatorPage.h"
+#include "depotrix/shell/mainwindow/NavigatorPage.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "StatusTexts.h"
+#include "depotrix/shell/mainwindow/StatusTexts.h"
 
 QString clockText(const QDateTime &now)
 {

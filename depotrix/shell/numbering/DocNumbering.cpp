@@ -1,4 +1,4 @@
-#include "DocNumbering.h"
+#include "depotrix/shell/numbering/DocNumbering.h"
 
 #include "depotrix/shell/values/Periods.h"
 

@@ -1,4 +1,4 @@
-#include "AmountInWords.h"
+#include "depotrix/shell/printing/AmountInWords.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "CompanyInfoCheck.h"
+#include "depotrix/shell/printing/CompanyInfoCheck.h"
 
 bool checkCompanyInfo(const LoginState &state, MessageSink &messages)
 {

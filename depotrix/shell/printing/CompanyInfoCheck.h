@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/MessageSink.h"
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 
 // Every printed document shows the company's full name, address and phone. True (after telling the
 // user where to fill them in) when one of them is missing; the short name is not required.

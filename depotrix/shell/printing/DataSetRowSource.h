@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrintRowSource.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 // The rows of a form's dataset as a print reads them: fields by their names, values as held (a
 // number as Decimal, a date as QDateTime), hidden fields included.

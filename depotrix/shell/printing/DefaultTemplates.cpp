@@ -1,6 +1,6 @@
-#include "DefaultTemplates.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
 
-#include "TablePrint.h"
+#include "depotrix/shell/printing/TablePrint.h"
 
 #include "common/AtomicFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintFormats.h"
-#include "ReportTemplate.h"
+#include "depotrix/shell/printing/PrintFormats.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 // The templates the program ships: one for every document kind (the title comes from the [TITLE]
 // variable) and one for goods labels (short name "SPBQ"). Reports without a template of their own

@@ -1,4 +1,4 @@
-#include "Ean13.h"
+#include "depotrix/shell/printing/Ean13.h"
 
 namespace {
 

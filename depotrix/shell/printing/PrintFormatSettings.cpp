@@ -1,6 +1,6 @@
-#include "PrintFormatSettings.h"
+#include "depotrix/shell/printing/PrintFormatSettings.h"
 
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/DbError.h"
 #include "common/SqlValues.h"

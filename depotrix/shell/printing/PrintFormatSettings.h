@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintFormats.h"
+#include "depotrix/shell/printing/PrintFormats.h"
 
 class CachedDataSet;
 

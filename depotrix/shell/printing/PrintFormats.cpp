@@ -1,6 +1,6 @@
-#include "PrintFormats.h"
+#include "depotrix/shell/printing/PrintFormats.h"
 
-#include "ReportTemplate.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 #include "common/AtomicFile.h"
 #include "common/SqlValues.h"

@@ -1,4 +1,4 @@
-#include "PrintRowSource.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
 MemoryRowSource::MemoryRowSource(QStringList fields, QList<QVariantList> rows)
     : m_fields(std::move(fields)), m_rows(std::move(rows))

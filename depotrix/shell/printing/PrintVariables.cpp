@@ -1,6 +1,6 @@
-#include "PrintVariables.h"
+#include "depotrix/shell/printing/PrintVariables.h"
 
-#include "AmountInWords.h"
+#include "depotrix/shell/printing/AmountInWords.h"
 
 #include "common/SqlValues.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PrintRowSource.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
 #include "common/Database.h"
 #include "common/Decimal.h"
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include <QString>
 

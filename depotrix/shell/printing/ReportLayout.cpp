@@ -1,6 +1,6 @@
-#include "ReportLayout.h"
+#include "depotrix/shell/printing/ReportLayout.h"
 
-#include "PrintVariables.h"
+#include "depotrix/shell/printing/PrintVariables.h"
 
 #include <QRegularExpression>
 

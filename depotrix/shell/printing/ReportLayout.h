@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintRowSource.h"
-#include "ReportTemplate.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 #include <QList>
 #include <QString>

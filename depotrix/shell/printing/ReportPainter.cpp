@@ -1,11 +1,10 @@
-#include "ReportPainter.h"
+#include "depotrix/shell/printing/ReportPainter.h"
 
-#include "Ean13.h"
+#include "depotrix/shell/printing/Ean13.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <stdexcept>
@@ -175,12 +174,6 @@ void paintReport(const LaidOutReport &report, QPagedPaintDevice &device)
     painter.end();
 }
 
-QPrinter &sharedPrinter()
-{
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
-
 void writeReportPdf(const LaidOutReport &report, const QString &path)
 {
     {
@@ -191,25 +184,4 @@ void writeReportPdf(const LaidOutReport &report, const QString &path)
     }
     if (!QFile::exists(path))
         throw std::runtime_error(QStringLiteral("无法写入文件%1。").arg(path).toStdString());
-}
-
-void printReport(const LaidOutReport &report, QPrinter &printer)
-{
-    paintReport(report, printer);
-}
-
-void previewReport(const LaidOutReport &report, QPrinter &printer, QWidget *parent)
-{
-    printer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation, QMarginsF()));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *target) {
-                         try {
-                             paintReport(report, *target);
-                         } catch (const std::exception &) {
-                             // The preview stays empty; there is nothing to draw on.
-                         }
-                     });
-    dialog.exec();
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "ReportLayout.h"
+#include "depotrix/shell/printing/ReportLayout.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
 
 class QPagedPaintDevice;
-class QPrinter;
-class QWidget;
 
 // Makes the Chinese font names of our templates (黑体, 宋体, 楷体...) and Arial draw with the fonts
 // the set-up installs; called before anything is measured or drawn. Idempotent.
@@ -30,12 +28,6 @@ double printedTextWidth(const QString &text, const FontSpec &spec);
 // Draws every page of `report` on a printer or PDF writer, setting its page size and orientation.
 void paintReport(const LaidOutReport &report, QPagedPaintDevice &device);
 
-// The program's one printer, so the user's choice of printer and paper lasts for the session.
-QPrinter &sharedPrinter();
 
 // Writes the report as a PDF file; throws std::runtime_error with a Chinese message on failure.
 void writeReportPdf(const LaidOutReport &report, const QString &path);
-// Prints at once on `printer`.
-void printReport(const LaidOutReport &report, QPrinter &printer);
-// The print preview dialog, from which the user may print; modal.
-void previewReport(const LaidOutReport &report, QPrinter &printer, QWidget *parent);

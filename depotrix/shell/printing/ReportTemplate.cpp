@@ -1,4 +1,4 @@
-#include "ReportTemplate.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "TablePrint.h"
+#include "depotrix/shell/printing/TablePrint.h"
 
-#include "ReportPainter.h"
+#include "depotrix/shell/printing/ReportPainter.h"
 
 #include "common/Decimal.h"
 
@@ -210,9 +210,4 @@ LaidOutReport layOutTable(const TablePrintRequest &request, const QAbstractItemM
 {
     DisplayedColumns rows(model);
     return layOutReport(tableTemplate(request, model), &rows);
-}
-
-void printDataSetTable(const TablePrintRequest &request, const QAbstractItemModel &model, QWidget *parent)
-{
-    previewReport(layOutTable(request, model), sharedPrinter(), parent);
 }

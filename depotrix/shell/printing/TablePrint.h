@@ -1,11 +1,9 @@
 #pragma once
 
-#include "ReportLayout.h"
+#include "depotrix/shell/printing/ReportLayout.h"
 
 #include <QAbstractItemModel>
 #include <QString>
-
-class QWidget;
 
 // A list or report printed as a plain table when it has no template of its own: the title, an
 // optional page header text, the column captions repeated on every page, framed cells, and a page
@@ -28,6 +26,3 @@ QPageSize::PageSizeId paperFromWindowsNumber(int number);
 // model displays them).
 ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractItemModel &model);
 LaidOutReport layOutTable(const TablePrintRequest &request, const QAbstractItemModel &model);
-
-// Shows the table in the print preview dialog on the shared printer.
-void printDataSetTable(const TablePrintRequest &request, const QAbstractItemModel &model, QWidget *parent);

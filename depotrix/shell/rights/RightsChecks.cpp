@@ -1,6 +1,6 @@
-#include "RightsChecks.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
-#include "RightsString.h"
+#include "depotrix/shell/rights/RightsString.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"

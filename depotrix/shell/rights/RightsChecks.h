@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/shell/LoginState.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include <QString>
 #include <QVariantList>

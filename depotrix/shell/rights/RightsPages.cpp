@@ -1,6 +1,6 @@
-#include "RightsPages.h"
+#include "depotrix/shell/rights/RightsPages.h"
 
-#include "RightsString.h"
+#include "depotrix/shell/rights/RightsString.h"
 
 DocRightsTable::DocRightsTable(QList<DocumentKind> kinds)
     : m_kinds(std::move(kinds)), m_flags(m_kinds.size(), std::array<bool, kRights>{})

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightsStore.h"
+#include "depotrix/shell/rights/RightsStore.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "RightsStore.h"
+#include "depotrix/shell/rights/RightsStore.h"
 
-#include "RightsChecks.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/Database.h"
 

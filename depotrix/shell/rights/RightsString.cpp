@@ -1,4 +1,4 @@
-#include "RightsString.h"
+#include "depotrix/shell/rights/RightsString.h"
 
 RightsSet::RightsSet(const QString &rightsString)
 {

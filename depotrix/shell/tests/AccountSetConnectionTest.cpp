@@ -1,5 +1,5 @@
-#include "shell/AccountSetConnection.h"
-#include "shell/DataModule.h"
+#include "depotrix/shell/app/AccountSetConnection.h"
+#include "depotrix/shell/app/DataModule.h"
 
 #include "common/Credentials.h"
 #include "testsupport/RecordingLauncher.h"
@@ -65,7 +65,7 @@ TEST(AccountSetConnectionTest, TimeOutBelowOneMeansFifteenSeconds)
 
 TEST(AccountSetConnectionTest, LoginsNamedMd5UseTheDigestOfTheirPassword)
 {
-    const QString digest = MD5HexUpper(QStringLiteral("abc"), QStringLiteral("N"));
+    const QString digest = md5HexUpper(QStringLiteral("abc"), QStringLiteral("N"));
     EXPECT_EQ(digest, QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
     EXPECT_EQ(serverPassword(QStringLiteral("sa_md5"), QStringLiteral("abc")), digest);
     EXPECT_EQ(serverPassword(QStringLiteral("Md5User"), QStringLiteral("abc")), digest);
@@ -136,7 +136,7 @@ TEST_F(ConnectorTest, ConnectsAFileAccountSetAndFillsTheLoginState)
     makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
     const AccountSet set = register_(1, QStringLiteral("总店"), QStringLiteral("Shop"));
     AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
-    ASSERT_TRUE(connector.connectDB(set));
+    ASSERT_TRUE(connector.connectTo(set));
     EXPECT_EQ(marker(), QStringLiteral("shop"));
     EXPECT_EQ(dm->state().accountSetName, QStringLiteral("总店"));
     EXPECT_EQ(dm->state().databaseType, 0);
@@ -153,13 +153,13 @@ TEST_F(ConnectorTest, SetsWhoseNamesDifferOnlyInCaseEachOpenTheirOwnFile)
     const AccountSet second = register_(2, QStringLiteral("SHOP"), QStringLiteral("b"));
     AccountSetConnector connector(*dm);
 
-    ASSERT_TRUE(connector.connectDB(second));
+    ASSERT_TRUE(connector.connectTo(second));
     EXPECT_EQ(marker(), QStringLiteral("second"));
     EXPECT_EQ(dm->state().accountSetName, QStringLiteral("SHOP"));
-    ASSERT_TRUE(connector.connectDB(first));
+    ASSERT_TRUE(connector.connectTo(first));
     EXPECT_EQ(marker(), QStringLiteral("first"));
     // A bare name, as typed, still finds the first set of that name in list order.
-    ASSERT_TRUE(connector.connectDB(QStringLiteral("shop")));
+    ASSERT_TRUE(connector.connectTo(QStringLiteral("shop")));
     EXPECT_EQ(marker(), QStringLiteral("first"));
 }
 
@@ -167,24 +167,24 @@ TEST_F(ConnectorTest, MissingOrUnconfiguredFilesAreReportedAndLeaveNoConnection)
 {
     makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
     AccountSetConnector connector(*dm);
-    ASSERT_TRUE(connector.connectDB(register_(1, QStringLiteral("总店"), QStringLiteral("Shop"))));
+    ASSERT_TRUE(connector.connectTo(register_(1, QStringLiteral("总店"), QStringLiteral("Shop"))));
 
-    EXPECT_FALSE(connector.connectDB(register_(2, QStringLiteral("空"), QString())));
+    EXPECT_FALSE(connector.connectTo(register_(2, QStringLiteral("空"), QString())));
     EXPECT_FALSE(dm->hasMain());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint);
     EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
     EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
 
-    EXPECT_FALSE(connector.connectDB(register_(3, QStringLiteral("分店"), QStringLiteral("Branch"))));
+    EXPECT_FALSE(connector.connectTo(register_(3, QStringLiteral("分店"), QStringLiteral("Branch"))));
     const QString path = QDir::toNativeSeparators(folder.filePath(QStringLiteral("data/Branch.db")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！\r\r") + kChooseFileHint);
     EXPECT_FALSE(QFileInfo::exists(path)) << "no empty file is created in its place";
     EXPECT_FALSE(dm->hasMain());
 
-    EXPECT_FALSE(connector.connectDB(QString()));
+    EXPECT_FALSE(connector.connectTo(QString()));
     EXPECT_EQ(messages.messages.size(), 2);
-    EXPECT_FALSE(connector.connectDB(QStringLiteral("不存在的帐套")));
+    EXPECT_FALSE(connector.connectTo(QStringLiteral("不存在的帐套")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("帐套[不存在的帐套]不存在！"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(ConnectorTest, AFileThatIsNoDatabaseFailsWithTheDriversReason)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
-    EXPECT_FALSE(connector.connectDB(register_(1, QStringLiteral("坏"), QStringLiteral("Junk"))));
+    EXPECT_FALSE(connector.connectTo(register_(1, QStringLiteral("坏"), QStringLiteral("Junk"))));
     EXPECT_FALSE(dm->hasMain());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库连接失败！原因：")));
@@ -264,7 +264,7 @@ TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
     const QString role = createRole(QStringLiteral("clerk_"), QStringLiteral("Secret9"));
     AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
 
-    ASSERT_TRUE(connector.connectDB(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
+    ASSERT_TRUE(connector.connectTo(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
     EXPECT_EQ(marker(), QStringLiteral("server"));
     EXPECT_EQ(dm->state().databaseType, 1);
     EXPECT_EQ(dm->state().databaseName, scratch->spec().database);
@@ -274,7 +274,7 @@ TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
     EXPECT_EQ(progress.last(), QStringLiteral("100%"));
     EXPECT_TRUE(messages.messages.isEmpty());
 
-    EXPECT_FALSE(connector.connectDB(serverSet(role, QStringLiteral("wrong"))));
+    EXPECT_FALSE(connector.connectTo(serverSet(role, QStringLiteral("wrong"))));
     EXPECT_FALSE(dm->hasMain());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库连接失败！原因：")));
@@ -284,10 +284,10 @@ TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
 
 TEST_F(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
 {
-    const QString digest = MD5HexUpper(QStringLiteral("Secret9"), QStringLiteral("N"));
+    const QString digest = md5HexUpper(QStringLiteral("Secret9"), QStringLiteral("N"));
     const QString role = createRole(QStringLiteral("shop_md5_"), digest);
     AccountSetConnector connector(*dm);
-    ASSERT_TRUE(connector.connectDB(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
+    ASSERT_TRUE(connector.connectTo(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
     EXPECT_EQ(marker(), QStringLiteral("server"));
 }
 
@@ -311,7 +311,7 @@ TEST_F(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
     AccountSet set = serverSet(QString(), QStringLiteral("ignored"));
     set.serverName = server->host + u',' + QString::number(server->port);
     AccountSetConnector connector(*dm);
-    ASSERT_TRUE(connector.connectDB(set)) << messages.lastText().toStdString();
+    ASSERT_TRUE(connector.connectTo(set)) << messages.lastText().toStdString();
     EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT current_user")).toString(), osUser);
     EXPECT_EQ(marker(), QStringLiteral("server"));
 }

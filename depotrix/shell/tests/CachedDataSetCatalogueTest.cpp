@@ -1,6 +1,6 @@
-#include "CatalogueTables.h"
+#include "depotrix/shell/tests/CatalogueTables.h"
 
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"

@@ -1,6 +1,6 @@
-#include "shell/DataModule.h"
-#include "shell/Updater.h"
-#include "shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Updater.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/RecordingLauncher.h"

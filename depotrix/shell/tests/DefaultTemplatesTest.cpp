@@ -6,7 +6,7 @@
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/TestSupport.h"
 
-#include "PdfText.h"
+#include "depotrix/shell/tests/PdfText.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "shell/numbering/DocNumbering.h"
+#include "depotrix/shell/numbering/DocNumbering.h"
 
-#include "shell/catalogue/CatalogueDdl.h"
-#include "shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"

@@ -1,5 +1,5 @@
-#include "depotrix/shell/LoginState.h"
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/values/ListRows.h"
 
 #include "testsupport/TestSupport.h"
@@ -34,9 +34,9 @@ protected:
 
 TEST_P(ListRowsTest, WholeListChoiceComesFirstAndIsNeverWritten)
 {
-    AddAllRow(list, QStringLiteral("NOT"));
+    addWholeListRow(list, QStringLiteral("NOT"));
     EXPECT_EQ(codes().size(), 2);
-    AddAllRow(list, QStringLiteral("ALL"));
+    addWholeListRow(list, QStringLiteral("ALL"));
     EXPECT_EQ(codes(), QStringList({QStringLiteral("%"), QStringLiteral("01"), QStringLiteral("02")}));
     EXPECT_EQ(list.text(0, QStringLiteral("MC")), QStringLiteral("全部"));
     EXPECT_FALSE(list.hasPendingUpdates());
@@ -49,12 +49,12 @@ TEST_P(ListRowsTest, AdministratorIsListedOnlyWhileLoggedIn)
     LoginState state;
     state.currentLoginName = QStringLiteral("zhang");
     state.currentUserCode = QStringLiteral("001");
-    AddAdminRow(list, state);
+    addAdministratorRow(list, state);
     EXPECT_EQ(list.rowCount(), 2);
     state.currentLoginName = QStringLiteral("Admin");
     state.currentUserCode = QStringLiteral("000");
     state.currentUserName = QStringLiteral("管理员");
-    AddAdminRow(list, state);
+    addAdministratorRow(list, state);
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.text(2, QStringLiteral("MC")), QStringLiteral("管理员"));
     EXPECT_TRUE(list.isTransient(2));
@@ -72,7 +72,7 @@ TEST_P(ListRowsTest, TreeNamesIndentedByLevelWithTheWholeListChoice)
     CachedDataSet tree;
     tree.load(db(), sql);
     tree.setUpdateTable(QStringLiteral("BM_SPLB"), {QStringLiteral("BM")});
-    IndentTreeNames(tree, QStringLiteral("ALL"));
+    indentTreeNames(tree, QStringLiteral("ALL"));
 
     QStringList shown;
     for (int r = 0; r < tree.rowCount(); ++r)
@@ -90,7 +90,7 @@ TEST_P(ListRowsTest, TreeNamesIndentedByLevelWithTheWholeListChoice)
     // Any other mode indents without the whole-list row and keeps the query's order.
     CachedDataSet plain;
     plain.load(db(), QStringLiteral("SELECT * FROM BM_SPLB WHERE QY_FLAG = 'T' ORDER BY BM DESC"));
-    IndentTreeNames(plain, QString());
+    indentTreeNames(plain, QString());
     QStringList names;
     for (int r = 0; r < plain.rowCount(); ++r)
         names << plain.text(r, QStringLiteral("MC"));

@@ -1,7 +1,7 @@
-#include "LookupFixture.h"
+#include "depotrix/shell/tests/LookupFixture.h"
 
-#include "shell/lookup/CodeInUse.h"
-#include "shell/lookup/NextCode.h"
+#include "depotrix/shell/lookup/CodeInUse.h"
+#include "depotrix/shell/lookup/NextCode.h"
 
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "LookupFixture.h"
+#include "depotrix/shell/tests/LookupFixture.h"
 
-#include "shell/lookup/PageCounter.h"
-#include "shell/lookup/PagedQuery.h"
+#include "depotrix/shell/lookup/PageCounter.h"
+#include "depotrix/shell/lookup/PagedQuery.h"
 
 #include "testsupport/TestSupport.h"
 

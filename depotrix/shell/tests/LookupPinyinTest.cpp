@@ -1,5 +1,5 @@
-#include "shell/lookup/PinyinInitials.h"
-#include "shell/lookup/PinyinLevel2Table.h"
+#include "depotrix/shell/lookup/PinyinInitials.h"
+#include "depotrix/shell/lookup/PinyinLevel2Table.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -79,7 +79,7 @@ TEST_P(LookupPinyinTable, UnmappedCharactersComeFromGgHz)
                   .arg(d.columnType(ColumnKind::Text, 2), d.columnType(ColumnKind::Text, 1)));
     db().exec(QStringLiteral("INSERT INTO GG_HZ (HZ, SZM) VALUES (?, ?)"), {fromGbk(0x81, 0x40), QStringLiteral("K")});
     db().exec(QStringLiteral("INSERT INTO GG_HZ (HZ, SZM) VALUES (?, ?)"), {fromGbk(0xA3, 0xC1), QString()});
-    GgHzLookup lookup(db());
+    PinyinTableLookup lookup(db());
     EXPECT_EQ(pinyinInitials(fromGbk(0x81, 0x40) + QStringLiteral("中") + fromGbk(0xA3, 0xC1) + fromGbk(0x81, 0x41),
                              lookup.function()),
               QStringLiteral("KZ"));

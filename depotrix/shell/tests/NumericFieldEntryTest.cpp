@@ -1,6 +1,6 @@
-#include "CatalogueTables.h"
+#include "depotrix/shell/tests/CatalogueTables.h"
 
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/values/NumericFieldEntry.h"
 
 #include "testsupport/RecordingMessageSink.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(HookBcdSetText, TypedTextOfDecimalFieldsBelowTagTwoIsChecked)
+TEST(checkTypedDecimals, TypedTextOfDecimalFieldsBelowTagTwoIsChecked)
 {
     CachedDataSet lines;
     lines.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量"), .size = 2, .precision = 12});
@@ -16,7 +16,7 @@ TEST(HookBcdSetText, TypedTextOfDecimalFieldsBelowTagTwoIsChecked)
     lines.addField({.name = QStringLiteral("SPMC"), .kind = FieldKind::Text, .size = 40});
     lines.appendRow();
     RecordingMessageSink messages;
-    HookBcdSetText(lines, messages);
+    checkTypedDecimals(lines, messages);
 
     EXPECT_TRUE(lines.setData(lines.index(0, 0), QStringLiteral("12.5")));
     EXPECT_EQ(lines.decimal(0, QStringLiteral("SL")), Decimal::fromText(u"12.5"));
@@ -48,7 +48,7 @@ TEST_P(HookBcdSetTextOnColumns, ScaleComesFromTheColumnWhenTheTextIsChecked)
     goods.setUpdateTable(QStringLiteral("BM_SP"), {QStringLiteral("BM")});
     goods.appendRow();
     RecordingMessageSink messages;
-    HookBcdSetText(goods, messages);
+    checkTypedDecimals(goods, messages);
     const int dj = goods.fieldIndex(QStringLiteral("DJ"));
     const QModelIndex price = goods.index(0, dj);
 

@@ -1,6 +1,6 @@
 #include "depotrix/shell/printing/ReportPainter.h"
 
-#include "PdfText.h"
+#include "depotrix/shell/tests/PdfText.h"
 
 #include <QTemporaryDir>
 

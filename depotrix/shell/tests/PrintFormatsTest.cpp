@@ -1,4 +1,4 @@
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
 #include "depotrix/shell/printing/PrintFormats.h"
 

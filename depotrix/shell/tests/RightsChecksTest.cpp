@@ -1,6 +1,6 @@
 #include "depotrix/shell/rights/RightsChecks.h"
 
-#include "RightsTables.h"
+#include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
-#include "RightsTables.h"
+#include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

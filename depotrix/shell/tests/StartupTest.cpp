@@ -1,8 +1,8 @@
-#include "shell/DataModule.h"
-#include "shell/ShellHelpers.h"
-#include "shell/Startup.h"
-#include "shell/login/CredentialCheck.h"
-#include "shell/lookup/BarcodeCheck.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/ResourceFile.h"
+#include "depotrix/shell/app/Startup.h"
+#include "depotrix/shell/login/CredentialCheck.h"
+#include "depotrix/shell/lookup/BarcodeCheck.h"
 
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RecordingLauncher.h"
@@ -75,20 +75,20 @@ TEST_F(StartupTest, SoftTypeChoosesTheEditionAndAnythingElseStops)
 
 TEST_F(StartupTest, UnknownSoftTypeStopsWithoutAWord)
 {
-    EXPECT_FALSE(InitSoftType(settingsWith(QStringLiteral("3")), messages).has_value());
+    EXPECT_FALSE(startEdition(settingsWith(QStringLiteral("3")), messages).has_value());
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
 {
     const IniFile ini = settingsWith(QStringLiteral("1"));
-    std::optional<StartedEdition> first = InitSoftType(ini, messages);
+    std::optional<StartedEdition> first = startEdition(ini, messages);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->edition.softType, 1);
     EXPECT_TRUE(first->guard->lockPath().startsWith(runtime.path()));
     EXPECT_TRUE(messages.messages.isEmpty());
 
-    EXPECT_FALSE(InitSoftType(ini, messages).has_value());
+    EXPECT_FALSE(startEdition(ini, messages).has_value());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("程序已经运行!"));
     EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示"));
@@ -99,10 +99,10 @@ TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
     EXPECT_FALSE(SingleInstance(first->edition.productTitle).tryAcquire());
 
     // The other edition is another product and starts beside it.
-    EXPECT_TRUE(InitSoftType(settingsWith(QStringLiteral("2")), messages).has_value());
+    EXPECT_TRUE(startEdition(settingsWith(QStringLiteral("2")), messages).has_value());
 
     first.reset();
-    EXPECT_TRUE(InitSoftType(ini, messages).has_value()) << "free again once the first has ended";
+    EXPECT_TRUE(startEdition(ini, messages).has_value()) << "free again once the first has ended";
 }
 
 LoginState optionsLoadedFrom(const QString &programFolder)
@@ -199,15 +199,15 @@ TEST(ShellHelpersTest, ExtractResourceWritesTheResourceOrReportsFalse)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("skin.qss"));
-    ASSERT_TRUE(ExtractResource(QStringLiteral(":/skins/skin24.qss"), target));
+    ASSERT_TRUE(writeResourceToFile(QStringLiteral(":/skins/skin24.qss"), target));
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), skinStyleSheet(2));
 
-    EXPECT_FALSE(ExtractResource(QStringLiteral(":/skins/missing.qss"), folder.filePath(QStringLiteral("x"))));
+    EXPECT_FALSE(writeResourceToFile(QStringLiteral(":/skins/missing.qss"), folder.filePath(QStringLiteral("x"))));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x"))));
     QDir().mkpath(folder.filePath(QStringLiteral("taken")));
-    EXPECT_FALSE(ExtractResource(QStringLiteral(":/skins/skin24.qss"), folder.filePath(QStringLiteral("taken"))))
+    EXPECT_FALSE(writeResourceToFile(QStringLiteral(":/skins/skin24.qss"), folder.filePath(QStringLiteral("taken"))))
         << "a folder of that name is in the way";
 }
 

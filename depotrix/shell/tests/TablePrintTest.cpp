@@ -1,10 +1,10 @@
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/ReportPainter.h"
 #include "depotrix/shell/printing/TablePrint.h"
 
 #include "testsupport/QtPrinters.h"
 
-#include "PdfText.h"
+#include "depotrix/shell/tests/PdfText.h"
 
 #include <QStandardItemModel>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "shell/values/Conditions.h"
-#include "shell/values/Files.h"
+#include "depotrix/shell/values/Conditions.h"
+#include "depotrix/shell/values/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "shell/values/LineArithmetic.h"
+#include "depotrix/shell/values/LineArithmetic.h"
 
 #include "testsupport/RecordingMessageSink.h"
 

@@ -1,6 +1,6 @@
-#include "shell/values/CodeExists.h"
-#include "shell/values/LineArithmetic.h"
-#include "shell/values/WarehouseList.h"
+#include "depotrix/shell/values/CodeExists.h"
+#include "depotrix/shell/values/LineArithmetic.h"
+#include "depotrix/shell/values/WarehouseList.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"

@@ -1,4 +1,4 @@
-#include "shell/values/NumericText.h"
+#include "depotrix/shell/values/NumericText.h"
 
 #include "testsupport/RecordingMessageSink.h"
 
@@ -46,11 +46,11 @@ TEST(NumberTexts, BarCodeBoxPredicates)
 
 TEST(NumberTexts, IntegersAndFormatting)
 {
-    EXPECT_EQ(strToIntOrZero(QStringLiteral("42")), 42);
-    EXPECT_EQ(strToIntOrZero(QStringLiteral("-7")), -7);
-    EXPECT_EQ(strToIntOrZero(QString()), 0);
-    EXPECT_EQ(strToIntOrZero(QStringLiteral("4.2")), 0);
-    EXPECT_EQ(strToIntOrZero(QStringLiteral("abc")), 0);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("42")), 42);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("-7")), -7);
+    EXPECT_EQ(toIntOrZero(QString()), 0);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("4.2")), 0);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("abc")), 0);
 
     EXPECT_EQ(formatNumber(2, false, Decimal()), QString());
     EXPECT_EQ(formatNumber(2, true, Decimal()), QStringLiteral("0.00"));

@@ -1,4 +1,4 @@
-#include "shell/values/Rounding.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "testsupport/RecordingMessageSink.h"
 

@@ -1,4 +1,4 @@
-#include "CodeExists.h"
+#include "depotrix/shell/values/CodeExists.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 

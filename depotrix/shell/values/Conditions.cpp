@@ -1,4 +1,4 @@
-#include "Conditions.h"
+#include "depotrix/shell/values/Conditions.h"
 
 #include <QRegularExpression>
 

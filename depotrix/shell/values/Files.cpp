@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "depotrix/shell/values/Files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "LineArithmetic.h"
+#include "depotrix/shell/values/LineArithmetic.h"
 
-#include "Rounding.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"

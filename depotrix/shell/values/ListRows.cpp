@@ -1,9 +1,9 @@
-#include "ListRows.h"
+#include "depotrix/shell/values/ListRows.h"
 
-#include "WarehouseList.h"
+#include "depotrix/shell/values/WarehouseList.h"
 
-#include "depotrix/shell/LoginState.h"
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 namespace {
@@ -18,7 +18,7 @@ void appendCodeRow(CachedDataSet &list, const QString &code, const QString &name
 
 } // namespace
 
-void AddAllRow(CachedDataSet &list, const QString &mode)
+void addWholeListRow(CachedDataSet &list, const QString &mode)
 {
     if (mode != QLatin1String("ALL"))
         return;
@@ -26,7 +26,7 @@ void AddAllRow(CachedDataSet &list, const QString &mode)
     list.sort(list.fieldIndex(QStringLiteral("BM")), Qt::AscendingOrder);
 }
 
-void IndentTreeNames(CachedDataSet &tree, const QString &mode)
+void indentTreeNames(CachedDataSet &tree, const QString &mode)
 {
     const int name = tree.fieldIndex(QStringLiteral("MC"));
     const int level = tree.fieldIndex(QStringLiteral("CC"));
@@ -36,10 +36,10 @@ void IndentTreeNames(CachedDataSet &tree, const QString &mode)
     tree.updateField(name, shownOnly);
     for (int row = 0; row < tree.rowCount(); ++row)
         tree.setValue(row, name, indentedName(tree.value(row, name).toString(), tree.value(row, level).toInt()));
-    AddAllRow(tree, mode);
+    addWholeListRow(tree, mode);
 }
 
-void AddAdminRow(CachedDataSet &employees, const LoginState &state)
+void addAdministratorRow(CachedDataSet &employees, const LoginState &state)
 {
     if (state.isAdministrator())
         appendCodeRow(employees, state.currentUserCode, state.currentUserName);

@@ -1,11 +1,11 @@
-#include "NumericFieldEntry.h"
+#include "depotrix/shell/values/NumericFieldEntry.h"
 
-#include "NumericText.h"
+#include "depotrix/shell/values/NumericText.h"
 
 #include "common/MessageSink.h"
-#include "depotrix/shell/grid/CachedDataSet.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
-void HookBcdSetText(CachedDataSet &dataset, MessageSink &messages)
+void checkTypedDecimals(CachedDataSet &dataset, MessageSink &messages)
 {
     for (int f = 0; f < dataset.fieldCount(); ++f) {
         const DataField &field = dataset.field(f);

@@ -5,4 +5,4 @@ class MessageSink;
 
 // Every decimal field whose Tag is below 2 checks typed text before taking it: a text that is not a
 // number, or does not fit the field's digits, is refused with a message and the field keeps its value.
-void HookBcdSetText(CachedDataSet &dataset, MessageSink &messages);
+void checkTypedDecimals(CachedDataSet &dataset, MessageSink &messages);

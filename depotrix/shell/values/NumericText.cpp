@@ -1,4 +1,4 @@
-#include "NumericText.h"
+#include "depotrix/shell/values/NumericText.h"
 
 #include "common/MessageSink.h"
 
@@ -39,7 +39,7 @@ bool isPlusNumberText(const QString &text)
     return rest.size() <= kSignificantDigits && isNumber(rest);
 }
 
-int strToIntOrZero(const QString &text)
+int toIntOrZero(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

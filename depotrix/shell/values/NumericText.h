@@ -21,7 +21,7 @@ bool isDecimalText(const QString &text);
 // ... and "+3" as a quantity: '+' followed by a number of at most 12 characters.
 bool isPlusNumberText(const QString &text);
 // The integer value; 0 for an empty or invalid text.
-int strToIntOrZero(const QString &text);
+int toIntOrZero(const QString &text);
 // `value` with exactly `decimals` decimals; empty for 0 unless `force`.
 QString formatNumber(int decimals, bool force, Decimal value);
 

@@ -1,4 +1,4 @@
-#include "Periods.h"
+#include "depotrix/shell/values/Periods.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "Rounding.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/MessageSink.h"
 

@@ -1,4 +1,4 @@
-#include "WarehouseList.h"
+#include "depotrix/shell/values/WarehouseList.h"
 
 #include "common/Database.h"
 

@@ -1,0 +1,83 @@
+#include "beaconry/Autostart.h"
+#include "beaconry/DailyBackup.h"
+#include "beaconry/ui/MainWindow.h"
+#include "beaconry/PublishingService.h"
+
+#include "beaconry/tests/FakeIpService.h"
+
+#include "common/IniFile.h"
+#include "common/ipservice/IpServiceClient.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Offscreen there is no system tray: the window must work as an ordinary window.
+TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
+{
+    FakeIpService service;
+    service.publicAddress = QStringLiteral("198.51.100.20");
+    service.names[QStringLiteral("shop")] = QStringLiteral("门店");
+    service.passwords[QStringLiteral("shop")] = QStringLiteral("pw");
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Account"), QStringLiteral("shop"));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu"));  // "pw" scrambled
+    const IpServiceClient client(service.baseUrl(), 3000);
+    const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
+
+    ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("7:30"));
+    MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    EXPECT_TRUE(window.backup().timer().isActive());
+    EXPECT_EQ(window.backup().timeOfDay(), QTime(7, 30));
+    EXPECT_FALSE(window.hasTray());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Beaconry Ver15.0725"));
+    window.show();
+    window.startAtLaunch();
+
+    EXPECT_TRUE(window.publisher().isRunning());
+    EXPECT_EQ(service.published.value(QStringLiteral("shop")), QStringLiteral("198.51.100.20"));
+    const auto labels = window.statusBar()->findChildren<QLabel *>();
+    QStringList texts;
+    for (const QLabel *label : labels)
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("服务已启动")));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.endsWith(QStringLiteral("更新IP成功！")); }));
+    const auto edits = window.findChildren<QLineEdit *>();
+    EXPECT_TRUE(std::any_of(edits.begin(), edits.end(), [](const QLineEdit *e) { return e->text() == QStringLiteral("198.51.100.20"); }));
+    const auto *toolbar = window.findChild<QToolBar *>();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->actions().value(0)->text(), QStringLiteral("停止[&P]"));
+}
+
+TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
+{
+    FakeIpService service;
+    const IpServiceClient client(service.baseUrl(), 3000);
+    for (const QString &time : {QStringLiteral("8.00"), QStringLiteral("24:00")}) {
+        QTemporaryDir folder;
+        IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+        ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), time);
+        const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
+        MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+
+        EXPECT_FALSE(window.backup().timer().isActive()) << time.toStdString();
+        EXPECT_FALSE(window.backup().timeOfDay().isValid()) << time.toStdString();
+        const auto labels = window.statusBar()->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
+            return label->text() == QStringLiteral("备份时间[%1]不正确，请在[选项]中重新设置！").arg(time);
+        })) << time.toStdString();
+        EXPECT_EQ(ini.readString(QStringLiteral("Backup"), QStringLiteral("Time")), time);
+    }
+}
+
+} // namespace

@@ -1,0 +1,449 @@
+#include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+
+#include "depotrix/accounts/RegistryRows.h"
+
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+
+#include "common/ProgramFolder.h"
+#include "common/SqlValues.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHostInfo>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSqliteFlag = QStringLiteral("DB_SQLITE");
+const QString kServerFlag = QStringLiteral("DB_PG");
+const QString kDefaultFlag = QStringLiteral("IS_DEFAULT");
+
+QString localAddresses()
+{
+    QStringList addresses;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol)
+            addresses << a.toString();
+    return addresses.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+AccountSetRegistryDialog::AccountSetRegistryDialog(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("帐套管理(配置)"));
+    m_prompt = [this](const QString &prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("管理员密码"), prompt, QLineEdit::Password, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    };
+    buildUi();
+    reload(0);
+}
+
+AccountSetRegistryDialog::~AccountSetRegistryDialog() = default;
+
+void AccountSetRegistryDialog::buildUi()
+{
+    m_rows = new CachedDataSet(this);
+    auto field = [this](const QString &name, FieldKind kind, const QString &label, int width, bool stored = true) {
+        DataField f;
+        f.name = name;
+        f.kind = kind;
+        f.label = label;
+        f.displayWidth = width;
+        f.stored = stored;
+        f.editableTitle = true;
+        m_rows->addField(f);
+    };
+    field(QStringLiteral("XH"), FieldKind::Integer, QStringLiteral("序号"), 40);
+    field(QStringLiteral("MC"), FieldKind::Text, QStringLiteral("帐套名称"), 150);
+    field(QStringLiteral("RQ"), FieldKind::DateTime, QStringLiteral("建帐日期"), 90);
+    field(kSqliteFlag, FieldKind::Flag, QStringLiteral("数据库类型|SQLite"), 70, false);
+    field(kServerFlag, FieldKind::Flag, QStringLiteral("数据库类型|PostgreSQL"), 80, false);
+    field(QStringLiteral("TimeOut"), FieldKind::Integer, QStringLiteral("链接超时(秒)"), 80);
+    field(kDefaultFlag, FieldKind::Flag, QStringLiteral("黙认帐套"), 60, false);
+    field(QStringLiteral("Detail"), FieldKind::Text, QStringLiteral("说明"), 200);
+    DataField xh = m_rows->field(0);
+    xh.readOnly = true;
+    xh.editableTitle = false;
+    m_rows->updateField(0, xh);
+    DataField rq = m_rows->field(2);
+    rq.displayFormat = QStringLiteral("yyyy/MM/dd");
+    m_rows->updateField(2, rq);
+
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(m_rows);
+    m_grid->setFrozenColumnCount(2);
+    m_grid->setSortsByTitle(false);
+    // The grid keeps this selection model for good: reloading the rows resets the model, not the view.
+    connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &AccountSetRegistryDialog::showDatabase);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *navigator = new QHBoxLayout;
+    const struct {
+        const char *caption;
+        std::function<void()> action;
+    } moves[] = {
+        {"|<", [this] { setCurrentRow(0); }},
+        {"<", [this] { setCurrentRow(currentRow() - 1); }},
+        {">", [this] { setCurrentRow(currentRow() + 1); }},
+        {">|", [this] { setCurrentRow(m_rows->rowCount() - 1); }},
+        {"+", [this] { insertRow(); }},
+        {"-", [this] { deleteRow(); }},
+    };
+    for (const auto &move : moves) {
+        auto *button = new QPushButton(QString::fromUtf8(move.caption), this);
+        button->setAutoDefault(false);
+        button->setFixedWidth(32);
+        connect(button, &QPushButton::clicked, this, move.action);
+        navigator->addWidget(button);
+    }
+    navigator->addStretch();
+    layout->addLayout(navigator);
+    layout->addWidget(m_grid, 1);
+
+    m_pageBox = new QGroupBox(this);
+    auto *boxLayout = new QVBoxLayout(m_pageBox);
+    m_pages = new QStackedWidget(m_pageBox);
+    boxLayout->addWidget(m_pages);
+
+    auto *filePage = new QWidget(m_pages);
+    auto *fileForm = new QFormLayout(filePage);
+    auto *fileRow = new QHBoxLayout;
+    m_fileName = new QLineEdit(filePage);
+    auto *browse = new QPushButton(QStringLiteral("浏览..."), filePage);
+    browse->setAutoDefault(false);
+    fileRow->addWidget(m_fileName, 1);
+    fileRow->addWidget(browse);
+    fileForm->addRow(QStringLiteral("数据库文件："), fileRow);
+    fileForm->addRow(new QLabel(QStringLiteral("系统默认的数据库存放位置是 ")
+                                    + QDir::toNativeSeparators(programPath(m_dm.programFolder(), QStringLiteral("data"))),
+                                filePage));
+    m_pages->addWidget(filePage);
+
+    auto *serverPage = new QWidget(m_pages);
+    auto *serverForm = new QFormLayout(serverPage);
+    m_serverDatabase = new QLineEdit(serverPage);
+    m_serverName = new QLineEdit(serverPage);
+    m_userId = new QLineEdit(serverPage);
+    m_userPass = new QLineEdit(serverPage);
+    m_userPass->setEchoMode(QLineEdit::Password);
+    serverForm->addRow(QStringLiteral("数据库："), m_serverDatabase);
+    auto *serverRow = new QHBoxLayout;
+    serverRow->addWidget(m_serverName, 1);
+    serverRow->addWidget(new QLabel(QStringLiteral("-> 请填服务器名称、IP或Beaconry帐号"), serverPage));
+    serverForm->addRow(QStringLiteral("服务器："), serverRow);
+    serverForm->addRow(QStringLiteral("用户名："), m_userId);
+    serverForm->addRow(QStringLiteral("密码："), m_userPass);
+    serverForm->addRow(new QLabel(QStringLiteral("计算机名：") + QHostInfo::localHostName(), serverPage));
+    serverForm->addRow(new QLabel(QStringLiteral("本  地IP：") + localAddresses(), serverPage));
+    m_pages->addWidget(serverPage);
+
+    auto *buttons = new QHBoxLayout;
+    auto *formal = new QPushButton(QStringLiteral("创建正式数据库"), m_pageBox);
+    auto *demo = new QPushButton(QStringLiteral("创建演示数据库"), m_pageBox);
+    m_public = new QPushButton(m_pageBox);
+    for (QPushButton *b : {formal, demo, m_public}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    boxLayout->addLayout(buttons);
+    layout->addWidget(m_pageBox);
+
+    auto *close = new QPushButton(QStringLiteral("退出[&E]"), this);
+    close->setAutoDefault(false);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    resize(760, 520);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(formal, &QPushButton::clicked, this, [this] { createDatabase(false); });
+    connect(demo, &QPushButton::clicked, this, [this] { createDatabase(true); });
+    connect(m_public, &QPushButton::clicked, this, [this] { runPublicAction(); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString start = programPath(m_dm.programFolder(), QStringLiteral("data"));
+        QFileDialog dialog(this, QStringLiteral("选择数据库"), start, QStringLiteral("SQLite files (*.db)"));
+        dialog.setDefaultSuffix(QStringLiteral("db"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            m_fileName->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+            pageEdited(QStringLiteral("DBName1"), m_fileName->text());
+        }
+    });
+    const struct {
+        QLineEdit *edit;
+        const char *field;
+    } edits[] = {{m_fileName, "DBName1"}, {m_serverDatabase, "DBName2"}, {m_serverName, "ServerName"},
+                 {m_userId, "UserID"}, {m_userPass, "UserPass"}};
+    for (const auto &e : edits) {
+        QLineEdit *edit = e.edit;
+        const QString name = QString::fromLatin1(e.field);
+        edit->setObjectName(name);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] { pageEdited(name, edit->text()); });
+    }
+    connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
+        if (m_syncing)
+            return;
+        const int row = from.row();
+        const int column = from.column();
+        // Posted once the editor has let go of the cell.
+        QTimer::singleShot(0, this, [this, row, column] { flagToggled(row, column); });
+    });
+}
+
+void AccountSetRegistryDialog::reload(int keepRow)
+{
+    const QString def = m_dm.registry().dialect().quoteIdentifier(QStringLiteral("Default"));
+    try {
+        m_syncing = true;
+        m_rows->load(m_dm.registry(),
+                     QStringLiteral("SELECT XH, MC, RQ, CASE WHEN DBType = 1 THEN 'F' ELSE 'T' END AS %1, "
+                                    "CASE WHEN DBType = 1 THEN 'T' ELSE 'F' END AS %2, TimeOut, "
+                                    "CASE WHEN %4 = 1 THEN 'T' ELSE 'F' END AS %3, Detail, DBType, %4, DBName1, DBName2, "
+                                    "ServerName, UserID, UserPass FROM GG_ZT ORDER BY XH")
+                         .arg(kSqliteFlag, kServerFlag, kDefaultFlag, def));
+        m_rows->setUpdateTable(QStringLiteral("GG_ZT"), {QStringLiteral("XH"), QStringLiteral("MC")});
+        for (const char *hidden : {"DBType", "Default", "DBName1", "DBName2", "ServerName", "UserID", "UserPass"}) {
+            const int index = m_rows->fieldIndex(QString::fromLatin1(hidden));
+            DataField f = m_rows->field(index);
+            f.visible = false;
+            m_rows->updateField(index, f);
+        }
+        m_syncing = false;
+    } catch (const std::exception &e) {
+        m_syncing = false;
+        m_dm.messages().failure(QStringLiteral("读取帐套"), errorText(e));
+    }
+    setCurrentRow(qBound(0, keepRow, qMax(0, m_rows->rowCount() - 1)));
+    showDatabase();
+}
+
+int AccountSetRegistryDialog::currentRow() const
+{
+    const int row = m_grid->view()->currentIndex().row();
+    return row >= 0 ? row : (m_rows->rowCount() > 0 ? 0 : -1);
+}
+
+void AccountSetRegistryDialog::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_rows->rowCount())
+        return;
+    const int column = qMax(m_grid->frozenColumnCount(), m_grid->view()->currentIndex().column());
+    m_grid->view()->setCurrentIndex(m_rows->index(row, column));
+    showDatabase();
+}
+
+AccountSet AccountSetRegistryDialog::rowAt(int row) const
+{
+    AccountSet set;
+    if (row < 0 || row >= m_rows->rowCount())
+        return set;
+    set.xh = m_rows->value(row, QStringLiteral("XH")).toInt();
+    set.name = m_rows->text(row, QStringLiteral("MC"));
+    set.created = m_rows->value(row, QStringLiteral("RQ")).toDateTime();
+    set.dbType = m_rows->value(row, QStringLiteral("DBType")).toInt();
+    set.fileName = m_rows->text(row, QStringLiteral("DBName1"));
+    set.serverDatabase = m_rows->text(row, QStringLiteral("DBName2"));
+    set.serverName = m_rows->text(row, QStringLiteral("ServerName"));
+    set.userId = m_rows->text(row, QStringLiteral("UserID"));
+    set.userPass = m_rows->text(row, QStringLiteral("UserPass"));
+    set.timeout = m_rows->value(row, QStringLiteral("TimeOut")).toInt();
+    set.isDefault = m_rows->value(row, QStringLiteral("Default")).toInt() == 1;
+    set.detail = m_rows->text(row, QStringLiteral("Detail"));
+    return set;
+}
+
+void AccountSetRegistryDialog::post()
+{
+    try {
+        m_rows->apply(m_dm.registry());
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(QStringLiteral("保存"), errorText(e));
+    }
+}
+
+void AccountSetRegistryDialog::flagToggled(int row, int column)
+{
+    if (row < 0 || row >= m_rows->rowCount() || column < 0 || column >= m_rows->fieldCount())
+        return;
+    const QString name = m_rows->field(column).name;
+    m_syncing = true;
+    bool becameDefault = false;
+    if (name == kSqliteFlag || name == kServerFlag) {
+        const bool server = (name == kServerFlag) == (m_rows->text(row, name) == u"T");
+        m_rows->setValue(row, QStringLiteral("DBType"), server ? 1 : 0);
+        m_rows->setValue(row, kSqliteFlag, server ? QStringLiteral("F") : QStringLiteral("T"));
+        m_rows->setValue(row, kServerFlag, server ? QStringLiteral("T") : QStringLiteral("F"));
+    } else if (name == kDefaultFlag) {
+        becameDefault = m_rows->text(row, kDefaultFlag) == u"T";
+        m_rows->setValue(row, QStringLiteral("Default"), becameDefault ? 1 : 0);
+    }
+    m_syncing = false;
+    post();
+    if (becameDefault) {
+        try {
+            RegistryRows::makeOnlyDefault(m_dm.registry(), m_rows->text(row, QStringLiteral("MC")));
+        } catch (const std::exception &e) {
+            m_dm.messages().failure(QStringLiteral("保存"), errorText(e));
+        }
+        reload(row);
+    }
+    showDatabase();
+}
+
+void AccountSetRegistryDialog::pageEdited(const QString &field, const QString &value)
+{
+    const int row = currentRow();
+    if (row < 0 || m_rows->text(row, field) == value)
+        return;
+    m_syncing = true;
+    m_rows->setValue(row, field, value);
+    m_syncing = false;
+    post();
+}
+
+void AccountSetRegistryDialog::insertRow()
+{
+    AccountSet d;
+    try {
+        d = setup().newUnusedRow(m_rows->rowCount(), QDate::currentDate());
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(QStringLiteral("读取帐套"), errorText(e));
+        return;
+    }
+    m_syncing = true;
+    const int row = m_rows->appendRow();
+    m_rows->setValue(row, QStringLiteral("XH"), d.xh);
+    m_rows->setValue(row, QStringLiteral("RQ"), d.created);
+    m_rows->setValue(row, QStringLiteral("TimeOut"), d.timeout);
+    m_rows->setValue(row, QStringLiteral("Default"), 0);
+    m_rows->setValue(row, QStringLiteral("DBType"), d.dbType);
+    m_rows->setValue(row, QStringLiteral("ServerName"), d.serverName);
+    m_rows->setValue(row, QStringLiteral("UserID"), d.userId);
+    m_rows->setValue(row, QStringLiteral("DBName1"), d.fileName);
+    m_rows->setValue(row, QStringLiteral("DBName2"), d.serverDatabase);
+    m_syncing = false;
+    post();
+    reload(row);
+    m_grid->view()->setCurrentIndex(m_rows->index(row, 1));
+}
+
+void AccountSetRegistryDialog::deleteRow()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    try {
+        m_rows->deleteRow(row);
+        m_rows->apply(m_dm.registry());
+        RegistryRows::renumber(m_dm.registry());
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(QStringLiteral("删除"), errorText(e));
+    }
+    reload(row);
+}
+
+void AccountSetRegistryDialog::showDatabase()
+{
+    const int row = currentRow();
+    const AccountSet set = rowAt(row);
+    const bool server = set.dbType == 1;
+    m_pages->setCurrentIndex(server ? 1 : 0);
+    m_pageBox->setTitle(QStringLiteral("请配置[") + set.name + QStringLiteral("]数据库"));
+    m_public->setText(server ? QStringLiteral("清除数据库日志") : QStringLiteral("压缩修复数据库"));
+    m_pageBox->setEnabled(row >= 0);
+    fillPage();
+}
+
+void AccountSetRegistryDialog::fillPage()
+{
+    const AccountSet set = rowAt(currentRow());
+    m_fileName->setText(set.fileName);
+    m_serverDatabase->setText(set.serverDatabase);
+    m_serverName->setText(set.serverName);
+    m_userId->setText(set.userId);
+    m_userPass->setText(set.userPass);
+}
+
+AccountSetSetup AccountSetRegistryDialog::setup()
+{
+    const int sizeColumns = m_dm.settings().readInteger(QStringLiteral("Public"), QStringLiteral("CM_MAX"), 0);
+    return AccountSetSetup(m_dm.programFolder(), m_dm.registry(), m_dm.messages(), m_prompt, sizeColumns);
+}
+
+bool AccountSetRegistryDialog::createDatabase(bool demo)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    try {
+        m_dm.closeDatabase();
+        return setup().create(rowAt(row), demo);
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"), errorText(e));
+        return false;
+    }
+}
+
+bool AccountSetRegistryDialog::runPublicAction()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    const AccountSet set = rowAt(row);
+    try {
+        m_dm.closeDatabase();
+        AccountSetSetup work = setup();
+        return set.dbType == 1 ? work.clearServerLog(set) : work.compactSqlite(set);
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(m_public->text(), errorText(e));
+        return false;
+    }
+}
+
+void AccountSetRegistryDialog::done(int result)
+{
+    // A field still being typed in is kept. What cannot be saved stays in the open dialog, unless the
+    // user chooses to leave without it.
+    try {
+        const int row = currentRow();
+        if (row >= 0) {
+            m_syncing = true;
+            const struct {
+                QLineEdit *edit;
+                const char *field;
+            } edits[] = {{m_fileName, "DBName1"}, {m_serverDatabase, "DBName2"}, {m_serverName, "ServerName"},
+                         {m_userId, "UserID"}, {m_userPass, "UserPass"}};
+            for (const auto &e : edits)
+                if (m_rows->text(row, QString::fromLatin1(e.field)) != e.edit->text())
+                    m_rows->setValue(row, QString::fromLatin1(e.field), e.edit->text());
+            m_syncing = false;
+        }
+        m_rows->apply(m_dm.registry());
+    } catch (const std::exception &e) {
+        m_syncing = false;
+        m_dm.messages().failure(QStringLiteral("保存"), errorText(e));
+        if (!m_dm.messages().confirm(QStringLiteral("数据还没有保存，您确信要退出吗？")))
+            return;
+    }
+    QDialog::done(result);
+}

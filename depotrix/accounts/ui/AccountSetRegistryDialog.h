@@ -1,0 +1,68 @@
+#pragma once
+
+#include "depotrix/accounts/AccountSetSetup.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class CachedDataSet;
+class DataGrid;
+class DataModule;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// "帐套管理(配置)": the registry of account sets, each row written at once, and the creation,
+// compacting and clearing of the database of the current row. Opened before anyone has logged in.
+class AccountSetRegistryDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AccountSetRegistryDialog(DataModule &dm, QWidget *parent = nullptr);
+    ~AccountSetRegistryDialog() override;
+
+    DataGrid *grid() const { return m_grid; }
+    CachedDataSet *rows() const { return m_rows; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The row as a registry entry, with the edits of the database page.
+    AccountSet rowAt(int row) const;
+
+    // The actions of the buttons; each reports its own failure.
+    void insertRow();
+    void deleteRow();
+    bool createDatabase(bool demo);
+    bool runPublicAction();
+
+    // Asks for the administrator password of an account set (masked input by default).
+    void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
+
+protected:
+    void done(int result) override;
+
+private:
+    void buildUi();
+    void reload(int keepRow);
+    void post();
+    void showDatabase();
+    void fillPage();
+    void pageEdited(const QString &field, const QString &value);
+    void flagToggled(int row, int column);
+    AccountSetSetup setup();
+
+    DataModule &m_dm;
+    CachedDataSet *m_rows = nullptr;
+    DataGrid *m_grid = nullptr;
+    QGroupBox *m_pageBox = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QLineEdit *m_fileName = nullptr;
+    QLineEdit *m_serverDatabase = nullptr;
+    QLineEdit *m_serverName = nullptr;
+    QLineEdit *m_userId = nullptr;
+    QLineEdit *m_userPass = nullptr;
+    QPushButton *m_public = nullptr;
+    PasswordPrompt m_prompt;
+    bool m_syncing = false;
+};

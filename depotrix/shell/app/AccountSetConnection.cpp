@@ -1,0 +1,197 @@
+#include "depotrix/shell/app/AccountSetConnection.h"
+
+#include "depotrix/shell/app/DataModule.h"
+
+#include "common/Credentials.h"
+#include "common/PostgresAdmin.h"
+#include "common/ProgramFolder.h"
+
+#include "common/MessageSink.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const QString kChooseFileHint =
+    QStringLiteral("请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
+
+Message connectionMessage(const QString &text)
+{
+    return {text, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk};
+}
+
+} // namespace
+
+namespace AccountSetConnection {
+
+QString completeDatabasePath(const QString &dbName1, const QString &programFolder)
+{
+    QString name = dbName1.trimmed();
+    name.replace(u'\\', u'/');
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+    QString path;
+    if (!name.contains(u'/'))
+        path = programPath(programFolder, QStringLiteral("data/") + name);
+    else if (QDir::isAbsolutePath(name) || drive.match(name).hasMatch())
+        path = name;
+    else
+        path = QDir(programFolder).filePath(name);
+    // Only the file's own name decides: folders such as ~/.local or /opt/app-1.2 carry dots too.
+    if (!QFileInfo(path).fileName().contains(u'.'))
+        path += QStringLiteral(".db");
+    return QDir::cleanPath(path);
+}
+
+QString progressText(int count, int limit)
+{
+    if (limit < 1)
+        return QStringLiteral("100%");
+    const int done = qBound(0, count, limit);
+    return QString::number(done * 100 / limit) + u'%';
+}
+
+QString serverPassword(const QString &userId, const QString &userPass)
+{
+    if (userId.contains(QLatin1String("MD5"), Qt::CaseInsensitive))
+        return md5HexUpper(userPass, QStringLiteral("N"));
+    return userPass;
+}
+
+ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int timeoutSeconds)
+{
+    if (set.userId.isEmpty())
+        return ConnectionSpec::postgres(serverName, set.serverDatabaseName(), {}, {}, timeoutSeconds);
+    return ConnectionSpec::postgres(serverName, set.serverDatabaseName(), set.userId,
+                                    serverPassword(set.userId, set.userPass), timeoutSeconds);
+}
+
+} // namespace AccountSetConnection
+
+bool resolveServerAddress(DataModule &, QString &)
+{
+    return false;
+}
+
+AccountSetConnector::AccountSetConnector(DataModule &dm, ProgressDisplay progress)
+    : m_dm(dm), m_progress(std::move(progress))
+{
+}
+
+bool AccountSetConnector::connectTo(const QString &accountSetName)
+{
+    if (accountSetName.isEmpty())
+        return false;
+    std::optional<AccountSet> set;
+    try {
+        set = AccountSetRegistry::findByName(m_dm.registry(), accountSetName);
+    } catch (const std::exception &e) {
+        m_dm.messages().show(connectionMessage(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+        return false;
+    }
+    if (!set) {
+        m_dm.messages().show(connectionMessage(QStringLiteral("帐套[") + accountSetName + QStringLiteral("]不存在！")));
+        return false;
+    }
+    return connectTo(*set);
+}
+
+bool AccountSetConnector::connectTo(const AccountSet &set)
+{
+    if (set.name.isEmpty())
+        return false;
+    LoginState &state = m_dm.state();
+    state.accountSetName = set.name;
+    state.databaseType = set.dbType;
+    const int limit = set.effectiveTimeout();
+
+    try {
+        m_dm.closeDatabase();
+        ConnectionSpec spec;
+        if (set.dbType != 0) {
+            state.databaseName = set.serverDatabaseName();
+            QString server = set.serverName;
+            if (resolveServerAddress(m_dm, server))
+                return false;
+            spec = AccountSetConnection::serverSpec(set, server, limit);
+        } else {
+            state.databaseName = set.fileName;
+            if (set.fileName.trimmed().isEmpty()) {
+                m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint));
+                return false;
+            }
+            const QString path = AccountSetConnection::completeDatabasePath(set.fileName, m_dm.programFolder());
+            state.databaseName = path;
+            if (!QFileInfo(path).isFile()) {
+                m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套配置的数据库文件[") + QDir::toNativeSeparators(path) +
+                                                       QStringLiteral("]不存在！\r\r") + kChooseFileHint));
+                return false;
+            }
+            spec = ConnectionSpec::sqlite(path);
+            spec.timeoutSeconds = limit;
+        }
+        BusyScope busy(m_dm.messages());
+        m_dm.setMainConnection(openWithProgress(spec, limit));
+        if (spec.engine == Engine::PostgreSQL)
+            PostgresAdmin::moveToOwnerRole(m_dm.main());
+        m_dm.applyCommandTimeout();
+        return true;
+    } catch (const std::exception &e) {
+        m_dm.closeDatabase();
+        showProgress(AccountSetConnection::progressText(limit, limit));
+        m_dm.messages().show(connectionMessage(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+        return false;
+    }
+}
+
+// A server connection can take up to the time-out to answer, and Qt SQL connections must stay on the
+// thread that uses them: a throw-away connection tries the server on a worker thread while the
+// progress counts the seconds, then the real connection opens here at once.
+std::unique_ptr<Database> AccountSetConnector::openWithProgress(const ConnectionSpec &spec, int limit)
+{
+    using AccountSetConnection::progressText;
+    if (spec.engine == Engine::PostgreSQL) {
+        QString probeError;
+        bool reached = false;
+        std::unique_ptr<QThread> probe(QThread::create([&spec, &probeError, &reached] {
+            try {
+                Database::open(spec);
+                reached = true;
+            } catch (const std::exception &e) {
+                probeError = errorText(e);
+            }
+        }));
+        QEventLoop loop;
+        QObject::connect(probe.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        int count = 0;
+        QTimer tick;
+        tick.setInterval(1000);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            count = qMin(count + 1, limit);
+            showProgress(progressText(count, limit));
+        });
+        showProgress(progressText(0, limit));
+        probe->start();
+        tick.start();
+        loop.exec();
+        probe->wait();
+        if (!reached)
+            throw DbError(probeError);
+    }
+    auto db = Database::open(spec);
+    if (spec.engine == Engine::SQLite)
+        // SQLite reads the file only when asked; a file that is no database must fail here, not later.
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    showProgress(progressText(limit, limit));
+    return db;
+}
+
+void AccountSetConnector::showProgress(const QString &text)
+{
+    if (m_progress)
+        m_progress(text);
+}

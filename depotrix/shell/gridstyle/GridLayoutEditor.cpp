@@ -1,0 +1,197 @@
+#include "depotrix/shell/gridstyle/GridLayoutEditor.h"
+
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+const QString kRight = QStringLiteral("SetupBL");
+
+bool isTrue(const QString &flag)
+{
+    return flag.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+GridLayoutEditor::GridLayoutEditor(DataGrid &grid, Database &db, const LoginState &state, QString key, QString extra)
+    : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
+{
+    m_rows.addField({.name = QStringLiteral("CZYBM"), .visible = false});
+    m_rows.addField({.name = QStringLiteral("BBName"), .visible = false});
+    m_rows.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
+                     .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("DisplayName_Old"), .label = QStringLiteral("栏名|默认"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("DisplayName_New"), .label = QStringLiteral("栏名|自定义"),
+                     .editableTitle = true});
+    m_rows.addField({.name = QStringLiteral("DisplayWidth"), .kind = FieldKind::Integer, .label = QStringLiteral("栏宽"),
+                     .editableTitle = true});
+    m_rows.addField({.name = QStringLiteral("AllowDisplay"), .kind = FieldKind::Flag, .label = QStringLiteral("显示"),
+                     .editableTitle = true});
+    m_rows.setUpdateTable(QStringLiteral("GG_TB_GS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName"), QStringLiteral("XH")});
+
+    m_locked.addField({.name = QStringLiteral("CZYBM")});
+    m_locked.addField({.name = QStringLiteral("BBName")});
+    m_locked.addField({.name = QStringLiteral("LS"), .kind = FieldKind::Integer});
+    m_locked.setUpdateTable(QStringLiteral("GG_TB_LS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
+
+    QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows,
+                     [this](const QModelIndex &from, const QModelIndex &to) { keepCostRowsHidden(from.row(), to.row()); });
+}
+
+void GridLayoutEditor::open()
+{
+    const QVariantList who{m_state.currentUserCode, m_key};
+    m_rows.load(m_db,
+                QStringLiteral("SELECT CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay "
+                               "FROM GG_TB_GS WHERE CZYBM = ? AND BBName = ? ORDER BY XH"),
+                who);
+    m_locked.load(m_db, QStringLiteral("SELECT CZYBM, BBName, LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"), who);
+
+    const CachedDataSet *grid = m_grid.dataSet();
+    const int columns = grid ? grid->fieldCount() : 0;
+    // A hidden section has no width of its own; its row keeps a usable one for when it is shown.
+    const auto widthOf = [this, grid](int column) {
+        if (!m_grid.isColumnHidden(column))
+            return m_grid.columnWidth(column);
+        const int designed = grid->field(column).displayWidth;
+        return designed > 0 ? designed : m_grid.view()->horizontalHeader()->defaultSectionSize();
+    };
+    if (m_rows.rowCount() == 0) {
+        for (int c = 0; c < columns; ++c) {
+            const DataField &f = grid->field(c);
+            if (f.tag == 1)
+                continue;
+            const int row = m_rows.appendRow();
+            m_rows.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
+            m_rows.setValue(row, QStringLiteral("BBName"), m_key);
+            m_rows.setValue(row, QStringLiteral("XH"), c);
+            m_rows.setValue(row, QStringLiteral("DisplayName_Old"), f.caption());
+            m_rows.setValue(row, QStringLiteral("DisplayWidth"), widthOf(c));
+            m_rows.setValue(row, QStringLiteral("AllowDisplay"), f.visible ? QStringLiteral("T") : QStringLiteral("F"));
+        }
+    } else {
+        for (int row = 0; row < m_rows.rowCount(); ++row) {
+            const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+            if (c >= 0 && c < columns && !m_grid.isColumnHidden(c))
+                m_rows.setValue(row, QStringLiteral("DisplayWidth"), widthOf(c));
+        }
+    }
+    if (m_locked.rowCount() == 0) {
+        const int row = m_locked.appendRow();
+        m_locked.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
+        m_locked.setValue(row, QStringLiteral("BBName"), m_key);
+        m_locked.setValue(row, QStringLiteral("LS"), m_grid.frozenColumnCount());
+    }
+    keepCostRowsHidden(0, m_rows.rowCount() - 1);
+}
+
+int GridLayoutEditor::lockedColumns() const
+{
+    return m_locked.rowCount() > 0 ? int(m_locked.value(0, QStringLiteral("LS")).toLongLong()) : 0;
+}
+
+void GridLayoutEditor::setLockedColumns(int count)
+{
+    if (m_locked.rowCount() > 0)
+        m_locked.setValue(0, QStringLiteral("LS"), qMax(0, count));
+}
+
+bool GridLayoutEditor::isLockedHidden(int row) const
+{
+    const CachedDataSet *grid = m_grid.dataSet();
+    const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+    if (!grid || c < 0 || c >= grid->fieldCount())
+        return false;
+    return grid->field(c).concealed || (m_state.hideCosts && isCostField(grid->field(c).name, m_extra));
+}
+
+void GridLayoutEditor::keepCostRowsHidden(int first, int last)
+{
+    for (int row = qMax(0, first); row <= last && row < m_rows.rowCount(); ++row)
+        if (isLockedHidden(row) && isTrue(m_rows.text(row, QStringLiteral("AllowDisplay"))))
+            m_rows.setValue(row, QStringLiteral("AllowDisplay"), QStringLiteral("F"));
+}
+
+bool GridLayoutEditor::hasRight(MessageSink *messages)
+{
+    if (m_granted)
+        return true;
+    if (messages ? lacksOtherRight(m_db, m_state, kRight, *messages) : lacksOtherRight(m_state, kRight))
+        return false;
+    if (messages)
+        m_granted = true;
+    return true;
+}
+
+bool GridLayoutEditor::save(MessageSink &messages)
+{
+    if (!hasRight(&messages))
+        return false;
+    try {
+        CachedDataSet::applyAll(m_db, {&m_rows, &m_locked});
+    } catch (const std::exception &e) {
+        messages.failure(QStringLiteral("保存"), errorText(e));
+        return false;
+    }
+    messages.info(QStringLiteral("保存成功！"));
+    return true;
+}
+
+bool GridLayoutEditor::clear(MessageSink &messages)
+{
+    if (!hasRight(&messages))
+        return false;
+    while (m_rows.rowCount() > 0)
+        m_rows.deleteRow(m_rows.rowCount() - 1);
+    return true;
+}
+
+bool GridLayoutEditor::close(MessageSink &messages)
+{
+    int shown = 0;
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        if (isTrue(m_rows.text(row, QStringLiteral("AllowDisplay"))))
+            ++shown;
+    const int locked = lockedColumns();
+    if (m_rows.rowCount() > 0 && locked >= shown) {
+        messages.warn(QStringLiteral("显示列不能少于%1！").arg(locked + 1));
+        return false;
+    }
+    m_grid.setFrozenColumnCount(locked);
+    applyToGrid(hasRight(nullptr));
+    return true;
+}
+
+void GridLayoutEditor::applyToGrid(bool withLayout)
+{
+    CachedDataSet *grid = m_grid.dataSet();
+    if (!grid)
+        return;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+        if (c < 0 || c >= grid->fieldCount())
+            continue;
+        DataField f = grid->field(c);
+        const QString caption = m_rows.text(row, QStringLiteral("DisplayName_New")).trimmed();
+        if (!caption.isEmpty())
+            f.label = caption;
+        if (withLayout) {
+            const int width = m_rows.value(row, QStringLiteral("DisplayWidth")).toInt();
+            if (width > 0)
+                m_grid.setColumnWidth(c, width);
+            f.visible = isTrue(m_rows.text(row, QStringLiteral("AllowDisplay")));
+        }
+        grid->updateField(c, f);
+    }
+    // No stored row may bring a cost column back.
+    applyCostHiding(*grid, m_state, m_extra);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QDialog>
+
+// "关于本软件"
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget *parent);
+};

@@ -1,0 +1,589 @@
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "depotrix/shell/mainwindow/BackupOffer.h"
+#include "depotrix/shell/ui/mainwindow/AboutDialog.h"
+#include "depotrix/shell/ui/mainwindow/NavigatorView.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/ui/mainwindow/PlaceholderForm.h"
+#include "depotrix/shell/mainwindow/StatusTexts.h"
+
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Updater.h"
+#include "depotrix/shell/ui/rights/MenuRights.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QNetworkInterface>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kWindowProperty[] = "depotrixTabWindow";
+
+QPrinter &sharedPrinter()
+{
+    static QPrinter printer;
+    return printer;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabs = new QTabBar(central);
+    m_tabs->setObjectName(QStringLiteral("Pc"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setExpanding(false);
+    // Closing the active tab shows its left neighbour; closing another keeps the active one.
+    m_tabs->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+    m_tabs->addTab(QStringLiteral("导航窗口"));
+    m_mdi = new QMdiArea(central);
+    m_mdi->setBackground(QColor(0, 128, 128));
+    m_mdi->installEventFilter(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    buildMenu();
+    buildToolBar();
+    buildStatusBar();
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        QMdiSubWindow *window = windowOfTab(index);
+        if (index == 0 && !window && !m_closing) {
+            showNavigator();
+            return;
+        }
+        if (window) {
+            window->showNormal();
+            m_mdi->setActiveSubWindow(window);
+        }
+    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window)
+            activateFormTab(window);
+    });
+
+    showStatus();
+    applyMenuRights();
+    if (QAction *goods = m_actions.value(QStringLiteral("TB_SPZL")))
+        goods->setToolTip(m_dm.state().goodsWord + QStringLiteral("资料"));
+}
+
+MainWindow::~MainWindow()
+{
+    m_closing = true;
+}
+
+void MainWindow::registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement)
+{
+    m_childForms.insert(itemName, {std::move(factory), placement});
+}
+
+void MainWindow::registerDialog(const QString &itemName, DialogRunner runner)
+{
+    m_dialogs.insert(itemName, std::move(runner));
+}
+
+void MainWindow::buildMenu()
+{
+    QHash<QString, QMenu *> menus;
+    for (const MenuItem &item : mainMenu()) {
+        QMenu *parentMenu = menus.value(item.parent);
+        if (item.kind == MenuKind::Submenu) {
+            QMenu *menu = parentMenu ? parentMenu->addMenu(item.caption) : menuBar()->addMenu(item.caption);
+            menu->setObjectName(item.name);
+            // The rights look at actions: the submenu's own entry carries the item's rights key too.
+            menu->menuAction()->setObjectName(item.name);
+            menus.insert(item.name, menu);
+            m_actions.insert(item.name, menu->menuAction());
+            continue;
+        }
+        if (!parentMenu)
+            continue;
+        if (item.kind == MenuKind::Separator) {
+            parentMenu->addSeparator()->setObjectName(item.name);
+            continue;
+        }
+        QAction *action = parentMenu->addAction(item.caption);
+        action->setObjectName(item.name);
+        if (!item.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(item.shortcut));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        const QString name = item.name;
+        connect(action, &QAction::triggered, this, [this, name] { runMenuItem(name); });
+        m_actions.insert(item.name, action);
+    }
+}
+
+void MainWindow::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button {
+        const char *name;
+        const char *text;
+        const char *item;  // empty: closes the window
+    };
+    static const Button buttons[] = {
+        {"TB_RKD", "入库单", "RK_RKD"},          {"TB_CKD", "出库单", "CK_CKD"},
+        {"TB_DB", "调拨单", "KC_DBD"},           {"TB_KCCX", "库存明细", "KC_KCMXB"},
+        {"TB_SPZL", "货品资料", "ZL_SPZL"},      {"TB_Calculate", "计算器", "FZ_JSQ"},
+        {"TB_Backup", "数据备份", "XT_Backup"},  {"TB_PrinterSetup", "打印机设置", "XT_PrinterSetup"},
+        {"TB_Help", "帮助", "Help_Help"},        {"TB_Exit", "退出", ""},
+    };
+    for (const Button &b : buttons) {
+        QAction *action = m_toolBar->addAction(QString::fromUtf8(b.text));
+        action->setObjectName(QString::fromUtf8(b.name));
+        const QString item = QString::fromUtf8(b.item);
+        if (item.isEmpty())
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        else
+            connect(action, &QAction::triggered, this, [this, item] { runMenuItem(item); });
+        m_actions.insert(action->objectName(), action);
+        if (!item.isEmpty())
+            m_toolItems.insert(action, item);
+    }
+}
+
+void MainWindow::buildStatusBar()
+{
+    static const int widths[] = {150, 150, 150, 200, 200};
+    for (int width : widths) {
+        auto *panel = new QLabel(this);
+        panel->setMinimumWidth(width);
+        statusBar()->addWidget(panel);
+        m_panels << panel;
+    }
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, [this] { m_panels[4]->setText(clockText(QDateTime::currentDateTime())); });
+    m_clock->start(1000);
+    m_panels[4]->setText(clockText(QDateTime::currentDateTime()));
+}
+
+void MainWindow::showStatus()
+{
+    const LoginState &s = m_dm.state();
+    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), s.companyFullName));
+    m_panels[0]->setText(QStringLiteral("帐套名称：") + s.accountSetName);
+    m_panels[1]->setText(QStringLiteral("操作员：") + s.currentUserName);
+    m_panels[2]->setText(QStringLiteral("机器号：") + s.hostName);
+    m_dm.writeLog(QStringLiteral("进入系统"));
+}
+
+void MainWindow::applyMenuRights()
+{
+    ::applyMenuRights(m_dm.state(), menuBar());
+    // Tool buttons look like the items they run (which also check the rights themselves).
+    for (auto it = m_toolItems.cbegin(); it != m_toolItems.cend(); ++it) {
+        const MenuItem *item = findMenuItem(it.value());
+        QAction *itemAction = m_actions.value(it.value());
+        it.key()->setEnabled(item && itemAction && (item->always || itemAction->isEnabled()));
+    }
+}
+
+void MainWindow::runMenuItem(const QString &itemName)
+{
+    const MenuItem *item = findMenuItem(itemName);
+    QAction *action = m_actions.value(itemName);
+    if (!item || !action || item->kind == MenuKind::Submenu || item->kind == MenuKind::Separator)
+        return;
+    if (!item->always && !action->isEnabled())
+        return;
+    try {
+        if (itemName == QLatin1String("XT_Option"))
+            optionsDialog();
+        else if (itemName == QLatin1String("XT_ChangeZT"))
+            changeAccountSet();
+        else if (itemName == QLatin1String("XT_ReLogin"))
+            reLogin();
+        else if (itemName == QLatin1String("XT_Restore"))
+            restoreBackup();
+        else if (itemName == QLatin1String("XT_UpdateSoft"))
+            requestUpdate();
+        else if (itemName == QLatin1String("XT_UpdateDB"))
+            updateDatabase();
+        else if (itemName == QLatin1String("XT_PrinterSetup"))
+            printerSetup();
+        else if (itemName == QLatin1String("XT_Protect"))
+            startConfiguredCommand(QStringLiteral("屏幕保护"), QStringLiteral("ScreenSaver"), QStringLiteral("xdg-screensaver"),
+                                   {QStringLiteral("activate")});
+        else if (itemName == QLatin1String("FZ_JSQ"))
+            startConfiguredCommand(QStringLiteral("计算器"), QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), {});
+        else if (itemName == QLatin1String("Help_Help"))
+            openManual();
+        else if (itemName == QLatin1String("Help_About"))
+            AboutDialog(this).exec();
+        else if (item->kind == MenuKind::Modal && m_dialogs.contains(itemName))
+            m_dialogs.value(itemName)();
+        else
+            openChildItem(itemName);
+    } catch (const std::exception &e) {
+        m_dm.messages().failure(menuCaption(item->caption), QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::openChildItem(const QString &itemName)
+{
+    if (QMdiSubWindow *existing = m_children.value(itemName)) {
+        existing->showNormal();
+        m_mdi->setActiveSubWindow(existing);
+        return;
+    }
+    const MenuItem *item = findMenuItem(itemName);
+    const auto registered = m_childForms.constFind(itemName);
+    QWidget *form = nullptr;
+    QString placement = QStringLiteral("C");
+    if (registered != m_childForms.cend()) {
+        form = registered->factory();
+        placement = registered->placement;
+    } else {
+        form = new PlaceholderForm(menuCaption(item->caption));
+    }
+    if (!form)
+        return;
+    if (form->windowTitle().isEmpty())
+        form->setWindowTitle(menuCaption(item->caption));
+    m_children.insert(itemName, showChild(itemName, form, placement));
+}
+
+void MainWindow::runDialogItem(const QString &itemName)
+{
+    if (m_dialogs.contains(itemName))
+        m_dialogs.value(itemName)();
+    else
+        openChildItem(itemName);
+}
+
+QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, const QString &placement, const QString &style)
+{
+    QMdiSubWindow *window = m_mdi->addSubWindow(form);
+    window->setObjectName(name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(form->windowTitle());
+    connect(form, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
+    addFormTab(window);
+    placeChildForm(window, placement, style);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (!m_closing)
+            removeFormTab(window);
+    });
+    window->show();
+    m_mdi->setActiveSubWindow(window);
+    return window;
+}
+
+int MainWindow::indexOfTab(QMdiSubWindow *window) const
+{
+    if (!window)
+        return -1;
+    if (window == m_navigator)
+        return 0;
+    // Compared by address only: a window being destroyed still finds its tab.
+    for (int i = 1; i < m_tabs->count(); ++i)
+        if (m_tabs->tabData(i).value<QObject *>() == window)
+            return i;
+    return -1;
+}
+
+QMdiSubWindow *MainWindow::windowOfTab(int index) const
+{
+    // The navigator can be closed and recreated under tab 0, so that tab follows it through the
+    // guarded pointer; the other tabs go away with their windows.
+    if (index == 0)
+        return m_navigator;
+    return qobject_cast<QMdiSubWindow *>(m_tabs->tabData(index).value<QObject *>());
+}
+
+void MainWindow::addFormTab(QMdiSubWindow *window)
+{
+    const int index = m_tabs->addTab(window->windowTitle());
+    m_tabs->setTabData(index, QVariant::fromValue<QObject *>(window));
+    window->installEventFilter(this);
+    window->setProperty(kWindowProperty, QStringLiteral("ts_") + window->objectName());
+    // Tabs follow their windows by identity, so a caption changed later still finds its tab.
+    connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString &title) {
+        const int at = indexOfTab(window);
+        if (at >= 0)
+            m_tabs->setTabText(at, title);
+    });
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi && event->type() == QEvent::Resize)
+        fitNavigator();
+    // The child area activates some other window while a child closes; the tab to show next is
+    // decided from the tab that was current when the close began.
+    if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
+        m_closingTab = {watched, m_tabs->currentIndex()};
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::removeFormTab(QMdiSubWindow *window)
+{
+    const int at = indexOfTab(window);
+    if (at <= 0)
+        return;
+    int next = -1;
+    if (m_closingTab.window == window) {
+        const int before = m_closingTab.currentIndex;
+        next = before == at ? at - 1 : (before > at ? before - 1 : before);
+        m_closingTab = {};
+    }
+    m_tabs->removeTab(at);
+    if (next >= 0) {
+        m_tabs->setCurrentIndex(next);
+        if (QMdiSubWindow *shown = windowOfTab(next)) {
+            shown->showNormal();
+            m_mdi->setActiveSubWindow(shown);
+        }
+    }
+}
+
+void MainWindow::activateFormTab(QMdiSubWindow *window)
+{
+    const int at = indexOfTab(window);
+    if (at >= 0 && m_tabs->currentIndex() != at)
+        m_tabs->setCurrentIndex(at);
+}
+
+MainLayout MainWindow::layoutValues() const
+{
+    const int top = m_mdi->mapTo(this, QPoint(0, 0)).y();
+    return {width(), height(), top, statusBar()->height()};
+}
+
+void MainWindow::placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style)
+{
+    if (style == QLatin1String("N"))
+        window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    QSize size = window->sizeHint().expandedTo(window->size());
+    // A form that chose its own size keeps it, with the window's frame around it.
+    if (const QWidget *form = window->widget(); form && form->testAttribute(Qt::WA_Resized))
+        size = size.expandedTo(form->size() + window->sizeHint() - form->sizeHint());
+    window->setGeometry(placeChild(layoutValues(), size, placement));
+}
+
+void MainWindow::showNavigator()
+{
+    if (m_navigator)
+        m_navigator->close();
+    for (QMdiSubWindow *window : m_mdi->subWindowList())
+        window->hide();
+    auto *navigator = new NavigatorView(m_dm, [this](const QString &item) { runMenuItem(item); });
+    QMdiSubWindow *window = m_mdi->addSubWindow(navigator, Qt::FramelessWindowHint);
+    window->setObjectName(QStringLiteral("NavigatorView"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_navigator = window;
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+    fitNavigator();
+    window->show();
+}
+
+void MainWindow::fitNavigator()
+{
+    // The navigator fills the child area and cannot be moved, so it follows the window's size.
+    if (m_navigator)
+        m_navigator->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size()));
+}
+
+bool MainWindow::refuseSwitchWithOpenWindows(const QString &what)
+{
+    // The navigator and one other window may stay open.
+    const auto windows = m_mdi->subWindowList();
+    const qsizetype others = windows.size() - (m_navigator && windows.contains(m_navigator.data()) ? 1 : 0);
+    if (others >= 2) {
+        m_dm.messages().warn(QStringLiteral("[%1]前，请先关闭所有已打开的窗口!").arg(what));
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::optionsDialog()
+{
+    const QString goodsWord = m_dm.state().goodsWord;
+    runDialogItem(QStringLiteral("XT_Option"));
+    m_dm.loadSystemOptions();
+    applyMenuRights();
+    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), m_dm.state().companyFullName));
+    if (m_dm.state().goodsWord != goodsWord)
+        showNavigator();
+}
+
+void MainWindow::changeAccountSet()
+{
+    if (refuseSwitchWithOpenWindows(QStringLiteral("切换帐套")))
+        return;
+    if (!m_dialogs.contains(QStringLiteral("XT_ChangeZT"))) {
+        openChildItem(QStringLiteral("XT_ChangeZT"));
+        return;
+    }
+    const int result = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
+    if (result == 2) {
+        m_dm.loadSystemOptions();
+        showStatus();
+        applyMenuRights();
+    } else if (result == 1) {
+        if (QAction *backup = m_actions.value(QStringLiteral("XT_Backup")))
+            backup->setEnabled(false);
+        close();
+    }
+}
+
+void MainWindow::reLogin()
+{
+    if (refuseSwitchWithOpenWindows(QStringLiteral("切换用户")))
+        return;
+    if (!m_dialogs.contains(QStringLiteral("XT_ReLogin"))) {
+        openChildItem(QStringLiteral("XT_ReLogin"));
+        return;
+    }
+    if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == QDialog::Accepted) {
+        applyMenuRights();
+        m_panels[1]->setText(QStringLiteral("操作员：") + m_dm.state().currentUserName);
+    }
+}
+
+void MainWindow::restoreBackup()
+{
+    if (!m_dialogs.contains(QStringLiteral("XT_Restore"))) {
+        openChildItem(QStringLiteral("XT_Restore"));
+        return;
+    }
+    m_dialogs.value(QStringLiteral("XT_Restore"))();
+    m_dm.loadSystemOptions();
+    showStatus();
+    applyMenuRights();
+}
+
+void MainWindow::updateDatabase()
+{
+    if (!m_dialogs.contains(QStringLiteral("XT_UpdateDB"))) {
+        openChildItem(QStringLiteral("XT_UpdateDB"));
+        return;
+    }
+    m_dialogs.value(QStringLiteral("XT_UpdateDB"))();
+    m_dm.loadSystemOptions();
+}
+
+void MainWindow::requestUpdate()
+{
+    const MsgButton answer = m_dm.messages().show(
+        {QStringLiteral("升级前必须选关闭软件。\r\r您确信要升级吗？"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo});
+    if (answer == MsgNo)
+        return;
+    m_updateRequested = true;
+    close();
+}
+
+void MainWindow::printerSetup()
+{
+    QPrintDialog dialog(&sharedPrinter(), this);
+    dialog.exec();
+}
+
+void MainWindow::startConfiguredCommand(const QString &what, const QString &key, const QString &fallback,
+                                      const QStringList &fallbackArgs)
+{
+    // The command is a setting ([Public] key), with the desktop's usual program when it is not set.
+    const QString configured = m_dm.settings().readString(QStringLiteral("Public"), key).trimmed();
+    QStringList parts = configured.isEmpty() ? QStringList{fallback} + fallbackArgs : QProcess::splitCommand(configured);
+    const QString program = parts.isEmpty() ? QString() : parts.takeFirst();
+    if (!program.isEmpty() && m_dm.launcher().startProgram(program, parts))
+        return;
+    m_dm.messages().warn(QStringLiteral("无法启动%1程序[%2]！\r\r请检查该程序是否已安装，或在Default.ini的[Public]%3中设置其命令。")
+                             .arg(what, program.isEmpty() ? configured : program, key));
+}
+
+void MainWindow::openManual()
+{
+    const QString label = m_dm.state().editionLabel;
+    // The label comes from the settings file; it must not lead the path out of the program folder.
+    if (label.contains(u'/') || label.contains(u'\\') || label.contains(QLatin1String("..")))
+        return;
+    const QString manual = m_dm.path(m_dm.state().productTitle + QStringLiteral("操作手册-") + label + QStringLiteral(".doc"));
+    if (!QFileInfo::exists(manual)) {
+        m_dm.messages().warn(QStringLiteral("找不到操作手册文件[%1]！").arg(manual));
+        return;
+    }
+    if (!m_dm.launcher().openUrl(QUrl::fromLocalFile(manual).toString()))
+        m_dm.messages().warn(QStringLiteral("无法打开操作手册文件[%1]！\r\r请检查是否安装了能打开该文件的程序。").arg(manual));
+}
+
+bool MainWindow::confirmClose()
+{
+    QAction *backup = m_actions.value(QStringLiteral("XT_Backup"));
+    if (!backup || !backup->isEnabled())
+        return true;
+    const bool local = m_dm.hasMain() && databaseIsLocal(m_dm.main(), QNetworkInterface::allAddresses());
+    if (local) {
+        const MsgButton answer = m_dm.messages().show({QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
+                                                       QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel,
+                                                       MsgNo});
+        if (answer == MsgCancel)
+            return false;
+        if (answer == MsgYes)
+            runDialogItem(QStringLiteral("XT_Backup"));
+        return true;
+    }
+    return m_dm.messages().show({QStringLiteral("您确认要退出系统吗?"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo,
+                                 MsgNo}) == MsgYes;
+}
+
+void MainWindow::finishClose()
+{
+    m_dm.writeLog(QStringLiteral("退出系统(后台)"));
+    IniFile &ini = m_dm.settings();
+    try {
+        const QString address = ini.readString(QStringLiteral("Update1"), QStringLiteral("URL"));
+        ini.writeString(QStringLiteral("Update1"), QStringLiteral("URL"), address);
+        ini.writeString(QStringLiteral("Update1"), QStringLiteral("Path"), ini.readString(QStringLiteral("Update2"), QStringLiteral("Path")));
+        ini.writeString(QStringLiteral("Update2"), QStringLiteral("URL"), address);
+    } catch (const std::exception &) {
+        // A read-only settings file must not keep the program from closing.
+    }
+    m_dm.closeDatabase();
+    if (m_updateRequested)
+        m_dm.launcher().startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_dm.programFolder()});
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!confirmClose()) {
+        m_updateRequested = false;
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_mdi->closeAllSubWindows();
+    finishClose();
+    event->accept();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "depotrix/shell/mainwindow/ChildPlacement.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+
+class DataModule;
+class QMdiArea;
+class QMdiSubWindow;
+class QTabBar;
+class QTimer;
+class QToolBar;
+
+// The main window: the menu (whose item names are the menu-rights keys), the tool bar, one tab per
+// open child window (tab 0 is the navigator), the status bar, and the close sequence.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    using ChildFactory = std::function<QWidget *()>;
+    using DialogRunner = std::function<int()>;  // returns the dialog's result
+
+    explicit MainWindow(DataModule &dm, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Forms of the other parts of the program join here; an item without one opens a placeholder.
+    // A child fills the child area ("F") unless its form asks for another placement.
+    void registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement = QStringLiteral("F"));
+    void registerDialog(const QString &itemName, DialogRunner runner);
+
+    // Runs a menu item as its menu entry, tool button, shortcut or navigator link would; does nothing
+    // when the rights disabled it (except for the items that always open).
+    void runMenuItem(const QString &itemName);
+
+    // Child-window protocol.
+    QMdiSubWindow *showChild(const QString &name, QWidget *form, const QString &placement = QStringLiteral("C"),
+                             const QString &style = QStringLiteral("H"));
+    void addFormTab(QMdiSubWindow *window);
+    void removeFormTab(QMdiSubWindow *window);
+    void activateFormTab(QMdiSubWindow *window);
+    void placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style);
+    void showNavigator();
+    void fitNavigator();
+    void showStatus();
+    void applyMenuRights();
+
+    MainLayout layoutValues() const;
+    QTabBar *tabs() const { return m_tabs; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QAction *action(const QString &itemName) const { return m_actions.value(itemName); }
+    QMdiSubWindow *openChild(const QString &name) const { return m_children.value(name); }
+    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+    // Whether an update was asked for, so the updater starts after the window has closed.
+    bool updateRequested() const { return m_updateRequested; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildStatusBar();
+    void openChildItem(const QString &itemName);
+    void runDialogItem(const QString &itemName);
+    bool refuseSwitchWithOpenWindows(const QString &what);
+    void changeAccountSet();
+    void reLogin();
+    void optionsDialog();
+    void restoreBackup();
+    void updateDatabase();
+    void requestUpdate();
+    void printerSetup();
+    void startConfiguredCommand(const QString &what, const QString &key, const QString &fallback,
+                                const QStringList &fallbackArgs);
+    void openManual();
+    bool confirmClose();
+    void finishClose();
+    int indexOfTab(QMdiSubWindow *window) const;
+    QMdiSubWindow *windowOfTab(int index) const;
+
+    DataModule &m_dm;
+    QMdiArea *m_mdi = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QTimer *m_clock = nullptr;
+    QList<QLabel *> m_panels;
+    QHash<QString, QAction *> m_actions;
+    QHash<QAction *, QString> m_toolItems;  // tool button -> menu item it runs
+    struct ChildForm {
+        ChildFactory factory;
+        QString placement;
+    };
+    QHash<QString, ChildForm> m_childForms;
+    QHash<QString, DialogRunner> m_dialogs;
+    QHash<QString, QPointer<QMdiSubWindow>> m_children;
+    QPointer<QMdiSubWindow> m_navigator;
+    struct ClosingTab {
+        QObject *window = nullptr;
+        int currentIndex = -1;
+    } m_closingTab;
+    bool m_updateRequested = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,370 @@
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Updater.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/shell/ui/mainwindow/NavigatorView.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/ui/rights/RightsCheckTree.h"
+#include "depotrix/shell/rights/RightsStore.h"
+#include "depotrix/shell/rights/RightsString.h"
+#include "depotrix/shell/ui/rights/RightsEditorForm.h"
+
+#include "depotrix/shell/tests/RightsTables.h"
+
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.currentUserName = QStringLiteral("张三");
+        s.accountSetName = QStringLiteral("演示帐套");
+        s.menuRights = QStringLiteral("'XT','YW','ZL','RK_RKD','CK_CKD','ZL_SPZL','XT_ReLogin','XT_ChangeZT','XT_Backup'");
+        window = std::make_unique<MainWindow>(dm);
+        window->resize(1000, 700);
+        window->show();
+        window->showNavigator();
+    }
+
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < window->tabs()->count(); ++i)
+            titles << window->tabs()->tabText(i);
+        return titles;
+    }
+
+    void closeChild(const QString &name)
+    {
+        QMdiSubWindow *child = window->openChild(name);
+        ASSERT_NE(child, nullptr);
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, OpeningAnItemTwiceKeepsOneWindowAndOneTab)
+{
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    QMdiSubWindow *first = window->openChild(QStringLiteral("RK_RKD"));
+    ASSERT_NE(first, nullptr);
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    EXPECT_EQ(window->openChild(QStringLiteral("RK_RKD")), first);
+    EXPECT_EQ(tabTitles(), QStringList({QStringLiteral("导航窗口"), QStringLiteral("入库单")}));
+    EXPECT_EQ(first->property("depotrixTabWindow").toString(), QStringLiteral("ts_RK_RKD"));
+}
+
+TEST_F(MainWindowTest, ClosingTheActiveTabShowsItsLeftNeighbourAndOthersKeepTheActiveOne)
+{
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    window->runMenuItem(QStringLiteral("CK_CKD"));
+    window->runMenuItem(QStringLiteral("ZL_SPZL"));
+    EXPECT_EQ(window->tabs()->currentIndex(), 3);
+    closeChild(QStringLiteral("ZL_SPZL"));
+    EXPECT_EQ(window->tabs()->currentIndex(), 2);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), window->openChild(QStringLiteral("CK_CKD")));
+
+    closeChild(QStringLiteral("RK_RKD"));
+    EXPECT_EQ(tabTitles(), QStringList({QStringLiteral("导航窗口"), QStringLiteral("出库单")}));
+    EXPECT_EQ(window->tabs()->currentIndex(), 1);
+
+    closeChild(QStringLiteral("CK_CKD"));
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("导航窗口")});
+    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, ItemsWithoutTheRightDoNothingFromAnyEntryExceptThoseThatAlwaysOpen)
+{
+    QAction *stockIn = window->action(QStringLiteral("RK_RKD"));
+    QAction *transfer = window->action(QStringLiteral("KC_DBD"));
+    ASSERT_TRUE(stockIn && transfer);
+    EXPECT_TRUE(stockIn->isEnabled());
+    EXPECT_FALSE(transfer->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("TB_DB"))->isEnabled());
+
+    window->runMenuItem(QStringLiteral("KC_DBD"));
+    transfer->trigger();
+    window->action(QStringLiteral("TB_DB"))->trigger();
+    EXPECT_EQ(window->openChild(QStringLiteral("KC_DBD")), nullptr);
+
+    auto *navigator = qobject_cast<NavigatorView *>(window->mdiArea()->subWindowList().first()->widget());
+    ASSERT_NE(navigator, nullptr);
+    navigator->followLink(QUrl(QStringLiteral("ShowForm3101")));
+    EXPECT_EQ(window->openChild(QStringLiteral("KC_DBD")), nullptr);
+    navigator->followLink(QUrl(QStringLiteral("ShowForm1202")));
+    EXPECT_NE(window->openChild(QStringLiteral("RK_RKD")), nullptr);
+    // The replenishment list opens for everyone.
+    navigator->followLink(QUrl(QStringLiteral("ShowForm2103")));
+    EXPECT_NE(window->openChild(QStringLiteral("CK_BHD")), nullptr);
+    // Links that are not commands go to the desktop, never into the program.
+    navigator->followLink(QUrl(QStringLiteral("https://example.org/help")));
+    EXPECT_EQ(launcher.opened, QStringList{QStringLiteral("https://example.org/help")});
+    navigator->followLink(QUrl(QStringLiteral("ShowForm7777")));
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 3);
+}
+
+TEST_F(MainWindowTest, SwitchingUserIsRefusedWhileOtherWindowsAreOpen)
+{
+    int dialogs = 0;
+    window->registerDialog(QStringLiteral("XT_ReLogin"), [&] {
+        ++dialogs;
+        dm.state().currentUserName = QStringLiteral("李四");
+        return int(QDialog::Accepted);
+    });
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    // The same label as at login.
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("操作员：李四"));
+
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    EXPECT_EQ(dialogs, 2);
+    window->runMenuItem(QStringLiteral("CK_CKD"));
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("[切换用户]前，请先关闭所有已打开的窗口!"));
+    window->runMenuItem(QStringLiteral("XT_ChangeZT"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("[切换帐套]前，请先关闭所有已打开的窗口!"));
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAnAccountSetAsksToConfirmAndCancelKeepsTheWindow)
+{
+    messages.replies = {MsgNo};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("您确认要退出系统吗?"));
+    messages.replies = {MsgYes};
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, AFileAccountSetOffersTheBackupAndLogsTheExitBeforeClosing)
+{
+    dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
+    testsupport::createAccountSetSchema(dm.main());
+    int backups = 0;
+    window->registerDialog(QStringLiteral("XT_Backup"), [&] { return ++backups; });
+
+    messages.replies = {MsgCancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
+    EXPECT_EQ(messages.messages.last().defaultButton, MsgNo);
+    EXPECT_EQ(backups, 0);
+
+    auto log = Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db"))));
+    messages.replies = {MsgYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(backups, 1);
+    EXPECT_FALSE(dm.hasMain() && dm.main().isOpen());
+    EXPECT_EQ(log->scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG WHERE CONTENT = ?"), {QStringLiteral("退出系统(后台)")}).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, WithoutTheBackupRightTheWindowClosesWithoutAQuestion)
+{
+    dm.state().menuRights = QStringLiteral("'RK_RKD'");
+    window->applyMenuRights();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, UpdateAskedStartsTheUpdaterAfterClosing)
+{
+    dm.state().currentLoginName = QStringLiteral("admin");
+    window->applyMenuRights();
+    messages.replies = {MsgNo};
+    window->runMenuItem(QStringLiteral("XT_UpdateSoft"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(launcher.started.isEmpty());
+    messages.replies = {MsgYes, MsgYes};
+    window->runMenuItem(QStringLiteral("XT_UpdateSoft"));
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started.first().program, updaterProgramPath());
+    EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), folder.path()}));
+}
+
+TEST_F(MainWindowTest, ClosingTheNavigatorAndReturningToItsTabBringsItBack)
+{
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    QMdiSubWindow *navigator = window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("NavigatorView"));
+    ASSERT_NE(navigator, nullptr);
+    navigator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("NavigatorView")), nullptr);
+
+    window->tabs()->setCurrentIndex(0);
+    QMdiSubWindow *again = window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("NavigatorView"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    // The stock-in window keeps its own tab.
+    window->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), window->openChild(QStringLiteral("RK_RKD")));
+}
+
+TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
+{
+    struct Case {
+        const char *item;
+        const char *setting;  // [Public] key of the command, empty for the manual
+        const char *text;
+    };
+    const Case cases[] = {
+        {"FZ_JSQ", "Calculator", "无法启动计算器程序[gnome-calculator]！"},
+        {"XT_Protect", "ScreenSaver", "无法启动屏幕保护程序[xdg-screensaver]！"},
+        {"Help_Help", "", "找不到操作手册文件["},
+    };
+    launcher.result = false;
+    for (const Case &c : cases) {
+        messages.messages.clear();
+        window->runMenuItem(QString::fromUtf8(c.item));
+        ASSERT_EQ(messages.messages.size(), 1) << c.item;
+        EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.text))) << c.item << " " << messages.lastText().toStdString();
+        EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
+        if (*c.setting)
+            EXPECT_TRUE(messages.lastText().contains(QStringLiteral("[Public]") + QString::fromUtf8(c.setting))) << c.item;
+    }
+
+    // A configured command names itself; one that starts says nothing.
+    dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("Calculator"), QStringLiteral("kcalc --nofork"));
+    messages.messages.clear();
+    window->runMenuItem(QStringLiteral("FZ_JSQ"));
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("无法启动计算器程序[kcalc]！")));
+    launcher.result = true;
+    messages.messages.clear();
+    window->runMenuItem(QStringLiteral("FZ_JSQ"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(launcher.started.last().program, QStringLiteral("kcalc"));
+    EXPECT_EQ(launcher.started.last().arguments, QStringList{QStringLiteral("--nofork")});
+}
+
+TEST_F(MainWindowTest, AnExistingManualIsOpenedWithoutAWord)
+{
+    const QString manual = dm.path(dm.state().productTitle + QStringLiteral("操作手册-") + dm.state().editionLabel +
+                                   QStringLiteral(".doc"));
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->runMenuItem(QStringLiteral("Help_Help"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(manual).toString()});
+}
+
+TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
+{
+    dm.state().currentLoginName = QStringLiteral("admin");
+    window->applyMenuRights();
+    window->registerChildForm(QStringLiteral("XT_DJGS"), [] { return new QWidget; });
+    window->runMenuItem(QStringLiteral("XT_DJGS"));
+    const MainLayout layout = window->layoutValues();
+    EXPECT_EQ(window->openChild(QStringLiteral("XT_DJGS"))->geometry(),
+              QRect(0, 0, layout.clientWidth, layout.childAreaHeight()));
+
+    window->registerChildForm(QStringLiteral("XT_BBGS"), [] { return new QWidget; }, QStringLiteral("LT"));
+    window->runMenuItem(QStringLiteral("XT_BBGS"));
+    EXPECT_EQ(window->openChild(QStringLiteral("XT_BBGS"))->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_LT(window->openChild(QStringLiteral("XT_BBGS"))->width(), layout.clientWidth);
+
+    window->runMenuItem(QStringLiteral("KC_KCBJ"));
+    const QRect placeholder = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
+    EXPECT_EQ(placeholder.left(), (layout.clientWidth - placeholder.width()) / 2);
+    // It keeps the size it chose for itself.
+    EXPECT_GE(placeholder.width(), 400);
+    EXPECT_GE(placeholder.height(), 200);
+
+    // A centred form opens wide enough to show its grid's columns.
+    CachedDataSet rows;
+    for (int c = 0; c < 6; ++c)
+        rows.addField({.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c), .displayWidth = 100});
+    window->registerChildForm(QStringLiteral("ZL_CK"), [&rows] {
+        auto *form = new QWidget;
+        auto *grid = new DataGrid;
+        grid->setDataSet(&rows);
+        (new QVBoxLayout(form))->addWidget(grid);
+        return form;
+    }, QStringLiteral("C"));
+    window->resize(1200, 800);
+    window->runMenuItem(QStringLiteral("ZL_CK"));
+    EXPECT_GE(window->openChild(QStringLiteral("ZL_CK"))->width(), 600);
+    window->openChild(QStringLiteral("ZL_CK"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every item of the main menu, submenus included, is granted by its own key: ticked in the rights
+// editor it is stored, enabled for the employee, and shown ticked again.
+TEST_F(MainWindowTest, AWholeMenuGrantedInTheRightsEditorIsEnabledAndReloadsTicked)
+{
+    dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("rights.db")))));
+    createRightsTables(dm.main());
+    dm.main().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('001', ?, 'zhang', '')"),
+                   {QStringLiteral("张三")});
+    {
+        RightsEditorForm editor(dm.main(), dm.state(), messages, menuEntries(window->menuBar()));
+        ASSERT_TRUE(editor.selectHolder(QStringLiteral("001")));
+        editor.checkAllOnPage(true);
+        editor.save();
+    }
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+
+    const RightsSet granted(loadHolderRights(dm.main(), RightsHolder::Employee, QStringLiteral("001")).value().menu);
+    reloadLoginRights(dm.main(), dm.state());
+    window->applyMenuRights();
+    for (const MenuItem &item : mainMenu()) {
+        if (item.kind == MenuKind::Separator)
+            continue;
+        EXPECT_TRUE(granted.contains(item.name)) << item.name.toStdString();
+        EXPECT_TRUE(window->action(item.name)->isEnabled()) << item.name.toStdString();
+    }
+
+    RightsEditorForm reopened(dm.main(), dm.state(), messages, menuEntries(window->menuBar()));
+    ASSERT_TRUE(reopened.selectHolder(QStringLiteral("001")));
+    qsizetype nodes = 0;
+    for (QTreeWidgetItemIterator it(reopened.findChild<RightsCheckTree *>()); *it; ++it, ++nodes)
+        EXPECT_TRUE(RightsCheckTree::isChecked(*it)) << (*it)->text(0).toStdString();
+    EXPECT_EQ(nodes, std::count_if(mainMenu().cbegin(), mainMenu().cend(),
+                                   [](const MenuItem &item) { return item.kind != MenuKind::Separator; }));
+}
+
+TEST_F(MainWindowTest, ItemsOfFunctionsStillToComeOpenAPlaceholder)
+{
+    dm.state().currentLoginName = QStringLiteral("admin");
+    window->applyMenuRights();
+    window->runMenuItem(QStringLiteral("KC_KCBJ"));
+    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_KCBJ"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->windowTitle(), QStringLiteral("货品库存报警表"));
+    auto *text = child->findChild<QLabel *>(QStringLiteral("PlaceholderText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("暂未提供")));
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
+#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
+#include "depotrix/shell/ui/printing/PrintFormatListForm.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
+
+#include "common/AtomicFile.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintFormatFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch = std::make_unique<testsupport::ScratchDatabase>(Engine::SQLite);
+        testsupport::createAccountSetSchema(db());
+        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    }
+
+    Database &db() { return scratch->db(); }
+    PrintFormatScope scope(const QString &user)
+    {
+        return PrintFormatScope{db(), *ini, folder.path(), user, user == QLatin1String("000")};
+    }
+
+    std::unique_ptr<testsupport::ScratchDatabase> scratch;
+    QTemporaryDir folder;
+    std::unique_ptr<IniFile> ini;
+    RecordingMessageSink sink;
+};
+
+TEST_F(PrintFormatFormsTest, EmployeeDialogKeepsItsValuesWhenClosed)
+{
+    PrintFormatDialog dialog(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("RKD"), sink);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("<<入库单>>打印格式设置 ( 自定义打印格式 )"));
+    EXPECT_FALSE(dialog.rowsEdit()->isHidden());
+    EXPECT_TRUE(dialog.copiesEdit()->isHidden());
+    dialog.fileEdit()->setText(QStringLiteral("rk.dpt"));
+    dialog.previewBox()->setChecked(false);
+    dialog.rowsEdit()->setText(QStringLiteral("15"));
+    dialog.reject();
+    EXPECT_EQ(ini->readString(QStringLiteral("RKD"), QStringLiteral("FileName")), QStringLiteral("rk.dpt"));
+    EXPECT_FALSE(ini->readBool(QStringLiteral("RKD"), QStringLiteral("Preview"), true));
+    EXPECT_EQ(ini->readInteger(QStringLiteral("RKD"), QStringLiteral("AllRows")), 15);
+
+    // Designing a missing file says so.
+    dialog.design();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.lastText(), QStringLiteral("入库单格式文件(")
+                                   + QDir::toNativeSeparators(folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt")))
+                                   + QStringLiteral(")不存在！"));
+    EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
+}
+
+TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Document, sink);
+    CachedDataSet &formats = form.formats();
+    ASSERT_GT(formats.rowCount(), 3);
+    EXPECT_EQ(formats.text(2, QStringLiteral("DJMC")), QStringLiteral("入库单DJ"));
+    EXPECT_EQ(formats.field(QStringLiteral("DJMC")).caption(), QStringLiteral("单据名称"));
+    EXPECT_FALSE(formats.field(QStringLiteral("FullName")).visible);
+    EXPECT_FALSE(formats.field(QStringLiteral("FileData")).visible);
+
+    const QString file = folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeFileAtomically(file, "rk template");
+    formats.setValue(2, QStringLiteral("FileName"), QStringLiteral("rk.dpt"));
+
+    sink.replies = {MsgNo};
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(sink.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+
+    form.save();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = 'RKD'")).toByteArray(),
+              QByteArray("rk template"));
+    EXPECT_TRUE(form.close());
+
+    // A failing save rolls back and says why.
+    PrintFormatListForm again(db(), folder.path(), PrintFormatKind::Document, sink);
+    again.formats().setValue(0, QStringLiteral("AllRows"), 5);
+    db().exec(QStringLiteral("ALTER TABLE GG_PZ RENAME TO GG_PZ_OLD"));
+    again.save();
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("保存失败！原因："))) << sink.lastText().toStdString();
+    EXPECT_TRUE(again.formats().hasPendingUpdates());
+}
+
+QPushButton *buttonOf(QWidget &form, const QString &text)
+{
+    for (QPushButton *button : form.findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+TEST_F(PrintFormatFormsTest, ExitClosesTheChildWindowOfTheMainWindowAskingOnce)
+{
+    for (MsgButton answer : {MsgNo, MsgYes}) {
+        SCOPED_TRACE(answer);
+        QMdiArea area;
+        auto *form = new PrintFormatListForm(db(), folder.path(), PrintFormatKind::Document, sink);
+        QPointer<QMdiSubWindow> window = area.addSubWindow(form);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        window->show();
+        form->formats().setValue(0, QStringLiteral("AllRows"), 9);
+        sink.messages.clear();
+        sink.replies = {answer};
+
+        QPushButton *exit = buttonOf(*form, QStringLiteral("退出[&E]"));
+        ASSERT_NE(exit, nullptr);
+        exit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(sink.messages.size(), 1);
+        EXPECT_EQ(sink.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+        if (answer == MsgNo) {
+            ASSERT_FALSE(window.isNull());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(form->isVisible());
+        } else {
+            EXPECT_TRUE(window.isNull());
+        }
+    }
+}
+
+TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefaultTemplate)
+{
+    const struct {
+        PrintFormatKind kind;
+        const char *shortName;
+        const char *fileName;
+    } cases[] = {
+        {PrintFormatKind::Document, "RKD", "入库单DJ.dpt"},
+        {PrintFormatKind::Report, "KC001", "库存查询.dpt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shortName);
+        PrintFormatListForm form(db(), folder.path(), c.kind, sink);
+        CachedDataSet &formats = form.formats();
+        int row = 0;
+        while (row < formats.rowCount() && formats.text(row, QStringLiteral("ShortName")) != QLatin1String(c.shortName))
+            ++row;
+        ASSERT_LT(row, formats.rowCount());
+        ASSERT_TRUE(formats.text(row, QStringLiteral("FileName")).isEmpty());
+        form.grid().view()->setCurrentIndex(form.grid().view()->model()->index(row, 0));
+
+        // The editor opens on the new file; look at it and leave it.
+        QString edited;
+        QTimer leaveEditor;
+        QObject::connect(&leaveEditor, &QTimer::timeout, [&edited] {
+            if (auto *editor = qobject_cast<TemplateEditorDialog *>(QApplication::activeModalWidget())) {
+                edited = editor->editor()->toPlainText();
+                editor->close();
+            }
+        });
+        leaveEditor.start(0);
+        sink.messages.clear();
+        form.design();
+        leaveEditor.stop();
+        EXPECT_TRUE(sink.messages.isEmpty()) << sink.lastText().toStdString();
+
+        const QString fileName = QString::fromUtf8(c.fileName);
+        EXPECT_EQ(formats.text(row, QStringLiteral("FileName")), fileName);
+        const QString path = QDir(customFormatFolder(folder.path(), c.kind, formats.text(row, QStringLiteral("FullName"))))
+                                 .filePath(fileName);
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray content = written.readAll();
+        EXPECT_EQ(edited.toUtf8(), content);
+        const ReportTemplate designed = loadTemplateFile(path);
+        const QString shipped = defaultTemplateResource(c.kind, QString::fromUtf8(c.shortName));
+        if (!shipped.isEmpty()) {
+            EXPECT_EQ(designed, loadTemplateFile(shipped));
+        } else {
+            ASSERT_NE(designed.band(BandKind::Title), nullptr);
+            EXPECT_EQ(designed.band(BandKind::Title)->items.first().text, QStringLiteral("库存查询"));
+            EXPECT_NE(designed.band(BandKind::PageFooter), nullptr);
+        }
+
+        // Saving the list stores the new template in the row for every computer.
+        form.save();
+        EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+        const QString table = c.kind == PrintFormatKind::Document ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM %1 WHERE ShortName = ?").arg(table),
+                              {QString::fromUtf8(c.shortName)})
+                      .toByteArray(),
+                  content);
+    }
+}
+
+TEST_F(PrintFormatFormsTest, ReportListShowsItsOwnColumns)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Report, sink);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )"));
+    const CachedDataSet &formats = form.formats();
+    EXPECT_EQ(formats.field(QStringLiteral("FullName")).caption(), QStringLiteral("报表名称"));
+    EXPECT_TRUE(formats.field(QStringLiteral("FullName")).readOnly);
+    EXPECT_TRUE(formats.field(QStringLiteral("FileName")).visible);
+    EXPECT_FALSE(formats.hasField(QStringLiteral("DJMC")));
+}
+
+TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
+{
+    const QString path = folder.filePath(QStringLiteral("t.dpt"));
+    writeFileAtomically(path, writeTemplate(ReportTemplate{}));
+    TemplateEditorDialog editor(path, sink);
+    EXPECT_TRUE(editor.editor()->toPlainText().contains(QStringLiteral("depotrix-template")));
+
+    editor.editor()->setPlainText(QStringLiteral("{\"format\": \"other\"}"));
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(sink.lastText(), QStringLiteral("这不是本系统的打印格式文件。"));
+    EXPECT_NO_THROW(loadTemplateFile(path));
+
+    ReportTemplate edited;
+    edited.page.paper = QPageSize::A5;
+    editor.editor()->setPlainText(QString::fromUtf8(writeTemplate(edited)));
+    EXPECT_TRUE(editor.save());
+    EXPECT_EQ(loadTemplateFile(path), edited);
+}
+
+// Copies and lines per page out of range never reach GG_PZ or PrintFormat.ini, on either engine.
+class PrintFormatRangesTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::createAccountSetSchema(db());
+        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    }
+
+    PrintFormatScope scope(const QString &user)
+    {
+        return PrintFormatScope{db(), *ini, folder.path(), user, user == QLatin1String("000")};
+    }
+    // "copies,rows" of the stock-out format.
+    QString stored()
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT AllCopies, AllRows FROM GG_PZ WHERE ShortName = 'CKD'"));
+        return q.next() ? q.value(0).toString() + u',' + q.value(1).toString() : QString();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<IniFile> ini;
+    RecordingMessageSink sink;
+};
+
+TEST_P(PrintFormatRangesTest, DialogRefusesCopiesAndLinesOutOfRangeAndStaysOpen)
+{
+    const struct {
+        const char *user, *rows, *copies, *message;
+    } cases[] = {
+        {"000", "30", "-5", "[打印份数]的值[-5]超出允许范围[1 - 99]！"},
+        {"000", "30", "0", "[打印份数]的值[0]超出允许范围[1 - 99]！"},
+        {"000", "999999999", "2", "[每页打印行数]的值[999999999]超出允许范围[0 - 200]！"},
+        {"001", "-1", "2", "[每页打印行数]的值[-1]超出允许范围[0 - 200]！"},
+        {"001", "201", "100", "[每页打印行数]的值[201]超出允许范围[0 - 200]！"},
+    };
+    for (const auto &c : cases) {
+        PrintFormatDialog dialog(scope(QString::fromLatin1(c.user)), PrintFormatKind::Document, QStringLiteral("CKD"), sink);
+        dialog.show();
+        dialog.rowsEdit()->setText(QString::fromLatin1(c.rows));
+        dialog.copiesEdit()->setText(QString::fromLatin1(c.copies));
+        dialog.reject();
+        EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message)) << c.rows << " " << c.copies;
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(stored(), QStringLiteral("1,7"));
+        EXPECT_TRUE(ini->readString(QStringLiteral("CKD"), QStringLiteral("AllRows")).isEmpty());
+    }
+
+    // Corrected, the values are kept and the dialog closes; 0 lines leaves the form's own count.
+    PrintFormatDialog dialog(scope(QStringLiteral("000")), PrintFormatKind::Document, QStringLiteral("CKD"), sink);
+    dialog.show();
+    dialog.rowsEdit()->setText(QStringLiteral("0"));
+    dialog.copiesEdit()->setText(QStringLiteral("99"));
+    const qsizetype told = sink.messages.size();
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(sink.messages.size(), told);
+    EXPECT_EQ(stored(), QStringLiteral("99,0"));
+}
+
+TEST_P(PrintFormatRangesTest, ListRefusesToSaveCopiesAndLinesOutOfRange)
+{
+    PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Document, sink);
+    CachedDataSet &formats = form.formats();
+    const int copies = formats.fieldIndex(QStringLiteral("AllCopies"));
+    const int rows = formats.fieldIndex(QStringLiteral("AllRows"));
+    const struct {
+        int field;
+        const char *text, *message;
+    } cases[] = {
+        {copies, "-5", "保存失败！原因：[打印份数]的值[-5]超出允许范围[1 - 99]！"},
+        {rows, "999999999", "保存失败！原因：[每页行数]的值[999999999]超出允许范围[0 - 200]！"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(formats.setData(formats.index(3, c.field), QString::fromLatin1(c.text)));
+        form.save();
+        EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(stored(), QStringLiteral("1,7"));
+        formats.cancelUpdates();
+    }
+    ASSERT_TRUE(formats.setData(formats.index(3, copies), QStringLiteral("2")));
+    ASSERT_TRUE(formats.setData(formats.index(3, rows), QStringLiteral("12")));
+    form.save();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(stored(), QStringLiteral("2,12"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(PrintFormatRangesTest);
+
+} // namespace
