@@ -1,94 +1,23 @@
 #include "depotrix/shell/ui/rights/RightsGroupsDialog.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
-#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 
-#include "common/Database.h"
+#include "common/Guarded.h"
 #include "common/MessageSink.h"
-#include "depotrix/shell/excel/ExcelExport.h"
-#include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/lookup/NextCode.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kTable = QStringLiteral("BM_QXZ");
-
-// Refuses a typed group code that is taken, by a stored group or by another row of the grid.
-class GroupDataSet : public CachedDataSet {
-public:
-    GroupDataSet(Database &db, MessageSink &messages, QObject *parent)
-        : CachedDataSet(parent), m_db(db), m_messages(messages)
-    {
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role == Qt::EditRole && index.column() == fieldIndex(QStringLiteral("BM")) && isTaken(index.row(), value.toString()))
-            return false;
-        return CachedDataSet::setData(index, value, role);
-    }
-
-private:
-    bool isTaken(int row, const QString &code)
-    {
-        if (code.isEmpty() || code.compare(text(row, QStringLiteral("BM")), Qt::CaseInsensitive) == 0)
-            return false;
-        bool taken = false;
-        for (int other = 0; other < rowCount() && !taken; ++other)
-            taken = other != row && code.compare(text(other, QStringLiteral("BM")), Qt::CaseInsensitive) == 0;
-        try {
-            taken = taken || m_db.scalar(QStringLiteral("SELECT 1 FROM BM_QXZ WHERE BM = ?"), {code}).isValid();
-        } catch (const std::exception &e) {
-            m_messages.failure(QStringLiteral("检查编码"), errorText(e));
-            return true;
-        }
-        if (taken)
-            m_messages.warn(QStringLiteral("该编码已存在!"), QStringLiteral("提示："));
-        return taken;
-    }
-
-    Database &m_db;
-    MessageSink &m_messages;
-};
-
-// The grid's rows as the workbook writer reads them.
-class GroupExport : public ExportSource {
-public:
-    explicit GroupExport(const CachedDataSet &rows) : m_rows(rows) {}
-    QList<ExportField> fields() const override
-    {
-        QList<ExportField> fields;
-        for (int i = 0; i < m_rows.fieldCount(); ++i)
-            fields.append({m_rows.field(i).caption(), ExportFieldKind::Text, m_rows.field(i).tag, m_rows.field(i).visible});
-        return fields;
-    }
-    int rowCount() const override { return m_rows.rowCount(); }
-    QVariant value(int row, int field) const override { return m_rows.value(row, field); }
-
-private:
-    const CachedDataSet &m_rows;
-};
-
-} // namespace
-
 RightsGroupsDialog::RightsGroupsDialog(Database &db, MessageSink &messages, QString inOutPath, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages), m_inOutPath(std::move(inOutPath))
+    : QDialog(parent), m_messages(messages), m_inOutPath(std::move(inOutPath))
 {
     setWindowTitle(QStringLiteral("权限组定义"));
-    m_groups = new GroupDataSet(db, messages, this);
-    m_groups->setMessageSink(&messages);
-    m_groups->addField({.name = QStringLiteral("BM"), .label = QStringLiteral("编码"), .size = 4, .editableTitle = true});
-    m_groups->addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称"), .editableTitle = true});
-    m_groups->addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
-                        .editableTitle = true});
-    m_groups->setUpdateTable(kTable, {QStringLiteral("BM")});
+    m_groups = new RightsGroupList(db, messages, this);
 
     m_grid = new DataGrid;
     m_grid->setDataSet(m_groups);
@@ -117,19 +46,10 @@ RightsGroupsDialog::RightsGroupsDialog(Database &db, MessageSink &messages, QStr
     layout->addWidget(m_grid, 1);
     resize(520, 400);
 
-    reload();
+    m_groups->reload();
 }
 
 RightsGroupsDialog::~RightsGroupsDialog() = default;
-
-void RightsGroupsDialog::reload()
-{
-    try {
-        m_groups->load(m_db, QStringLiteral("SELECT BM, MC, QY_FLAG FROM BM_QXZ ORDER BY BM"));
-    } catch (const std::exception &e) {
-        m_messages.failure(QStringLiteral("打开权限组"), errorText(e));
-    }
-}
 
 int RightsGroupsDialog::currentRow() const
 {
@@ -146,16 +66,9 @@ void RightsGroupsDialog::moveTo(int row)
 
 void RightsGroupsDialog::appendGroup()
 {
-    try {
-        const QString last = m_groups->rowCount() > 0 ? m_groups->text(m_groups->rowCount() - 1, QStringLiteral("BM")) : QString();
-        const QString proposal = nextCode(m_db, last, QString(), QStringLiteral("01"), kTable, CodeGrouping::None);
-        const int row = m_groups->appendRow();
-        m_groups->setValue(row, QStringLiteral("BM"), proposal);
-        m_groups->setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+    const int row = m_groups->appendGroup();
+    if (row >= 0)
         moveTo(row);
-    } catch (const std::exception &e) {
-        m_messages.failure(QStringLiteral("新增"), errorText(e));
-    }
 }
 
 void RightsGroupsDialog::deleteCurrentGroup()
@@ -167,38 +80,22 @@ void RightsGroupsDialog::deleteCurrentGroup()
 
 bool RightsGroupsDialog::save()
 {
-    for (int row = 0; row < m_groups->rowCount(); ++row) {
-        if (m_groups->text(row, QStringLiteral("BM")).trimmed().isEmpty()) {
-            moveTo(row);
-            m_messages.warn(QStringLiteral("当前行[编码]还没有填呢！"), QStringLiteral("提示："));
-            return false;
-        }
-    }
-    try {
-        m_groups->apply(m_db);
-    } catch (const std::exception &e) {
-        m_messages.failure(QStringLiteral("保存"), errorText(e));
-        return false;
-    }
-    m_messages.info(QStringLiteral("保存成功！"));
-    return true;
+    return m_groups->save([this](int row) { moveTo(row); });
 }
 
 void RightsGroupsDialog::exportGroups()
 {
-    exportToExcel(this, GroupExport(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_messages,
+    exportToExcel(this, DataSetExportSource(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_messages,
                   m_inOutPath);
 }
 
 void RightsGroupsDialog::printGroups()
 {
-    try {
+    guarded(m_messages, QStringLiteral("打印"), [this] {
         TablePrintRequest request;
         request.title = windowTitle();
         previewTable(request, *m_groups, this);
-    } catch (const std::exception &e) {
-        m_messages.failure(QStringLiteral("打印"), errorText(e));
-    }
+    });
 }
 
 void RightsGroupsDialog::reject()

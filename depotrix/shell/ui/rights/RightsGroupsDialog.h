@@ -1,8 +1,9 @@
 #pragma once
 
+#include "depotrix/shell/rights/RightsGroupList.h"
+
 #include <QDialog>
 
-class CachedDataSet;
 class Database;
 class DataGrid;
 class MessageSink;
@@ -15,7 +16,7 @@ public:
     RightsGroupsDialog(Database &db, MessageSink &messages, QString inOutPath = {}, QWidget *parent = nullptr);
     ~RightsGroupsDialog() override;
 
-    CachedDataSet &groups() { return *m_groups; }
+    RightsGroupList &groups() { return *m_groups; }
     DataGrid &grid() { return *m_grid; }
 
     // The buttons' actions.
@@ -29,13 +30,11 @@ public:
     void reject() override;
 
 private:
-    void reload();
     void moveTo(int row);
     int currentRow() const;
 
-    Database &m_db;
     MessageSink &m_messages;
     QString m_inOutPath;
-    CachedDataSet *m_groups = nullptr;
+    RightsGroupList *m_groups = nullptr;
     DataGrid *m_grid = nullptr;
 };

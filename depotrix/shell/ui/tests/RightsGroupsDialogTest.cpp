@@ -1,12 +1,13 @@
 #include "depotrix/shell/ui/rights/RightsGroupsDialog.h"
 
-#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace {
 
 class GroupDialogTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createRightsTables(db());
-    }
+    void prepare() override { createRightsTables(db()); }
 
     QStringList storedGroups()
     {
@@ -55,28 +50,15 @@ TEST_P(GroupDialogTest, NewGroupsGetProposedCodesAndAreSavedTogether)
     EXPECT_EQ(storedGroups(), QStringList({QStringLiteral("01|仓管|T"), QStringLiteral("02|财务|T")}));
 }
 
-TEST_P(GroupDialogTest, TakenCodesAreRefusedStoredOrUnsaved)
-{
-    db().exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG) VALUES ('01', ?, 'T')"), {QStringLiteral("仓管")});
-    RightsGroupsDialog dialog(db(), sink);
-    dialog.appendGroup();
-    dialog.appendGroup();
-    EXPECT_EQ(dialog.groups().text(2, QStringLiteral("BM")), QStringLiteral("03"));
-    EXPECT_FALSE(type(dialog, 2, QStringLiteral("BM"), QStringLiteral("01")));
-    EXPECT_EQ(sink.lastText(), QStringLiteral("该编码已存在!"));
-    EXPECT_FALSE(type(dialog, 2, QStringLiteral("BM"), QStringLiteral("02")));
-    EXPECT_EQ(sink.messages.size(), 2);
-    EXPECT_TRUE(type(dialog, 2, QStringLiteral("BM"), QStringLiteral("09")));
-    EXPECT_TRUE(type(dialog, 0, QStringLiteral("BM"), QStringLiteral("01")));  // its own code
-}
-
 TEST_P(GroupDialogTest, AnEmptyCodeStopsTheSaveAndNothingIsWritten)
 {
     RightsGroupsDialog dialog(db(), sink);
     dialog.appendGroup();
     dialog.appendGroup();
-    ASSERT_TRUE(type(dialog, 1, QStringLiteral("BM"), QString()));
+    ASSERT_TRUE(type(dialog, 0, QStringLiteral("BM"), QString()));
+    ASSERT_EQ(dialog.grid().view()->currentIndex().row(), 1);
     EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(dialog.grid().view()->currentIndex().row(), 0) << "the row without a code is shown";
     EXPECT_EQ(sink.lastText(), QStringLiteral("当前行[编码]还没有填呢！"));
     EXPECT_EQ(sink.messages.last().icon, MsgIcon::Warning);
     EXPECT_TRUE(storedGroups().isEmpty());
