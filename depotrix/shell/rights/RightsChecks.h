@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/SqlCondition.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QString>
-#include <QVariantList>
 
 class Database;
 class MessageSink;
@@ -30,12 +30,6 @@ bool lacksDocRight(const LoginState &state, const QString &kind, const QString &
 
 // Special right with its refusal message, naming the right by GG_QX.MC.
 bool lacksOtherRight(Database &db, const LoginState &state, const QString &key, MessageSink &messages);
-
-// A condition to append to a WHERE clause, with its values in order.
-struct SqlCondition {
-    QString sql;
-    QVariantList params;
-};
 
 // Limits rows to the warehouses the operator may see: "" for the administrator,
 // " and CKBM in (?, ?, ..., ?)" with the codes and "%" (the all-warehouses entry) bound, and

@@ -269,14 +269,14 @@ SwitchUserDialog::SwitchUserDialog(DataModule &dm, QWidget *parent) : QDialog(pa
     buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SwitchUserDialog::BitBtn1Click);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SwitchUserDialog::switchUser);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_check = std::make_unique<CredentialCheck>(dm.settings());
 }
 
 SwitchUserDialog::~SwitchUserDialog() = default;
 
-void SwitchUserDialog::BitBtn1Click()
+void SwitchUserDialog::switchUser()
 {
     try {
         const QString name = m_name->text().trimmed();
@@ -341,11 +341,11 @@ PasswordChangeDialog::PasswordChangeDialog(DataModule &dm, QWidget *parent) : QD
     buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PasswordChangeDialog::BitBtn1Click);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PasswordChangeDialog::saveNewPassword);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void PasswordChangeDialog::BitBtn1Click()
+void PasswordChangeDialog::saveNewPassword()
 {
     try {
         const PasswordChangeResult result = [this] {

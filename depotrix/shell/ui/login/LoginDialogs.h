@@ -63,7 +63,7 @@ class SwitchUserDialog : public QDialog {
 public:
     explicit SwitchUserDialog(DataModule &dm, QWidget *parent = nullptr);
     ~SwitchUserDialog() override;
-    void BitBtn1Click();
+    void switchUser();
     QLineEdit *loginName() const { return m_name; }
     QLineEdit *password() const { return m_password; }
 
@@ -92,7 +92,7 @@ private:
 class PasswordChangeDialog : public QDialog {
 public:
     explicit PasswordChangeDialog(DataModule &dm, QWidget *parent = nullptr);
-    void BitBtn1Click();
+    void saveNewPassword();
     QLineEdit *oldPassword() const { return m_old; }
     QLineEdit *newPassword() const { return m_new; }
     QLineEdit *repeated() const { return m_repeat; }
