@@ -23,11 +23,8 @@ const QString kPrefix = QStringLiteral("24031000110");
 
 class DocNumberingTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         for (const char *table : {"GG_LSH", "RKD_ZB", "DBD_ZB", "ASS_ZB"})
             db().exec(CatalogueDdl::createTableSql(db().dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(table))));
         context.userCode = QStringLiteral("001");

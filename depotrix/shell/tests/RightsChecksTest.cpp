@@ -123,11 +123,8 @@ TEST(WarehouseFilterTest, RefusesFieldsAndConjunctionsThatAreNotPlainNames)
 
 class RightsOnDatabaseTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         createRightsTables(db());
         const char *warehouses[][2] = {{"01", "总仓"}, {"02", "门店"}, {"0'3", "引号仓"}, {"04", "外仓"}};
         for (const auto &w : warehouses)

@@ -9,11 +9,8 @@ namespace {
 
 class RightsStoreTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         createRightsTables(db());
         const char *employees[][3] = {{"001", "张三", "01"}, {"002", "李四", "01"}, {"003", "王五", "02"}, {"004", "赵六", ""}};
         for (const auto &e : employees)
@@ -121,11 +118,10 @@ INSTANTIATE_ON_BOTH_ENGINES(RightsStoreTest);
 
 namespace {
 
-class ShippedRightsDataTest : public testsupport::EngineTest {};
+class ShippedRightsDataTest : public testsupport::AccountSetTest {};
 
 TEST_P(ShippedRightsDataTest, KindsAndSpecialRightsOfANewAccountSet)
 {
-    testsupport::createAccountSetSchema(db());
     QStringList kinds;
     for (const DocumentKind &k : loadDocumentKinds(db()))
         kinds << k.kind;
