@@ -1,8 +1,5 @@
 #include "depotrix/shell/lookup/PageCounter.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-
 PageCounter pageCounter(int pageSize, int page, int pageCount, int recordCount)
 {
     PageCounter counter;
@@ -17,17 +14,4 @@ PageCounter pageCounter(int pageSize, int page, int pageCount, int recordCount)
     counter.first = counter.prior = notFirst;
     counter.next = counter.last = notLast;
     return counter;
-}
-
-void showPageInfo(QAbstractButton *first, QAbstractButton *prior, QAbstractButton *next, QAbstractButton *last,
-                  QLabel *label, int pageSize, int page, int pageCount, int recordCount)
-{
-    const PageCounter counter = pageCounter(pageSize, page, pageCount, recordCount);
-    first->setEnabled(counter.first);
-    prior->setEnabled(counter.prior);
-    next->setEnabled(counter.next);
-    last->setEnabled(counter.last);
-    label->setVisible(counter.labelVisible);
-    if (counter.labelVisible)
-        label->setText(counter.label);
 }

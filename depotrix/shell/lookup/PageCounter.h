@@ -2,9 +2,6 @@
 
 #include <QString>
 
-class QAbstractButton;
-class QLabel;
-
 // What the page label and the four page buttons (first, prior, next, last) show.
 struct PageCounter {
     QString label;
@@ -16,7 +13,3 @@ struct PageCounter {
 };
 
 PageCounter pageCounter(int pageSize, int page, int pageCount, int recordCount);
-
-// Applies pageCounter() to a form's controls.
-void showPageInfo(QAbstractButton *first, QAbstractButton *prior, QAbstractButton *next, QAbstractButton *last,
-                  QLabel *label, int pageSize, int page, int pageCount, int recordCount);

@@ -8,32 +8,8 @@
 #include "common/DbError.h"
 #include "common/MessageSink.h"
 
-#include <QWidget>
-
-namespace {
-
-// Re-enables the view however the save ends.
-class DisabledWhile {
-public:
-    explicit DisabledWhile(QWidget *view) : m_view(view)
-    {
-        if (m_view)
-            m_view->setEnabled(false);
-    }
-    ~DisabledWhile()
-    {
-        if (m_view)
-            m_view->setEnabled(true);
-    }
-
-private:
-    QWidget *m_view;
-};
-
-} // namespace
-
-bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, QWidget *view,
-                   const QString &nameField, const QString &initialsField)
+bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, const QString &nameField,
+                   const QString &initialsField)
 {
     const QString caption = QStringLiteral("提示：");
     if (!messages.confirm(QStringLiteral("您确信要重新生成简拼吗？"), QStringLiteral("提示")))
@@ -42,7 +18,6 @@ bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, 
     QString failure;
     {
         BusyScope busy(messages);
-        DisabledWhile disabled(view);
         try {
             PinyinTableLookup lookup(db);
             for (int row = dataSet.rowCount() - 1; row >= 0; --row) {

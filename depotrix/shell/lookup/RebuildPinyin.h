@@ -5,11 +5,10 @@
 class CachedDataSet;
 class Database;
 class MessageSink;
-class QWidget;
 
 // "简拼" buttons: after the user confirms, recomputes the initials column from the name column of
 // every row the dataset holds (the current page of a paged form) and saves them in one transaction.
 // On failure nothing is written, the edited initials stay in the grid and the user is told why.
-// `view` (may be null) is disabled meanwhile. Returns true when saved.
-bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, QWidget *view = nullptr,
+// Returns true when saved.
+bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages,
                    const QString &nameField = QStringLiteral("MC"), const QString &initialsField = QStringLiteral("JP"));

@@ -2,8 +2,6 @@
 
 #include "common/Database.h"
 
-#include <QComboBox>
-
 namespace {
 constexpr int kFoundGoodsLimit = 50;
 }
@@ -83,15 +81,6 @@ SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, cons
 SearchFilter makePartnerFilter(const QString &item, const QString &value, const QString &alias)
 {
     return makeSearchFilter(partnerSearchFields(), item, value, alias);
-}
-
-void fillSearchCombo(QComboBox *combo, const QList<SearchField> &fields)
-{
-    combo->clear();
-    combo->addItem(kSearchAll);
-    for (const SearchField &field : fields)
-        combo->addItem(field.caption);
-    combo->setCurrentIndex(0);
 }
 
 QSqlQuery findGoods(Database &db, const SearchFilter &filter)

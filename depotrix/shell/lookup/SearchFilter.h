@@ -12,7 +12,6 @@
 #include <functional>
 
 class Database;
-class QComboBox;
 class SqlDialect;
 
 // One entry of a search-field combo box and the column it searches.
@@ -47,9 +46,6 @@ SearchFilter makeSearchFilter(const QList<SearchField> &fields, const QString &i
 SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item,
                              const QString &value, const QString &alias = {});
 SearchFilter makePartnerFilter(const QString &item, const QString &value, const QString &alias = {});
-
-// "全部" and the fields, the first selected.
-void fillSearchCombo(QComboBox *combo, const QList<SearchField> &fields);
 
 // At most 50 goods matching the filter, in code order, for pickers on reports.
 QSqlQuery findGoods(Database &db, const SearchFilter &filter);

@@ -2,12 +2,6 @@
 
 #include "depotrix/shell/data/CachedDataSet.h"
 
-void SearchFilterProxyModel::setColumnResolver(ColumnResolver resolver)
-{
-    m_resolver = std::move(resolver);
-    invalidateFilter();
-}
-
 void SearchFilterProxyModel::setSearchFilter(const SearchFilter &filter)
 {
     m_filter = filter;
@@ -16,8 +10,6 @@ void SearchFilterProxyModel::setSearchFilter(const SearchFilter &filter)
 
 int SearchFilterProxyModel::columnOf(const QString &name) const
 {
-    if (m_resolver)
-        return m_resolver(name);
     const QAbstractItemModel *source = sourceModel();
     if (const auto *dataSet = qobject_cast<const CachedDataSet *>(source))
         return dataSet->fieldIndex(name);

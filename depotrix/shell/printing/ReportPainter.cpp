@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include <stdexcept>
 
@@ -159,9 +158,10 @@ double printedTextWidth(const QString &text, const FontSpec &spec)
 void paintReport(const LaidOutReport &report, QPagedPaintDevice &device)
 {
     installPrintFontSubstitutes();
-    device.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation, QMarginsF()));
-    if (auto *printer = dynamic_cast<QPrinter *>(&device))
-        printer->setFullPage(true);
+    // Positions are measured from the paper's corner: a printer must not move them into its printable area.
+    QPageLayout layout(QPageSize(report.page.paper), report.page.orientation, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
     QPainter painter;
     if (!painter.begin(&device))
         throw std::runtime_error(QStringLiteral("无法开始打印。").toStdString());

@@ -4,8 +4,6 @@
 
 #include "common/Decimal.h"
 
-#include <QPrinter>
-
 #include <algorithm>
 
 namespace {

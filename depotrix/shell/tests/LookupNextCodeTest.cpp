@@ -24,11 +24,8 @@ TEST(LookupNextCode, DigitsIncrementAsText)
 
 class LookupNextCodeSql : public testsupport::EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         createGoods(db());
         createTree(db(), QStringLiteral("BM_SPLB"));
         createTree(db(), QStringLiteral("BM_DWLB"), true);

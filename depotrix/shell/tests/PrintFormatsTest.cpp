@@ -4,7 +4,6 @@
 
 #include "common/AtomicFile.h"
 #include "common/SqlValues.h"
-#include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -16,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using testsupport::EngineTest;
 
 QByteArray readAll(const QString &path)
 {
@@ -36,14 +33,10 @@ void writeFile(const QString &path, const QByteArray &content, const QDateTime &
     }
 }
 
-class PrintFormatsTest : public EngineTest {
+class PrintFormatsTest : public testsupport::AccountSetTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::createAccountSetSchema(db());
         // 001 prints documents with custom formats and reports with global ones; 002 the other way.
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES "
                                  "('001', '张三', '1', '2'), ('002', '李四', '2', '1')"));

@@ -14,11 +14,8 @@ using testsupport::EngineTest;
 
 class PrintVariablesTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         const SqlDialect &d = db().dialect();
         const QString text = d.columnType(ColumnKind::Text, 40);
         const QString number = d.columnType(ColumnKind::Number, 14, 4);

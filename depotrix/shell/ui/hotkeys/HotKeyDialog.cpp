@@ -79,10 +79,10 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
         m_grid->setColumnWidth(c, widths[c]);
 
     m_save = new QPushButton(QStringLiteral("保存[&S]"), this);
-    m_print = new QPushButton(QStringLiteral("打印[&P]"), this);
-    m_export = new QPushButton(QStringLiteral("导出[&O]"), this);
+    auto *printButton = new QPushButton(QStringLiteral("打印[&P]"), this);
+    auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
     auto *quit = new QPushButton(QStringLiteral("退出[&E]"), this);
-    for (QPushButton *b : {m_save, m_print, m_export, quit})
+    for (QPushButton *b : {m_save, printButton, exportButton, quit})
         b->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, [this] {
         try {
@@ -91,7 +91,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
             m_messages.failure(QStringLiteral("保存"), errorText(e));
         }
     });
-    connect(m_print, &QPushButton::clicked, this, [this] {
+    connect(printButton, &QPushButton::clicked, this, [this] {
         try {
             TablePrintRequest request;
             request.title = windowTitle();
@@ -101,7 +101,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
             m_messages.failure(QStringLiteral("打印"), errorText(e));
         }
     });
-    connect(m_export, &QPushButton::clicked, this, [this] {
+    connect(exportButton, &QPushButton::clicked, this, [this] {
         try {
             exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
         } catch (const std::exception &e) {
@@ -116,8 +116,8 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_export);
+    buttons->addWidget(printButton);
+    buttons->addWidget(exportButton);
     buttons->addWidget(quit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -23,8 +23,6 @@ public:
     DataGrid *grid() const { return m_grid; }
     QComboBox *rangeBox() const { return m_rangeBox; }
     QPushButton *saveButton() const { return m_save; }
-    QPushButton *printButton() const { return m_print; }
-    QPushButton *exportButton() const { return m_export; }
 
     void done(int result) override;
 
@@ -38,8 +36,6 @@ private:
     DataGrid *m_grid = nullptr;
     QComboBox *m_rangeBox = nullptr;
     QPushButton *m_save = nullptr;
-    QPushButton *m_print = nullptr;
-    QPushButton *m_export = nullptr;
     int m_shownRange = -1;
 };
 

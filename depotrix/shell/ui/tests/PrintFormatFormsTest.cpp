@@ -245,14 +245,10 @@ TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
 }
 
 // Copies and lines per page out of range never reach GG_PZ or PrintFormat.ini, on either engine.
-class PrintFormatRangesTest : public testsupport::EngineTest {
+class PrintFormatRangesTest : public testsupport::AccountSetTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::createAccountSetSchema(db());
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
         ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
     }
