@@ -17,9 +17,15 @@ std::function<void()> openRegistryDialog(DataModule &dm)
 
 void registerForms(MainWindow &window, DataModule &dm)
 {
-    window.registerDialog(QStringLiteral("XT_ReLogin"), [&window, &dm] { return SwitchUserDialog(dm, &window).exec(); });
-    window.registerDialog(QStringLiteral("XT_ChangePass"), [&window, &dm] { return PasswordChangeDialog(dm, &window).exec(); });
-    window.registerDialog(QStringLiteral("XT_LockScreen"), [&window, &dm] { return LockScreenDialog(dm, &window).exec(); });
+    window.registerDialog(QStringLiteral("XT_ReLogin"), [&window, &dm] {
+        return outcomeOf(SwitchUserDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_ChangePass"), [&window, &dm] {
+        return outcomeOf(PasswordChangeDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_LockScreen"), [&window, &dm] {
+        return outcomeOf(LockScreenDialog(dm, &window).exec());
+    });
     window.registerChildForm(QStringLiteral("XT_QX"), [&window, &dm]() -> QWidget * {
         auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);

@@ -2,6 +2,7 @@
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/Startup.h"
+#include "depotrix/shell/ui/app/Skin.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 

@@ -1,6 +1,7 @@
 #include "depotrix/accounts/AccountSetSetup.h"
 #include "depotrix/accounts/RegistryRows.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/PostgresAdmin.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
-class AccountSetSetupTest : public ::testing::Test {
+// A program folder with its registry, and the set-up working on it.
+class SetupFolder {
 protected:
-    void SetUp() override
+    void openRegistry()
     {
         ASSERT_TRUE(m_folder.isValid());
         m_registry = AccountSetRegistry::open(m_folder.path());
@@ -53,6 +55,11 @@ protected:
     RecordingMessageSink m_sink;
     QStringList m_passwords;
     QStringList m_prompts;
+};
+
+class AccountSetSetupTest : public ::testing::Test, protected SetupFolder {
+protected:
+    void SetUp() override { openRegistry(); }
 };
 
 TEST_F(AccountSetSetupTest, NewRowDefaults)
@@ -203,6 +210,66 @@ TEST_F(AccountSetSetupTest, RegistryRowsRenumberAndKeepOneDefault)
               QStringLiteral("S3"));
 }
 
+TEST_F(AccountSetSetupTest, RegistryRowsShowTheEngineAndTheDefaultAsFlagsAndReadBackAsEntries)
+{
+    AccountSet file = fileRow(QStringLiteral("shop"));
+    file.xh = 1;
+    file.name = QStringLiteral("门店");
+    file.isDefault = true;
+    file.detail = QStringLiteral("一楼");
+    AccountSet server = AccountSetSetup::newRow(1, QDate(2026, 4, 2));
+    server.name = QStringLiteral("总部");
+    server.dbType = 1;
+    server.serverName = QStringLiteral("10.0.0.5,5433");
+    server.serverDatabase = QStringLiteral("hq");
+    server.userId = QStringLiteral("clerk");
+    server.userPass = QStringLiteral("pw");
+    server.timeout = 30;
+    AccountSetRegistry::addAccountSet(*m_registry, server);
+    AccountSetRegistry::addAccountSet(*m_registry, file);
+
+    CachedDataSet rows;
+    RegistryRows::load(*m_registry, rows);
+    ASSERT_EQ(rows.rowCount(), 2);
+    const struct {
+        const char *field;
+        const char *file;
+        const char *server;
+    } flags[] = {{"DB_SQLITE", "T", "F"}, {"DB_PG", "F", "T"}, {"IS_DEFAULT", "T", "F"}};
+    for (const auto &f : flags) {
+        EXPECT_EQ(rows.text(0, QString::fromLatin1(f.field)), QString::fromLatin1(f.file)) << f.field;
+        EXPECT_EQ(rows.text(1, QString::fromLatin1(f.field)), QString::fromLatin1(f.server)) << f.field;
+        EXPECT_EQ(rows.field(QString::fromLatin1(f.field)).kind, FieldKind::Flag) << f.field;
+    }
+    for (const char *hidden : {"DBType", "Default", "DBName1", "DBName2", "ServerName", "UserID", "UserPass"})
+        EXPECT_FALSE(rows.field(QString::fromLatin1(hidden)).visible) << hidden;
+    EXPECT_TRUE(rows.field(QStringLiteral("MC")).visible);
+
+    const AccountSet read = RegistryRows::rowAt(rows, 1);
+    EXPECT_EQ(read.xh, server.xh);
+    EXPECT_EQ(read.name, server.name);
+    EXPECT_EQ(read.created, server.created);
+    EXPECT_EQ(read.dbType, 1);
+    EXPECT_EQ(read.serverName, server.serverName);
+    EXPECT_EQ(read.serverDatabase, server.serverDatabase);
+    EXPECT_EQ(read.userId, server.userId);
+    EXPECT_EQ(read.userPass, server.userPass);
+    EXPECT_EQ(read.timeout, 30);
+    EXPECT_FALSE(read.isDefault);
+    EXPECT_TRUE(RegistryRows::rowAt(rows, 0).isDefault);
+    EXPECT_EQ(RegistryRows::rowAt(rows, 0).detail, QStringLiteral("一楼"));
+    EXPECT_TRUE(RegistryRows::rowAt(rows, 2).name.isEmpty());
+
+    // An edit is written back to its own row; the flags never reach the table.
+    rows.setValue(1, QStringLiteral("DBName2"), QStringLiteral("hq2"));
+    rows.setValue(1, QStringLiteral("DB_PG"), QStringLiteral("F"));
+    rows.apply(*m_registry);
+    EXPECT_EQ(m_registry->scalar(QStringLiteral("select DBName2 || DBType from GG_ZT where MC = ?"), {server.name}).toString(),
+              QStringLiteral("hq21"));
+    RegistryRows::load(*m_registry, rows);
+    EXPECT_EQ(rows.fieldCount(), 15);
+}
+
 TEST(DatabaseNames, OnlyPlainNames)
 {
     EXPECT_TRUE(isValidDatabaseName(QStringLiteral("MyDB20261213")));
@@ -212,15 +279,12 @@ TEST(DatabaseNames, OnlyPlainNames)
 }
 
 // On the test server, reached over TCP as the account-set rows name servers.
-class ServerSetupTest : public AccountSetSetupTest {
+class ServerSetupTest : public testsupport::EngineTest, protected SetupFolder {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        AccountSetSetupTest::SetUp();
-        const std::optional<ConnectionSpec> server = testsupport::postgresServer();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
-        m_server = *server;
+        openRegistry();
+        m_server = *testsupport::postgresServer();
         m_name = QStringLiteral("setup_%1").arg(QRandomGenerator::global()->generate() % 1000000);
         // Rows reach servers over TCP, where the test server asks for passwords.
         ConnectionSpec admin = m_server;
@@ -233,6 +297,7 @@ protected:
     {
         if (!m_name.isEmpty() && m_server.engine == Engine::PostgreSQL)
             PostgresAdmin::dropDatabase(m_server, m_name);
+        EngineTest::TearDown();
     }
 
     AccountSet serverRow(const QString &user, const QString &password)
@@ -251,7 +316,7 @@ protected:
     QString m_name;
 };
 
-TEST_F(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
+TEST_P(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
 {
     AccountSetSetup work = setup();
     const AccountSet row = serverRow(QStringLiteral("setup_creator"), QStringLiteral("creator-pw"));
@@ -291,7 +356,7 @@ TEST_F(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("清除数据库日志成功！"));
 }
 
-TEST_F(ServerSetupTest, RefusesBadNamesAndLoginsThatCannotCreateDatabases)
+TEST_P(ServerSetupTest, RefusesBadNamesAndLoginsThatCannotCreateDatabases)
 {
     AccountSetSetup work = setup();
     AccountSet row = serverRow(QStringLiteral("setup_creator"), QStringLiteral("creator-pw"));
@@ -304,5 +369,7 @@ TEST_F(ServerSetupTest, RefusesBadNamesAndLoginsThatCannotCreateDatabases)
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("[用户名]必须是可以创建数据库的用户！"));
     EXPECT_FALSE(PostgresAdmin::databaseExists(m_server, m_name));
 }
+
+INSTANTIATE_ON_ENGINE(ServerSetupTest, Engine::PostgreSQL);
 
 } // namespace

@@ -55,9 +55,9 @@ protected:
 };
 
 // A database of another program (no account-set tables) named by a row, on either engine.
-class ForeignTargetTest : public TargetTestBase, public ::testing::TestWithParam<Engine> {
+class ForeignTargetTest : public testsupport::EngineTest, protected TargetTestBase {
 protected:
-    void SetUp() override
+    void prepare() override
     {
         openRegistry();
         if (GetParam() == Engine::SQLite) {
@@ -66,10 +66,7 @@ protected:
             m_row.fileName = QStringLiteral("foreign");
             m_targetName = dataPath(QStringLiteral("foreign.db"));
         } else {
-            const std::optional<ConnectionSpec> server = testsupport::postgresServer();
-            if (!server)
-                GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
-            m_server = *server;
+            m_server = *testsupport::postgresServer();
             // A login that may create account sets owns the foreign one, so it could also drop it.
             auto admin = Database::open(m_server);
             admin->execMayFail(QStringLiteral("create role target_creator login createdb createrole password 'target-pw'"));
@@ -96,6 +93,7 @@ protected:
     {
         if (GetParam() == Engine::PostgreSQL && !m_targetName.isEmpty())
             PostgresAdmin::dropDatabase(m_server, m_targetName);
+        EngineTest::TearDown();
     }
 
     QString notes()

@@ -23,14 +23,11 @@ QString uniqueSuffix()
 
 // Server account sets on the test cluster, created and opened over TCP as the registry rows name
 // them, by logins made for each test and removed again at the end.
-class ServerAccountSetTest : public ::testing::Test {
+class ServerAccountSetTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        const std::optional<ConnectionSpec> server = testsupport::postgresServer();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
-        m_server = *server;
+        m_server = *testsupport::postgresServer();
         m_creator = QStringLiteral("creator_") + uniqueSuffix();
         m_clerk = QStringLiteral("clerk_") + uniqueSuffix();
         m_dbOnly = QStringLiteral("dbonly_") + uniqueSuffix();
@@ -42,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        EngineTest::TearDown();
         if (m_creator.isEmpty())
             return;
         m_dm.reset();
@@ -136,7 +134,7 @@ protected:
     std::unique_ptr<DataModule> m_dm;
 };
 
-TEST_F(ServerAccountSetTest, ASetCreatedUnderTheDefaultNameOpens)
+TEST_P(ServerAccountSetTest, ASetCreatedUnderTheDefaultNameOpens)
 {
     // The date is this test's own, so no other test of the cluster proposes the same name.
     const AccountSet proposed = AccountSetSetup::newRow(0, QDate(2031, 7, 19));
@@ -149,7 +147,7 @@ TEST_F(ServerAccountSetTest, ASetCreatedUnderTheDefaultNameOpens)
     EXPECT_EQ(m_dm->main().scalar(QStringLiteral("SELECT count(*) FROM GG_XTBL")).toInt(), 1);
 }
 
-TEST_F(ServerAccountSetTest, ACreatedSetBelongsToItsOwnerRole)
+TEST_P(ServerAccountSetTest, ACreatedSetBelongsToItsOwnerRole)
 {
     const QString name = QStringLiteral("own_") + uniqueSuffix();
     ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
@@ -163,7 +161,7 @@ TEST_F(ServerAccountSetTest, ACreatedSetBelongsToItsOwnerRole)
     EXPECT_FALSE(db->scalar(QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = ?"), {owner}).toBool());
 }
 
-TEST_F(ServerAccountSetTest, ALoginMadeAMemberMayChangeTheTables)
+TEST_P(ServerAccountSetTest, ALoginMadeAMemberMayChangeTheTables)
 {
     const QString name = QStringLiteral("member_") + uniqueSuffix();
     ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
@@ -187,7 +185,7 @@ TEST_F(ServerAccountSetTest, ALoginMadeAMemberMayChangeTheTables)
     EXPECT_EQ(ownedByOthers(m_dm->main(), name + QStringLiteral("_owner")), QStringList());
 }
 
-TEST_F(ServerAccountSetTest, AnOlderSetIsHandedToTheOwnerRoleWhenALoginThatMayOpensIt)
+TEST_P(ServerAccountSetTest, AnOlderSetIsHandedToTheOwnerRoleWhenALoginThatMayOpensIt)
 {
     // As sets were made before owner roles: the database and its objects belong to the creating login.
     const QString name = QStringLiteral("old_") + uniqueSuffix();
@@ -218,12 +216,14 @@ TEST_F(ServerAccountSetTest, AnOlderSetIsHandedToTheOwnerRoleWhenALoginThatMayOp
     EXPECT_TRUE(m_sink.messages.isEmpty()) << m_sink.lastText().toStdString();
 }
 
-TEST_F(ServerAccountSetTest, CreatingNeedsALoginThatMayAlsoMakeTheOwnerRole)
+TEST_P(ServerAccountSetTest, CreatingNeedsALoginThatMayAlsoMakeTheOwnerRole)
 {
     const QString name = QStringLiteral("dbonly_") + uniqueSuffix();
     EXPECT_FALSE(create(row(name, m_dbOnly, QStringLiteral("dbonly-pw"))));
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("[用户名]必须是可以创建数据库的用户！"));
     EXPECT_FALSE(PostgresAdmin::databaseExists(m_server, name));
 }
+
+INSTANTIATE_ON_ENGINE(ServerAccountSetTest, Engine::PostgreSQL);
 
 } // namespace

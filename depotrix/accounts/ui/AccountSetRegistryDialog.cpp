@@ -29,9 +29,9 @@
 
 namespace {
 
-const QString kSqliteFlag = QStringLiteral("DB_SQLITE");
-const QString kServerFlag = QStringLiteral("DB_PG");
-const QString kDefaultFlag = QStringLiteral("IS_DEFAULT");
+using RegistryRows::kDefaultFlag;
+using RegistryRows::kServerFlag;
+using RegistryRows::kSqliteFlag;
 
 QString localAddresses()
 {
@@ -61,31 +61,6 @@ AccountSetRegistryDialog::~AccountSetRegistryDialog() = default;
 void AccountSetRegistryDialog::buildUi()
 {
     m_rows = new CachedDataSet(this);
-    auto field = [this](const QString &name, FieldKind kind, const QString &label, int width, bool stored = true) {
-        DataField f;
-        f.name = name;
-        f.kind = kind;
-        f.label = label;
-        f.displayWidth = width;
-        f.stored = stored;
-        f.editableTitle = true;
-        m_rows->addField(f);
-    };
-    field(QStringLiteral("XH"), FieldKind::Integer, QStringLiteral("序号"), 40);
-    field(QStringLiteral("MC"), FieldKind::Text, QStringLiteral("帐套名称"), 150);
-    field(QStringLiteral("RQ"), FieldKind::DateTime, QStringLiteral("建帐日期"), 90);
-    field(kSqliteFlag, FieldKind::Flag, QStringLiteral("数据库类型|SQLite"), 70, false);
-    field(kServerFlag, FieldKind::Flag, QStringLiteral("数据库类型|PostgreSQL"), 80, false);
-    field(QStringLiteral("TimeOut"), FieldKind::Integer, QStringLiteral("链接超时(秒)"), 80);
-    field(kDefaultFlag, FieldKind::Flag, QStringLiteral("黙认帐套"), 60, false);
-    field(QStringLiteral("Detail"), FieldKind::Text, QStringLiteral("说明"), 200);
-    DataField xh = m_rows->field(0);
-    xh.readOnly = true;
-    xh.editableTitle = false;
-    m_rows->updateField(0, xh);
-    DataField rq = m_rows->field(2);
-    rq.displayFormat = QStringLiteral("yyyy/MM/dd");
-    m_rows->updateField(2, rq);
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(m_rows);
@@ -212,22 +187,9 @@ void AccountSetRegistryDialog::buildUi()
 
 void AccountSetRegistryDialog::reload(int keepRow)
 {
-    const QString def = m_dm.registry().dialect().quoteIdentifier(QStringLiteral("Default"));
     try {
         m_syncing = true;
-        m_rows->load(m_dm.registry(),
-                     QStringLiteral("SELECT XH, MC, RQ, CASE WHEN DBType = 1 THEN 'F' ELSE 'T' END AS %1, "
-                                    "CASE WHEN DBType = 1 THEN 'T' ELSE 'F' END AS %2, TimeOut, "
-                                    "CASE WHEN %4 = 1 THEN 'T' ELSE 'F' END AS %3, Detail, DBType, %4, DBName1, DBName2, "
-                                    "ServerName, UserID, UserPass FROM GG_ZT ORDER BY XH")
-                         .arg(kSqliteFlag, kServerFlag, kDefaultFlag, def));
-        m_rows->setUpdateTable(QStringLiteral("GG_ZT"), {QStringLiteral("XH"), QStringLiteral("MC")});
-        for (const char *hidden : {"DBType", "Default", "DBName1", "DBName2", "ServerName", "UserID", "UserPass"}) {
-            const int index = m_rows->fieldIndex(QString::fromLatin1(hidden));
-            DataField f = m_rows->field(index);
-            f.visible = false;
-            m_rows->updateField(index, f);
-        }
+        RegistryRows::load(m_dm.registry(), *m_rows);
         m_syncing = false;
     } catch (const std::exception &e) {
         m_syncing = false;
@@ -254,22 +216,7 @@ void AccountSetRegistryDialog::setCurrentRow(int row)
 
 AccountSet AccountSetRegistryDialog::rowAt(int row) const
 {
-    AccountSet set;
-    if (row < 0 || row >= m_rows->rowCount())
-        return set;
-    set.xh = m_rows->value(row, QStringLiteral("XH")).toInt();
-    set.name = m_rows->text(row, QStringLiteral("MC"));
-    set.created = m_rows->value(row, QStringLiteral("RQ")).toDateTime();
-    set.dbType = m_rows->value(row, QStringLiteral("DBType")).toInt();
-    set.fileName = m_rows->text(row, QStringLiteral("DBName1"));
-    set.serverDatabase = m_rows->text(row, QStringLiteral("DBName2"));
-    set.serverName = m_rows->text(row, QStringLiteral("ServerName"));
-    set.userId = m_rows->text(row, QStringLiteral("UserID"));
-    set.userPass = m_rows->text(row, QStringLiteral("UserPass"));
-    set.timeout = m_rows->value(row, QStringLiteral("TimeOut")).toInt();
-    set.isDefault = m_rows->value(row, QStringLiteral("Default")).toInt() == 1;
-    set.detail = m_rows->text(row, QStringLiteral("Detail"));
-    return set;
+    return RegistryRows::rowAt(*m_rows, row);
 }
 
 void AccountSetRegistryDialog::post()

@@ -36,9 +36,6 @@ public:
     bool createDatabase(bool demo);
     bool runPublicAction();
 
-    // Asks for the administrator password of an account set (masked input by default).
-    void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
-
 protected:
     void done(int result) override;
 

@@ -80,11 +80,6 @@ QString DataModule::path(const QString &relative) const
     return programPath(m_programFolder, relative);
 }
 
-QString DataModule::databasePassword() const
-{
-    return m_settings.readString(QStringLiteral("Public"), QStringLiteral("DBPassword"), QStringLiteral("51472603"));
-}
-
 Database &DataModule::registry()
 {
     if (!m_registry || !m_registry->isOpen()) {
@@ -92,11 +87,6 @@ Database &DataModule::registry()
         RegistryCatalogue::install(*m_registry);
     }
     return *m_registry;
-}
-
-void DataModule::closeRegistry()
-{
-    m_registry.reset();
 }
 
 Database &DataModule::main()

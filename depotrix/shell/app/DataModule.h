@@ -44,13 +44,9 @@ public:
 
     IniFile &settings() { return m_settings; }          // Default.ini
     IniFile &printFormats() { return m_printFormats; }  // PrintFormat.ini
-    // [Public] DBPassword: the password the file account sets once carried. SQLite has no such
-    // password, so it protects nothing; file permissions guard the files. No statement uses it.
-    QString databasePassword() const;
 
     // The registry data/zt.db, created with its tables when missing.
     Database &registry();
-    void closeRegistry();
 
     // The current account set; hasMain() is false until a connection is made.
     bool hasMain() const { return m_main != nullptr; }

@@ -2,7 +2,6 @@
 
 #include "common/ProgramFolder.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -126,9 +125,4 @@ QString skinStyleSheet(int softType)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
-}
-
-void applySkin(int softType)
-{
-    qApp->setStyleSheet(skinStyleSheet(softType));
 }

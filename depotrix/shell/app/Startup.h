@@ -50,4 +50,3 @@ void writeFirstStartSettings(const QString &programFolder);
 
 // The style sheet of the edition's skin (skin index SoftType - 1 of the three shipped).
 QString skinStyleSheet(int softType);
-void applySkin(int softType);

@@ -1,5 +1,9 @@
 #include "depotrix/shell/mainwindow/NavigatorPage.h"
 
+#include "depotrix/shell/app/ResourceFile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -42,4 +46,13 @@ QString applyGoodsWord(const QString &html, const QString &goodsWord)
     }
     result += html.mid(last);
     return result;
+}
+
+QString ensureNavigatorPage(const QString &programFolder)
+{
+    const QString page = QDir(programFolder).filePath(QStringLiteral("Navigator/index.htm"));
+    // A read-only program folder only costs the navigator page.
+    if (!QFile::exists(page))
+        writeResourceToFile(QStringLiteral(":/navigator/index.htm"), page);
+    return page;
 }

@@ -98,9 +98,9 @@ TEST(AccountSetConnectionTest, ServerSpecSplitsThePortAndLeavesAnEmptyLoginToThe
     EXPECT_EQ(own.timeoutSeconds, 7);
 }
 
-class ConnectorTest : public ::testing::Test {
+// A program folder with its registry, as the connector cases share it.
+class ConnectorFolder {
 protected:
-    void SetUp() override { dm = std::make_unique<DataModule>(folder.path(), messages, launcher); }
 
     // An SQLite account set in data/ holding one marker row.
     void makeFileSet(const QString &fileName, const QString &marker)
@@ -127,9 +127,11 @@ protected:
     QTemporaryDir folder;
     RecordingMessageSink messages;
     RecordingLauncher launcher;
-    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<DataModule> dm = std::make_unique<DataModule>(folder.path(), messages, launcher);
     QStringList progress;
 };
+
+class ConnectorTest : public ::testing::Test, protected ConnectorFolder {};
 
 TEST_F(ConnectorTest, ConnectsAFileAccountSetAndFillsTheLoginState)
 {
@@ -205,25 +207,21 @@ TEST_F(ConnectorTest, AFileThatIsNoDatabaseFailsWithTheDriversReason)
 }
 
 // A server account set on the test cluster, reached over TCP where logins need their password.
-class ServerConnectorTest : public ConnectorTest {
+class ServerConnectorTest : public testsupport::EngineTest, protected ConnectorFolder {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        ConnectorTest::SetUp();
         server = testsupport::postgresServer();
-        if (!server)
-            GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
-        scratch = std::make_unique<testsupport::ScratchDatabase>(Engine::PostgreSQL);
-        scratch->db().exec(QStringLiteral("CREATE TABLE MARK (NAME TEXT)"));
-        scratch->db().exec(QStringLiteral("INSERT INTO MARK VALUES ('server')"));
+        db().exec(QStringLiteral("CREATE TABLE MARK (NAME TEXT)"));
+        db().exec(QStringLiteral("INSERT INTO MARK VALUES ('server')"));
     }
 
     void TearDown() override
     {
-        if (!scratch)
-            return;
         dm->closeDatabase();  // the test database cannot be dropped while connected
-        scratch.reset();
+        EngineTest::TearDown();
+        if (roles.isEmpty())
+            return;
         auto admin = Database::open(*server);
         for (const QString &role : roles)
             admin->execMayFail(QStringLiteral("DROP ROLE IF EXISTS ") + role);
@@ -236,7 +234,7 @@ protected:
         // A role name cannot be bound; this one is made of letters and hex digits only.
         admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
         roles << role;
-        scratch->db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + role);
+        db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + role);
         return role;
     }
 
@@ -247,7 +245,7 @@ protected:
         set.name = QStringLiteral("服务器帐套");
         set.dbType = 1;
         set.serverName = QStringLiteral("127.0.0.1,%1").arg(server->port);
-        set.serverDatabase = scratch->spec().database;
+        set.serverDatabase = scratch().spec().database;
         set.userId = user;
         set.userPass = password;
         set.timeout = 5;
@@ -255,11 +253,10 @@ protected:
     }
 
     std::optional<ConnectionSpec> server;
-    std::unique_ptr<testsupport::ScratchDatabase> scratch;
     QStringList roles;
 };
 
-TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
+TEST_P(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
 {
     const QString role = createRole(QStringLiteral("clerk_"), QStringLiteral("Secret9"));
     AccountSetConnector connector(*dm, [this](const QString &text) { progress << text; });
@@ -267,7 +264,7 @@ TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
     ASSERT_TRUE(connector.connectTo(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
     EXPECT_EQ(marker(), QStringLiteral("server"));
     EXPECT_EQ(dm->state().databaseType, 1);
-    EXPECT_EQ(dm->state().databaseName, scratch->spec().database);
+    EXPECT_EQ(dm->state().databaseName, scratch().spec().database);
     EXPECT_EQ(dm->main().spec().port, server->port);
     EXPECT_EQ(dm->main().scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));
     EXPECT_EQ(progress.first(), QStringLiteral("0%"));
@@ -282,7 +279,7 @@ TEST_F(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
     EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
 }
 
-TEST_F(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
+TEST_P(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
 {
     const QString digest = md5HexUpper(QStringLiteral("Secret9"), QStringLiteral("N"));
     const QString role = createRole(QStringLiteral("shop_md5_"), digest);
@@ -291,7 +288,7 @@ TEST_F(ServerConnectorTest, Md5LoginsConnectWithTheDigestOfTheStoredPassword)
     EXPECT_EQ(marker(), QStringLiteral("server"));
 }
 
-TEST_F(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
+TEST_P(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
 {
     // On the local socket the server knows the operating-system user by name; give that user a role.
 #ifdef Q_OS_UNIX
@@ -306,7 +303,7 @@ TEST_F(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
         admin->exec(QStringLiteral("CREATE ROLE ") + osUser + QStringLiteral(" LOGIN"));
         roles << osUser;
     }
-    scratch->db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + osUser);
+    db().exec(QStringLiteral("GRANT SELECT ON MARK TO ") + osUser);
 
     AccountSet set = serverSet(QString(), QStringLiteral("ignored"));
     set.serverName = server->host + u',' + QString::number(server->port);
@@ -315,5 +312,7 @@ TEST_F(ServerConnectorTest, AnEmptyLoginConnectsAsTheOperatingSystemUser)
     EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT current_user")).toString(), osUser);
     EXPECT_EQ(marker(), QStringLiteral("server"));
 }
+
+INSTANTIATE_ON_ENGINE(ServerConnectorTest, Engine::PostgreSQL);
 
 } // namespace

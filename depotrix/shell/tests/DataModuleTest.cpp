@@ -18,11 +18,8 @@ using testsupport::EngineTest;
 // An account set with just the tables the options loading and the log read, as the catalogue makes them.
 class DataModuleTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         for (const char *name : {"GG_XTBL", "GG_SX", "GG_TB_XS", "CKD_ZB", "GG_LOG"})
             db().exec(CatalogueDdl::createTableSql(db().dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(name))));
         dm = std::make_unique<DataModule>(scratch().folder(), messages, launcher);

@@ -7,7 +7,10 @@
 #include "testsupport/QtWarnings.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkInterface>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,27 @@ TEST(NavigatorPage, GoodsWordReplacesTheFirstOccurrenceInEachLinkOnly)
     EXPECT_EQ(applyGoodsWord(page, QStringLiteral("货品")), page);
     EXPECT_EQ(applyGoodsWord(QStringLiteral("<a href=\"a\">货品</a>"), QStringLiteral("<b>物料")),
               QStringLiteral("<a href=\"a\">&lt;b&gt;物料</a>"));
+}
+
+TEST(NavigatorPage, TheShippedPageIsWrittenOnceAndAPageAlreadyThereIsKept)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString page = ensureNavigatorPage(folder.path());
+    EXPECT_EQ(page, QDir(folder.path()).filePath(QStringLiteral("Navigator/index.htm")));
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QFile shipped(QStringLiteral(":/navigator/index.htm"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), shipped.readAll());
+    written.close();
+
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("<p>own page</p>");
+    written.close();
+    EXPECT_EQ(ensureNavigatorPage(folder.path()), page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("<p>own page</p>"));
 }
 
 TEST(ChildPlacement, PlacesByCode)

@@ -182,19 +182,6 @@ TEST_F(StartupTest, EachEditionHasItsOwnSkin)
     EXPECT_TRUE(skinStyleSheet(0).isEmpty());
 }
 
-TEST(ShellHelpersTest, ErrorMessagesCarryTheirReason)
-{
-    RecordingMessageSink messages;
-    messages.replies = {MsgNo};
-    EXPECT_EQ(ShowErrorMsg(messages, QStringLiteral("保存失败！"), QStringLiteral("磁盘已满"), QStringLiteral("提示"),
-                           MsgIcon::Warning, MsgYes | MsgNo),
-              MsgNo);
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：磁盘已满"));
-    EXPECT_EQ(messages.messages.last().defaultButton, MsgYes);
-    EXPECT_EQ(ShowMsg(messages, QStringLiteral("完成"), QStringLiteral("提示")), MsgOk);
-}
-
 TEST(ShellHelpersTest, ExtractResourceWritesTheResourceOrReportsFalse)
 {
     QTemporaryDir folder;

@@ -9,6 +9,7 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/Updater.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QMenuBar>
 #include <QNetworkInterface>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QUrl>
 #include <QStatusBar>
@@ -34,13 +34,12 @@ namespace {
 
 const char kWindowProperty[] = "depotrixTabWindow";
 
-QPrinter &sharedPrinter()
-{
-    static QPrinter printer;
-    return printer;
-}
-
 } // namespace
+
+DialogOutcome outcomeOf(int execResult)
+{
+    return execResult == QDialog::Accepted ? DialogOutcome::Accepted : DialogOutcome::Cancelled;
+}
 
 MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm)
 {
@@ -63,6 +62,7 @@ MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
 
+    buildCommands();
     buildMenu();
     buildToolBar();
     buildStatusBar();
@@ -104,6 +104,31 @@ void MainWindow::registerChildForm(const QString &itemName, ChildFactory factory
 void MainWindow::registerDialog(const QString &itemName, DialogRunner runner)
 {
     m_dialogs.insert(itemName, std::move(runner));
+}
+
+void MainWindow::buildCommands()
+{
+    m_commands = {
+        {QStringLiteral("XT_Option"), [this] { optionsDialog(); }},
+        {QStringLiteral("XT_ChangeZT"), [this] { changeAccountSet(); }},
+        {QStringLiteral("XT_ReLogin"), [this] { reLogin(); }},
+        {QStringLiteral("XT_Restore"), [this] { restoreBackup(); }},
+        {QStringLiteral("XT_UpdateSoft"), [this] { requestUpdate(); }},
+        {QStringLiteral("XT_UpdateDB"), [this] { updateDatabase(); }},
+        {QStringLiteral("XT_PrinterSetup"), [this] { printerSetup(); }},
+        {QStringLiteral("XT_Protect"),
+         [this] {
+             startConfiguredCommand(QStringLiteral("屏幕保护"), QStringLiteral("ScreenSaver"),
+                                    QStringLiteral("xdg-screensaver"), {QStringLiteral("activate")});
+         }},
+        {QStringLiteral("FZ_JSQ"),
+         [this] {
+             startConfiguredCommand(QStringLiteral("计算器"), QStringLiteral("Calculator"),
+                                    QStringLiteral("gnome-calculator"), {});
+         }},
+        {QStringLiteral("Help_Help"), [this] { openManual(); }},
+        {QStringLiteral("Help_About"), [this] { AboutDialog(this).exec(); }},
+    };
 }
 
 void MainWindow::buildMenu()
@@ -215,29 +240,8 @@ void MainWindow::runMenuItem(const QString &itemName)
     if (!item->always && !action->isEnabled())
         return;
     try {
-        if (itemName == QLatin1String("XT_Option"))
-            optionsDialog();
-        else if (itemName == QLatin1String("XT_ChangeZT"))
-            changeAccountSet();
-        else if (itemName == QLatin1String("XT_ReLogin"))
-            reLogin();
-        else if (itemName == QLatin1String("XT_Restore"))
-            restoreBackup();
-        else if (itemName == QLatin1String("XT_UpdateSoft"))
-            requestUpdate();
-        else if (itemName == QLatin1String("XT_UpdateDB"))
-            updateDatabase();
-        else if (itemName == QLatin1String("XT_PrinterSetup"))
-            printerSetup();
-        else if (itemName == QLatin1String("XT_Protect"))
-            startConfiguredCommand(QStringLiteral("屏幕保护"), QStringLiteral("ScreenSaver"), QStringLiteral("xdg-screensaver"),
-                                   {QStringLiteral("activate")});
-        else if (itemName == QLatin1String("FZ_JSQ"))
-            startConfiguredCommand(QStringLiteral("计算器"), QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), {});
-        else if (itemName == QLatin1String("Help_Help"))
-            openManual();
-        else if (itemName == QLatin1String("Help_About"))
-            AboutDialog(this).exec();
+        if (const auto command = m_commands.constFind(itemName); command != m_commands.cend())
+            (*command)();
         else if (item->kind == MenuKind::Modal && m_dialogs.contains(itemName))
             m_dialogs.value(itemName)();
         else
@@ -446,12 +450,12 @@ void MainWindow::changeAccountSet()
         openChildItem(QStringLiteral("XT_ChangeZT"));
         return;
     }
-    const int result = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
-    if (result == 2) {
+    const DialogOutcome outcome = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
+    if (outcome == DialogOutcome::AccountSetChanged) {
         m_dm.loadSystemOptions();
         showStatus();
         applyMenuRights();
-    } else if (result == 1) {
+    } else if (outcome == DialogOutcome::ProgramMustClose) {
         if (QAction *backup = m_actions.value(QStringLiteral("XT_Backup")))
             backup->setEnabled(false);
         close();
@@ -466,7 +470,7 @@ void MainWindow::reLogin()
         openChildItem(QStringLiteral("XT_ReLogin"));
         return;
     }
-    if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == QDialog::Accepted) {
+    if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == DialogOutcome::Accepted) {
         applyMenuRights();
         m_panels[1]->setText(QStringLiteral("操作员：") + m_dm.state().currentUserName);
     }

@@ -17,13 +17,19 @@ class QTabBar;
 class QTimer;
 class QToolBar;
 
+// How a dialog run from a menu item ended; the main window follows it up (reloads the options, the
+// status, the rights, or closes).
+enum class DialogOutcome { Cancelled, Accepted, AccountSetChanged, ProgramMustClose };
+// The outcome of a plain dialog's exec().
+DialogOutcome outcomeOf(int execResult);
+
 // The main window: the menu (whose item names are the menu-rights keys), the tool bar, one tab per
 // open child window (tab 0 is the navigator), the status bar, and the close sequence.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     using ChildFactory = std::function<QWidget *()>;
-    using DialogRunner = std::function<int()>;  // returns the dialog's result
+    using DialogRunner = std::function<DialogOutcome()>;
 
     explicit MainWindow(DataModule &dm, QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -55,14 +61,13 @@ public:
     QAction *action(const QString &itemName) const { return m_actions.value(itemName); }
     QMdiSubWindow *openChild(const QString &name) const { return m_children.value(name); }
     QLabel *statusPanel(int index) const { return m_panels.value(index); }
-    // Whether an update was asked for, so the updater starts after the window has closed.
-    bool updateRequested() const { return m_updateRequested; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildCommands();
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();
@@ -98,12 +103,13 @@ private:
     };
     QHash<QString, ChildForm> m_childForms;
     QHash<QString, DialogRunner> m_dialogs;
+    QHash<QString, std::function<void()>> m_commands;  // items the window itself carries out
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
     QPointer<QMdiSubWindow> m_navigator;
     struct ClosingTab {
         QObject *window = nullptr;
         int currentIndex = -1;
     } m_closingTab;
-    bool m_updateRequested = false;
+    bool m_updateRequested = false;  // the updater starts once the window has closed
     bool m_closing = false;
 };

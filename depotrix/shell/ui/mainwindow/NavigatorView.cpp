@@ -3,7 +3,6 @@
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/mainwindow/NavigatorPage.h"
 
-#include "common/AtomicFile.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include <QDir>
@@ -17,29 +16,13 @@ NavigatorView::NavigatorView(DataModule &dm, RunItem runItem, QWidget *parent)
     setWindowTitle(QStringLiteral("导航窗口"));
     setOpenLinks(false);
     setFrameShape(QFrame::NoFrame);
-    const QString page = ensurePage(dm.programFolder());
+    const QString page = ensureNavigatorPage(dm.programFolder());
     QFile file(page);
     if (file.open(QIODevice::ReadOnly)) {
         setSearchPaths({QFileInfo(page).absolutePath()});
         setHtml(applyGoodsWord(QString::fromUtf8(file.readAll()), dm.state().goodsWord));
     }
     connect(this, &QTextBrowser::anchorClicked, this, &NavigatorView::followLink);
-}
-
-QString NavigatorView::ensurePage(const QString &programFolder)
-{
-    const QString page = QDir(programFolder).filePath(QStringLiteral("Navigator/index.htm"));
-    if (!QFile::exists(page)) {
-        QFile shipped(QStringLiteral(":/navigator/index.htm"));
-        if (shipped.open(QIODevice::ReadOnly)) {
-            try {
-                writeFileAtomically(page, shipped.readAll());
-            } catch (const std::exception &) {
-                // A read-only program folder only costs the navigator page.
-            }
-        }
-    }
-    return page;
 }
 
 void NavigatorView::followLink(const QUrl &url)

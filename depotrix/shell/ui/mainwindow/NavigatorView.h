@@ -13,8 +13,6 @@ public:
     using RunItem = std::function<void(const QString &itemName)>;
     NavigatorView(DataModule &dm, RunItem runItem, QWidget *parent = nullptr);
 
-    // Writes the shipped page into the program folder when it is missing; returns its path.
-    static QString ensurePage(const QString &programFolder);
     void followLink(const QUrl &url);
 
 private:

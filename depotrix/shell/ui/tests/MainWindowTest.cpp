@@ -2,6 +2,7 @@
 #include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/mainwindow/NavigatorView.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
@@ -23,8 +24,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
@@ -140,7 +143,7 @@ TEST_F(MainWindowTest, SwitchingUserIsRefusedWhileOtherWindowsAreOpen)
     window->registerDialog(QStringLiteral("XT_ReLogin"), [&] {
         ++dialogs;
         dm.state().currentUserName = QStringLiteral("李四");
-        return int(QDialog::Accepted);
+        return DialogOutcome::Accepted;
     });
     window->runMenuItem(QStringLiteral("XT_ReLogin"));
     EXPECT_EQ(dialogs, 1);
@@ -173,7 +176,10 @@ TEST_F(MainWindowTest, AFileAccountSetOffersTheBackupAndLogsTheExitBeforeClosing
     dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
     testsupport::createAccountSetSchema(dm.main());
     int backups = 0;
-    window->registerDialog(QStringLiteral("XT_Backup"), [&] { return ++backups; });
+    window->registerDialog(QStringLiteral("XT_Backup"), [&] {
+        ++backups;
+        return DialogOutcome::Accepted;
+    });
 
     messages.replies = {MsgCancel};
     EXPECT_FALSE(window->close());
@@ -365,6 +371,46 @@ TEST_F(MainWindowTest, ItemsOfFunctionsStillToComeOpenAPlaceholder)
     auto *text = child->findChild<QLabel *>(QStringLiteral("PlaceholderText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains(QStringLiteral("暂未提供")));
+}
+
+TEST_F(MainWindowTest, TheAccountSetSwitchIsFollowedUpByItsOutcome)
+{
+    const struct {
+        DialogOutcome outcome;
+        const char *accountSetAfter;
+        bool windowStaysOpen;
+    } cases[] = {
+        {DialogOutcome::Cancelled, "演示帐套", true},
+        {DialogOutcome::Accepted, "演示帐套", true},
+        {DialogOutcome::AccountSetChanged, "二号店", true},
+        {DialogOutcome::ProgramMustClose, "演示帐套", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.outcome));
+        dm.state().accountSetName = QStringLiteral("演示帐套");
+        window->showStatus();
+        window->show();
+        window->registerDialog(QStringLiteral("XT_ChangeZT"), [&] {
+            dm.state().accountSetName = QStringLiteral("二号店");
+            return c.outcome;
+        });
+        window->runMenuItem(QStringLiteral("XT_ChangeZT"));
+        EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("帐套名称：") + QString::fromUtf8(c.accountSetAfter));
+        EXPECT_EQ(window->isVisible(), c.windowStaysOpen);
+    }
+}
+
+TEST_F(MainWindowTest, ThePrinterChosenInPrinterSetupIsTheOneThatPrints)
+{
+    QPrinter *chosen = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = window->findChild<QPrintDialog *>()) {
+            chosen = dialog->printer();
+            dialog->reject();
+        }
+    });
+    window->runMenuItem(QStringLiteral("XT_PrinterSetup"));
+    EXPECT_EQ(chosen, &sharedPrinter());
 }
 
 } // namespace
