@@ -22,13 +22,23 @@ enum class FieldKind { Text, Integer, Number, DateTime, Flag, Blob };
 
 enum class RowState { Unchanged, Inserted, Modified };
 
+// What a form marks a field as. Unscoped, so code that copies it into a plain number still compiles.
+enum FieldTag : int {
+    NoTag = 0,
+    TagNotInLayout = 1,    // no row in the operator's grid layout (a row number, say)
+    TagOwnTextCheck = 9,   // the form checks typed numbers itself; no decimal-text check
+    TagGoodsCode = 77,     // captioned "<goods word>编码" like SPBM
+    TagGoodsBarcode = 88,  // "<goods word>条码" like SPTM
+    TagGoodsName = 99,     // "<goods word>名称" like SPMC
+};
+
 // One field of a dataset, and at the same time the description of the grid column that shows it.
 struct DataField {
     QString name;               // column name in the query; matched without regard to case
     FieldKind kind = FieldKind::Text;
     QString label;              // title; "A|B" gives a two-row title; empty = name
     bool visible = true;
-    int tag = 0;                // free use by the forms (77/88/99 goods captions, 1 = not in the layout)
+    FieldTag tag = NoTag;
     int size = 0;               // Text: length in characters; Number: decimals
     int precision = 0;          // Number: total digits
     QString displayFormat;      // Number: "0.00" (decimals = zeros after the point); DateTime: a Qt date format

@@ -1,15 +1,12 @@
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 
-#include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
-
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 
+#include <QFont>
 #include <QFontMetrics>
-#include <QHash>
-#include <QTableView>
 
 DecimalFormats DecimalFormats::load(Database &db)
 {
@@ -50,11 +47,11 @@ bool isCostField(const QString &fieldName, const QString &extra)
 void applyFieldLabel(DataField &field, const LoginState &state)
 {
     const auto is = [&](const char *name) { return field.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (is("SPBM") || field.tag == 77)
+    if (is("SPBM") || field.tag == TagGoodsCode)
         field.label = state.goodsWord + QStringLiteral("编码");
-    else if (is("SPTM") || field.tag == 88)
+    else if (is("SPTM") || field.tag == TagGoodsBarcode)
         field.label = state.goodsWord + QStringLiteral("条码");
-    else if (is("SPMC") || field.tag == 99)
+    else if (is("SPMC") || field.tag == TagGoodsName)
         field.label = state.goodsWord + QStringLiteral("名称");
     for (int i = 0; i < 4; ++i)
         if (is(QStringLiteral("SX0%1").arg(i + 1).toLatin1().constData()) && !state.attributeLabels[i].isEmpty())
@@ -85,123 +82,55 @@ void applyCostHiding(CachedDataSet &dataSet, const LoginState &state, const QStr
             dataSet.concealField(i);
 }
 
-void applyGridStyle(DataGrid &grid, Database &db, const LoginState &state, const QString &key, const QString &extra)
-{
-    CachedDataSet *dataSet = grid.dataSet();
-    if (!dataSet)
-        return;
-    const QVariantList who{state.currentUserCode, key};
-    const int locked = db.scalar(QStringLiteral("SELECT LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"), who).toInt();
-    if (locked > 0 && locked < dataSet->fieldCount())
-        grid.setFrozenColumnCount(locked);
-
-    struct Stored {
-        QString caption;
-        int width = 0;
-        bool display = true;
-    };
-    QHash<int, Stored> layout;
-    if (!key.isEmpty()) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT XH, DisplayName_New, DisplayWidth, AllowDisplay FROM GG_TB_GS "
-                                             "WHERE CZYBM = ? AND BBName = ? ORDER BY XH"),
-                              who);
-        while (q.next())
-            layout.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                               q.value(3).toString().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0});
-    }
-
-    const DecimalFormats formats = DecimalFormats::load(db);
-    grid.view()->setUpdatesEnabled(false);
-    for (int i = 0; i < dataSet->fieldCount(); ++i) {
-        DataField f = dataSet->field(i);
-        applyFieldLabel(f, state);
-        if (f.kind == FieldKind::Number)
-            f.displayFormat = formats.formatFor(f.name);
-        else if (f.kind == FieldKind::DateTime)
-            f.displayFormat = QStringLiteral("yyyy-MM-dd");
-        const auto row = layout.constFind(i);
-        if (row != layout.constEnd()) {
-            if (row->width > 0)
-                grid.setColumnWidth(i, row->width);
-            f.visible = row->display;
-            if (!row->caption.isEmpty())
-                f.label = row->caption;
-        }
-        dataSet->updateField(i, f);
-    }
-    applyCostHiding(*dataSet, state, extra);
-    grid.view()->setUpdatesEnabled(true);
-}
-
-void SetupGridFooter(DataGrid &grid, const QString &countField, const QString &sumFields)
-{
-    grid.setupFooter(countField, sumFields);
-}
-
-void SortByColumnTitle(DataGrid &grid, int column)
-{
-    grid.sortByColumnTitle(column);
-}
-
-void SetEditableColumnsReadOnly(DataGrid &grid, bool readOnly)
-{
-    grid.setEditableColumnsReadOnly(readOnly);
-}
-
-bool addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
-                    int displayWidth, int size, int kind)
+int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
+                   int displayWidth, int size, ClientFieldKind kind)
 {
     DataField f;
     f.name = name;
     f.visible = visible;
     switch (kind) {
-    case 1:
+    case ClientFieldKind::Text:
         f.kind = FieldKind::Text;
         f.size = size;
         break;
-    case 3:
+    case ClientFieldKind::Integer:
         f.kind = FieldKind::Integer;
         break;
-    case 8:
+    case ClientFieldKind::Number:
         f.kind = FieldKind::Number;
         f.precision = 16;
         f.size = 4;
         break;
-    case 9:
+    case ClientFieldKind::Date:
         f.kind = FieldKind::DateTime;
         f.displayFormat = QStringLiteral("yyyy-MM-dd");
         break;
-    case 11:
+    case ClientFieldKind::DateTime:
         f.kind = FieldKind::DateTime;
         f.displayFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        if (size == 10) {
-            displayWidth = 10;
-            f.displayFormat = QStringLiteral("yyyy-MM-dd");
-        }
         break;
-    default:
-        return false;
+    case ClientFieldKind::DateTimeAsDate:
+        f.kind = FieldKind::DateTime;
+        f.displayFormat = QStringLiteral("yyyy-MM-dd");
+        displayWidth = 10;
+        break;
     }
     if (!caption.isEmpty())
         f.label = caption;
     if (displayWidth > 0)
         f.displayWidth = QFontMetrics(QFont()).averageCharWidth() * displayWidth + 8;
-    dataSet.addField(f);
-    return true;
+    return dataSet.addField(f);
 }
 
-void addCustomFields(DataGrid &grid, Database &db, const QString &mode)
+void addCustomFields(CachedDataSet &dataSet, Database &db, CustomFieldAccess access)
 {
-    CachedDataSet *dataSet = grid.dataSet();
-    if (!dataSet)
-        return;
     QSqlQuery q = db.exec(QStringLiteral("SELECT MC, LX, KD, XSW, SM FROM GG_ZD ORDER BY XH"));
     while (q.next()) {
         const QString name = q.value(0).toString().trimmed();
         // The name becomes a column of every save; it must be a plain identifier.
         if (!SqlDialect::isPlainIdentifier(name))
             throw DbError(QStringLiteral("自定义字段名无效：%1").arg(name));
-        if (dataSet->hasField(name))
+        if (dataSet.hasField(name))
             continue;
         const QString type = q.value(1).toString().trimmed();
         DataField f;
@@ -219,14 +148,11 @@ void addCustomFields(DataGrid &grid, Database &db, const QString &mode)
         } else {
             // A type the program does not know: the column is there, nothing of it is written.
             f.stored = false;
-            f.label = q.value(4).toString();
         }
-        if (mode == QLatin1String("0")) {
+        if (access == CustomFieldAccess::Editable)
             f.editableTitle = true;
-        } else {
+        else
             f.readOnly = true;
-        }
-        dataSet->addField(f);
+        dataSet.addField(f);
     }
-    grid.syncColumns();
 }

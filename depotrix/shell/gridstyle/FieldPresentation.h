@@ -7,7 +7,6 @@
 #include <optional>
 
 class CachedDataSet;
-class DataGrid;
 class Database;
 struct DataField;
 struct LoginState;
@@ -31,36 +30,34 @@ private:
 QString costFieldList(const QString &extra = {});
 bool isCostField(const QString &fieldName, const QString &extra = {});
 
-// The goods term and attribute captions: SPBM/tag 77 "<goods word>编码", SPTM/88 "…条码",
-// SPMC/99 "…名称", SX01..SX04 the attribute captions.
+// The goods term and attribute captions: SPBM or TagGoodsCode "<goods word>编码", SPTM or
+// TagGoodsBarcode "…条码", SPMC or TagGoodsName "…名称", SX01..SX04 the attribute captions.
 void applyFieldLabel(DataField &field, const LoginState &state);
 
 // Captions and decimal formats of every field; a listed numeric field also takes the decimals as its
 // size.
 void applyFieldFormats(CachedDataSet &dataSet, Database &db, const LoginState &state);
 
-// Captions, formats, the operator's stored layout for grid `key` (GG_TB_GS by XH, frozen count from
-// GG_TB_LS) and, for an operator without the cost right, cost fields (the fixed list and `extra`)
-// concealed for good.
-void applyGridStyle(DataGrid &grid, Database &db, const LoginState &state, const QString &key,
-                    const QString &extra = {});
-
-// Conceals every cost field of the grid's dataset when the operator lacks the cost right.
+// Conceals every cost field of the dataset when the operator lacks the cost right.
 void applyCostHiding(CachedDataSet &dataSet, const LoginState &state, const QString &extra = {});
 
-// One footer row: sums of the numeric fields named in `sumFields`, the record count in `countField`.
-void SetupGridFooter(DataGrid &grid, const QString &countField, const QString &sumFields);
-void SortByColumnTitle(DataGrid &grid, int column);
-void SetEditableColumnsReadOnly(DataGrid &grid, bool readOnly);
+enum class ClientFieldKind {
+    Text,            // `size` characters
+    Integer,
+    Number,          // 16 digits, 4 decimals
+    Date,            // a date-time shown as a date
+    DateTime,        // shown with its time of day
+    DateTimeAsDate,  // a date-time column ten characters wide, shown as a date
+};
 
-// One field of an in-memory dataset. Kinds: 1 text of `size` characters, 3 integer, 8 number with
-// 16 digits and 4 decimals, 9 date, 11 date-time (size 10: shown as a date). Any other kind adds
-// nothing and returns false. `displayWidth` is in characters.
-bool addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
-                    int displayWidth, int size, int kind);
+// One field of an in-memory dataset; `displayWidth` is in characters. Returns the field's index.
+int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
+                   int displayWidth, int size, ClientFieldKind kind);
+
+enum class CustomFieldAccess { Editable, ReadOnly };
 
 // Adds the user-defined fields of GG_ZD (ordered by XH) as hidden columns: "字符型" text of KD
 // characters, "数值型" numbers of KD digits and XSW decimals, any other type a column that is never
-// written. Mode "0" makes them editable (blue titles), any other mode read-only. Throws DbError for
-// a name that is not a plain identifier.
-void addCustomFields(DataGrid &grid, Database &db, const QString &mode);
+// written. Editable ones get blue titles. A grid on the dataset shows the new columns by itself.
+// Throws DbError for a name that is not a plain identifier.
+void addCustomFields(CachedDataSet &dataSet, Database &db, CustomFieldAccess access);

@@ -1,15 +1,13 @@
 #include "depotrix/shell/gridstyle/GridLayoutEditor.h"
 
-#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/gridstyle/GridColumns.h"
+#include "depotrix/shell/gridstyle/GridLayoutStore.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
-
-#include <QHeaderView>
-#include <QTableView>
 
 namespace {
 
@@ -22,7 +20,7 @@ bool isTrue(const QString &flag)
 
 } // namespace
 
-GridLayoutEditor::GridLayoutEditor(DataGrid &grid, Database &db, const LoginState &state, QString key, QString extra)
+GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra)
     : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
 {
     m_rows.addField({.name = QStringLiteral("CZYBM"), .visible = false});
@@ -36,12 +34,10 @@ GridLayoutEditor::GridLayoutEditor(DataGrid &grid, Database &db, const LoginStat
                      .editableTitle = true});
     m_rows.addField({.name = QStringLiteral("AllowDisplay"), .kind = FieldKind::Flag, .label = QStringLiteral("显示"),
                      .editableTitle = true});
-    m_rows.setUpdateTable(QStringLiteral("GG_TB_GS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName"), QStringLiteral("XH")});
 
     m_locked.addField({.name = QStringLiteral("CZYBM")});
     m_locked.addField({.name = QStringLiteral("BBName")});
     m_locked.addField({.name = QStringLiteral("LS"), .kind = FieldKind::Integer});
-    m_locked.setUpdateTable(QStringLiteral("GG_TB_LS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
 
     QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows,
                      [this](const QModelIndex &from, const QModelIndex &to) { keepCostRowsHidden(from.row(), to.row()); });
@@ -49,12 +45,8 @@ GridLayoutEditor::GridLayoutEditor(DataGrid &grid, Database &db, const LoginStat
 
 void GridLayoutEditor::open()
 {
-    const QVariantList who{m_state.currentUserCode, m_key};
-    m_rows.load(m_db,
-                QStringLiteral("SELECT CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay "
-                               "FROM GG_TB_GS WHERE CZYBM = ? AND BBName = ? ORDER BY XH"),
-                who);
-    m_locked.load(m_db, QStringLiteral("SELECT CZYBM, BBName, LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"), who);
+    GridLayoutStore::loadColumnRows(m_db, m_rows, m_state.currentUserCode, m_key);
+    GridLayoutStore::loadFrozenRow(m_db, m_locked, m_state.currentUserCode, m_key);
 
     const CachedDataSet *grid = m_grid.dataSet();
     const int columns = grid ? grid->fieldCount() : 0;
@@ -63,12 +55,12 @@ void GridLayoutEditor::open()
         if (!m_grid.isColumnHidden(column))
             return m_grid.columnWidth(column);
         const int designed = grid->field(column).displayWidth;
-        return designed > 0 ? designed : m_grid.view()->horizontalHeader()->defaultSectionSize();
+        return designed > 0 ? designed : m_grid.defaultColumnWidth();
     };
     if (m_rows.rowCount() == 0) {
         for (int c = 0; c < columns; ++c) {
             const DataField &f = grid->field(c);
-            if (f.tag == 1)
+            if (f.tag == TagNotInLayout)
                 continue;
             const int row = m_rows.appendRow();
             m_rows.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);

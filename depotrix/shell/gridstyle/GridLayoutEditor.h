@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class DataGrid;
 class Database;
+class GridColumns;
 class MessageSink;
 struct LoginState;
 
@@ -14,14 +14,13 @@ struct LoginState;
 // frozen column count (GG_TB_LS). Rows are made on opening and stored only by save().
 class GridLayoutEditor {
 public:
-    GridLayoutEditor(DataGrid &grid, Database &db, const LoginState &state, QString key, QString extra = {});
+    GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra = {});
 
-    // Loads the stored rows; an operator without rows gets one per column whose tag is not 1, as
-    // the grid shows it now. Stored rows take the columns' current widths.
+    // Loads the stored rows; an operator without rows gets one per column that is not kept out of
+    // the layout (TagNotInLayout), as the grid shows it now. Stored rows take the columns' current widths.
     void open();
 
     CachedDataSet &rows() { return m_rows; }
-    CachedDataSet &lockedRow() { return m_locked; }
     int lockedColumns() const;
     void setLockedColumns(int count);
 
@@ -45,7 +44,7 @@ private:
     void keepCostRowsHidden(int first, int last);
     void applyToGrid(bool withLayout);
 
-    DataGrid &m_grid;
+    GridColumns &m_grid;
     Database &m_db;
     const LoginState &m_state;
     QString m_key;

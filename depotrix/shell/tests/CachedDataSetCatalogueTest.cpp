@@ -15,11 +15,8 @@ using testsupport::EngineTest;
 // them), so a value entered in the grid is held against the catalogue by the dataset itself.
 class CachedDataSetCatalogueTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         createCatalogueTables(db(), {QStringLiteral("BM_QXZ"), QStringLiteral("BM_SP"), QStringLiteral("BM_CK")});
     }
 

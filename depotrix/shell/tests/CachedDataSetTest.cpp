@@ -12,11 +12,8 @@ using testsupport::EngineTest;
 
 class CachedDataSetTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         const SqlDialect &d = db().dialect();
         db().exec(QStringLiteral("CREATE TABLE T_ITEM (BM %1 NOT NULL PRIMARY KEY, MC %2, SL %3, JE %4, RQ %5, XH %6)")
                       .arg(d.columnType(ColumnKind::Text, 20), d.columnType(ColumnKind::Text, 40),

@@ -10,11 +10,8 @@ namespace {
 
 class ListRowsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         db().exec(QStringLiteral("CREATE TABLE BM_CK (BM VARCHAR(10) NOT NULL PRIMARY KEY, MC VARCHAR(30))"));
         db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES ('02', '二号库'), ('01', '总库')"));
         list.load(db(), QStringLiteral("SELECT BM, MC FROM BM_CK ORDER BY MC"));

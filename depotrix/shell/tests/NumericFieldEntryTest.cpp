@@ -8,12 +8,13 @@
 
 #include <gtest/gtest.h>
 
-TEST(checkTypedDecimals, TypedTextOfDecimalFieldsBelowTagTwoIsChecked)
+TEST(checkTypedDecimals, TypedTextOfUntaggedAndNotInLayoutDecimalFieldsIsChecked)
 {
     CachedDataSet lines;
     lines.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量"), .size = 2, .precision = 12});
-    lines.addField({.name = QStringLiteral("JS"), .kind = FieldKind::Number, .label = QStringLiteral("件数"), .tag = 9, .size = 2, .precision = 12});
+    lines.addField({.name = QStringLiteral("JS"), .kind = FieldKind::Number, .label = QStringLiteral("件数"), .tag = TagOwnTextCheck, .size = 2, .precision = 12});
     lines.addField({.name = QStringLiteral("SPMC"), .kind = FieldKind::Text, .size = 40});
+    lines.addField({.name = QStringLiteral("HJ"), .kind = FieldKind::Number, .tag = TagNotInLayout, .size = 2, .precision = 12});
     lines.appendRow();
     RecordingMessageSink messages;
     checkTypedDecimals(lines, messages);
@@ -28,19 +29,23 @@ TEST(checkTypedDecimals, TypedTextOfDecimalFieldsBelowTagTwoIsChecked)
     EXPECT_TRUE(lines.setData(lines.index(0, 0), QString()));
     EXPECT_FALSE(lines.value(0, QStringLiteral("SL")).isValid());
 
-    // Tag 9 keeps its own handling; text fields are not numbers.
+    // A field outside the layout is still checked.
+    EXPECT_FALSE(lines.setData(lines.index(0, 3), QStringLiteral("1x")));
+    EXPECT_EQ(messages.messages.size(), 3);
+
+    // TagOwnTextCheck keeps its own handling; text fields are not numbers.
     EXPECT_FALSE(lines.setData(lines.index(0, 1), QStringLiteral("abc")));
-    EXPECT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages.size(), 3);
     EXPECT_TRUE(lines.setData(lines.index(0, 2), QStringLiteral("螺丝")));
 }
 
 namespace {
 
-class HookBcdSetTextOnColumns : public testsupport::EngineTest {};
+class CheckTypedDecimalsOnColumns : public testsupport::EngineTest {};
 
 // The scale a typed text is checked against is the column's, and whatever the field's decimals
 // are when the text comes, not when the field was hooked.
-TEST_P(HookBcdSetTextOnColumns, ScaleComesFromTheColumnWhenTheTextIsChecked)
+TEST_P(CheckTypedDecimalsOnColumns, ScaleComesFromTheColumnWhenTheTextIsChecked)
 {
     createCatalogueTables(db(), {QStringLiteral("BM_SP")});
     CachedDataSet goods;
@@ -70,6 +75,6 @@ TEST_P(HookBcdSetTextOnColumns, ScaleComesFromTheColumnWhenTheTextIsChecked)
     EXPECT_EQ(goods.decimal(0, QStringLiteral("DJ")), Decimal::fromText(u"2.12"));
 }
 
-INSTANTIATE_ON_BOTH_ENGINES(HookBcdSetTextOnColumns);
+INSTANTIATE_ON_BOTH_ENGINES(CheckTypedDecimalsOnColumns);
 
 } // namespace

@@ -54,16 +54,17 @@ TEST(Files, FileTimesAtTwoSecondResolution)
     }
 
     const QDateTime expected(QDate(2024, 3, 10), QTime(8, 15, 36));
-    EXPECT_EQ(getFileTime(path, 1), expected);
-    EXPECT_EQ(getFileTime(path, 2), expected);
+    EXPECT_EQ(getFileTime(path, FileTimeKind::LastWritten), expected);
+    EXPECT_EQ(getFileTime(path, FileTimeKind::LastRead), expected);
     // No creation time on this file system, or a real one: either way even seconds.
-    const QDateTime created = getFileTime(path, 0);
+    const QDateTime created = getFileTime(path, FileTimeKind::Created);
     ASSERT_TRUE(created.isValid());
     EXPECT_EQ(created.time().second() % 2, 0);
     EXPECT_EQ(created.time().msec(), 0);
 
-    EXPECT_FALSE(getFileTime(path, 3).isValid());
-    EXPECT_FALSE(getFileTime(dir.filePath(QStringLiteral("missing.txt")), 1).isValid());
+    // A kind read back from a stored number that names none of them.
+    EXPECT_FALSE(getFileTime(path, static_cast<FileTimeKind>(3)).isValid());
+    EXPECT_FALSE(getFileTime(dir.filePath(QStringLiteral("missing.txt")), FileTimeKind::LastWritten).isValid());
 }
 
 TEST(Files, CopyOnlyWhenTheTargetIsMissing)

@@ -14,11 +14,8 @@ using testsupport::EngineTest;
 
 class ListsTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         const SqlDialect &d = db().dialect();
         db().exec(QStringLiteral("CREATE TABLE BM_CK (BM %1 NOT NULL PRIMARY KEY, MC %2, CC %3, QY_FLAG %4)")
                       .arg(d.columnType(ColumnKind::Text, 10), d.columnType(ColumnKind::Text, 50),

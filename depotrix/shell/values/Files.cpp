@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-QDateTime getFileTime(const QString &fileName, int kind)
+QDateTime getFileTime(const QString &fileName, FileTimeKind kind)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
         return {};
     QDateTime time;
-    switch (static_cast<FileTimeKind>(kind)) {
+    switch (kind) {
     case FileTimeKind::Created:
         time = info.birthTime();
         if (!time.isValid())

@@ -1,8 +1,5 @@
 #include "depotrix/shell/values/Periods.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-
 QString dateToYyyymmdd(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyyMMdd"));
@@ -53,20 +50,4 @@ std::optional<DateRange> periodRange(const QString &name, const QDate &today)
     if (name == u"去年")
         return DateRange{QDate(d.year() - 1, 1, 1), QDate(d.year() - 1, 12, 31)};
     return std::nullopt;
-}
-
-void fillPeriodCombo(QComboBox &combo)
-{
-    combo.clear();
-    combo.addItems(periodNames());
-    combo.setCurrentIndex(0);
-    combo.setMaxVisibleItems(20);
-}
-
-void applyPeriod(const QString &name, const QDate &today, QDateEdit &from, QDateEdit &to)
-{
-    if (const std::optional<DateRange> range = periodRange(name, today)) {
-        from.setDate(range->from);
-        to.setDate(range->to);
-    }
 }

@@ -6,9 +6,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
-
 // Dates as the program writes them into numbers and keys.
 QString dateToYyyymmdd(const QDate &date);
 // The login's server date, so a session left running past midnight keeps its day.
@@ -24,8 +21,3 @@ struct DateRange {
 };
 // The days a period name covers on the server date `today`; nothing for the prompt or any other text.
 std::optional<DateRange> periodRange(const QString &name, const QDate &today);
-
-// Fills a period box with the names and selects the prompt.
-void fillPeriodCombo(QComboBox &combo);
-// Sets the two pickers to the period; other texts leave them as they are.
-void applyPeriod(const QString &name, const QDate &today, QDateEdit &from, QDateEdit &to);

@@ -298,6 +298,11 @@ bool DataGrid::isColumnHidden(int column) const
     return m_view->isColumnHidden(column);
 }
 
+int DataGrid::defaultColumnWidth() const
+{
+    return m_view->horizontalHeader()->defaultSectionSize();
+}
+
 QSize DataGrid::sizeHint() const
 {
     const QSize base = QWidget::sizeHint();
@@ -319,17 +324,6 @@ void DataGrid::setupFooter(const QString &countField, const QString &sumFields)
     m_footerOn = true;
     m_footer->show();
     refreshFooter();
-}
-
-void DataGrid::clearFooter()
-{
-    m_footerOn = false;
-    m_footer->hide();
-}
-
-bool DataGrid::hasFooter() const
-{
-    return m_footerOn;
 }
 
 void DataGrid::refreshFooter()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/shell/gridstyle/GridColumns.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -16,25 +18,26 @@ class QTableView;
 // - frozen columns: the first N columns stay in place when the rest scrolls sideways;
 // - an optional footer row with sums of numeric columns and a record count;
 // - sorting by a click on a title: ascending, then descending, then ascending again.
-class DataGrid : public QWidget {
+class DataGrid : public QWidget, public GridColumns {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
     void setDataSet(CachedDataSet *dataSet);
-    CachedDataSet *dataSet() const { return m_dataSet; }
+    CachedDataSet *dataSet() const override { return m_dataSet; }
     // The scrolling view: current cell, selection, editing, key handling.
     QTableView *view() const;
     // The overlay showing the frozen columns (hidden while there are none).
     QTableView *frozenView() const;
 
-    void setFrozenColumnCount(int count);
-    int frozenColumnCount() const { return m_frozen; }
+    void setFrozenColumnCount(int count) override;
+    int frozenColumnCount() const override { return m_frozen; }
 
-    int columnWidth(int column) const;
-    void setColumnWidth(int column, int width);
-    bool isColumnHidden(int column) const;
+    int columnWidth(int column) const override;
+    void setColumnWidth(int column, int width) override;
+    bool isColumnHidden(int column) const override;
+    int defaultColumnWidth() const override;
 
     // Wide enough for every shown column (at most nine tenths of the screen), so a window sized
     // from its contents opens showing the grid's columns.
@@ -43,8 +46,6 @@ public:
     // One footer row: each numeric field whose name occurs in `sumFields` (so "ZJE" sums JE) shows
     // its sum; the column of `countField` shows "合计(记录:n)".
     void setupFooter(const QString &countField, const QString &sumFields);
-    void clearFooter();
-    bool hasFooter() const;
     // The footer text of a column ("" when it has none, or when its sum is beyond what a Decimal holds).
     QString footerText(int column) const;
     // Where the footer cell of a column is drawn, in grid coordinates (empty when hidden).

@@ -35,10 +35,10 @@ GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const LoginStat
     connect(m_lockedEdit, &QSpinBox::valueChanged, this, [this](int value) { m_editor.setLockedColumns(value); });
 
     m_save = new QPushButton(QStringLiteral("保存[&S]"), this);
-    m_clear = new QPushButton(QStringLiteral("清空[&D]"), this);
+    auto *clear = new QPushButton(QStringLiteral("清空[&D]"), this);
     auto *quit = new QPushButton(QStringLiteral("退出[&E]"), this);
     m_save->setAutoDefault(false);
-    m_clear->setAutoDefault(false);
+    clear->setAutoDefault(false);
     quit->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, [this] {
         try {
@@ -47,7 +47,7 @@ GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const LoginStat
             m_messages.failure(QStringLiteral("保存"), errorText(e));
         }
     });
-    connect(m_clear, &QPushButton::clicked, this, [this] {
+    connect(clear, &QPushButton::clicked, this, [this] {
         try {
             m_editor.clear(m_messages);
         } catch (const std::exception &e) {
@@ -63,7 +63,7 @@ GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const LoginStat
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
-    buttons->addWidget(m_clear);
+    buttons->addWidget(clear);
     buttons->addWidget(quit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

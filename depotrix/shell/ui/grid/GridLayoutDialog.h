@@ -22,7 +22,6 @@ public:
     DataGrid *rowsGrid() const { return m_rowsGrid; }
     QSpinBox *lockedEdit() const { return m_lockedEdit; }
     QPushButton *saveButton() const { return m_save; }
-    QPushButton *clearButton() const { return m_clear; }
 
     void done(int result) override;
 
@@ -32,7 +31,6 @@ private:
     DataGrid *m_rowsGrid = nullptr;
     QSpinBox *m_lockedEdit = nullptr;
     QPushButton *m_save = nullptr;
-    QPushButton *m_clear = nullptr;
 };
 
 // Opens the dialog modally on the grid.

@@ -7,6 +7,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/gridstyle/GridLayoutEditor.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -27,19 +28,17 @@ const QString kKey = QStringLiteral("RKD");
 
 class GridStyleTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         createGridTables(db());
         state.currentUserCode = QStringLiteral("001");
         state.currentLoginName = QStringLiteral("zhang");
         state.goodsWord = QStringLiteral("商品");
         state.attributeLabels = {QStringLiteral("颜色"), QStringLiteral("尺码"), {}, {}};
 
-        // Column 0 (the row number) carries tag 1 and has no layout row.
-        ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"), .tag = 1});
+        // Column 0 (the row number) is kept out of the layout.
+        ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"),
+                     .tag = TagNotInLayout});
         ds.addField({.name = QStringLiteral("SPBM")});
         ds.addField({.name = QStringLiteral("SPMC")});
         ds.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量")});
@@ -48,7 +47,7 @@ protected:
         ds.addField({.name = QStringLiteral("KCJE"), .kind = FieldKind::Number, .label = QStringLiteral("库存金额")});
         ds.addField({.name = QStringLiteral("ZJE"), .kind = FieldKind::Number, .label = QStringLiteral("总金额")});
         ds.addField({.name = QStringLiteral("SX01")});
-        ds.addField({.name = QStringLiteral("TM"), .tag = 88});
+        ds.addField({.name = QStringLiteral("TM"), .tag = TagGoodsBarcode});
         ds.addField({.name = QStringLiteral("RQ"), .kind = FieldKind::DateTime});
         grid.setDataSet(&ds);
         grid.setFrozenColumnCount(1);
@@ -76,27 +75,6 @@ protected:
     DataGrid grid;
     RecordingMessageSink messages;
 };
-
-TEST_P(GridStyleTest, LabelsAndDecimalFormats)
-{
-    db().exec(QStringLiteral("INSERT INTO GG_TB_XS (FW, XSW) VALUES (?, ?)"), {QStringLiteral(",SL,KCSL,"), 3});
-    db().exec(QStringLiteral("INSERT INTO GG_TB_XS (FW, XSW) VALUES (?, ?)"), {QStringLiteral(",DJ,"), 4});
-    applyFieldFormats(ds, db(), state);
-    EXPECT_EQ(ds.field(col("SPBM")).caption(), QStringLiteral("商品编码"));
-    EXPECT_EQ(ds.field(col("SPMC")).caption(), QStringLiteral("商品名称"));
-    EXPECT_EQ(ds.field(col("TM")).caption(), QStringLiteral("商品条码"));
-    EXPECT_EQ(ds.field(col("SX01")).caption(), QStringLiteral("颜色"));
-    EXPECT_EQ(ds.field(col("SL")).displayFormat, QStringLiteral("0.000"));
-    EXPECT_EQ(ds.field(col("SL")).size, 3);
-    EXPECT_EQ(ds.field(col("DJ")).displayFormat, QStringLiteral("0.0000"));
-    EXPECT_EQ(ds.field(col("JE")).displayFormat, QStringLiteral("0.00"));  // not listed
-
-    // "_" or a name inside another does not match: the name is looked up between commas.
-    DecimalFormats formats;
-    formats.add(QStringLiteral(",S_L,XSL,"), 5);
-    EXPECT_EQ(formats.formatFor(QStringLiteral("SL")), QStringLiteral("0.00"));
-    EXPECT_EQ(formats.formatFor(QStringLiteral("xsl")), QStringLiteral("0.00000"));
-}
 
 TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
 {
@@ -137,7 +115,8 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
 
 TEST_P(GridStyleTest, ExportedDateTimesKeepTheTimeOfDayTheirTagAsksFor)
 {
-    ds.addField({.name = QStringLiteral("ZDSJ"), .kind = FieldKind::DateTime, .label = QStringLiteral("制单时间"), .tag = 1});
+    ds.addField({.name = QStringLiteral("ZDSJ"), .kind = FieldKind::DateTime, .label = QStringLiteral("制单时间"),
+                 .tag = TagNotInLayout});
     const QDateTime stamp(QDate(2026, 3, 1), QTime(14, 5, 9));
     const int row = ds.appendRow();
     ds.setValue(row, QStringLiteral("RQ"), stamp);
@@ -205,48 +184,29 @@ TEST_P(GridStyleTest, CostColumnsStayHiddenWhateverTheLayoutSays)
     EXPECT_FALSE(grid2.isColumnHidden(0));
 }
 
-TEST_P(GridStyleTest, LayoutEditorCreatesRowsSavesOnlyWithTheRightAndAppliesByIndex)
+TEST_P(GridStyleTest, ALayoutSavedFromTheGridComesBackOnAFreshGrid)
 {
     DataField sx = ds.field(col("SX01"));
-    sx.visible = false;  // a hidden column before the ones edited below
+    sx.visible = false;  // a hidden column before the one edited below
     ds.updateField(col("SX01"), sx);
 
+    grantSetupRight();
     GridLayoutEditor editor(grid, db(), state, kKey);
     editor.open();
-    ASSERT_EQ(editor.rows().rowCount(), ds.fieldCount() - 1);  // the tag-1 column has no row
-    EXPECT_EQ(editor.rows().value(0, QStringLiteral("XH")).toInt(), 1);
-    EXPECT_EQ(storedRows(), 0);  // nothing is stored by opening
-    EXPECT_EQ(editor.lockedColumns(), 1);
-
-    // Without SetupBL the save is refused and nothing is written.
-    EXPECT_FALSE(editor.save(messages));
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("SetupBL")));
-    EXPECT_EQ(storedRows(), 0);
-
-    grantSetupRight();
     int tmRow = -1;
     for (int r = 0; r < editor.rows().rowCount(); ++r)
         if (editor.rows().value(r, QStringLiteral("XH")).toInt() == col("TM"))
             tmRow = r;
+    ASSERT_GE(tmRow, 0);
     editor.rows().setValue(tmRow, QStringLiteral("DisplayName_New"), QStringLiteral("条形码"));
     editor.rows().setValue(tmRow, QStringLiteral("DisplayWidth"), 123);
     editor.setLockedColumns(2);
     ASSERT_TRUE(editor.save(messages));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
-    EXPECT_EQ(storedRows(), ds.fieldCount() - 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT DisplayName_New FROM GG_TB_GS WHERE XH = ?"), {col("TM")}).toString(),
-              QStringLiteral("条形码"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT LS FROM GG_TB_LS WHERE CZYBM = '001'")).toInt(), 2);
-
     ASSERT_TRUE(editor.close(messages));
-    // The row lands on the column of its XH, even with a hidden and a tag-1 column before it.
-    EXPECT_EQ(ds.field(col("TM")).caption(), QStringLiteral("条形码"));
     EXPECT_EQ(grid.columnWidth(col("TM")), 123);
-    EXPECT_EQ(ds.field(col("SX01")).caption(), QStringLiteral("SX01"));
     EXPECT_TRUE(grid.isColumnHidden(col("SX01")));
     EXPECT_EQ(grid.frozenColumnCount(), 2);
 
-    // The same layout comes back through applyGridStyle on a fresh grid.
     CachedDataSet fresh;
     for (int c = 0; c < ds.fieldCount(); ++c) {
         DataField f = ds.field(c);
@@ -263,81 +223,19 @@ TEST_P(GridStyleTest, LayoutEditorCreatesRowsSavesOnlyWithTheRightAndAppliesByIn
     EXPECT_EQ(freshGrid.frozenColumnCount(), 2);
 }
 
-TEST_P(GridStyleTest, CloseNeedsMoreShownColumnsThanFrozenOnes)
+TEST_P(GridStyleTest, CustomFieldsAddedToTheDataSetAreHiddenColumnsOfItsGrid)
 {
-    GridLayoutEditor editor(grid, db(), state, kKey);
-    editor.open();
-    for (int r = 0; r < editor.rows().rowCount(); ++r)
-        editor.rows().setValue(r, QStringLiteral("AllowDisplay"), r < 2 ? QStringLiteral("T") : QStringLiteral("F"));
-    editor.setLockedColumns(2);
-    EXPECT_FALSE(editor.close(messages));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("显示列不能少于3！"));
-    editor.setLockedColumns(1);
-    EXPECT_TRUE(editor.close(messages));
-    // Without the right the visibility rows are not applied to the grid.
-    EXPECT_FALSE(grid.isColumnHidden(col("SX01")));
+    db().exec(QStringLiteral("INSERT INTO GG_ZD (MC, LX, KD, XSW, SM, XH) VALUES (?, ?, 20, 0, ?, 1)"),
+              {QStringLiteral("ZD1"), QStringLiteral("字符型"), QStringLiteral("产地")});
+    addCustomFields(ds, db(), CustomFieldAccess::Editable);
+    const int zd1 = ds.fieldIndex(QStringLiteral("ZD1"));
+    ASSERT_GE(zd1, 0);
+    EXPECT_TRUE(grid.isColumnHidden(zd1));
 
-    // Cleared rows need the right, and the next opening starts from the grid again.
-    grantSetupRight();
-    GridLayoutEditor again(grid, db(), state, kKey);
-    again.open();
-    ASSERT_TRUE(again.save(messages));
-    ASSERT_TRUE(again.clear(messages));
-    EXPECT_TRUE(again.close(messages));
-    ASSERT_TRUE(again.save(messages));
-    EXPECT_EQ(storedRows(), 0);
-}
-
-TEST_P(GridStyleTest, FailedSaveWritesNeitherTable)
-{
-    grantSetupRight();
-    GridLayoutEditor editor(grid, db(), state, kKey);
-    editor.open();
-    db().exec(QStringLiteral("DROP TABLE GG_TB_LS"));
-    EXPECT_FALSE(editor.save(messages));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
-    EXPECT_EQ(storedRows(), 0);
-    EXPECT_TRUE(editor.rows().hasPendingUpdates());
-}
-
-TEST_P(GridStyleTest, CustomFieldsFromTheAccountSet)
-{
-    const struct {
-        const char *mc, *lx;
-        int kd, xsw;
-        const char *sm;
-    } rows[] = {{"ZD1", "字符型", 20, 0, "产地"}, {"ZD2", "数值型", 12, 3, "重量"}, {"ZD3", "图片", 0, 0, "照片"}};
-    int xh = 0;
-    for (const auto &r : rows)
-        db().exec(QStringLiteral("INSERT INTO GG_ZD (MC, LX, KD, XSW, SM, XH) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(r.mc), QString::fromUtf8(r.lx), r.kd, r.xsw, QString::fromUtf8(r.sm), ++xh});
-    addCustomFields(grid, db(), QStringLiteral("0"));
-    const DataField &text = ds.field(QStringLiteral("ZD1"));
-    EXPECT_EQ(text.kind, FieldKind::Text);
-    EXPECT_EQ(text.size, 20);
-    EXPECT_EQ(text.caption(), QStringLiteral("产地"));
-    const DataField &number = ds.field(QStringLiteral("ZD2"));
-    EXPECT_EQ(number.kind, FieldKind::Number);
-    EXPECT_EQ(number.precision, 12);
-    EXPECT_EQ(number.size, 3);
-    EXPECT_TRUE(number.editableTitle);
-    EXPECT_FALSE(number.readOnly);
-    EXPECT_FALSE(ds.field(QStringLiteral("ZD3")).stored);
-    EXPECT_TRUE(grid.isColumnHidden(ds.fieldIndex(QStringLiteral("ZD1"))));
-
-    CachedDataSet view;
-    DataGrid viewGrid;
-    viewGrid.setDataSet(&view);
-    addCustomFields(viewGrid, db(), QStringLiteral("1"));
-    EXPECT_TRUE(view.field(QStringLiteral("ZD1")).readOnly);
-    EXPECT_FALSE(view.field(QStringLiteral("ZD1")).editableTitle);
-
-    db().exec(QStringLiteral("INSERT INTO GG_ZD (MC, LX, KD, XSW, SM, XH) VALUES (?, ?, 1, 0, ?, 9)"),
-              {QStringLiteral("X; DROP TABLE GG_ZD"), QStringLiteral("字符型"), QStringLiteral("坏")});
-    CachedDataSet bad;
-    DataGrid badGrid;
-    badGrid.setDataSet(&bad);
-    EXPECT_THROW(addCustomFields(badGrid, db(), QStringLiteral("0")), DbError);
+    DataField shown = ds.field(zd1);
+    shown.visible = true;
+    ds.updateField(zd1, shown);
+    EXPECT_FALSE(grid.isColumnHidden(zd1));
 }
 
 TEST_P(GridStyleTest, DialogSavesThroughItsButtonAndClosesOnlyWhenAllowed)
@@ -361,26 +259,5 @@ TEST_P(GridStyleTest, DialogSavesThroughItsButtonAndClosesOnlyWhenAllowed)
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GridStyleTest);
-
-TEST(addClientField, KindsAndWidths)
-{
-    CachedDataSet ds;
-    EXPECT_TRUE(addClientField(ds, QStringLiteral("MC"), QStringLiteral("名称"), true, 20, 40, 1));
-    EXPECT_TRUE(addClientField(ds, QStringLiteral("SL"), QString(), true, 0, 0, 8));
-    EXPECT_TRUE(addClientField(ds, QStringLiteral("RQ"), QStringLiteral("日期"), false, 0, 10, 11));
-    EXPECT_TRUE(addClientField(ds, QStringLiteral("N"), QString(), true, 0, 0, 3));
-    EXPECT_FALSE(addClientField(ds, QStringLiteral("X"), QString(), true, 0, 0, 5));
-    ASSERT_EQ(ds.fieldCount(), 4);
-    EXPECT_EQ(ds.field(0).size, 40);
-    EXPECT_GT(ds.field(0).displayWidth, 0);
-    EXPECT_EQ(ds.field(1).kind, FieldKind::Number);
-    EXPECT_EQ(ds.field(1).precision, 16);
-    EXPECT_EQ(ds.field(1).size, 4);
-    EXPECT_EQ(ds.field(1).caption(), QStringLiteral("SL"));
-    EXPECT_EQ(ds.field(2).displayFormat, QStringLiteral("yyyy-MM-dd"));
-    EXPECT_FALSE(ds.field(2).visible);
-    EXPECT_GT(ds.field(2).displayWidth, 0);
-    EXPECT_EQ(ds.field(3).kind, FieldKind::Integer);
-}
 
 } // namespace

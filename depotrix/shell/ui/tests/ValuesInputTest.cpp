@@ -46,7 +46,7 @@ protected:
         second = new QLineEdit(&form);
         grid = new QTableWidget(2, 2, &form);
         keeper = new QLineEdit(&form);
-        keeper->setProperty("tag", 8);
+        setControlRoles(keeper, ControlRole::KeepsEnter);
         last = new QLineEdit(&form);
         for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(second), static_cast<QWidget *>(grid),
                            static_cast<QWidget *>(keeper), static_cast<QWidget *>(last)})
@@ -77,7 +77,7 @@ TEST_F(EnterForm, EnterMovesToTheNextControl)
     EXPECT_FALSE(returnSeen) << "the Enter is taken, not passed on";
 }
 
-TEST_F(EnterForm, GridsAndTagEightKeepTheirEnter)
+TEST_F(EnterForm, GridsAndControlsThatKeepEnterKeepTheirEnter)
 {
     pressEnter(grid);
     EXPECT_EQ(QApplication::focusWidget(), grid);
@@ -135,22 +135,24 @@ TEST(EnterAsTab, ShiftTabChordStepsBack)
     EXPECT_EQ(QApplication::focusWidget(), a);
 }
 
-TEST(SetEditorsEnabled, OnlyEditorsAboveTagFive)
+TEST(SetEditorsEnabled, OnlyEditorsLockedWhenAudited)
 {
     QWidget form;
     auto *locked = new QLineEdit(&form);
-    locked->setProperty("tag", 6);
+    setControlRoles(locked, ControlRole::LockedWhenAudited);
     auto *lockedButton = new QPushButton(&form);
-    lockedButton->setProperty("tag", 9);
+    setControlRoles(lockedButton, ControlRole::LockedWhenAudited | ControlRole::KeepsEnter);
     auto *free = new QLineEdit(&form);
-    free->setProperty("tag", 5);
+    setControlRoles(free, ControlRole::KeepsEnter);
+    auto *plain = new QLineEdit(&form);
     auto *other = new QWidget(&form);
-    other->setProperty("tag", 6);
+    setControlRoles(other, ControlRole::LockedWhenAudited);
 
     setEditorsEnabled(&form, false);
     EXPECT_FALSE(locked->isEnabled());
     EXPECT_FALSE(lockedButton->isEnabled());
     EXPECT_TRUE(free->isEnabled());
+    EXPECT_TRUE(plain->isEnabled());
     EXPECT_TRUE(other->isEnabled());
     setEditorsEnabled(&form, true);
     EXPECT_TRUE(locked->isEnabled());
@@ -186,7 +188,7 @@ TEST(InputQueryDialog, InputTextReturnsTheTypedValueOnOk)
         dialog->edit()->setText(QStringLiteral("新值"));
         dialog->okButton()->click();
     });
-    EXPECT_TRUE(inputText(nullptr, QStringLiteral("输入"), QStringLiteral("名称："), 0, text));
+    EXPECT_TRUE(inputText(nullptr, QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::Plain, text));
     EXPECT_EQ(text, QStringLiteral("新值"));
 
     QTimer::singleShot(0, [] {
@@ -195,7 +197,7 @@ TEST(InputQueryDialog, InputTextReturnsTheTypedValueOnOk)
         dialog->edit()->setText(QStringLiteral("不要"));
         dialog->cancelButton()->click();
     });
-    EXPECT_FALSE(inputText(nullptr, QStringLiteral("输入"), QStringLiteral("名称："), 0, text));
+    EXPECT_FALSE(inputText(nullptr, QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::Plain, text));
     EXPECT_EQ(text, QStringLiteral("新值"));
 }
 

@@ -15,13 +15,7 @@ namespace {
 
 constexpr char kEnterAsTab[] = "depotrixEnterAsTab";
 constexpr char kSwallowKeys[] = "depotrixSwallowKeys";
-constexpr int kKeepsEnterTag = 8;
-constexpr int kLockableTag = 5;
-
-int tagOf(const QWidget *widget)
-{
-    return widget->property("tag").toInt();
-}
+constexpr char kControlRoles[] = "depotrixControlRoles";
 
 // The form that opted in and holds `widget`, or none.
 QWidget *formOf(QWidget *widget)
@@ -75,7 +69,7 @@ protected:
             return !key->text().isEmpty();
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
-        if (insideGrid(focus, form) || tagOf(focus) == kKeepsEnterTag)
+        if (insideGrid(focus, form) || controlRoles(focus).testFlag(ControlRole::KeepsEnter))
             return false;
         focusNextControl(focus);
         return true;
@@ -83,6 +77,16 @@ protected:
 };
 
 } // namespace
+
+void setControlRoles(QWidget *control, ControlRoles roles)
+{
+    control->setProperty(kControlRoles, int(roles.toInt()));
+}
+
+ControlRoles controlRoles(const QWidget *control)
+{
+    return ControlRoles::fromInt(control->property(kControlRoles).toInt());
+}
 
 void enableEnterAsTab(QWidget *form)
 {
@@ -109,7 +113,7 @@ void setEditorsEnabled(QWidget *form, bool enabled)
 {
     const QList<QWidget *> children = form->findChildren<QWidget *>();
     for (QWidget *w : children) {
-        if (tagOf(w) <= kLockableTag)
+        if (!controlRoles(w).testFlag(ControlRole::LockedWhenAudited))
             continue;
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w)
             || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QPushButton *>(w) || qobject_cast<QDateTimeEdit *>(w))

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt, int mode, const QString &text,
+InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt, Mode mode, const QString &text,
                                    QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
@@ -52,7 +52,8 @@ QString InputQueryDialog::text() const
     return m_edit->text();
 }
 
-bool inputText(QWidget *parent, const QString &caption, const QString &prompt, int mode, QString &text)
+bool inputText(QWidget *parent, const QString &caption, const QString &prompt, InputQueryDialog::Mode mode,
+               QString &text)
 {
     InputQueryDialog dialog(caption, prompt, mode, text, parent);
     if (dialog.exec() != QDialog::Accepted)

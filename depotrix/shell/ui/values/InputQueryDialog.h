@@ -6,14 +6,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The one-line input dialog. Mode 1 masks the typed characters; mode 2 has no cancel button, so the
-// user must answer.
+// The one-line input dialog. Masked hides the typed characters; NoCancel has no cancel button, so
+// the user must answer.
 class InputQueryDialog : public QDialog {
     Q_OBJECT
 public:
     enum Mode { Plain = 0, Masked = 1, NoCancel = 2 };
 
-    InputQueryDialog(const QString &caption, const QString &prompt, int mode, const QString &text,
+    InputQueryDialog(const QString &caption, const QString &prompt, Mode mode, const QString &text,
                      QWidget *parent = nullptr);
     QString text() const;
     QLineEdit *edit() const { return m_edit; }
@@ -24,7 +24,7 @@ public slots:
     void reject() override;
 
 private:
-    int m_mode;
+    Mode m_mode;
     QLabel *m_prompt;
     QLineEdit *m_edit;
     QPushButton *m_ok;
@@ -32,4 +32,5 @@ private:
 };
 
 // Shows the dialog over `parent`; on OK `text` receives the typed value and the result is true.
-bool inputText(QWidget *parent, const QString &caption, const QString &prompt, int mode, QString &text);
+bool inputText(QWidget *parent, const QString &caption, const QString &prompt, InputQueryDialog::Mode mode,
+               QString &text);

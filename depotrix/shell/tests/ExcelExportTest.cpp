@@ -1,38 +1,23 @@
+#include "depotrix/shell/tests/TableExportSource.h"
 #include "depotrix/shell/tests/XlsxReadBack.h"
-#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 
 #include "depotrix/shell/excel/ExcelExport.h"
 
 #include "common/Decimal.h"
 #include "testsupport/QtPrinters.h"
-#include "testsupport/RecordingMessageSink.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class TableSource : public ExportSource {
-public:
-    QList<ExportField> fields() const override { return m_fields; }
-    int rowCount() const override { return int(m_rows.size()); }
-    QVariant value(int row, int field) const override { return m_rows[row][field]; }
-
-    QList<ExportField> m_fields;
-    QList<QVariantList> m_rows;
-};
 
 TableSource goodsSource()
 {
@@ -137,7 +122,7 @@ TEST(ExcelExport, SingleVisibleFieldIsNotMergedAndUnwritablePathThrowsKeepingNot
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))));
 }
 
-TEST(ExcelExport, TheSaveDialogOpensInTheImportExportFolderElseInTheDocuments)
+TEST(ExcelExport, TheStartFolderIsTheImportExportFolderElseTheDocuments)
 {
     QTemporaryDir dir;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -154,21 +139,6 @@ TEST(ExcelExport, TheSaveDialogOpensInTheImportExportFolderElseInTheDocuments)
     };
     for (const auto &c : cases)
         EXPECT_EQ(exportStartFolder(c.setting), c.folder) << c.setting.toStdString();
-
-    QString shown;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            shown = dialog->directory().absolutePath();
-            dialog->reject();
-        }
-    });
-    closer.start();
-    RecordingMessageSink messages;
-    EXPECT_FALSE(exportToExcel(nullptr, goodsSource(), {QStringLiteral("货品")}, messages, dir.path()));
-    EXPECT_EQ(shown, dir.path());
-    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "depotrix/shell/values/Periods.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,25 +54,6 @@ TEST(Periods, NamesInTheirOrderWithThePromptFirst)
     EXPECT_FALSE(periodRange(QStringLiteral("明天"), kSunday).has_value());
     for (const QString &name : names.mid(1))
         EXPECT_TRUE(periodRange(name, kSunday).has_value()) << name.toStdString();
-}
-
-TEST(Periods, ComboAndPickers)
-{
-    QComboBox combo;
-    combo.addItem(QStringLiteral("旧项"));
-    fillPeriodCombo(combo);
-    EXPECT_EQ(combo.count(), 15);
-    EXPECT_EQ(combo.currentText(), QStringLiteral("时段选择"));
-    EXPECT_EQ(combo.maxVisibleItems(), 20);
-
-    QDateEdit from(QDate(2020, 5, 5));
-    QDateEdit to(QDate(2020, 6, 6));
-    applyPeriod(QStringLiteral("时段选择"), kSunday, from, to);
-    EXPECT_EQ(from.date(), QDate(2020, 5, 5));
-    EXPECT_EQ(to.date(), QDate(2020, 6, 6));
-    applyPeriod(QStringLiteral("上周"), kMonday, from, to);
-    EXPECT_EQ(from.date(), QDate(2024, 3, 4));
-    EXPECT_EQ(to.date(), kSunday);
 }
 
 TEST(Periods, DayTexts)
