@@ -9,7 +9,9 @@ bash scripts/install-deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-# Precompiled headers are only cacheable when ccache may ignore their time stamps.
+# Precompiled headers are only cacheable when ccache may ignore their time stamps; the inode cache
+# hashes each large precompiled header once instead of once per file that includes it.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_INODECACHE=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}"
