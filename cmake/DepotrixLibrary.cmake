@@ -81,3 +81,14 @@ function(depotrix_library name)
     _depotrix_add_tests(${name}_tests "${_logic_tests};${_ui_tests}" "${name};testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
   endif()
 endfunction()
+
+# A target made outside depotrix_library that is logic all the same (the shared test code, a logic test
+# program of its own): the layer checks read its sources and walk its links like a logic library's.
+function(depotrix_logic_target target)
+  get_target_property(_sources ${target} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.(h|cpp)$")
+  _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_sources}")
+  if(DEPOTRIX_SPLIT_LAYERS)
+    set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${target})
+  endif()
+endfunction()

@@ -110,11 +110,6 @@ std::optional<AccountSet> findByName(Database &registry, const QString &name)
     return first(query(registry, QStringLiteral(" WHERE MC = ?"), {name}));
 }
 
-std::optional<AccountSet> defaultAccountSet(Database &registry)
-{
-    return first(query(registry, QStringLiteral(" WHERE %1 = 1").arg(registry.dialect().quoteIdentifier(QStringLiteral("Default"))), {}));
-}
-
 void addAccountSet(Database &registry, const AccountSet &set)
 {
     registry.exec(QStringLiteral("INSERT INTO GG_ZT (XH, MC, RQ, DBType, DBName1, DBName2, ServerName, UserID, UserPass, "

@@ -50,7 +50,6 @@ std::unique_ptr<Database> open(const QString &programFolder);
 QList<AccountSet> accountSets(Database &registry);
 // The first account set in list order whose name matches without regard to letter case.
 std::optional<AccountSet> findByName(Database &registry, const QString &name);
-std::optional<AccountSet> defaultAccountSet(Database &registry);
 // Appends a row to GG_ZT as given (the caller checks the name and numbers XH).
 void addAccountSet(Database &registry, const AccountSet &set);
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QDateTime at(int day, int hour, int minute, int second = 0)
@@ -150,9 +152,10 @@ TEST(BackupFile, DatabaseNamesThatAreNoPlainNameAreRefused)
             << database.toStdString();
 }
 
-class DailyBackupTest : public ::testing::Test {
+// A program folder with its account-set registry, and the means to run its daily backup.
+class BackupHome {
 protected:
-    void SetUp() override { m_registry = AccountSetRegistry::open(m_home.path()); }
+    void openRegistry() { m_registry = AccountSetRegistry::open(m_home.path()); }
 
     void addSet(AccountSet set)
     {
@@ -186,6 +189,11 @@ protected:
     QTemporaryDir m_home;
     std::unique_ptr<Database> m_registry;
     int m_xh = 0;
+};
+
+class DailyBackupTest : public ::testing::Test, protected BackupHome {
+protected:
+    void SetUp() override { openRegistry(); }
 };
 
 // A stand-in pg_dump that writes part of a file, as the real one does before it fails, and
@@ -345,22 +353,29 @@ struct ServerLogin {
     QString name;
 };
 
-TEST_F(DailyBackupTest, RealBackupOfTheTestServerIsReadable)
+// Backups of a real database on the test server.
+class ServerBackupTest : public testsupport::EngineTest, protected BackupHome {
+protected:
+    void prepare() override { openRegistry(); }
+
+    // Made by the test; a member, so that it outlives the scratch database that holds its grants.
+    std::optional<ServerLogin> m_login;
+};
+
+TEST_P(ServerBackupTest, RealBackupOfTheTestServerIsReadable)
 {
-    const auto server = testsupport::postgresServer();
-    if (!server)
-        GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
+    const ConnectionSpec server = *testsupport::postgresServer();
     // A login whose name holds "md5" logs in with the digest of the stored password.
-    const ServerLogin login(*server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
-                            md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
-    testsupport::ScratchDatabase scratch(Engine::PostgreSQL);
-    scratch.db().exec(QStringLiteral("CREATE TABLE SP_JBXX (BM varchar(20), MC varchar(40))"));
-    scratch.db().exec(QStringLiteral("INSERT INTO SP_JBXX VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("螺丝")});
-    scratch.db().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.name));
+    const ServerLogin &login =
+        m_login.emplace(server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
+                        md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
+    db().exec(QStringLiteral("CREATE TABLE SP_JBXX (BM varchar(20), MC varchar(40))"));
+    db().exec(QStringLiteral("INSERT INTO SP_JBXX VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("螺丝")});
+    db().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.name));
 
     // A wrong password fails first; the later good backup clears that failure.
-    AccountSet set = serverSet(QStringLiteral("../总部"), scratch.spec().database);
-    set.serverName = QStringLiteral("127.0.0.1,%1").arg(server->port);
+    AccountSet set = serverSet(QStringLiteral("../总部"), scratch().spec().database);
+    set.serverName = QStringLiteral("127.0.0.1,%1").arg(server.port);
     set.userId = login.name;
     set.userPass = QStringLiteral("wrong");
     addSet(set);
@@ -384,5 +399,7 @@ TEST_F(DailyBackupTest, RealBackupOfTheTestServerIsReadable)
     EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
     EXPECT_TRUE(restore.readAllStandardOutput().contains("TABLE public sp_jbxx"));
 }
+
+INSTANTIATE_ON_ENGINE(ServerBackupTest, Engine::PostgreSQL);
 
 } // namespace

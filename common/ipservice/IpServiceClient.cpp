@@ -85,11 +85,16 @@ HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
     return result;
 }
 
+namespace {
+
+// The service's text; any failure (no connection, an error status, the time limit) gives the empty text.
 QString httpGetText(const QUrl &url, int timeoutMs)
 {
     const HttpGetResult result = httpGetBytes(url, timeoutMs);
     return result.ok ? QString::fromUtf8(result.body) : QString();
 }
+
+} // namespace
 
 QString IpServiceClient::defaultBeaconryUrl()
 {

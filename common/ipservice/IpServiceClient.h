@@ -18,10 +18,6 @@ struct ServiceReply {
 
 using ServiceParams = QList<QPair<QString, QString>>;
 
-// One HTTP GET that follows redirects (never from https down to http) and gives up after the time
-// limit. Any failure (no connection, an error status, the time limit) gives the empty text.
-QString httpGetText(const QUrl &url, int timeoutMs);
-
 // The outcome of one HTTP GET: ok only for a complete reply with a success status; otherwise
 // errorText says why (Qt's reason) and timedOut tells the time limit apart from other failures.
 struct HttpGetResult {
@@ -31,8 +27,9 @@ struct HttpGetResult {
     QString errorText;
 };
 
-// The body of any kind (files as well as text), with the same limits as httpGetText. Without
-// followRedirects a redirect is a failure, for callers that must talk to the address given and no other.
+// One HTTP GET of a body of any kind (files as well as text). It follows redirects (never from https
+// down to http) and gives up after the time limit. Without followRedirects a redirect is a failure,
+// for callers that must talk to the address given and no other.
 HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects = true);
 
 // Client of the operator's IP web service, which tells a caller its public address and keeps one

@@ -83,18 +83,6 @@ TEST_F(AccountSetRegistryTest, ListsByCreationThenNumberAndFindsNamesIgnoringCas
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->xh, 2);
     EXPECT_FALSE(AccountSetRegistry::findByName(*registry, QStringLiteral("Sho")).has_value());
-
-    const auto preset = AccountSetRegistry::defaultAccountSet(*registry);
-    ASSERT_TRUE(preset.has_value());
-    EXPECT_EQ(preset->name, QStringLiteral("SHOP"));
-}
-
-TEST_F(AccountSetRegistryTest, NoDefaultWhenNoneIsMarked)
-{
-    auto registry = AccountSetRegistry::open(folder.path());
-    EXPECT_FALSE(AccountSetRegistry::defaultAccountSet(*registry).has_value());
-    AccountSetRegistry::addAccountSet(*registry, makeSet(1, QStringLiteral("A"), QStringLiteral("2026-01-01 00:00:00")));
-    EXPECT_FALSE(AccountSetRegistry::defaultAccountSet(*registry).has_value());
 }
 
 } // namespace

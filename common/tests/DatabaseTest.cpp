@@ -12,11 +12,8 @@ using testsupport::EngineTest;
 
 class DatabaseTest : public EngineTest {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         const SqlDialect &d = db().dialect();
         db().exec(QStringLiteral("CREATE TABLE BM_SP (BM %1 NOT NULL PRIMARY KEY, MC %2, JE %3, RQ %4)")
                       .arg(d.columnType(ColumnKind::Text, 20), d.columnType(ColumnKind::Text, 40),
