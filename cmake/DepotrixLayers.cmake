@@ -5,14 +5,10 @@
 #   3. a window source holds no SQL text: stores own the statements;
 #   4. every quoted include is written from the top of the checkout and names a file there;
 #   5. no two folders include each other, directly or round a loop.
-# With DEPOTRIX_SPLIT_LAYERS off the findings are warnings; with it on they stop the configuration.
+# A finding stops the configuration.
 
 function(_depotrix_layer_fault text)
-  if(DEPOTRIX_SPLIT_LAYERS)
-    message(SEND_ERROR "${text}")
-  else()
-    message(WARNING "${text}")
-  endif()
+  message(SEND_ERROR "${text}")
 endfunction()
 
 # The first chain of links from `start` that ends in Qt Widgets, or "".
@@ -72,9 +68,6 @@ function(_depotrix_widget_headers out)
 endfunction()
 
 function(_depotrix_check_links)
-  if(NOT DEPOTRIX_SPLIT_LAYERS)
-    return()
-  endif()
   get_property(_targets GLOBAL PROPERTY DEPOTRIX_LOGIC_TARGETS)
   foreach(_target IN LISTS _targets)
     _depotrix_widget_chain(${_target} _chain)

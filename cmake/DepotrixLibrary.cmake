@@ -9,9 +9,6 @@ endfunction()
 #              rule that touches a widget does not compile, and its tests run without a GUI.
 #   <name>_ui  its windows and dialogs: the sources under ui/, built on <name>.
 # Tests lie beside the code: tests/ tests the logic, ui/tests/ the windows.
-# With DEPOTRIX_SPLIT_LAYERS off (while the widget code leaves the logic folders) both halves are one
-# library, <name>_ui is another name for it, and the layer checks only warn.
-option(DEPOTRIX_SPLIT_LAYERS "Build each folder as a logic and a widget library" OFF)
 
 function(_depotrix_glob out)
   file(GLOB _found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${ARGN})
@@ -65,21 +62,14 @@ function(depotrix_library name)
   _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_logic};${_logic_tests}")
   _depotrix_remember(DEPOTRIX_UI_SOURCES "${_ui}")
 
-  if(DEPOTRIX_SPLIT_LAYERS)
-    _depotrix_add_library(${name} "${_logic};${ARG_RESOURCES}" "${ARG_LINK}" core)
-    _depotrix_add_library(${name}_ui "${_ui}" "${name};Qt6::Widgets;${ARG_UI_LINK}" widgets)
-    set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name})
-    _depotrix_add_tests(${name}_tests "${_logic_tests}" "${name};testsupport;testsupport_main;${ARG_TEST_LINK}" logic-tests)
-    if(TARGET ${name}_tests)
-      set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name}_tests)
-    endif()
-    _depotrix_add_tests(${name}_ui_tests "${_ui_tests}" "${name}_ui;testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
-  else()
-    _depotrix_add_library(${name} "${_logic};${_ui};${ARG_RESOURCES}" "${ARG_LINK};Qt6::Widgets;${ARG_UI_LINK}" widgets)
-    add_library(${name}_ui INTERFACE)
-    target_link_libraries(${name}_ui INTERFACE ${name})
-    _depotrix_add_tests(${name}_tests "${_logic_tests};${_ui_tests}" "${name};testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
+  _depotrix_add_library(${name} "${_logic};${ARG_RESOURCES}" "${ARG_LINK}" core)
+  _depotrix_add_library(${name}_ui "${_ui}" "${name};Qt6::Widgets;${ARG_UI_LINK}" widgets)
+  set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name})
+  _depotrix_add_tests(${name}_tests "${_logic_tests}" "${name};testsupport;testsupport_main;${ARG_TEST_LINK}" logic-tests)
+  if(TARGET ${name}_tests)
+    set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${name}_tests)
   endif()
+  _depotrix_add_tests(${name}_ui_tests "${_ui_tests}" "${name}_ui;testsupport;testsupport_ui_main;${ARG_TEST_LINK}" tests)
 endfunction()
 
 # A target made outside depotrix_library that is logic all the same (the shared test code, a logic test
@@ -88,7 +78,5 @@ function(depotrix_logic_target target)
   get_target_property(_sources ${target} SOURCES)
   list(FILTER _sources INCLUDE REGEX "\\.(h|cpp)$")
   _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_sources}")
-  if(DEPOTRIX_SPLIT_LAYERS)
-    set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${target})
-  endif()
+  set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${target})
 endfunction()

@@ -45,7 +45,7 @@ protected:
     EngineTest() = default;
     // withAccountSet: the scratch database holds every table and initial row of a new account set.
     explicit EngineTest(bool withAccountSet) : m_withAccountSet(withAccountSet) {}
-    void SetUp() override;
+    void SetUp() final;
     // A suite's own tables and rows; runs once the scratch database is there (never for a skipped engine).
     virtual void prepare() {}
     void TearDown() override { m_scratch.reset(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/SoftVersion.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
@@ -22,8 +23,6 @@ QStringList systemHostAddresses(const QString &hostName);
 // What the options loading decided about the account set.
 enum class OptionsResult { Loaded, RefusedByVersion };
 
-// The program's version stamp, compared with the one an account set was last written by.
-inline constexpr char kSoftVersion[] = "Ver15.0809";
 // True when `softVersion` (a stamp "VerYY.MMDD") is newer than this program's stamp; a value without
 // "Ver" passes.
 bool isNewerSoftVersion(const QString &softVersion);

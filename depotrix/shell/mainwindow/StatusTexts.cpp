@@ -9,6 +9,6 @@ QString clockText(const QDateTime &now)
 
 QString mainCaption(const QString &applicationTitle, const QString &companyFullName)
 {
-    return applicationTitle + u' ' + QLatin1String(kVersionStamp) + QStringLiteral(" － ") + companyFullName +
+    return applicationTitle + u' ' + QLatin1String(kSoftVersion) + QStringLiteral(" － ") + companyFullName +
            QStringLiteral("专用");
 }

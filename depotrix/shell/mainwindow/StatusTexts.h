@@ -1,9 +1,9 @@
 #pragma once
 
+#include "depotrix/shell/session/SoftVersion.h"
+
 #include <QDateTime>
 #include <QString>
-
-inline constexpr char kVersionStamp[] = "Ver15.0809";
 
 // "当前时间:2015-08-09 14:03:05 星期日"
 QString clockText(const QDateTime &now);

@@ -65,7 +65,7 @@ LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWi
       m_check(std::make_unique<CredentialCheck>(dm.settings()))
 {
     setObjectName(QStringLiteral("FormLogin"));
-    setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kVersionStamp));
+    setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kSoftVersion));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_accountSets = new QComboBox(this);

@@ -18,7 +18,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("版本：") + QLatin1String(kVersionStamp), this));
+    layout->addWidget(new QLabel(QStringLiteral("版本：") + QLatin1String(kSoftVersion), this));
     layout->addWidget(new QLabel(QStringLiteral("    操作系统：Linux、Windows等"), this));
     layout->addWidget(new QLabel(QStringLiteral("      数据库：SQLite、PostgreSQL"), this));
     layout->addWidget(new QLabel(QStringLiteral("仓库与库存管理：入库、出库、调拨、盘点、报表。"), this));
