@@ -9,7 +9,7 @@ QList<ExportField> DataSetExportSource::fields() const
         const DataField &f = m_dataSet.field(i);
         ExportField e;
         e.label = f.caption().replace(u'|', u' ');
-        e.tag = f.tag;
+        e.showsTimeOfDay = f.tag != NoTag;
         e.visible = f.visible && !f.concealed;
         switch (f.kind) {
         case FieldKind::Integer:

@@ -20,7 +20,7 @@ const char *numberFormat(const ExportField &field)
 {
     switch (field.kind) {
     case ExportFieldKind::Date: return "yyyy-mm-dd";
-    case ExportFieldKind::DateTime: return field.tag != 0 ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
+    case ExportFieldKind::DateTime: return field.showsTimeOfDay ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
     case ExportFieldKind::Time: return "hh:mm:ss";
     case ExportFieldKind::Float: return "0.00";
     case ExportFieldKind::Integer: return "0_ ";
@@ -47,7 +47,7 @@ QString cellText(const ExportField &field, const QVariant &value)
     case ExportFieldKind::Integer: return QString::number(value.toLongLong());
     case ExportFieldKind::Date: return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
     case ExportFieldKind::DateTime:
-        return toDateTime(value).toString(field.tag != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+        return toDateTime(value).toString(field.showsTimeOfDay ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
     case ExportFieldKind::Time: return value.toString();
     case ExportFieldKind::Text: break;
     }

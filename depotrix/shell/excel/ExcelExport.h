@@ -11,7 +11,7 @@ enum class ExportFieldKind { Text, Date, DateTime, Time, Float, Integer };
 struct ExportField {
     QString label;
     ExportFieldKind kind = ExportFieldKind::Text;
-    int tag = 0;  // a date-time field with a Tag other than 0 shows its time of day
+    bool showsTimeOfDay = false;  // a date-time field shows its time of day, not only the date
     bool visible = true;
 };
 

@@ -23,12 +23,12 @@ TableSource goodsSource()
 {
     TableSource source;
     source.m_fields = {{QStringLiteral("货品编码"), ExportFieldKind::Text},
-                       {QStringLiteral("成本"), ExportFieldKind::Float, 0, false},
+                       {QStringLiteral("成本"), ExportFieldKind::Float, false, false},
                        {QStringLiteral("货品名称"), ExportFieldKind::Text},
                        {QStringLiteral("金额"), ExportFieldKind::Float},
                        {QStringLiteral("件数"), ExportFieldKind::Integer},
-                       {QStringLiteral("日期"), ExportFieldKind::DateTime, 0},
-                       {QStringLiteral("制单时间"), ExportFieldKind::DateTime, 1}};
+                       {QStringLiteral("日期"), ExportFieldKind::DateTime, false},
+                       {QStringLiteral("制单时间"), ExportFieldKind::DateTime, true}};
     source.m_rows = {
         {QStringLiteral("00123"), QVariant::fromValue(Decimal::fromText(u"9.99")), QStringLiteral("=1+1"),
          QVariant::fromValue(Decimal::fromText(u"1234.5")), 3, QStringLiteral("2026-03-01 00:00:00"),
