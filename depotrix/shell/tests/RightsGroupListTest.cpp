@@ -21,14 +21,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG) VALUES (?, ?, 'T')"), {code, name});
     }
 
-    QStringList storedGroups()
-    {
-        QStringList rows;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT BM, MC, QY_FLAG FROM BM_QXZ ORDER BY BM"));
-        while (q.next())
-            rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-        return rows;
-    }
+    QStringList storedGroups() { return storedRightsGroups(db()); }
 
     // As the grid hands a typed text to the list.
     static bool type(RightsGroupList &groups, int row, const QString &field, const QString &value)

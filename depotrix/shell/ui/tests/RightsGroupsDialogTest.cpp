@@ -17,14 +17,7 @@ class GroupDialogTest : public testsupport::EngineTest {
 protected:
     void prepare() override { createRightsTables(db()); }
 
-    QStringList storedGroups()
-    {
-        QStringList rows;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT BM, MC, QY_FLAG FROM BM_QXZ ORDER BY BM"));
-        while (q.next())
-            rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-        return rows;
-    }
+    QStringList storedGroups() { return storedRightsGroups(db()); }
 
     bool type(RightsGroupsDialog &dialog, int row, const QString &field, const QString &value)
     {
