@@ -3,8 +3,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 
-bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code,
-                 const QString &term)
+std::optional<QString> tableUsingCode(Database &db, const QString &column, const QString &code)
 {
     const SqlDialect &d = db.dialect();
     const QString quotedColumn = d.quoteIdentifier(column);
@@ -22,12 +21,18 @@ bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, con
                                             QStringLiteral(" WHERE ") + quotedColumn + QStringLiteral(" = ?") +
                                             d.limitClause(1),
                                         {code});
-        if (!used.isValid())
-            continue;
-        const QString displayName = tables.value(2).isNull() ? table : tables.value(2).toString();
-        messages.warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(term, displayName),
-                      QStringLiteral("提示："));
-        return true;
+        if (used.isValid())
+            return tables.value(2).isNull() ? table : tables.value(2).toString();
     }
-    return false;
+    return std::nullopt;
+}
+
+bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code,
+                 const QString &term)
+{
+    const std::optional<QString> displayName = tableUsingCode(db, column, code);
+    if (!displayName)
+        return false;
+    messages.warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(term, *displayName), QStringLiteral("提示："));
+    return true;
 }

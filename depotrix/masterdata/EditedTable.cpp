@@ -1,0 +1,102 @@
+#include "depotrix/masterdata/EditedTable.h"
+
+#include "common/Database.h"
+#include "common/DbError.h"
+#include "common/MessageSink.h"
+#include "depotrix/shell/values/CodeExists.h"
+
+namespace {
+const QString kPromptCaption = QStringLiteral("提示：");
+}
+
+EditedTable::EditedTable(Database &db, MessageSink &messages) : m_db(db), m_messages(messages)
+{
+    m_rows.setMessageSink(&m_messages);
+}
+
+EditedTable::~EditedTable() = default;
+
+bool EditedTable::save(bool silent)
+{
+    m_failingRow = -1;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (m_rows.isTransient(row))
+            continue;
+        const QString problem = rowProblem(row);
+        if (!problem.isEmpty()) {
+            m_failingRow = row;
+            m_messages.warn(problem, kPromptCaption);
+            return false;
+        }
+    }
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (!m_rows.isTransient(row))
+            prepareRowForSave(row);
+    }
+    try {
+        m_rows.apply(m_db);
+    } catch (const std::exception &e) {
+        m_messages.failure(QStringLiteral("保存"), errorText(e), kPromptCaption);
+        return false;
+    }
+    afterSave();
+    if (!silent)
+        m_messages.info(QStringLiteral("保存成功！"), kPromptCaption);
+    return true;
+}
+
+bool EditedTable::offerSaveBeforeReload()
+{
+    if (!m_rows.hasPendingUpdates())
+        return true;
+    const MsgButton answer = m_messages.show({QStringLiteral("数据没有保存，现在保存吗？"), QStringLiteral("提示"),
+                                              MsgIcon::Question, MsgYes | MsgNo, MsgNone});
+    return answer != MsgYes || save();
+}
+
+bool EditedTable::mayClose()
+{
+    return !m_rows.hasPendingUpdates() || m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"));
+}
+
+bool EditedTable::deleteRow(int row)
+{
+    if (row < 0 || row >= m_rows.rowCount() || refusesDeletion(row))
+        return false;
+    m_rows.deleteRow(row);
+    return true;
+}
+
+std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, const QString &text)
+{
+    if (text.isEmpty() || text == m_rows.text(row, QStringLiteral("BM")))
+        return std::nullopt;
+    if (m_rows.rowState(row) != RowState::Inserted && refusesCodeChange(row))
+        return std::nullopt;
+    if (codeInOtherRow(text, row)) {
+        m_messages.show({QStringLiteral("该编码已存在!"), kPromptCaption, MsgIcon::Warning, MsgOk, MsgOk});
+        return std::nullopt;
+    }
+    if (codeExists(m_db, table, text, m_messages))
+        return std::nullopt;
+    return text;
+}
+
+QString EditedTable::missingItem(int row, const QList<std::pair<QString, QString>> &checks) const
+{
+    QString item;
+    for (const auto &[field, caption] : checks) {
+        if (m_rows.text(row, field).isEmpty())
+            item = caption;
+    }
+    return item.isEmpty() ? QString() : QStringLiteral("当前行的[%1]还没有填呢！").arg(item);
+}
+
+bool EditedTable::codeInOtherRow(const QString &code, int exceptRow) const
+{
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (row != exceptRow && m_rows.text(row, QStringLiteral("BM")).compare(code, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
