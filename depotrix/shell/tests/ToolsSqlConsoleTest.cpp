@@ -108,7 +108,8 @@ TEST_P(SqlConsoleTest, TheAdministratorsQueryComesBackAsATextTable)
     const QString result = console.run(QStringLiteral("select BM, MC from GG_LOG order by BM"));
     const QStringList lines = result.split(u'\n');
     ASSERT_EQ(lines.size(), 7) << result.toStdString();
-    EXPECT_EQ(lines.at(1), QStringLiteral("BM   MC   "));
+    // Captions are the names the database gives (PostgreSQL folds unquoted ones to lower case).
+    EXPECT_EQ(lines.at(1).toUpper(), QStringLiteral("BM   MC   "));
     EXPECT_EQ(lines.at(3), QStringLiteral("0512 张三 "));
     EXPECT_EQ(lines.at(4), QStringLiteral("1005 李四 "));
     EXPECT_EQ(lines.at(6), QStringLiteral("本次查询耗时0秒,共2条记录"));
