@@ -7,6 +7,9 @@
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
+#include "depotrix/shell/ui/tools/SqlConsoleForm.h"
+#include "depotrix/shell/ui/tools/SystemLogForm.h"
+#include "depotrix/shell/ui/tools/TipsForm.h"
 
 #include <QMenuBar>
 
@@ -36,5 +39,14 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     window.registerChildForm(QStringLiteral("XT_BBGS"), [&dm]() -> QWidget * {
         return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Report, dm.messages());
+    });
+    window.registerChildForm(QStringLiteral("FZ_SystemLog"), [&dm]() -> QWidget * {
+        return new SystemLogForm(dm.main(), dm.state().serverDate, dm.messages(), dm.state().inOutPath);
+    });
+    window.registerChildForm(QStringLiteral("FZ_FXQ"), [&dm]() -> QWidget * {
+        return new SqlConsoleForm(dm.main(), dm.state(), dm.messages(), dm.programFolder());
+    });
+    window.registerChildForm(QStringLiteral("Help_Rjyl"), [&dm]() -> QWidget * {
+        return new TipsForm(dm.main(), dm.messages());
     });
 }
