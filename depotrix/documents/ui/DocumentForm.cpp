@@ -204,6 +204,7 @@ void DocumentForm::buildHeader()
     m_number = new QLineEdit(box);
     m_number->setObjectName(QStringLiteral("numberBox"));
     m_number->setMaxLength(16);
+    setControlRoles(m_number, ControlRole::KeepsEnter);  // Enter opens the number typed
     connect(m_number, &QLineEdit::textEdited, this, [this] {
         m_session->closeDocument();
         m_numberArmed = true;
