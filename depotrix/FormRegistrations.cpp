@@ -1,6 +1,7 @@
 #include "depotrix/FormRegistrations.h"
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -49,4 +50,5 @@ void registerForms(MainWindow &window, DataModule &dm)
     window.registerChildForm(QStringLiteral("Help_Rjyl"), [&dm]() -> QWidget * {
         return new TipsForm(dm.main(), dm.messages());
     });
+    registerDocumentForms(window, dm);
 }

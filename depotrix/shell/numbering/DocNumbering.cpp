@@ -1,5 +1,7 @@
 #include "depotrix/shell/numbering/DocNumbering.h"
 
+#include "depotrix/shell/numbering/DocumentOwnership.h"
+
 #include "depotrix/shell/values/Periods.h"
 
 #include "common/Database.h"
@@ -154,10 +156,9 @@ QString neighbourDocNumber(Database &db, const NumberingContext &context, const 
     QString sql = QStringLiteral("SELECT ID FROM ") + headerTable(docKind) + QStringLiteral(" WHERE ID ")
                   + (next ? QStringLiteral("> ?") : QStringLiteral("< ?"));
     QVariantList params{current};
-    if (!context.seesAllDocuments) {
-        sql += QStringLiteral(" AND ZDR = ?");
-        params << context.userName;
-    }
+    const SqlCondition own = ownDocumentsCondition(context);
+    sql += own.sql;
+    params += own.params;
     if (docKind.warehouseColumn && context.warehouseFilter) {
         const SqlCondition filter = context.warehouseFilter(QLatin1String(docKind.warehouseColumn));
         sql += filter.sql;

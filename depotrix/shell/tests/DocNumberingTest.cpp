@@ -46,14 +46,17 @@ protected:
     {
         db().execute(QStringLiteral("UPDATE GG_LSH SET LSH = ? WHERE YGBM = '001' AND DJLX = 'RKD' AND RQ = '20240310'"), {serial});
     }
+    // The maker's code is 001 for 张三 and 002 for 李四 unless given.
     void addHeader(const QString &table, const QString &id, const QString &maker, const QString &warehouseColumn = {},
-                   const QString &warehouse = {})
+                   const QString &warehouse = {}, QString makerCode = {})
     {
+        if (makerCode.isEmpty())
+            makerCode = maker == QStringLiteral("李四") ? QStringLiteral("002") : QStringLiteral("001");
         if (warehouseColumn.isEmpty())
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR) VALUES (?, ?)").arg(table), {id, maker});
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM) VALUES (?, ?, ?)").arg(table), {id, maker, makerCode});
         else
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, %2) VALUES (?, ?, ?)").arg(table, warehouseColumn),
-                      {id, maker, warehouse});
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM, %2) VALUES (?, ?, ?, ?)").arg(table, warehouseColumn),
+                      {id, maker, makerCode, warehouse});
     }
     // Returns once another session is blocked on a lock of this database (on SQLite, where that
     // cannot be seen, after a moment; the waiting session then simply queues behind the first).
@@ -179,6 +182,9 @@ TEST_P(DocNumberingTest, SteppingFollowsIdOrderWithinTheEmployeesRights)
     EXPECT_EQ(step(QStringLiteral("RKD"), QStringLiteral("240310001100002"), StepDirection::Prior), QStringLiteral("240309002100001"));
 
     context.seesAllDocuments = false;
+    EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), QStringLiteral("240310001100002"));
+    // Another employee of the same name owns nothing of 张三's: the maker is told by code.
+    addHeader(table, QStringLiteral("240309003100001"), QStringLiteral("张三"), ckbm, QStringLiteral("01"), QStringLiteral("003"));
     EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), QStringLiteral("240310001100002"));
 
     // Warehouse 01 only: the document in 02 is passed over, and past the last one comes today's next.

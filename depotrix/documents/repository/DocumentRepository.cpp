@@ -1,0 +1,160 @@
+#include "depotrix/documents/repository/DocumentRepository.h"
+
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+
+#include "common/Database.h"
+#include "common/DbError.h"
+
+namespace {
+
+FieldKind kindOfColumn(const CatalogueColumn &column)
+{
+    if (column.type == u"numeric")
+        return FieldKind::Number;
+    if (column.type == u"int" || column.type == u"identity")
+        return FieldKind::Integer;
+    if (column.type == u"datetime")
+        return FieldKind::DateTime;
+    if (column.type == u"blob")
+        return FieldKind::Blob;
+    return FieldKind::Text;
+}
+
+void addCatalogueFields(CachedDataSet &dataSet, const QString &tableName)
+{
+    const CatalogueTable *table = TableCatalogue::shipped().table(tableName);
+    if (!table)
+        throw DbError(QStringLiteral("数据表[%1]不在数据表目录中！").arg(tableName));
+    for (const CatalogueColumn &column : table->columns) {
+        if (dataSet.hasField(column.name))
+            continue;
+        DataField field;
+        field.name = column.name;
+        field.kind = kindOfColumn(column);
+        if (field.kind == FieldKind::Number) {
+            field.precision = column.width;
+            field.size = column.decimals;
+        } else if (field.kind == FieldKind::Text && column.type == u"varchar") {
+            field.size = column.width;
+        }
+        dataSet.addField(field);
+    }
+}
+
+// The stored values of every row, one text, for telling whether anything changed since.
+QString storedText(const CachedDataSet &dataSet)
+{
+    QStringList rows;
+    for (int row = 0; row < dataSet.rowCount(); ++row) {
+        QStringList values;
+        for (int f = 0; f < dataSet.fieldCount(); ++f) {
+            if (dataSet.field(f).stored)
+                values << dataSet.text(row, dataSet.field(f).name);
+        }
+        rows << values.join(QChar(0x1f));
+    }
+    return rows.join(QChar(0x1e));
+}
+
+} // namespace
+
+DocumentRepository::DocumentRepository(Database &db, const KindTraits &traits) : m_db(db), m_traits(traits) {}
+
+QString DocumentRepository::auditedCondition()
+{
+    return QStringLiteral("COALESCE(SH, 'F') IN ('T', 't', 'Y', 'y')");
+}
+
+void DocumentRepository::prepare(CachedDataSet &header, CachedDataSet &lines) const
+{
+    addCatalogueFields(header, m_traits.headerTable());
+    addCatalogueFields(lines, m_traits.lineTable());
+    header.setUpdateTable(m_traits.headerTable(), {QStringLiteral("ID")});
+    lines.setUpdateTable(m_traits.lineTable(), {QStringLiteral("ID"), QStringLiteral("XH")});
+}
+
+std::optional<DocumentRepository::DocumentVersion>
+DocumentRepository::load(const QString &number, CachedDataSet &header, CachedDataSet &lines) const
+{
+    header.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"), {number});
+    lines.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+               {number});
+    if (header.rowCount() == 0)
+        return std::nullopt;
+    return DocumentVersion{storedText(header) + QChar(0x1d) + storedText(lines)};
+}
+
+bool DocumentRepository::exists(const QString &number) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"),
+                       {number})
+               .toInt()
+           > 0;
+}
+
+DocumentRepository::DocumentVersion DocumentRepository::readVersion(const QString &number) const
+{
+    CachedDataSet header, lines;
+    prepare(header, lines);
+    const auto version = load(number, header, lines);
+    return version ? *version : DocumentVersion{};
+}
+
+bool DocumentRepository::lockHeaderIf(const QString &number, bool audited) const
+{
+    // Touching the row holds it for the rest of the transaction, so the state read here stays true
+    // until the writes that depend on it are done.
+    return m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET SH = SH WHERE ID = ? AND ")
+                            + (audited ? QString() : QStringLiteral("NOT ")) + auditedCondition(),
+                        {number})
+           > 0;
+}
+
+void DocumentRepository::refuseChangedState(const QString &number, const QString &stateMessage) const
+{
+    if (!exists(number))
+        throw DbError(QStringLiteral("该单已被其他用户删除！"));
+    throw DbError(stateMessage);
+}
+
+void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSet &header, CachedDataSet &lines,
+                              const std::optional<DocumentVersion> &loaded,
+                              const std::function<void()> &alsoInTransaction) const
+{
+    if (mode == SaveMode::AuditedRemark) {
+        Transaction transaction(m_db);
+        if (!lockHeaderIf(number, true))
+            refuseChangedState(number, QStringLiteral("该单的审核已被其他用户取消，请重新打开该单！"));
+        if (header.rowCount() > 0)
+            m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET BZ = ? WHERE ID = ?"),
+                         {header.text(0, QStringLiteral("BZ")), number});
+        if (alsoInTransaction)
+            alsoInTransaction();
+        transaction.commit();
+        return;
+    }
+    CachedDataSet::applyAll(m_db, {&header, &lines}, [&] {
+        if (mode == SaveMode::NewDocument) {
+            if (exists(number))
+                throw DbError(QStringLiteral("单据编号[%1]已经存在！").arg(number));
+        } else {
+            if (!lockHeaderIf(number, false))
+                refuseChangedState(number, QStringLiteral("该单已审核通过，不能修改！"));
+            if (loaded && readVersion(number).stored != loaded->stored)
+                throw DbError(QStringLiteral("该单已被其他用户修改，请重新打开该单！"));
+        }
+        if (alsoInTransaction)
+            alsoInTransaction();
+    });
+}
+
+void DocumentRepository::remove(const QString &number) const
+{
+    Transaction transaction(m_db);
+    if (!lockHeaderIf(number, false))
+        refuseChangedState(number, QStringLiteral("该单已审核通过，不能删除！"));
+    m_db.execute(QStringLiteral("DELETE FROM ") + m_traits.lineTable() + QStringLiteral(" WHERE ID = ?"), {number});
+    m_db.execute(QStringLiteral("DELETE FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"), {number});
+    transaction.commit();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/session/GoodsLookup.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+struct LoginState;
+
+// The choices a document asks its user for beyond Yes/No: answered by dialogs in the windows and
+// from a table in tests.
+class DocumentUiPort {
+public:
+    virtual ~DocumentUiPort() = default;
+    // Several goods match what was typed or scanned: the code of the one chosen, nothing when cancelled.
+    virtual std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) = 0;
+    // Nothing matched and the user wants to add goods now: the code of the goods added, nothing when
+    // cancelled.
+    virtual std::optional<QString> addNewGoods() = 0;
+};
+
+// Audits a saved document and cancels its audit: flips SH and posts or reverses the stock in one
+// transaction of its own, refusing when SH is no longer what the session saw. Tells the user of
+// its outcome itself; throws DbError on failure, with nothing written.
+class DocumentAuditor {
+public:
+    virtual ~DocumentAuditor() = default;
+    virtual void audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &state) = 0;
+    virtual void cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &state) = 0;
+};

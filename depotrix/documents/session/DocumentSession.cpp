@@ -1,0 +1,559 @@
+#include "depotrix/documents/session/DocumentSession.h"
+
+#include "depotrix/shell/numbering/DocNumbering.h"
+#include "depotrix/shell/numbering/DocumentOwnership.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/LineArithmetic.h"
+#include "depotrix/shell/values/NumericText.h"
+#include "depotrix/shell/values/Periods.h"
+#include "depotrix/shell/values/Rounding.h"
+
+#include "common/Database.h"
+#include "common/Guarded.h"
+#include "common/MessageSink.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNumberLength = 16;
+const QString kCheckCaption = QStringLiteral("提示：");
+
+QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+// One line as the shared line arithmetic sees it; its writes are assigned values, so they run the
+// line's recalculation again under the same switch and flags.
+class DocumentSession::Line : public LineFields {
+public:
+    Line(DocumentSession &session, int row) : m_session(session), m_row(row) {}
+    Decimal value(const QString &name) const override { return m_session.m_lines.decimal(m_row, name); }
+    void setValue(const QString &name, Decimal value) override { m_session.setValue(m_row, name, QVariant::fromValue(value)); }
+
+private:
+    DocumentSession &m_session;
+    int m_row;
+};
+
+DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &messages, DocumentUiPort &ui,
+                                 const KindTraits &traits, DocumentAuditor *auditor)
+    : m_db(db), m_login(state), m_messages(messages), m_ui(ui), m_traits(traits), m_auditor(auditor),
+      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits))
+{
+    m_repository.prepare(m_header, m_lines);
+}
+
+bool DocumentSession::isAuditedFlag(const QString &sh)
+{
+    const QString flag = sh.trimmed();
+    return flag.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0 || flag.compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0;
+}
+
+// ---- opening and lifecycle
+
+DocumentSession::OpenOutcome DocumentSession::refuse()
+{
+    closeDocument();
+    return OpenOutcome::Refused;
+}
+
+DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
+{
+    closeDocument();
+    const QString number = typed.trimmed().left(kNumberLength);
+    if (number.isEmpty())
+        return OpenOutcome::NoDocument;
+    if (lacksDocRight(m_login, m_traits.code, QStringLiteral("See"), m_messages))
+        return refuse();
+    m_version = m_repository.load(number, m_header, m_lines);
+    if (m_version) {
+        const NumberingContext context = NumberingContext::fromLogin(m_login);
+        if (!maySeeDocumentOf(context, m_header.text(0, makerCodeColumn()))
+            && lacksOtherRight(m_db, m_login, QStringLiteral("SEE_ALL_DJ"), m_messages))
+            return refuse();
+        m_number = number;
+        m_state = isAuditedFlag(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+        if (lacksWarehouseRightFor({}))
+            return refuse();
+        if (m_lines.rowCount() > 0)
+            calculate();
+        return OpenOutcome::Opened;
+    }
+    if (lacksDocRight(m_login, m_traits.code, QStringLiteral("Add"), m_messages))
+        return refuse();
+    m_number = number;
+    startNewDocument();
+    return OpenOutcome::Created;
+}
+
+DocumentSession::OpenOutcome DocumentSession::openNew()
+{
+    QString number;
+    if (!guarded(m_messages, QStringLiteral("新增"), [&] {
+            number = nextDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode);
+        }))
+        return OpenOutcome::NoDocument;
+    return open(number);
+}
+
+void DocumentSession::startNewDocument()
+{
+    m_state = DocumentState::New;
+    const int row = m_header.appendRow();
+    m_header.setValue(row, field("ID"), m_number);
+    m_header.setValue(row, field("ZDR"), m_login.currentUserName);
+    m_header.setValue(row, makerCodeColumn(), m_login.currentUserCode);
+    m_header.setValue(row, field("BZ"), QString());
+    m_header.setValue(row, field("SH"), QStringLiteral("F"));
+    setDate(m_login.serverDate.isValid() ? m_login.serverDate : QDate::currentDate());
+    if (m_header.hasField(field("CKBM")) && m_choices.warehouse(m_login.defaultWarehouse))
+        setWarehouse(m_login.defaultWarehouse);
+    if (m_header.hasField(field("JBRBM"))) {
+        m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
+        m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
+    }
+    appendLine();
+}
+
+void DocumentSession::closeDocument()
+{
+    m_header.clearRows();
+    m_lines.clearRows();
+    m_state = DocumentState::NoDocument;
+    m_number.clear();
+    m_version.reset();
+}
+
+void DocumentSession::reload()
+{
+    m_version = m_repository.load(m_number, m_header, m_lines);
+    if (!m_version) {
+        closeDocument();
+        return;
+    }
+    m_state = isAuditedFlag(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+    if (m_lines.rowCount() > 0)
+        calculate();
+}
+
+bool DocumentSession::hasPendingChanges() const
+{
+    return isOpen() && (m_header.hasPendingUpdates() || m_lines.hasPendingUpdates());
+}
+
+bool DocumentSession::needsCloseQuestion() const
+{
+    return editable() && hasPendingChanges();
+}
+
+bool DocumentSession::mayClose()
+{
+    if (!needsCloseQuestion())
+        return true;
+    return m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示"));
+}
+
+bool DocumentSession::lacksWarehouseRightFor(const QString &onlyColumn)
+{
+    for (const QString &column : m_traits.warehouseColumns) {
+        if ((!onlyColumn.isEmpty() && column != onlyColumn) || !m_header.hasField(column) || m_header.rowCount() == 0)
+            continue;
+        const QString code = m_header.text(0, column).trimmed();
+        if (!code.isEmpty() && lacksWarehouseRight(m_login, code)) {
+            m_messages.warn(QStringLiteral("对不起，您没有仓库[%1]的操作权限！").arg(code));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- header
+
+void DocumentSession::setDate(const QDate &date)
+{
+    if (isOpen() && editable() && date.isValid())
+        m_header.setValue(0, field("RQ"), QDateTime(date, QTime(0, 0)));
+}
+
+bool DocumentSession::setWarehouse(const QString &code)
+{
+    const WarehouseEntry *entry = m_choices.warehouse(code);
+    if (!editable() || !entry || !m_header.hasField(field("CKBM")))
+        return false;
+    m_header.setValue(0, field("CKBM"), entry->code);
+    m_header.setValue(0, field("CKMC"), entry->plainName.trimmed());
+    if (m_traits.kind == DocumentKind::StockIn)
+        m_login.defaultWarehouse = entry->code;  // the next new stock-in starts in it
+    return true;
+}
+
+bool DocumentSession::setStockKind(const QString &code)
+{
+    const CodeName *entry = HeaderChoices::find(m_choices.kinds, code);
+    if (!editable() || !entry || !m_header.hasField(field("LXBM")))
+        return false;
+    m_header.setValue(0, field("LXBM"), entry->code);
+    m_header.setValue(0, field("LXMC"), entry->name);
+    return true;
+}
+
+bool DocumentSession::setHandler(const QString &code)
+{
+    const CodeName *entry = HeaderChoices::find(m_choices.handlers, code);
+    if (!editable() || !entry || !m_header.hasField(field("JBRBM")))
+        return false;
+    m_header.setValue(0, field("JBRBM"), entry->code);
+    m_header.setValue(0, field("JBRMC"), entry->name);
+    return true;
+}
+
+bool DocumentSession::setPartnerCode(const QString &code)
+{
+    if (!editable() || !m_header.hasField(field("DWBM")))
+        return false;
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ? AND QY_FLAG = 'T'"), {code.trimmed()});
+    const bool found = query.next();
+    if (!found)
+        m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
+    m_header.setValue(0, field("DWBM"), found ? query.value(0).toString() : QString());
+    m_header.setValue(0, field("DWMC"), found ? query.value(1).toString() : QString());
+    return found;
+}
+
+void DocumentSession::setRemark(const QString &remark)
+{
+    if (isOpen())
+        m_header.setValue(0, field("BZ"), remark);
+}
+
+// ---- lines
+
+int DocumentSession::appendLine()
+{
+    if (!editable())
+        return -1;
+    const int row = m_lines.appendRow();
+    m_lines.setValue(row, field("ID"), m_number);
+    m_lines.setValue(row, field("XH"), row + 1);
+    return row;
+}
+
+bool DocumentSession::deleteLine(int row)
+{
+    if (!editable() || row < 0 || row >= m_lines.rowCount())
+        return false;
+    m_lines.deleteRow(row);
+    calculate();
+    return true;
+}
+
+void DocumentSession::setValue(int row, const QString &name, const QVariant &value)
+{
+    m_lines.setValue(row, name, value);
+    onLineChanged(row, name.toUpper());
+}
+
+void DocumentSession::onLineChanged(int row, const QString &name)
+{
+    Line line(*this, row);
+    const bool packages = m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"));
+    if (name == u"SL") {
+        recalcAmount(name, line, m_recalculate, m_messages);
+        if (m_recalculate) {
+            if (packages)
+                recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
+            calculate();
+        }
+    } else if (name == u"DJ" || name == u"JE") {
+        recalcAmount(name, line, m_recalculate, m_messages);
+        calculate();
+    } else if ((name == u"JS" || name == u"SS") && packages && m_recalculate) {
+        recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
+        calculate();
+    }
+}
+
+bool DocumentSession::userEdit(int row, const QString &name, const QString &text)
+{
+    if (!editable() || row < 0 || row >= m_lines.rowCount() || !m_lines.hasField(name))
+        return false;
+    const QString upper = name.toUpper();
+    if (upper == u"SPBM") {
+        if (text.trimmed().isEmpty())
+            return false;
+        return fillGoods(text, FillMode::Typed, row).row >= 0;
+    }
+    if (upper == u"JS" && m_lines.decimal(row, field("MJSL")) <= Decimal())
+        return false;
+    if (upper == u"PH" && m_traits.typedBatchOnlyForBatchGoods
+        && m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) != 0)
+        return false;
+    const DataField &f = m_lines.field(name);
+    if (f.kind == FieldKind::Number) {
+        const std::optional<QVariant> value = setNumericText(text, f.size, f.caption(), m_messages);
+        if (!value)
+            return false;
+        setValue(row, name, *value);
+        return true;
+    }
+    setValue(row, name, text);
+    return true;
+}
+
+int DocumentSession::lineOfGoods(const QString &code) const
+{
+    for (int row = 0; row < m_lines.rowCount(); ++row) {
+        if (m_lines.text(row, field("SPBM")).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+void DocumentSession::copyGoods(int row, const GoodsRow &goods)
+{
+    m_recalculate = false;
+    m_lines.setValue(row, field("SPBM"), goods.code);
+    if (m_lines.hasField(field("SPTM")))
+        m_lines.setValue(row, field("SPTM"), goods.barcode);
+    m_lines.setValue(row, field("SPMC"), goods.name);
+    for (int i = 0; i < 4; ++i)
+        m_lines.setValue(row, QStringLiteral("SX0%1").arg(i + 1), goods.attributes[i]);
+    m_lines.setValue(row, field("JLDW"), goods.unit);
+    const bool packages = m_lines.hasField(field("MJSL"));
+    if (packages)
+        m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods.perPackage));
+    m_lines.setValue(row, field("CB"), goods.costing);
+    const bool byBatch = goods.costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+    m_lines.setValue(row, field("PH"), byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
+    setValue(row, field("SL"), 1);
+    if (packages) {
+        setValue(row, field("SS"), 1);
+        // A line that held other goods must not keep their package count.
+        setValue(row, field("JS"), 0);
+    }
+    m_recalculate = true;
+    setValue(row, field("DJ"), QVariant::fromValue(goods.price));
+}
+
+DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, FillMode mode, int currentRow)
+{
+    if (!editable())
+        return {};
+    const bool typed = mode == FillMode::Typed;
+    const QList<GoodsRow> matches
+        = findGoods(m_db, text, mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials);
+    GoodsRow goods;
+    if (matches.isEmpty()) {
+        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral(",您打算现在添加吗?")))
+            return {-1, typed};
+        const std::optional<QString> added = m_ui.addNewGoods();
+        if (!added)
+            return {-1, typed};
+        return fillGoods(*added, FillMode::Picked, currentRow);
+    }
+    if (matches.size() > 1) {
+        const std::optional<QString> chosen = m_ui.chooseAmongGoods(matches);
+        const auto found = chosen ? std::find_if(matches.begin(), matches.end(),
+                                                 [&](const GoodsRow &g) { return g.code == *chosen; })
+                                  : matches.end();
+        if (found == matches.end())
+            return {-1, typed};
+        goods = *found;
+    } else {
+        goods = matches.first();
+    }
+
+    int row = currentRow;
+    if (mode == FillMode::Scanned) {
+        if (m_accumulate) {
+            const int existing = lineOfGoods(goods.code);
+            if (existing >= 0) {
+                setValue(existing, field("SL"), QVariant::fromValue(m_lines.decimal(existing, field("SL")) + Decimal(1)));
+                return {existing, false};
+            }
+        }
+        row = m_lines.rowCount() - 1;
+        if (row < 0 || !m_lines.text(row, field("SPBM")).trimmed().isEmpty())
+            row = appendLine();
+    } else if (row < 0 || row >= m_lines.rowCount()) {
+        row = appendLine();
+    }
+    copyGoods(row, goods);
+    return {row, false};
+}
+
+DocumentSession::ScanResult DocumentSession::scan(const QString &text, int currentRow)
+{
+    if (!editable())
+        return {};
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {ScanOutcome::MoveFocusOn, currentRow};
+    const bool lineExists = currentRow >= 0 && currentRow < m_lines.rowCount();
+    // Assigned values, not typed text: "+5" never runs what typing a quantity runs.
+    if (isPlusNumberText(typed)) {
+        if (!lineExists)
+            return {ScanOutcome::NothingFilled, -1};
+        setValue(currentRow, field("SL"), typed.mid(1));
+        return {ScanOutcome::QuantitySet, currentRow};
+    }
+    if (isDecimalText(typed)) {
+        if (!lineExists)
+            return {ScanOutcome::NothingFilled, -1};
+        setValue(currentRow, field("DJ"), typed);
+        return {ScanOutcome::PriceSet, currentRow};
+    }
+    const FillResult filled = fillGoods(typed, FillMode::Scanned, currentRow);
+    return {filled.row >= 0 ? ScanOutcome::GoodsFilled : ScanOutcome::NothingFilled, filled.row};
+}
+
+void DocumentSession::calculate()
+{
+    if (!m_recalculate || !isOpen() || m_header.rowCount() == 0)
+        return;
+    static const struct {
+        const char *line;
+        const char *total;
+        const char *caption;
+    } totals[] = {{"SL", "ZSL", "总数量"}, {"JS", "ZJS", "总件数"}, {"SS", "ZSS", "总散数"}, {"JE", "ZJE", "总金额"}};
+    for (const auto &t : totals) {
+        const int lineField = m_lines.fieldIndex(field(t.line));
+        if (lineField < 0 || !m_header.hasField(field(t.total)))
+            continue;
+        m_header.setValue(0, field(t.total),
+                          QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_lines.sum(lineField), m_messages)));
+    }
+}
+
+// ---- checks and writes
+
+std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row, const QString &message)
+{
+    m_messages.warn(message, kCheckCaption);
+    return CheckFailure{column, row, message};
+}
+
+std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
+{
+    if (!isOpen())
+        return CheckFailure{};
+    for (const HeaderRequirement &required : m_traits.headerRequirements) {
+        if (m_header.hasField(required.column) && m_header.text(0, required.column).trimmed().isEmpty())
+            return fail(required.column, -1, QStringLiteral("还没有填写[%1]呢！").arg(required.caption));
+    }
+    for (const QString &column : m_traits.warehouseColumns) {
+        if (lacksWarehouseRightFor(column))
+            return CheckFailure{column, -1, {}};
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
+{
+    int row = 0;
+    while (row < m_lines.rowCount()) {
+        if (m_lines.text(row, field("SPBM")).trimmed().isEmpty()) {
+            m_lines.deleteRow(row);
+            continue;
+        }
+        QString item;
+        const Decimal quantity = m_lines.decimal(row, field("SL"));
+        if (m_traits.quantityRule == QuantityRule::NotZero && quantity.isZero())
+            item = QStringLiteral("数量");
+        else if (m_traits.quantityRule == QuantityRule::Positive && quantity <= Decimal())
+            item = QStringLiteral("数量(必须大于零)");
+        if (m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0
+            && m_lines.text(row, field("PH")).trimmed().isEmpty())
+            item = QStringLiteral("批号");
+        if (!item.isEmpty())
+            return fail(field("SPBM"), row, QStringLiteral("当前行的[%1]还没有填写呢！").arg(item));
+        m_lines.setValue(row, field("XH"), row + 1);
+        m_lines.setValue(row, field("ID"), m_number);
+        ++row;
+    }
+    if (m_lines.rowCount() == 0)
+        return fail(field("SPBM"), -1, QStringLiteral("还没有填写") + m_login.goodsWord + QStringLiteral("明细呢！"));
+    return std::nullopt;
+}
+
+bool DocumentSession::save(SaveKind kind)
+{
+    if (!isOpen())
+        return false;
+    const bool isNew = m_state == DocumentState::New;
+    if (kind == SaveKind::BeforeAction && !isNew && !hasPendingChanges())
+        return true;
+    if (lacksDocRight(m_login, m_traits.code, QStringLiteral("Add"), m_messages))
+        return false;
+    using Mode = DocumentRepository::SaveMode;
+    const Mode mode = isNew ? Mode::NewDocument : (isAudited() ? Mode::AuditedRemark : Mode::Unaudited);
+    if (mode != Mode::AuditedRemark && (checkHeader() || checkLines()))
+        return false;
+    const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
+        m_repository.save(m_number, mode, m_header, m_lines, m_version, [&] {
+            if (isNew)
+                saveDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode, m_number);
+        });
+    });
+    if (!written)
+        return false;
+    guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
+    if (kind == SaveKind::Explicit)
+        m_messages.info(QStringLiteral("保存成功！"), kCheckCaption);
+    return true;
+}
+
+bool DocumentSession::deleteDocument()
+{
+    if (!isOpen() || lacksDocRight(m_login, m_traits.code, QStringLiteral("Delete"), m_messages))
+        return false;
+    if (isAudited()) {
+        m_messages.warn(QStringLiteral("该单已审核通过，不能删除！"));
+        return false;
+    }
+    if (!m_messages.confirm(QStringLiteral("您确信要删除该单吗?")))
+        return false;
+    if (m_state == DocumentState::Saved
+        && !guarded(m_messages, QStringLiteral("删除"), [&] { m_repository.remove(m_number); }))
+        return false;
+    closeDocument();
+    m_messages.info(QStringLiteral("删除成功！"));
+    return true;
+}
+
+bool DocumentSession::audit()
+{
+    if (!canAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("OK"), m_messages)
+        || lacksWarehouseRightFor({}) || !save(SaveKind::BeforeAction))
+        return false;
+    const bool done = guarded(m_messages, QStringLiteral("审核"), [&] { m_auditor->audit(m_db, m_traits, m_number, m_login); });
+    guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
+    return done;
+}
+
+bool DocumentSession::cancelAudit()
+{
+    if (!canCancelAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("Not OK"), m_messages)
+        || lacksWarehouseRightFor({}))
+        return false;
+    const bool done
+        = guarded(m_messages, QStringLiteral("弃审"), [&] { m_auditor->cancelAudit(m_db, m_traits, m_number, m_login); });
+    guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
+    return done;
+}
+
+bool DocumentSession::commandEnabled(int command) const
+{
+    if (!m_traits.dispatches(command))
+        return false;
+    if ((command == DocumentCommand::Audit || command == DocumentCommand::CancelAudit) && !m_auditor)
+        return false;
+    return commandActsIn(command, m_state);
+}

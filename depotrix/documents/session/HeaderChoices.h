@@ -1,0 +1,29 @@
+#pragma once
+
+#include "depotrix/shell/values/WarehouseList.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+struct KindTraits;
+struct LoginState;
+
+struct CodeName {
+    QString code;
+    QString name;
+};
+
+// What the header's choice boxes offer: the warehouses the operator has rights for, the kind's
+// stock-in or stock-out kinds, and the enabled employees as handlers (with the administrator while
+// the administrator is logged in).
+struct HeaderChoices {
+    QList<WarehouseEntry> warehouses;
+    QList<CodeName> kinds;
+    QList<CodeName> handlers;
+
+    static HeaderChoices load(Database &db, const LoginState &state, const KindTraits &traits);
+
+    const WarehouseEntry *warehouse(const QString &code) const;
+    static const CodeName *find(const QList<CodeName> &list, const QString &code);
+};

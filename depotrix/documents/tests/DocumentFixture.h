@@ -1,0 +1,60 @@
+#pragma once
+
+#include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace documentstest {
+
+// Answers the document's questions from queues; an empty queue cancels.
+class TableUiPort : public DocumentUiPort {
+public:
+    std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
+    {
+        offered.append(matches.size());
+        return chosenGoods.isEmpty() ? std::nullopt : std::optional<QString>(chosenGoods.takeFirst());
+    }
+    std::optional<QString> addNewGoods() override
+    {
+        return addedGoods.isEmpty() ? std::nullopt : std::optional<QString>(addedGoods.takeFirst());
+    }
+    QList<QString> chosenGoods;
+    QList<QString> addedGoods;
+    QList<int> offered;
+};
+
+// Counts the audits asked for and flips SH the way the poster will.
+class FlagOnlyAuditor : public DocumentAuditor {
+public:
+    void audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
+    void cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
+    int audits = 0;
+    int cancels = 0;
+};
+
+// An account set with two warehouses, two employees, a supplier and a few goods; 张三 (001) is logged
+// in with every document right and both warehouses, on 2024-03-10.
+class DocumentTest : public testsupport::AccountSetTest {
+protected:
+    void prepare() override;
+
+    std::unique_ptr<DocumentSession> session(DocumentKind kind = DocumentKind::StockIn, DocumentAuditor *auditor = nullptr);
+    // A stock-in under `number` with one line of goods A001 x `quantity`, saved.
+    void saveStockIn(DocumentSession &s, const QString &number, int quantity = 1);
+    void fillHeader(DocumentSession &s);
+    int count(const QString &sql, const QVariantList &params = {});
+    void grantOnly(const QString &docRights);
+
+    LoginState login;
+    RecordingMessageSink messages;
+    TableUiPort ui;
+};
+
+} // namespace documentstest

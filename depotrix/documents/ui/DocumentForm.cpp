@@ -1,0 +1,533 @@
+#include "depotrix/documents/ui/DocumentForm.h"
+
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/numbering/DocNumbering.h"
+#include "depotrix/shell/printing/CompanyInfoCheck.h"
+#include "depotrix/shell/printing/DataSetRowSource.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
+#include "depotrix/shell/printing/PrintVariables.h"
+#include "depotrix/shell/printing/ReportLayout.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
+#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
+
+#include "common/Guarded.h"
+#include "common/ui/BusyCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The line fields the user edits: blue titles, editable while the document is not audited.
+const QStringList kEditableLineFields{QStringLiteral("SPBM"), QStringLiteral("PH"), QStringLiteral("SL"),
+                                      QStringLiteral("JS"),   QStringLiteral("SS"), QStringLiteral("DJ"),
+                                      QStringLiteral("JE"),   QStringLiteral("DEF1"), QStringLiteral("DEF2"),
+                                      QStringLiteral("DEF3"), QStringLiteral("DEF4"), QStringLiteral("DEF5")};
+const QStringList kHiddenLineFields{QStringLiteral("ID"), QStringLiteral("FLAG"), QStringLiteral("DEF1"),
+                                    QStringLiteral("DEF2"), QStringLiteral("DEF3"), QStringLiteral("DEF4"),
+                                    QStringLiteral("DEF5")};
+
+// Text typed into a cell goes to the session as typed text, so its rules run (goods fill, checks).
+class TypedLineDelegate : public QStyledItemDelegate {
+public:
+    TypedLineDelegate(DocumentSession &session, QObject *parent) : QStyledItemDelegate(parent), m_session(session) {}
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        const auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        const QString field = m_session.lines().field(index.column()).name;
+        m_session.userEdit(index.row(), field, line->text());
+    }
+
+private:
+    DocumentSession &m_session;
+};
+
+void selectCode(QComboBox *box, const QString &code)
+{
+    box->setCurrentIndex(code.isEmpty() ? -1 : box->findData(code.trimmed(), Qt::UserRole, Qt::MatchFixedString));
+}
+
+} // namespace
+
+// Goods choices through simple dialogs until the goods pickers arrive.
+class DocumentForm::GoodsChoices : public DocumentUiPort {
+public:
+    GoodsChoices(QWidget *parent, MessageSink &messages) : m_parent(parent), m_messages(messages) {}
+    std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
+    {
+        QStringList items;
+        for (const GoodsRow &goods : matches)
+            items << goods.code + QStringLiteral("  ") + goods.name;
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("选择货品"), QStringLiteral("符合条件的货品："),
+                                                     items, 0, false, &ok);
+        const qsizetype index = items.indexOf(chosen);
+        if (!ok || index < 0)
+            return std::nullopt;
+        return matches.at(index).code;
+    }
+    std::optional<QString> addNewGoods() override
+    {
+        m_messages.info(QStringLiteral("请先在货品资料中添加该货品！"));
+        return std::nullopt;
+    }
+
+private:
+    QWidget *m_parent;
+    MessageSink &m_messages;
+};
+
+DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, DocumentAuditor *auditor, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_traits(traits)
+{
+    setWindowTitle(traits.title);
+    m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
+    m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits, auditor);
+    m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
+
+    auto *layout = new QVBoxLayout(this);
+    buildToolBar();
+    layout->addWidget(m_toolBar);
+    buildHeader();
+
+    m_grid = new DataGrid(this);
+    CachedDataSet &lines = m_session->lines();
+    for (int f = 0; f < lines.fieldCount(); ++f) {
+        DataField field = lines.field(f);
+        field.editableTitle = kEditableLineFields.contains(field.name, Qt::CaseInsensitive);
+        field.readOnly = !field.editableTitle;
+        field.visible = !kHiddenLineFields.contains(field.name, Qt::CaseInsensitive);
+        lines.updateField(f, field);
+    }
+    m_grid->setDataSet(&lines);
+    guarded(dm.messages(), QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), traits.code); });
+    m_grid->setupFooter(QStringLiteral("SPMC"), QStringLiteral("SL,JS,SS,JE"));
+    m_grid->view()->setItemDelegate(new TypedLineDelegate(*m_session, this));
+    m_grid->frozenView()->setItemDelegate(new TypedLineDelegate(*m_session, this));
+    m_grid->view()->installEventFilter(this);
+    layout->addWidget(m_grid, 1);
+
+    auto *scanRow = new QHBoxLayout;
+    scanRow->addWidget(new QLabel(QStringLiteral("条码扫描："), this));
+    m_scan = new QLineEdit(this);
+    m_scan->setObjectName(QStringLiteral("scanBox"));
+    setControlRoles(m_scan, ControlRole::KeepsEnter | ControlRole::LockedWhenAudited);
+    connect(m_scan, &QLineEdit::returnPressed, this, &DocumentForm::scanEntered);
+    scanRow->addWidget(m_scan, 1);
+    layout->addLayout(scanRow);
+
+    guarded(dm.messages(), QStringLiteral("打开"), [&] { m_hotKeys = HotKeyTable::open(dm.main(), traits.code); });
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+    enableEnterAsTab(this);
+    applyState();
+}
+
+DocumentForm::~DocumentForm() = default;
+
+QAction *DocumentForm::addTool(const QString &name, const QString &text, void (DocumentForm::*slot)())
+{
+    QAction *action = m_toolBar->addAction(text);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, slot);
+    m_actions.insert(name, action);
+    return action;
+}
+
+void DocumentForm::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addTool(QStringLiteral("save"), QStringLiteral("保存[&S]"), &DocumentForm::saveDocument);
+    addTool(QStringLiteral("new"), QStringLiteral("新增[&A]"), &DocumentForm::newDocument);
+    addTool(QStringLiteral("delete"), QStringLiteral("删除[&D]"), &DocumentForm::deleteDocument);
+    addTool(QStringLiteral("export"), QStringLiteral("导出[&O]"), &DocumentForm::exportLines);
+    addTool(QStringLiteral("print"), QStringLiteral("打印[&P]"), &DocumentForm::printDocument);
+    addTool(QStringLiteral("import"), QStringLiteral("导入[&I]"), &DocumentForm::importLines);
+    m_toolBar->addSeparator();
+    addTool(QStringLiteral("layout"), QStringLiteral("表栏[&B]"), &DocumentForm::gridLayout);
+    addTool(QStringLiteral("hotKeys"), QStringLiteral("热键[&H]"), &DocumentForm::hotKeys);
+    m_toolBar->addSeparator();
+    addTool(QStringLiteral("audit"), QStringLiteral("审核"), &DocumentForm::auditDocument);
+    addTool(QStringLiteral("cancelAudit"), QStringLiteral("弃审"), &DocumentForm::cancelAudit);
+    m_toolBar->addSeparator();
+    QAction *exit = m_toolBar->addAction(QStringLiteral("退出[&E]"));
+    connect(exit, &QAction::triggered, this, [this] {
+        // The form lives in a child window of the main window; closing that asks the form first.
+        if (auto *child = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            child->close();
+        else
+            close();
+    });
+}
+
+void DocumentForm::buildHeader()
+{
+    auto *box = new QWidget(this);
+    auto *form = new QGridLayout(box);
+    const HeaderChoices &choices = m_session->choices();
+    const CachedDataSet &header = m_session->header();
+    int column = 0;
+    int row = 0;
+    auto place = [&](const QString &caption, QWidget *control) {
+        form->addWidget(new QLabel(caption, box), row, column * 2);
+        form->addWidget(control, row, column * 2 + 1);
+        if (++column == 3) {
+            column = 0;
+            ++row;
+        }
+    };
+
+    m_number = new QLineEdit(box);
+    m_number->setObjectName(QStringLiteral("numberBox"));
+    m_number->setMaxLength(16);
+    setControlRoles(m_number, ControlRole::KeepsEnter);  // Enter opens the number typed
+    connect(m_number, &QLineEdit::textEdited, this, [this] {
+        m_session->closeDocument();
+        m_numberArmed = true;
+        showDocument();
+    });
+    connect(m_number, &QLineEdit::editingFinished, this, &DocumentForm::openTypedNumber);
+    place(QStringLiteral("单据编号"), m_number);
+
+    m_date = new QDateEdit(box);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_showing)
+            m_session->setDate(date);
+    });
+    place(QStringLiteral("单据日期"), m_date);
+
+    auto combo = [&](const QString &name, const auto &entries, bool (DocumentSession::*choose)(const QString &)) {
+        auto *box_ = new QComboBox(box);
+        box_->setObjectName(name);
+        for (const auto &entry : entries)
+            box_->addItem(entry.name, entry.code);
+        connect(box_, &QComboBox::activated, this, [this, box_, choose](int index) {
+            (m_session.get()->*choose)(box_->itemData(index).toString());
+            showDocument();
+        });
+        return box_;
+    };
+    if (header.hasField(QStringLiteral("DWBM"))) {
+        m_partner = new QLineEdit(box);
+        m_partner->setObjectName(QStringLiteral("partnerCode"));
+        m_partnerName = new QLabel(box);
+        connect(m_partner, &QLineEdit::editingFinished, this, [this] {
+            if (m_showing || !m_session->isOpen()
+                || m_partner->text().trimmed() == m_session->header().text(0, QStringLiteral("DWBM")))
+                return;
+            m_session->setPartnerCode(m_partner->text());
+            showDocument();
+        });
+        auto *partner = new QWidget(box);
+        auto *partnerLayout = new QHBoxLayout(partner);
+        partnerLayout->setContentsMargins(0, 0, 0, 0);
+        partnerLayout->addWidget(m_partner);
+        partnerLayout->addWidget(m_partnerName, 1);
+        place(QStringLiteral("往来单位"), partner);
+    }
+    if (!m_traits.kindListTable.isEmpty())
+        place(m_traits.kind == DocumentKind::StockOut ? QStringLiteral("出库类型") : QStringLiteral("入库类型"),
+              m_kind = combo(QStringLiteral("kindBox"), choices.kinds, &DocumentSession::setStockKind));
+    if (header.hasField(QStringLiteral("CKBM")))
+        place(QStringLiteral("仓库"), m_warehouse = combo(QStringLiteral("warehouseBox"), choices.warehouses, &DocumentSession::setWarehouse));
+    if (header.hasField(QStringLiteral("JBRBM")))
+        place(QStringLiteral("经办人"), m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
+    m_remark = new QLineEdit(box);
+    m_remark->setMaxLength(250);
+    connect(m_remark, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->setRemark(text); });
+    place(QStringLiteral("备注"), m_remark);
+    for (QWidget *control : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_partner), static_cast<QWidget *>(m_kind),
+                             static_cast<QWidget *>(m_warehouse), static_cast<QWidget *>(m_handler)}) {
+        if (control)
+            setControlRoles(control, ControlRole::LockedWhenAudited);
+    }
+    static_cast<QVBoxLayout *>(layout())->addWidget(box);
+}
+
+void DocumentForm::showDocument()
+{
+    m_showing = true;
+    const bool open = m_session->isOpen();
+    const CachedDataSet &header = m_session->header();
+    auto text = [&](const char *column) { return open ? header.text(0, QString::fromLatin1(column)) : QString(); };
+    if (open)
+        m_date->setDate(header.value(0, QStringLiteral("RQ")).toDateTime().date());
+    if (m_partner) {
+        m_partner->setText(text("DWBM"));
+        m_partnerName->setText(text("DWMC"));
+    }
+    if (m_kind)
+        selectCode(m_kind, text("LXBM"));
+    if (m_warehouse)
+        selectCode(m_warehouse, text("CKBM"));
+    if (m_handler)
+        selectCode(m_handler, text("JBRBM"));
+    m_remark->setText(text("BZ"));
+    m_showing = false;
+    applyState();
+}
+
+void DocumentForm::applyState()
+{
+    const bool open = m_session->isOpen();
+    const bool editable = open && !m_session->isAudited();
+    setEditorsEnabled(this, editable);
+    m_remark->setEnabled(open);
+    m_grid->setEditableColumnsReadOnly(!editable);
+    for (const char *name : {"save", "delete", "export", "print"})
+        m_actions.value(QString::fromLatin1(name))->setEnabled(open);
+    m_actions.value(QStringLiteral("import"))->setEnabled(editable);
+    // Auditing comes with the stock posting; until then both stay off.
+    m_actions.value(QStringLiteral("audit"))->setEnabled(m_session->canAudit());
+    m_actions.value(QStringLiteral("cancelAudit"))->setEnabled(m_session->canCancelAudit());
+}
+
+int DocumentForm::currentLine() const
+{
+    const QModelIndex index = m_grid->view()->currentIndex();
+    return index.isValid() ? index.row() : m_session->lines().rowCount() - 1;
+}
+
+void DocumentForm::focusLine(int row, const QString &field)
+{
+    const int column = m_session->lines().fieldIndex(field);
+    if (row < 0 || column < 0)
+        return;
+    m_grid->view()->setCurrentIndex(m_session->lines().index(row, column));
+    m_grid->view()->setFocus();
+}
+
+void DocumentForm::openTypedNumber()
+{
+    if (!m_numberArmed)
+        return;
+    m_numberArmed = false;
+    const auto outcome = m_session->open(m_number->text());
+    if (outcome == DocumentSession::OpenOutcome::Refused)
+        m_number->clear();
+    showDocument();
+    if (outcome == DocumentSession::OpenOutcome::Created)
+        focusLine(0, QStringLiteral("SPBM"));
+}
+
+void DocumentForm::saveDocument()
+{
+    m_grid->view()->setFocus();  // a cell still being edited is taken first
+    const int row = currentLine();
+    if (!m_session->save(DocumentSession::SaveKind::Explicit)) {
+        showDocument();
+        return;
+    }
+    showDocument();
+    focusLine(qMin(row, m_session->lines().rowCount() - 1), QStringLiteral("SPBM"));
+}
+
+void DocumentForm::newDocument()
+{
+    if (m_session->openNew() != DocumentSession::OpenOutcome::NoDocument)
+        m_number->setText(m_session->number());
+    showDocument();
+    focusLine(0, QStringLiteral("SPBM"));
+}
+
+void DocumentForm::deleteDocument()
+{
+    if (m_session->deleteDocument())
+        m_number->clear();
+    showDocument();
+}
+
+void DocumentForm::exportLines()
+{
+    LoginState &state = m_dm.state();
+    if (!m_session->isOpen() || lacksDocRight(state, m_traits.code, QStringLiteral("Export"), m_dm.messages())
+        || !m_session->save(DocumentSession::SaveKind::BeforeAction))
+        return;
+    showDocument();
+    exportToExcel(this, DataSetExportSource(m_session->lines()), {state.companyFullName + windowTitle()}, m_dm.messages(),
+                  state.inOutPath);
+}
+
+void DocumentForm::printDocument()
+{
+    LoginState &state = m_dm.state();
+    if (!m_session->isOpen() || lacksDocRight(state, m_traits.code, QStringLiteral("Print"), m_dm.messages())
+        || !m_session->save(DocumentSession::SaveKind::BeforeAction))
+        return;
+    showDocument();
+    if (!checkCompanyInfo(state, m_dm.messages()))
+        return;
+    guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
+        const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
+                                     state.isAdministrator()};
+        const PrintFormatChoice choice = getDocPrintFormat(scope, m_traits.code);
+        const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
+        DataSetRowSource header(m_session->header());
+        DataSetRowSource lines(m_session->lines());
+        const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
+                                           m_session->header().decimal(0, QStringLiteral("ZJE"))};
+        const LaidOutReport laidOut = layOutReport(report, &lines, [&](const QString &name) -> std::optional<QString> {
+            const QString value = getPrintVariable(context, name);
+            return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
+        });
+        if (choice.preview) {
+            previewReport(laidOut, sharedPrinter(), this);
+        } else {
+            printReport(laidOut, sharedPrinter());
+            m_dm.messages().info(QStringLiteral("打印完成！"));
+        }
+    });
+}
+
+void DocumentForm::importLines()
+{
+    // The Excel row import joins here; the lines stay as they are meanwhile.
+    if (!m_session->isOpen() || m_session->isAudited())
+        return;
+    m_dm.messages().info(QStringLiteral("从Excel导入明细的功能还没有提供！"));
+}
+
+void DocumentForm::gridLayout()
+{
+    GridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_traits.code, {}, this).exec();
+}
+
+void DocumentForm::hotKeys()
+{
+    showHotKeyDialog(m_dm.main(), m_dm.state(), m_dm.messages(), m_traits.code, &m_hotKeys, this);
+}
+
+void DocumentForm::auditDocument()
+{
+    m_session->audit();
+    showDocument();
+}
+
+void DocumentForm::cancelAudit()
+{
+    m_session->cancelAudit();
+    showDocument();
+}
+
+void DocumentForm::scanEntered()
+{
+    const auto result = m_session->scan(m_scan->text(), currentLine());
+    m_scan->clear();
+    if (result.outcome == DocumentSession::ScanOutcome::MoveFocusOn)
+        focusNextChild();
+    else if (result.row >= 0)
+        m_grid->view()->setCurrentIndex(m_session->lines().index(result.row, m_session->lines().fieldIndex(QStringLiteral("SL"))));
+}
+
+void DocumentForm::stepDocument(bool next)
+{
+    QString number;
+    guarded(m_dm.messages(), QStringLiteral("打开"), [&] {
+        number = neighbourDocNumber(m_dm.main(), NumberingContext::fromLogin(m_dm.state()), m_traits.code,
+                                    m_session->isOpen() ? m_session->number() : m_number->text().trimmed(),
+                                    next ? StepDirection::Next : StepDirection::Prior, m_dm.messages());
+    });
+    if (number.isEmpty() || number == m_session->number())
+        return;
+    m_number->setText(number);
+    m_numberArmed = true;
+    openTypedNumber();
+}
+
+bool DocumentForm::runCommand(int command)
+{
+    if (!m_session->commandEnabled(command))
+        return false;
+    using namespace DocumentCommand;
+    auto focus = [](QWidget *control) {
+        if (control)
+            control->setFocus();
+    };
+    switch (command) {
+    case FocusNumber: focus(m_number); break;
+    case FocusDate: focus(m_date); break;
+    case FocusWarehouse: focus(m_warehouse); break;
+    case FocusPartner:
+    case PickPartner: focus(m_partner); break;
+    case FocusStockInKind:
+    case FocusStockOutKind: focus(m_kind); break;
+    case FocusHandler: focus(m_handler); break;
+    case FocusScanBox: focus(m_scan); break;
+    case FocusRemark: focus(m_remark); break;
+    case FocusGoodsColumn:
+    case PickGoods: focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM")); break;
+    case PrintFormatSetup: {
+        const LoginState &state = m_dm.state();
+        showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
+                              state.isAdministrator()},
+                             PrintFormatKind::Document, m_traits.code, m_dm.messages(), this);
+        break;
+    }
+    case Audit: auditDocument(); break;
+    case CancelAudit: cancelAudit(); break;
+    case PriorDocument: stepDocument(false); break;
+    case NextDocument: stepDocument(true); break;
+    case DeleteLine: m_session->deleteLine(currentLine()); break;
+    default: return false;  // pickers and pictures come with their own parts
+    }
+    return true;
+}
+
+bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (const int command = m_hotKeys.findCommand(*key); command != 0) {
+        m_dm.state().currentHotKeyCommand = command;
+        runCommand(command);
+        return true;
+    }
+    if (watched == m_grid->view()) {
+        // Lines are added by moving past the last one, never by Insert; Ctrl+Delete removes nothing.
+        if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier))
+            return true;
+        const int row = currentLine();
+        if (key->key() == Qt::Key_Down && row == m_session->lines().rowCount() - 1
+            && !m_session->lines().text(row, QStringLiteral("SPBM")).isEmpty()) {
+            focusLine(m_session->appendLine(), QStringLiteral("SPBM"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_session->mayClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/shell/hotkeys/HotKeys.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class DataGrid;
+class DataModule;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+
+// The window of every stock document: number box, header, line grid with totals, scan box, tool bar
+// and hot keys over a DocumentSession. It gathers input, hands it to the session and shows the
+// result; the rules live in the session. A kind's form adds only its own controls.
+class DocumentForm : public QWidget {
+    Q_OBJECT
+public:
+    DocumentForm(DataModule &dm, const KindTraits &traits, DocumentAuditor *auditor = nullptr, QWidget *parent = nullptr);
+    ~DocumentForm() override;
+
+    DocumentSession &session() { return *m_session; }
+    QLineEdit *numberBox() const { return m_number; }
+    QLineEdit *scanBox() const { return m_scan; }
+    DataGrid *grid() const { return m_grid; }
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+
+    // Opens the document in the number box, as leaving the box does.
+    void openTypedNumber();
+    // Runs a hot-key command when it acts in the current state; true when it did.
+    bool runCommand(int command);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class GoodsChoices;
+    void buildHeader();
+    void buildToolBar();
+    QAction *addTool(const QString &name, const QString &text, void (DocumentForm::*slot)());
+    void showDocument();
+    void applyState();
+    int currentLine() const;
+    void focusLine(int row, const QString &field);
+
+    void saveDocument();
+    void newDocument();
+    void deleteDocument();
+    void exportLines();
+    void printDocument();
+    void importLines();
+    void gridLayout();
+    void hotKeys();
+    void auditDocument();
+    void cancelAudit();
+    void scanEntered();
+    void stepDocument(bool next);
+
+    DataModule &m_dm;
+    const KindTraits &m_traits;
+    std::unique_ptr<GoodsChoices> m_goodsChoices;
+    std::unique_ptr<DocumentSession> m_session;
+    HotKeyTable m_hotKeys;
+    bool m_numberArmed = false;
+    bool m_showing = false;
+
+    QToolBar *m_toolBar = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QLineEdit *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLineEdit *m_partner = nullptr;
+    QLabel *m_partnerName = nullptr;
+    QComboBox *m_kind = nullptr;
+    QComboBox *m_warehouse = nullptr;
+    QComboBox *m_handler = nullptr;
+    QLineEdit *m_remark = nullptr;
+    QLineEdit *m_scan = nullptr;
+    DataGrid *m_grid = nullptr;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "depotrix/documents/ui/DocumentForm.h"
+
+// 入库单: goods received into one warehouse from a supplier.
+class StockInForm : public DocumentForm {
+    Q_OBJECT
+public:
+    explicit StockInForm(DataModule &dm, QWidget *parent = nullptr);
+};

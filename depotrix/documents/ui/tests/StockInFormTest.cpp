@@ -1,0 +1,143 @@
+#include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/documents/ui/StockInForm.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNumber = QStringLiteral("240310001100001");
+
+void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// Types `text` into a line edit and presses Enter, as the user would.
+void typeAndEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (const QChar c : text)
+        press(edit, 0, QString(c));
+    press(edit, Qt::Key_Return);
+}
+
+class StockInFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database &db = scratch.db();
+        testsupport::createAccountSetSchema(db);
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
+                               "VALUES ('A001', '6901234567892', '可乐', '瓶', 12, 2.5, 'M', 'T', 'KL', '01')"));
+        dm.setMainConnection(Database::open(scratch.spec()));
+
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.currentUserName = QStringLiteral("张三");
+        s.accountSetTag = QStringLiteral("10");
+        s.serverDate = QDate(2024, 3, 10);
+        s.menuRights = QStringLiteral("'YW','RK_RKD'");
+        s.docRights = QStringLiteral("'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'");
+        s.warehouseRights = QStringLiteral("'01'");
+        s.defaultWarehouse = QStringLiteral("01");
+        window = std::make_unique<MainWindow>(dm);
+        registerDocumentForms(*window, dm);
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    StockInForm *openFromMenu()
+    {
+        window->runMenuItem(QStringLiteral("RK_RKD"));
+        QMdiSubWindow *child = window->openChild(QStringLiteral("RK_RKD"));
+        return child ? qobject_cast<StockInForm *>(child->widget()) : nullptr;
+    }
+
+    testsupport::ScratchDatabase scratch{Engine::SQLite};
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(StockInFormTest, ScannedThreeTimesSavedAndReopenedGivesOneLineOfThree)
+{
+    StockInForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->action(QStringLiteral("save"))->isEnabled()) << "no document yet";
+
+    typeAndEnter(form->numberBox(), kNumber);
+    ASSERT_EQ(form->session().state(), DocumentState::New);
+    EXPECT_FALSE(form->action(QStringLiteral("audit"))->isEnabled()) << "auditing waits for the stock posting";
+
+    auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+    ASSERT_NE(partner, nullptr);
+    partner->setText(QStringLiteral("G01"));
+    emit partner->editingFinished();
+    auto *kind = form->findChild<QComboBox *>(QStringLiteral("kindBox"));
+    ASSERT_NE(kind, nullptr);
+    ASSERT_GT(kind->count(), 0);
+    emit kind->activated(0);
+    EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("warehouseBox"))->currentData().toString(), QStringLiteral("01"));
+
+    for (int i = 0; i < 3; ++i)
+        typeAndEnter(form->scanBox(), QStringLiteral("6901234567892"));
+    EXPECT_TRUE(form->scanBox()->text().isEmpty());
+    EXPECT_EQ(form->grid()->footerText(form->session().lines().fieldIndex(QStringLiteral("SL"))), QStringLiteral("3.00"));
+
+    form->action(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    ASSERT_EQ(form->session().state(), DocumentState::Saved);
+
+    window->openChild(QStringLiteral("RK_RKD"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->openChild(QStringLiteral("RK_RKD")), nullptr) << "a saved document closes without a question";
+
+    form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->numberBox(), kNumber);
+    ASSERT_EQ(form->session().state(), DocumentState::Saved);
+    ASSERT_EQ(form->session().lines().rowCount(), 1);
+    EXPECT_EQ(form->session().lines().decimal(0, QStringLiteral("SL")), Decimal(3));
+    EXPECT_EQ(form->session().lines().text(0, QStringLiteral("SPBM")), QStringLiteral("A001"));
+    partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(partner->text(), QStringLiteral("G01"));
+}
+
+TEST_F(StockInFormTest, ClosingAnUnsavedDocumentAsksFirst)
+{
+    StockInForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->numberBox(), kNumber);
+    messages.replies = {MsgNo};
+    window->openChild(QStringLiteral("RK_RKD"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    EXPECT_NE(window->openChild(QStringLiteral("RK_RKD")), nullptr) << "No keeps the form open";
+}
+
+} // namespace
