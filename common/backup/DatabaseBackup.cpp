@@ -37,6 +37,16 @@ void checkSqliteIntegrity(const QString &file)
             QStringLiteral("文件[%1]已损坏：%2").arg(QDir::toNativeSeparators(file), verdict).toStdString());
 }
 
+// The table of contents pg_restore read must name something to restore: a damaged header can read
+// as an empty dump.
+void checkDumpContents(const QByteArray &listing)
+{
+    for (const QByteArray &line : listing.split('\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith(';'))
+            return;
+    throw std::runtime_error(QStringLiteral("文件中没有可恢复的内容").toStdString());
+}
+
 // Removes a file when the guard ends unless it was released (the partial file of a failed step).
 class RemoveUnlessKept {
 public:
@@ -74,7 +84,7 @@ void verify(const QString &file, Engine engine)
         if (engine == Engine::SQLite)
             checkSqliteIntegrity(file);
         else
-            PgTools::run(PgTools::list(PgTools::find(QStringLiteral("pg_restore")), file));
+            checkDumpContents(PgTools::run(PgTools::list(PgTools::find(QStringLiteral("pg_restore")), file)));
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("文件[%1]不是完整的备份文件：%2")
                                      .arg(QDir::toNativeSeparators(file), errorText(e))

@@ -79,7 +79,9 @@ PgToolCommand restore(const ConnectionSpec &server, const QString &program, cons
                          QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-password")};
     if (!role.isEmpty())
         command.arguments << QStringLiteral("--role=") + role;
-    command.arguments << connectionArguments(server) << QStringLiteral("--dbname=") + server.database << file;
+    // A full path never begins with "-", so the file is not read as an option.
+    command.arguments << connectionArguments(server) << QStringLiteral("--dbname=") + server.database
+                      << QFileInfo(file).absoluteFilePath();
     command.environment = environmentFor(server);
     // Dropping a table waits for everyone who uses it; a restore that cannot have the account set to
     // itself fails instead of waiting for good.
@@ -91,19 +93,18 @@ PgToolCommand list(const QString &program, const QString &file)
 {
     PgToolCommand command;
     command.program = program;
-    command.arguments = {QStringLiteral("--list"), file};
+    command.arguments = {QStringLiteral("--list"), QFileInfo(file).absoluteFilePath()};
     command.environment = QProcessEnvironment::systemEnvironment();
     return command;
 }
 
-void run(const PgToolCommand &command, int timeoutSeconds)
+QByteArray run(const PgToolCommand &command, int timeoutSeconds)
 {
     QProcess process;
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     process.setProcessEnvironment(command.environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
         throw std::runtime_error(
@@ -114,7 +115,7 @@ void run(const PgToolCommand &command, int timeoutSeconds)
         throw std::runtime_error(QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
     }
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return;
+        return process.readAllStandardOutput();
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     throw std::runtime_error((errors.isEmpty() ? QStringLiteral("%1异常结束（退出代码%2）")
                                                       .arg(QFileInfo(command.program).fileName())

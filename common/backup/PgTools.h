@@ -29,8 +29,9 @@ PgToolCommand restore(const ConnectionSpec &server, const QString &program, cons
 // pg_restore --list: reads the whole table of contents of a dump without touching a database.
 PgToolCommand list(const QString &program, const QString &file);
 
-// Runs the command to its end. Throws std::runtime_error with the program's own error text when it
-// cannot start, fails or does not end within `timeoutSeconds`.
-void run(const PgToolCommand &command, int timeoutSeconds = 3600);
+// Runs the command to its end and returns what it wrote to its standard output. Throws
+// std::runtime_error with the program's own error text when it cannot start, fails or does not end
+// within `timeoutSeconds`.
+QByteArray run(const PgToolCommand &command, int timeoutSeconds = 3600);
 
 } // namespace PgTools
