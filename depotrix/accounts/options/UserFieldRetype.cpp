@@ -21,7 +21,7 @@ QList<UserField> savedUserFields(Database &db)
     while (query.next()) {
         UserField field;
         field.name = query.value(0).toString();
-        field.numeric = query.value(1).toString() == QLatin1String("数值型");
+        field.numeric = query.value(1).toString() == QStringLiteral("数值型");
         field.width = query.value(2).toInt();
         field.decimals = query.value(3).toInt();
         fields << field;
