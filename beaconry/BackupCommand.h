@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AccountSetRegistry.h"
+#include "common/backup/BackupFiles.h"
 
 #include <QDateTime>
 #include <QProcessEnvironment>
@@ -8,10 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// The account-set name made fit for a file name: no folder separators, "..", control characters or
-// characters Windows refuses; never empty.
-QString safeFileName(const QString &name);
 
 // "<name>(yyyy-MM-dd-HH-mm).bak".
 QString backupFileName(const QString &accountSetName, const QDateTime &when);
@@ -36,6 +33,3 @@ struct BackupCommand {
     static BackupCommand pgDump(const AccountSet &set, const QString &pgDumpProgram, const QString &backupFolder,
                                 const QDateTime &when);
 };
-
-// pg_dump from PATH, else the newest PostgreSQL installation's.
-QString findPgDump();

@@ -3,6 +3,8 @@
 #include "beaconry/BeaconrySettings.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/backup/BackupFiles.h"
+#include "common/backup/PgTools.h"
 #include "common/DbError.h"
 #include "common/ProgramFolder.h"
 
@@ -11,7 +13,7 @@
 
 DailyBackup::DailyBackup(QString programFolder, QObject *parent)
     : QObject(parent), m_programFolder(std::move(programFolder)),
-      m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))), m_pgDump(findPgDump())
+      m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))), m_pgDump(PgTools::find(QStringLiteral("pg_dump")))
 {
     m_schedule.markRun(loadLastBackupDate(m_settings));
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -99,14 +101,15 @@ void DailyBackup::start(const BackupCommand &command)
         process->deleteLater();
         m_process = nullptr;
         if (status == QProcess::NormalExit && exitCode == 0) {
-            QFile::remove(command.target);
-            if (QFile::rename(command.partial, command.target)) {
+            try {
+                replaceFile(command.partial, command.target);
                 m_status.clear();
                 emit changed();
                 emit finished(true);
                 return;
+            } catch (const std::exception &e) {
+                fail(errorText(e));
             }
-            fail(QStringLiteral("无法写入文件[%1]").arg(command.target));
         } else {
             fail(errors.isEmpty() ? QStringLiteral("pg_dump异常结束（退出代码%1）").arg(exitCode) : errors);
         }

@@ -1,8 +1,12 @@
 #include "depotrix/FormRegistrations.h"
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/accounts/ui/BackupDialog.h"
+#include "depotrix/accounts/ui/OptionsDialog.h"
+#include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
@@ -19,8 +23,35 @@ std::function<void()> openRegistryDialog(DataModule &dm)
     return [&dm] { AccountSetRegistryDialog(dm).exec(); };
 }
 
+DialogOutcome switchOutcome(const ChangeAccountSetDialog &dialog)
+{
+    switch (dialog.outcome()) {
+    case SwitchOutcome::LoggedIn:
+        return DialogOutcome::AccountSetChanged;
+    case SwitchOutcome::Failed:
+        return DialogOutcome::ProgramMustClose;
+    case SwitchOutcome::NotTried:
+        break;
+    }
+    return DialogOutcome::Cancelled;
+}
+
 void registerForms(MainWindow &window, DataModule &dm)
 {
+    window.registerDialog(QStringLiteral("XT_ChangeZT"), [&window, &dm] {
+        ChangeAccountSetDialog dialog(dm, openRegistryDialog(dm), &window);
+        dialog.exec();
+        return switchOutcome(dialog);
+    });
+    window.registerDialog(QStringLiteral("XT_Option"), [&window, &dm] {
+        return outcomeOf(OptionsDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_Backup"), [&window, &dm] {
+        return outcomeOf(BackupDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_Restore"), [&window, &dm] {
+        return outcomeOf(RestoreDialog(dm, &window).exec());
+    });
     window.registerDialog(QStringLiteral("XT_ReLogin"), [&window, &dm] {
         return outcomeOf(SwitchUserDialog(dm, &window).exec());
     });

@@ -7,7 +7,10 @@
 
 #include <QSqlQuery>
 
-CredentialCheck::CredentialCheck(const IniFile &settings) : m_settings(settings) {}
+CredentialCheck::CredentialCheck(const IniFile &settings, int allowedFailures)
+    : m_settings(settings), m_allowedFailures(allowedFailures)
+{
+}
 
 QString CredentialCheck::adminDefaultPassword(const IniFile &settings)
 {
@@ -64,7 +67,7 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
     const PasswordCheck verdict = checkPassword(stored, password);
     if (!verdict.matches) {
         ++m_failures;
-        if (m_failures >= kAllowedFailures) {
+        if (m_failures >= m_allowedFailures) {
             result.outcome = CheckOutcome::TooManyFailures;
             return result;
         }

@@ -39,10 +39,12 @@ class CredentialCheck {
 public:
     static constexpr int kAllowedFailures = 3;
 
-    explicit CredentialCheck(const IniFile &settings);
+    // `allowedFailures`: the wrong password that ends the attempts (the account-set switch allows
+    // one more than the login).
+    explicit CredentialCheck(const IniFile &settings, int allowedFailures = kAllowedFailures);
 
     // Counts wrong passwords over the lifetime of the object, whichever database each check ran
-    // on; the third gives TooManyFailures.
+    // on; the allowed number (the third by default) gives TooManyFailures.
     CheckResult check(Database &db, const QString &loginName, const QString &password);
     int failures() const { return m_failures; }
 
@@ -50,6 +52,7 @@ public:
 
 private:
     const IniFile &m_settings;
+    int m_allowedFailures;
     int m_failures = 0;
 };
 

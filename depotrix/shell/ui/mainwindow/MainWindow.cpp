@@ -431,6 +431,16 @@ bool MainWindow::refuseSwitchWithOpenWindows(const QString &what)
     return false;
 }
 
+bool MainWindow::closeChildWindows()
+{
+    // Forms read the account set through the connection that a switch or a restore replaces.
+    for (QMdiSubWindow *window : m_mdi->subWindowList())
+        if (window != m_navigator.data() && !window->close())
+            return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 void MainWindow::optionsDialog()
 {
     const QString goodsWord = m_dm.state().goodsWord;
@@ -450,11 +460,14 @@ void MainWindow::changeAccountSet()
         openChildItem(QStringLiteral("XT_ChangeZT"));
         return;
     }
+    if (!closeChildWindows())
+        return;
     const DialogOutcome outcome = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
     if (outcome == DialogOutcome::AccountSetChanged) {
         m_dm.loadSystemOptions();
         showStatus();
         applyMenuRights();
+        showNavigator();
     } else if (outcome == DialogOutcome::ProgramMustClose) {
         if (QAction *backup = m_actions.value(QStringLiteral("XT_Backup")))
             backup->setEnabled(false);
@@ -482,6 +495,8 @@ void MainWindow::restoreBackup()
         openChildItem(QStringLiteral("XT_Restore"));
         return;
     }
+    if (!closeChildWindows())
+        return;
     m_dialogs.value(QStringLiteral("XT_Restore"))();
     m_dm.loadSystemOptions();
     showStatus();

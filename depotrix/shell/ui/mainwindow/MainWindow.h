@@ -74,6 +74,8 @@ private:
     void openChildItem(const QString &itemName);
     void runDialogItem(const QString &itemName);
     bool refuseSwitchWithOpenWindows(const QString &what);
+    // Closes every child window but the navigator; false when one refused to close.
+    bool closeChildWindows();
     void changeAccountSet();
     void reLogin();
     void optionsDialog();

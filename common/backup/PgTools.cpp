@@ -1,0 +1,127 @@
+#include "common/backup/PgTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace PgTools {
+
+namespace {
+
+QStringList connectionArguments(const ConnectionSpec &server)
+{
+    QStringList arguments;
+    if (!server.host.isEmpty())
+        arguments << QStringLiteral("--host=") + server.host;
+    if (server.port > 0)
+        arguments << QStringLiteral("--port=") + QString::number(server.port);
+    if (!server.user.isEmpty())
+        arguments << QStringLiteral("--username=") + server.user;
+    return arguments;
+}
+
+QProcessEnvironment environmentFor(const ConnectionSpec &server)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    if (!server.password.isEmpty())
+        environment.insert(QStringLiteral("PGPASSWORD"), server.password);
+    environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(server.timeoutSeconds));
+    return environment;
+}
+
+void requirePlainName(const QString &database)
+{
+    if (!SqlDialect::isPlainIdentifier(database))
+        throw std::runtime_error(QStringLiteral("数据库名称[%1]无效").arg(database).toStdString());
+}
+
+} // namespace
+
+QString find(const QString &name)
+{
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty())
+        return onPath;
+    QDir installations(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = installations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &version : versions) {
+        const QString candidate = installations.filePath(version + QStringLiteral("/bin/") + name);
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return name;
+}
+
+PgToolCommand dump(const ConnectionSpec &server, const QString &program, const QString &file)
+{
+    requirePlainName(server.database);
+    PgToolCommand command;
+    command.program = program;
+    command.arguments = QStringList{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                                    QStringLiteral("--file=") + file}
+                        + connectionArguments(server) + QStringList{server.database};
+    command.environment = environmentFor(server);
+    return command;
+}
+
+PgToolCommand restore(const ConnectionSpec &server, const QString &program, const QString &file, const QString &role)
+{
+    requirePlainName(server.database);
+    PgToolCommand command;
+    command.program = program;
+    command.arguments = {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
+                         QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-password")};
+    if (!role.isEmpty())
+        command.arguments << QStringLiteral("--role=") + role;
+    // A full path never begins with "-", so the file is not read as an option.
+    command.arguments << connectionArguments(server) << QStringLiteral("--dbname=") + server.database
+                      << QFileInfo(file).absoluteFilePath();
+    command.environment = environmentFor(server);
+    // Dropping a table waits for everyone who uses it; a restore that cannot have the account set to
+    // itself fails instead of waiting for good.
+    command.environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=30s"));
+    return command;
+}
+
+PgToolCommand list(const QString &program, const QString &file)
+{
+    PgToolCommand command;
+    command.program = program;
+    command.arguments = {QStringLiteral("--list"), QFileInfo(file).absoluteFilePath()};
+    command.environment = QProcessEnvironment::systemEnvironment();
+    return command;
+}
+
+QByteArray run(const PgToolCommand &command, int timeoutSeconds)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setProcessEnvironment(command.environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted())
+        throw std::runtime_error(
+            QStringLiteral("无法启动%1：%2").arg(QFileInfo(command.program).fileName(), process.errorString()).toStdString());
+    if (!process.waitForFinished(timeoutSeconds * 1000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        throw std::runtime_error(QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
+    }
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return process.readAllStandardOutput();
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    throw std::runtime_error((errors.isEmpty() ? QStringLiteral("%1异常结束（退出代码%2）")
+                                                      .arg(QFileInfo(command.program).fileName())
+                                                      .arg(process.exitCode())
+                                                : errors)
+                                 .toStdString());
+}
+
+} // namespace PgTools

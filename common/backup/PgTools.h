@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/Database.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// One run of a PostgreSQL client program (pg_dump, pg_restore): an argument list, never a shell
+// line, with the password only in the child's environment, never among its arguments.
+struct PgToolCommand {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+};
+
+namespace PgTools {
+
+// The program from PATH, else the newest PostgreSQL installation's, else the bare name.
+QString find(const QString &name);
+
+// pg_dump of the server database in the custom format into `file`. Throws std::runtime_error when
+// the database name is not a plain name (it could then be read as an option).
+PgToolCommand dump(const ConnectionSpec &server, const QString &program, const QString &file);
+// pg_restore of `file` into the server database in one transaction: the objects of the dump are
+// dropped and made again under `role` (empty: the login's own), and any error leaves the database as
+// it was.
+PgToolCommand restore(const ConnectionSpec &server, const QString &program, const QString &file, const QString &role);
+// pg_restore --list: reads the whole table of contents of a dump without touching a database.
+PgToolCommand list(const QString &program, const QString &file);
+
+// Runs the command to its end and returns what it wrote to its standard output. Throws
+// std::runtime_error with the program's own error text when it cannot start, fails or does not end
+// within `timeoutSeconds`.
+QByteArray run(const PgToolCommand &command, int timeoutSeconds = 3600);
+
+} // namespace PgTools

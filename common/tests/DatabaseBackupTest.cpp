@@ -1,0 +1,130 @@
+#include "common/backup/BackupFiles.h"
+#include "common/backup/DatabaseBackup.h"
+#include "common/backup/PgTools.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatabaseBackupTest : public testsupport::EngineTest {
+protected:
+    void prepare() override
+    {
+        db().exec(QStringLiteral("CREATE TABLE stock (code varchar(10) PRIMARY KEY, qty integer)"));
+        db().exec(QStringLiteral("INSERT INTO stock VALUES ('A', 5)"));
+    }
+
+    QString backupPath() const { return m_folder.filePath(QStringLiteral("a(20150809).bak")); }
+
+    // The database is restored with no connection of ours open, as the program does it.
+    void restore(const QString &file)
+    {
+        const ConnectionSpec spec = scratch().spec();
+        db().close();
+        if (GetParam() == Engine::SQLite)
+            DatabaseBackup::restoreSqlite(file, spec.filePath);
+        else
+            DatabaseBackup::restorePostgres(spec, file, QString());
+    }
+
+    int quantity()
+    {
+        auto again = scratch().openAnother();
+        return again->scalar(QStringLiteral("SELECT qty FROM stock WHERE code = 'A'")).toInt();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_P(DatabaseBackupTest, ARestoreBringsBackTheDataOfTheBackup)
+{
+    DatabaseBackup::backup(db(), backupPath());
+    EXPECT_EQ(backupFileKind(backupPath()), GetParam() == Engine::SQLite ? BackupFileKind::SQLite : BackupFileKind::PostgreSQL);
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    restore(backupPath());
+    EXPECT_EQ(quantity(), 5);
+    // Only the backup itself is left in the folder: no partial file stays behind.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("a(20150809).bak")});
+}
+
+TEST_P(DatabaseBackupTest, ADamagedOrForeignFileIsRefusedAndTheDatabaseKeepsItsData)
+{
+    DatabaseBackup::backup(db(), backupPath());
+    QFile file(backupPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    file.resize(0);
+    file.seek(0);
+    // The header stays (the kind is recognised), the rest is cut short and scrambled.
+    QByteArray damaged = whole.left(whole.size() / 2);
+    for (qsizetype i = 100; i < damaged.size(); i += 7)
+        damaged[i] = char(damaged[i] ^ 0x5a);
+    file.write(damaged);
+    file.close();
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+
+    EXPECT_THROW(DatabaseBackup::verify(backupPath(), GetParam()), std::runtime_error);
+    EXPECT_THROW(restore(backupPath()), std::runtime_error);
+    EXPECT_EQ(quantity(), 9);
+
+    const QString foreign = m_folder.filePath(QStringLiteral("notes.bak"));
+    QFile notes(foreign);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("no backup at all");
+    notes.close();
+    EXPECT_THROW(restore(foreign), std::runtime_error);
+    EXPECT_EQ(quantity(), 9);
+}
+
+TEST_P(DatabaseBackupTest, AFailedBackupKeepsTheOlderFile)
+{
+    DatabaseBackup::backup(db(), backupPath());
+    QFile older(backupPath());
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray before = older.readAll();
+    older.close();
+
+    if (GetParam() == Engine::SQLite) {
+        // SQLite cannot write a copy while a transaction is open.
+        Transaction open(db());
+        EXPECT_THROW(DatabaseBackup::backup(db(), backupPath()), std::exception);
+    } else {
+        // pg_dump cannot connect with a setting the server does not know.
+        qputenv("PGOPTIONS", "-c no_such_setting=1");
+        EXPECT_THROW(DatabaseBackup::backup(db(), backupPath()), std::runtime_error);
+        qunsetenv("PGOPTIONS");
+    }
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(PgToolsTest, RestoreKeepsThePasswordOutOfTheArgumentsAndNamesTheDatabaseAsAnOption)
+{
+    const ConnectionSpec server = ConnectionSpec::postgres(QStringLiteral("db.lan,5433"), QStringLiteral("zb_2024"),
+                                                           QStringLiteral("depot"), QStringLiteral("s3cret"));
+    const PgToolCommand command =
+        PgTools::restore(server, QStringLiteral("pg_restore"), QStringLiteral("-x.bak"), QStringLiteral("zb_2024_owner"));
+    // A file name that looks like an option is passed as a full path.
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("-x.bak"));
+    const QStringList expected = {"--clean",          "--if-exists",          "--single-transaction", "--exit-on-error",
+                                  "--no-owner",       "--no-password",        "--role=zb_2024_owner", "--host=db.lan",
+                                  "--port=5433",      "--username=depot",     "--dbname=zb_2024",     file};
+    EXPECT_EQ(command.arguments, expected);
+    EXPECT_EQ(command.environment.value(QStringLiteral("PGPASSWORD")), QStringLiteral("s3cret"));
+    for (const QString &argument : command.arguments)
+        EXPECT_FALSE(argument.contains(QLatin1String("s3cret")));
+    ConnectionSpec odd = server;
+    odd.database = QStringLiteral("-h evil");
+    EXPECT_THROW(PgTools::restore(odd, QStringLiteral("pg_restore"), QStringLiteral("a.bak"), {}), std::runtime_error);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(DatabaseBackupTest);
+
+} // namespace

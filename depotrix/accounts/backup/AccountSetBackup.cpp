@@ -1,0 +1,112 @@
+#include "depotrix/accounts/backup/AccountSetBackup.h"
+
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+#include "common/backup/BackupFiles.h"
+#include "common/backup/DatabaseBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+bool hasFolderPart(const QString &fileName)
+{
+    return fileName.contains(u'/') || fileName.contains(u'\\') || fileName == QLatin1String("..")
+           || fileName == QLatin1String(".");
+}
+
+// Copies the backup into `folder`, again replacing a same-named file only once the copy is complete.
+void copyInto(const QString &file, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("无法创建文件夹[%1]").arg(QDir::toNativeSeparators(folder)).toStdString());
+    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+    const QString partial = partialFileName(target);
+    if (!QFile::copy(file, partial)) {
+        QFile::remove(partial);
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+    }
+    try {
+        replaceFile(partial, target);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+} // namespace
+
+AccountSetBackup::AccountSetBackup(Database &db, const LoginState &state, QString programFolder, MessageSink &messages)
+    : m_db(db), m_state(state), m_programFolder(std::move(programFolder)), m_messages(messages)
+{
+}
+
+bool AccountSetBackup::remoteAllowed() const
+{
+    return m_db.engine() == Engine::PostgreSQL;
+}
+
+QString AccountSetBackup::targetFolder(const BackupSettings &settings) const
+{
+    if (settings.local || !remoteAllowed()) {
+        const QString typed = settings.localFolder.trimmed();
+        return typed.isEmpty() ? defaultBackupFolder(m_programFolder) : withTrailingSeparator(typed);
+    }
+    if (settings.shareFolder.trimmed().isEmpty()) {
+        m_messages.warn(QStringLiteral("[Backup 目录共享名称]还没有填写呢！"));
+        return {};
+    }
+    return withTrailingSeparator(settings.shareFolder.trimmed());
+}
+
+bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settings)
+{
+    const QString name = fileName.trimmed();
+    if (name.isEmpty()) {
+        m_messages.warn(QStringLiteral("[备份文件名称]还没有填写呢！"));
+        return false;
+    }
+    // The file stays inside the chosen folder.
+    if (hasFolderPart(name) || safeFileName(name) != name) {
+        m_messages.warn(QStringLiteral("[备份文件名称]中不能有文件夹或字符 / \\ : * ? \" < > |"));
+        return false;
+    }
+    const QString folder = targetFolder(settings);
+    if (folder.isEmpty())
+        return false;
+    const bool isDefaultFolder = folder == defaultBackupFolder(m_programFolder);
+    if (isDefaultFolder)
+        QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir()) {
+        m_messages.warn(QStringLiteral("备份文件存放位置[") + folder + QStringLiteral("]不存在。"));
+        return false;
+    }
+    const QString target = folder + name;
+    try {
+        BusyScope busy(m_messages);
+        DatabaseBackup::backup(m_db, target);
+        if (!settings.local && remoteAllowed() && settings.copyHere)
+            copyInto(target, defaultBackupFolder(m_programFolder));
+        logBackup(target);
+    } catch (const std::exception &e) {
+        m_messages.show({QStringLiteral("数据备份失败，原因：") + errorText(e), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgOk, MsgOk});
+        return false;
+    }
+    m_written = target;
+    m_messages.info(QStringLiteral("数据备份成功！"));
+    return true;
+}
+
+void AccountSetBackup::logBackup(const QString &file)
+{
+    m_db.exec(QStringLiteral("INSERT INTO GG_LOG_BF (BF_TIME, BF_FILE, JQH, CZY, XZ) VALUES (%1, ?, ?, ?, 'F')")
+                  .arg(m_db.dialect().nowExpression()),
+              {file.left(255), m_state.hostName.left(30), m_state.currentUserCode.left(10)});
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "depotrix/accounts/backup/BackupSettings.h"
+
+#include <QString>
+
+class Database;
+class MessageSink;
+struct LoginState;
+
+// The backup dialog's work: checks the choices, writes the backup of the account set logged into,
+// and logs it in GG_LOG_BF. An SQLite account set is backed up to a local folder only (its file lies
+// on this machine anyway). The dialog's messages go through the sink.
+class AccountSetBackup {
+public:
+    AccountSetBackup(Database &db, const LoginState &state, QString programFolder, MessageSink &messages);
+
+    // Only a server account set may choose the remote folder and the copy to this machine.
+    bool remoteAllowed() const;
+
+    // The folder the backup goes to, with a trailing separator; empty after telling the user what is
+    // missing.
+    QString targetFolder(const BackupSettings &settings) const;
+
+    // Writes `fileName` into the chosen folder, replacing a backup of the same name only once the new
+    // one is complete, and logs it. True on success ("数据备份成功！" was shown); a failure keeps the
+    // older file and adds no log row.
+    bool run(const QString &fileName, const BackupSettings &settings);
+
+    // The full path of the file written by the last successful run.
+    const QString &writtenFile() const { return m_written; }
+
+private:
+    void logBackup(const QString &file);
+
+    Database &m_db;
+    const LoginState &m_state;
+    QString m_programFolder;
+    MessageSink &m_messages;
+    QString m_written;
+};

@@ -1,0 +1,78 @@
+#include "depotrix/accounts/backup/BackupLog.h"
+
+#include "common/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+BackupLog::BackupLog()
+{
+    m_rows.addField({.name = QStringLiteral("XZ"), .kind = FieldKind::Flag, .label = QStringLiteral("选择")});
+    m_rows.addField({.name = QStringLiteral("BF_TIME"), .kind = FieldKind::DateTime, .label = QStringLiteral("备份时间"),
+                     .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("BF_FILE"), .label = QStringLiteral("备份文件"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("JQH"), .label = QStringLiteral("机器号"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("CZY"), .label = QStringLiteral("操作员"), .readOnly = true});
+    m_rows.setUpdateTable(QStringLiteral("GG_LOG_BF"), {QStringLiteral("BF_TIME"), QStringLiteral("BF_FILE")});
+}
+
+void BackupLog::reload(Database &db)
+{
+    db.exec(QStringLiteral("UPDATE GG_LOG_BF SET XZ = 'F'"));
+    read(db);
+}
+
+void BackupLog::read(Database &db)
+{
+    m_rows.load(db, QStringLiteral("SELECT XZ, BF_TIME, BF_FILE, JQH, CZY FROM GG_LOG_BF ORDER BY BF_TIME"));
+}
+
+void BackupLog::setSelected(Database &db, int row, bool selected)
+{
+    m_rows.setValue(row, QStringLiteral("XZ"), selected ? QStringLiteral("T") : QStringLiteral("F"));
+    writeTicks(db);
+}
+
+void BackupLog::writeTicks(Database &db)
+{
+    m_rows.apply(db);
+}
+
+void BackupLog::selectAll(Database &db, bool selected)
+{
+    db.exec(QStringLiteral("UPDATE GG_LOG_BF SET XZ = ?"), {selected ? QStringLiteral("T") : QStringLiteral("F")});
+    read(db);
+}
+
+int BackupLog::deleteSelected(Database &db, const QStringList &folders)
+{
+    int deleted = 0;
+    for (int row = m_rows.rowCount() - 1; row >= 0; --row) {
+        if (!isSelected(row))
+            continue;
+        const QString path = file(row);
+        m_rows.deleteRow(row);
+        m_rows.apply(db);
+        ++deleted;
+        if (isDeletableBackupFile(path, folders))
+            QFile::remove(path);
+    }
+    return deleted;
+}
+
+bool isDeletableBackupFile(const QString &file, const QStringList &folders)
+{
+    const QFileInfo info(file);
+    if (!info.fileName().endsWith(QLatin1String(".bak"), Qt::CaseInsensitive))
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || !info.isFile())
+        return false;
+    for (const QString &folder : folders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (!root.isEmpty() && QFileInfo(canonical).absolutePath() == root)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,193 @@
+#include "depotrix/accounts/options/AccountSetOptions.h"
+
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/MessageSink.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kText = QStringLiteral("字符型");
+const QString kNumber = QStringLiteral("数值型");
+
+bool flagValue(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("TtYy1").contains(text.front());
+}
+
+// Writes the values into the one row of a table without a key, adding the row when there is none.
+void writeSingleRow(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList sets;
+    for (const QString &column : columns)
+        sets << db.dialect().quoteIdentifier(column) + QStringLiteral(" = ?");
+    const QString quotedTable = db.dialect().quoteIdentifier(table);
+    if (db.execute(QStringLiteral("UPDATE %1 SET %2").arg(quotedTable, sets.join(QStringLiteral(", "))), values) > 0)
+        return;
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << db.dialect().quoteIdentifier(column);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quotedTable, quoted.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+            values);
+}
+
+} // namespace
+
+InstallationOptions InstallationOptions::load(const IniFile &settings, const LoginState &state)
+{
+    InstallationOptions o;
+    o.pictureStorage = settings.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
+    o.barcodeLibrary = settings.readString(QStringLiteral("Public"), QStringLiteral("CodeBarStorage"),
+                                           QStringLiteral("DB_Codebar.mdb"));
+    o.inputMethod = settings.readString(QStringLiteral("Public"), QStringLiteral("SRF"), state.inputMethodName);
+    o.accumulateSameGoods = settings.readBool(QStringLiteral("CKD"), QStringLiteral("LJ"), true);
+    return o;
+}
+
+void InstallationOptions::save(IniFile &settings) const
+{
+    settings.writeInteger(QStringLiteral("Public"), QStringLiteral("FS"), pictureStorage);
+    settings.writeString(QStringLiteral("Public"), QStringLiteral("CodeBarStorage"), barcodeLibrary);
+    settings.writeString(QStringLiteral("Public"), QStringLiteral("SRF"), inputMethod);
+    settings.writeBool(QStringLiteral("CKD"), QStringLiteral("LJ"), accumulateSameGoods);
+}
+
+QStringList goodsWordChoices()
+{
+    return {QStringLiteral("货品"), QStringLiteral("物品"), QStringLiteral("物资"), QStringLiteral("材料"),
+            QStringLiteral("物料"), QStringLiteral("商品"), QStringLiteral("装备")};
+}
+
+std::optional<QVariant> decimalsEntry(const QString &text, const QString &caption, MessageSink &messages)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const int value = typed.toInt(&ok);
+    if (!ok) {
+        messages.warn(QStringLiteral("[%1]的值[%2]不是合法的整数！").arg(caption, text));
+        return std::nullopt;
+    }
+    if (value < 0 || value > 4) {
+        messages.warn(QStringLiteral("[%1]的值[%2]超出允许范围[0 - 4]！").arg(caption, text));
+        return std::nullopt;
+    }
+    return QVariant(qlonglong(value));
+}
+
+AccountSetOptions::AccountSetOptions(MessageSink &messages) : m_messages(messages)
+{
+    m_decimals.addField({.name = QStringLiteral("XM"), .label = QStringLiteral("项目"), .readOnly = true});
+    const int places = m_decimals.addField(
+        {.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
+         .tag = TagOwnTextCheck, .editableTitle = true});
+    m_decimals.setTextHandler(places, [this](const QString &text) {
+        return decimalsEntry(text, QStringLiteral("保留小数位位数"), m_messages);
+    });
+    m_decimals.setUpdateTable(QStringLiteral("GG_TB_XS"), {QStringLiteral("XM")});
+
+    m_userFields.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
+                           .readOnly = true});
+    m_userFields.addField({.name = QStringLiteral("MC"), .label = QStringLiteral("字段名"), .readOnly = true});
+    m_userFields.addField({.name = QStringLiteral("SM"), .label = QStringLiteral("说明"), .editableTitle = true});
+    m_userFields.addField({.name = QStringLiteral("LX"), .label = QStringLiteral("类型"), .editableTitle = true});
+    m_userFields.addField({.name = QStringLiteral("KD"), .kind = FieldKind::Integer, .label = QStringLiteral("宽度"),
+                           .editableTitle = true});
+    m_userFields.addField({.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("小数"),
+                           .editableTitle = true});
+    m_userFields.setUpdateTable(QStringLiteral("GG_ZD"), {QStringLiteral("MC")});
+    m_userFields.setMessageSink(&messages);
+    m_decimals.setMessageSink(&messages);
+    watchTypeChanges();
+}
+
+void AccountSetOptions::watchTypeChanges()
+{
+    // A field made text has no decimals; one made a number starts as 12 digits with 2 decimals.
+    QObject::connect(&m_userFields, &QAbstractItemModel::dataChanged, &m_userFields,
+                     [this](const QModelIndex &from, const QModelIndex &to) {
+                         const int type = m_userFields.fieldIndex(QStringLiteral("LX"));
+                         if (type < from.column() || type > to.column())
+                             return;
+                         for (int row = from.row(); row <= to.row(); ++row) {
+                             const QString kind = m_userFields.text(row, QStringLiteral("LX"));
+                             if (kind == kText) {
+                                 m_userFields.setValue(row, QStringLiteral("XSW"), QVariant());
+                             } else if (kind == kNumber) {
+                                 m_userFields.setValue(row, QStringLiteral("KD"), 12);
+                                 m_userFields.setValue(row, QStringLiteral("XSW"), 2);
+                             }
+                         }
+                     });
+}
+
+void AccountSetOptions::load(Database &db)
+{
+    general = {};
+    QSqlQuery system = db.exec(QStringLiteral("SELECT DWMC, DWJC, DZ, DH, ALLOW_FKC, GOODS_NAME FROM GG_XTBL"));
+    if (system.next()) {
+        general.fullName = system.value(0).toString();
+        general.shortName = system.value(1).toString();
+        general.address = system.value(2).toString();
+        general.phone = system.value(3).toString();
+        general.allowNegativeStock = flagValue(system.value(4).toString());
+        general.goodsWord = system.value(5).toString();
+    }
+    system.finish();
+    QSqlQuery captions = db.exec(QStringLiteral("SELECT SX01, SX02, SX03, SX04 FROM GG_SX"));
+    if (captions.next())
+        for (int i = 0; i < 4; ++i)
+            general.attributeCaptions[i] = captions.value(i).toString();
+    captions.finish();
+    m_decimals.load(db, QStringLiteral("SELECT XM, XSW FROM GG_TB_XS ORDER BY XM"));
+    m_userFields.load(db, QStringLiteral("SELECT XH, MC, SM, LX, KD, XSW FROM GG_ZD ORDER BY XH"));
+}
+
+QString AccountSetOptions::userFieldProblem() const
+{
+    for (int row = 0; row < m_userFields.rowCount(); ++row) {
+        const QString name = m_userFields.text(row, QStringLiteral("MC"));
+        const QString kind = m_userFields.text(row, QStringLiteral("LX"));
+        const QVariant width = m_userFields.value(row, QStringLiteral("KD"));
+        const QVariant places = m_userFields.value(row, QStringLiteral("XSW"));
+        const int kd = width.isValid() ? width.toInt() : 0;
+        const int xsw = places.isValid() ? places.toInt() : 0;
+        if (!SqlDialect::isPlainIdentifier(name))
+            return QStringLiteral("字段名[%1]无效！").arg(name);
+        if (kind == kText) {
+            if (kd < 1 || kd > 250)
+                return QStringLiteral("字段[%1]的宽度[%2]超出允许范围[1 - 250]！").arg(name, width.toString());
+        } else if (kind == kNumber) {
+            if (kd < 1 || kd > 38)
+                return QStringLiteral("字段[%1]的宽度[%2]超出允许范围[1 - 38]！").arg(name, width.toString());
+            if (xsw < 0 || xsw > qMin(4, kd))
+                return QStringLiteral("字段[%1]的小数[%2]超出允许范围[0 - %3]！").arg(name, places.toString()).arg(qMin(4, kd));
+        } else {
+            return QStringLiteral("字段[%1]的类型[%2]无效，请选择[字符型]或[数值型]！").arg(name, kind);
+        }
+    }
+    return {};
+}
+
+void AccountSetOptions::save(Database &db)
+{
+    const QString problem = userFieldProblem();
+    if (!problem.isEmpty())
+        throw DbError(problem);
+    CachedDataSet::applyAll(db, {&m_decimals, &m_userFields}, [&] {
+        writeSingleRow(db, QStringLiteral("GG_XTBL"),
+                       {QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"),
+                        QStringLiteral("ALLOW_FKC"), QStringLiteral("GOODS_NAME")},
+                       {general.fullName, general.shortName, general.address, general.phone,
+                        general.allowNegativeStock ? QStringLiteral("T") : QStringLiteral("F"), general.goodsWord});
+        writeSingleRow(db, QStringLiteral("GG_SX"),
+                       {QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04")},
+                       {general.attributeCaptions[0], general.attributeCaptions[1], general.attributeCaptions[2],
+                        general.attributeCaptions[3]});
+    });
+}

@@ -1,0 +1,191 @@
+#include "depotrix/accounts/options/AccountSetOptions.h"
+#include "depotrix/accounts/options/UserFieldRetype.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/IniFile.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DecimalsEntryTest, OnlyWholeNumbersFromZeroToFourAreTaken)
+{
+    RecordingMessageSink messages;
+    const QString caption = QStringLiteral("保留小数位位数");
+    const struct {
+        const char *typed;
+        bool taken;
+        const char *message;
+    } cases[] = {
+        {"5", false, "[保留小数位位数]的值[5]超出允许范围[0 - 4]！"},
+        {"-1", false, "[保留小数位位数]的值[-1]超出允许范围[0 - 4]！"},
+        {"x", false, "[保留小数位位数]的值[x]不是合法的整数！"},
+        {"1.5", false, "[保留小数位位数]的值[1.5]不是合法的整数！"},
+        {"", true, ""},
+        {"0", true, ""},
+        {"4", true, ""},
+    };
+    for (const auto &c : cases) {
+        messages.messages.clear();
+        const std::optional<QVariant> value = decimalsEntry(QString::fromUtf8(c.typed), caption, messages);
+        EXPECT_EQ(value.has_value(), c.taken) << c.typed;
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message)) << c.typed;
+        if (value && *c.typed)
+            EXPECT_EQ(value->toInt(), QString::fromUtf8(c.typed).toInt());
+        if (value && !*c.typed)
+            EXPECT_FALSE(value->isValid());
+    }
+}
+
+TEST(InstallationOptionsTest, AMissingAccumulationKeyIsSavedAsTicked)
+{
+    QTemporaryDir folder;
+    IniFile settings(folder.filePath(QStringLiteral("Default.ini")));
+    LoginState state;
+    state.inputMethodName = QStringLiteral("拼音");
+    InstallationOptions options = InstallationOptions::load(settings, state);
+    EXPECT_TRUE(options.accumulateSameGoods);
+    EXPECT_EQ(options.barcodeLibrary, QStringLiteral("DB_Codebar.mdb"));
+    EXPECT_EQ(options.inputMethod, QStringLiteral("拼音"));
+    options.save(settings);
+    EXPECT_TRUE(settings.readBool(QStringLiteral("CKD"), QStringLiteral("LJ"), false));
+}
+
+class AccountSetOptionsTest : public testsupport::AccountSetTest {
+protected:
+    int row(const QString &name)
+    {
+        for (int r = 0; r < m_options.userFields().rowCount(); ++r)
+            if (m_options.userFields().text(r, QStringLiteral("MC")) == name)
+                return r;
+        return -1;
+    }
+    QString text(const QString &sql) { return db().scalar(sql).toString(); }
+
+    RecordingMessageSink m_messages;
+    AccountSetOptions m_options{m_messages};
+};
+
+TEST_P(AccountSetOptionsTest, ChangingTheTypeSetsWidthAndDecimals)
+{
+    m_options.load(db());
+    CachedDataSet &fields = m_options.userFields();
+    const int r = row(QStringLiteral("DEF1"));
+    ASSERT_GE(r, 0);
+    const int type = fields.fieldIndex(QStringLiteral("LX"));
+    fields.setData(fields.index(r, type), QStringLiteral("数值型"));
+    EXPECT_EQ(fields.value(r, QStringLiteral("KD")).toInt(), 12);
+    EXPECT_EQ(fields.value(r, QStringLiteral("XSW")).toInt(), 2);
+    fields.setData(fields.index(r, type), QStringLiteral("字符型"));
+    EXPECT_FALSE(fields.value(r, QStringLiteral("XSW")).isValid());
+    EXPECT_EQ(fields.value(r, QStringLiteral("KD")).toInt(), 12);
+}
+
+TEST_P(AccountSetOptionsTest, InvalidWidthsOrDecimalsAreRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char *type;
+        int width;
+        int decimals;
+        bool valid;
+    } cases[] = {
+        {"字符型", 0, 0, false}, {"字符型", 251, 0, false}, {"字符型", 250, 0, true}, {"数值型", 39, 2, false},
+        {"数值型", 3, 4, false}, {"数值型", 12, 5, false},  {"数值型", 12, 4, true},  {"其他", 10, 0, false},
+    };
+    for (const auto &c : cases) {
+        m_options.load(db());
+        const int r = row(QStringLiteral("DEF2"));
+        m_options.userFields().setValue(r, QStringLiteral("LX"), QString::fromUtf8(c.type));
+        m_options.userFields().setValue(r, QStringLiteral("KD"), c.width);
+        m_options.userFields().setValue(r, QStringLiteral("XSW"), c.decimals);
+        EXPECT_EQ(m_options.userFieldProblem().isEmpty(), c.valid) << c.type << c.width << " " << c.decimals;
+        if (!c.valid)
+            EXPECT_THROW(m_options.save(db()), DbError);
+    }
+}
+
+TEST_P(AccountSetOptionsTest, ASaveWritesEveryTableInOneTransaction)
+{
+    m_options.load(db());
+    m_options.general.fullName = QStringLiteral("新公司");
+    m_options.general.attributeCaptions[0] = QStringLiteral("尺码");
+    m_options.decimals().setValue(0, QStringLiteral("XSW"), 3);
+    m_options.save(db());
+    EXPECT_EQ(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("新公司"));
+    EXPECT_EQ(text(QStringLiteral("SELECT SX01 FROM GG_SX")), QStringLiteral("尺码"));
+
+    // The attributes cannot be written: the company name stays as it was.
+    db().exec(QStringLiteral("DROP TABLE GG_SX"));
+    m_options.general.fullName = QStringLiteral("再改名");
+    m_options.decimals().setValue(0, QStringLiteral("XSW"), 1);
+    EXPECT_THROW(m_options.save(db()), DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("新公司"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_XS WHERE XM = ?"), {m_options.decimals().text(0, QStringLiteral("XM"))}).toInt(), 3);
+    EXPECT_TRUE(m_options.decimals().hasPendingUpdates());
+}
+
+TEST_P(AccountSetOptionsTest, ARetypeToNumbersKeepsTheNumbersAndUpdatesTheCatalogue)
+{
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, DEF1) VALUES ('A', 1, '12.5')"));
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, DEF1) VALUES ('A', 2, '')"));
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, DEF2) VALUES ('A', 3, 'text')"));
+    // A table without the field is passed over.
+    db().exec(QStringLiteral("ALTER TABLE SGD_MX DROP COLUMN DEF1"));
+    db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = 12, XSW = 2 WHERE MC = 'DEF1'"));
+
+    retypeUserFields(db());
+
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF1 FROM DHD_MX WHERE XH = 1"))), Decimal::fromText(u"12.5"));
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT DEF1 FROM DHD_MX WHERE XH = 2")).isNull());
+    EXPECT_EQ(text(QStringLiteral("SELECT DEF2 FROM DHD_MX WHERE XH = 3")), QStringLiteral("text"));
+    EXPECT_FALSE(db().columnExists(QStringLiteral("SGD_MX"), QStringLiteral("DEF1")));
+    EXPECT_FALSE(db().columnExists(QStringLiteral("DHD_MX"), QStringLiteral("zd_temp")));
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF1'")), QStringLiteral("numeric"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'KC_KCDTB' AND MC = 'DEF1'")).toInt(), 2);
+    // A number column takes numbers; a sum works on it.
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT SUM(DEF1) FROM DHD_MX"))), Decimal::fromText(u"12.5"));
+
+    // The text fields have an empty default on the file engine only.
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH) VALUES ('B', 1)"));
+    const QVariant fresh = db().scalar(QStringLiteral("SELECT DEF2 FROM DHD_MX WHERE ID = 'B'"));
+    EXPECT_EQ(fresh.isNull(), GetParam() == Engine::PostgreSQL);
+    EXPECT_EQ(fresh.toString(), QString());
+}
+
+TEST_P(AccountSetOptionsTest, ATextThatIsNoNumberStopsTheRetypeAndNothingChanges)
+{
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, DEF3) VALUES ('01', 'G1', '', '12.5')"));
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, DEF3) VALUES ('01', 'G2', '', '十二')"));
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, DEF3) VALUES ('A', 1, '7')"));
+    db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = 12, XSW = 2 WHERE MC = 'DEF3'"));
+
+    EXPECT_THROW(retypeUserFields(db()), DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT DEF3 FROM KC_KCDTB WHERE SPBM = 'G2'")), QStringLiteral("十二"));
+    EXPECT_EQ(text(QStringLiteral("SELECT DEF3 FROM DHD_MX WHERE ID = 'A'")), QStringLiteral("7"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'DHD_MX' AND MC = 'DEF3'")), QStringLiteral("varchar"));
+    // Too many whole digits for numeric(3,2) are refused the same way.
+    db().exec(QStringLiteral("DELETE FROM KC_KCDTB WHERE SPBM = 'G2'"));
+    db().exec(QStringLiteral("UPDATE GG_ZD SET KD = 3 WHERE MC = 'DEF3'"));
+    EXPECT_THROW(retypeUserFields(db()), DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT DEF3 FROM DHD_MX WHERE ID = 'A'")), QStringLiteral("7"));
+}
+
+TEST_P(AccountSetOptionsTest, ANumberFieldRetypedToTextKeepsItsValues)
+{
+    db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = 12, XSW = 2 WHERE MC = 'DEF4'"));
+    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, DEF4) VALUES ('A', 1, '3.25')"));
+    retypeUserFields(db());
+    db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '字符型', KD = 20, XSW = NULL WHERE MC = 'DEF4'"));
+    retypeUserFields(db());
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF4 FROM RKD_MX WHERE ID = 'A'"))), Decimal::fromText(u"3.25"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")), QStringLiteral("varchar"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KD FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")).toInt(), 20);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(AccountSetOptionsTest);
+
+} // namespace
