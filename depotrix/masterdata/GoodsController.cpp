@@ -146,8 +146,12 @@ bool GoodsController::selectCategory(const QString &nodeData, const QString &nod
 
 bool GoodsController::setHidesDisabled(bool hide)
 {
+    const bool previous = m_hidesDisabled;
     m_hidesDisabled = hide;
-    return reload();
+    if (reload())
+        return true;
+    m_hidesDisabled = previous;
+    return false;
 }
 
 void GoodsController::setFilter(const QString &item, const QString &text)
@@ -170,8 +174,12 @@ SqlCondition GoodsController::pageCondition() const
 
 bool GoodsController::setPageSize(int pageSize)
 {
+    const int previous = m_pages.pageSize;
     m_pages.pageSize = qMax(0, pageSize);
-    return showPage(1);
+    if (showPage(1))
+        return true;
+    m_pages.pageSize = previous;
+    return false;
 }
 
 bool GoodsController::showPage(int page)
@@ -179,9 +187,11 @@ bool GoodsController::showPage(int page)
     if (!offerSaveBeforeReload())
         return false;
     BusyScope busy(messages());
-    PagedQuery query{QStringLiteral("BM_SP"), kCode, QStringLiteral("*"), pageCondition()};
-    m_pages.page = page;
-    loadPage(db(), rows(), query, m_pages);
+    const PagedQuery query{QStringLiteral("BM_SP"), kCode, QStringLiteral("*"), pageCondition()};
+    PageState wanted = m_pages;
+    wanted.page = page;
+    loadPage(db(), rows(), query, wanted);
+    m_pages = wanted;
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     // its text, which the refusals of new rows name. Loads page 1.
     bool selectCategory(const QString &nodeData, const QString &nodeText);
     const QString &category() const { return m_category; }
+    // Each change that reloads the list stays unmade when the list cannot be reloaded.
     // "不显示停用…": only enabled goods. Reloads the same page.
     bool setHidesDisabled(bool hide);
     bool hidesDisabled() const { return m_hidesDisabled; }
