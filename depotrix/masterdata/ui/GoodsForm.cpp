@@ -17,6 +17,7 @@
 #include "depotrix/shell/ui/lookup/PageButtons.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
@@ -86,6 +87,7 @@ GoodsForm::GoodsForm(DataModule &dm, std::unique_ptr<CodePicker> picker, QWidget
     layout->addWidget(buildToolBar());
     layout->addWidget(splitter, 1);
 
+    enableEnterAsTab(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &GoodsForm::onTreeSelection);
     fillTree();
 }
@@ -120,6 +122,7 @@ QWidget *GoodsForm::buildFilterBar()
     m_filterItems = new QComboBox(bar);
     fillSearchCombo(m_filterItems, goodsSearchFields(m_dm.state().attributeLabels));
     m_filterEdit = new QLineEdit(bar);
+    setControlRoles(m_filterEdit, ControlRole::KeepsEnter);  // Enter applies a paged list's filter
     layout->addWidget(new QLabel(QStringLiteral("过滤："), bar));
     layout->addWidget(m_filterItems);
     layout->addWidget(m_filterEdit, 1);

@@ -2,6 +2,7 @@
 
 #include "depotrix/masterdata/CodeChoice.h"
 #include "depotrix/masterdata/ui/GoodsFormRegistration.h"
+#include "depotrix/masterdata/ui/GoodsGridDelegate.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -13,6 +14,7 @@
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -28,6 +30,18 @@ namespace {
 class NoChoicePicker : public CodePicker {
 public:
     std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return std::nullopt; }
+};
+
+// The delegate's drawing options, open to the test.
+class DrawnGoods : public GoodsGridDelegate {
+public:
+    using GoodsGridDelegate::GoodsGridDelegate;
+    QColor textColour(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, index);
+        return option.palette.color(QPalette::Text);
+    }
 };
 
 class GoodsFormTest : public ::testing::Test {
@@ -147,6 +161,51 @@ TEST_F(GoodsFormTest, WithoutPagingTheListFiltersWhileTypingOtherwiseOnEnter)
 
     closeForm();
     EXPECT_EQ(dm.settings().readInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize")), 20);
+}
+
+TEST_F(GoodsFormTest, DisabledGoodsAreListedGreyOnlyWhenTheBoxIsCleared)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG) VALUES ('010001', '苹果', '01', 'T'), "
+                                  "('010002', '香蕉', '01', 'F')"));
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->hideDisabledBox()->isChecked());
+    EXPECT_EQ(form->hideDisabledBox()->text(), QStringLiteral("不显示停用货品"));
+    EXPECT_EQ(listedNames(form), QStringList{QStringLiteral("苹果")});
+
+    form->hideDisabledBox()->setChecked(false);
+    ASSERT_EQ(listedNames(form), QStringList({QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+    const DrawnGoods drawn(form->goods());
+    const QColor grey = QStyleOptionViewItem().palette.color(QPalette::Dark);
+    EXPECT_NE(drawn.textColour(form->goods().rows().index(0, 2)), grey);
+    EXPECT_EQ(drawn.textColour(form->goods().rows().index(1, 2)), grey);
+}
+
+TEST_F(GoodsFormTest, TheTreesCommandsAskThenOpenTheCategoriesOrRebuildTheTree)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('02', '第二类', '*', 0, 'T')"));
+
+    messages.replies = {MsgNo};
+    selectNode(form, nodedata::kAddNew);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要新增类别吗?"));
+    EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPLB")), nullptr);
+    EXPECT_EQ(nodeData(form->tree()->currentItem()), QStringLiteral("01"));  // the list stays on its category
+
+    messages.replies = {MsgYes};
+    selectNode(form, nodedata::kAddNew);
+    QApplication::processEvents();
+    EXPECT_NE(window->openChild(QStringLiteral("ZL_SPLB")), nullptr);
+
+    messages.replies = {MsgYes};
+    selectNode(form, nodedata::kRefresh);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要刷新列表吗?"));
+    selectNode(form, QStringLiteral("02"));  // the new category is in the tree now
+    EXPECT_EQ(form->goods().category(), QStringLiteral("02"));
 }
 
 TEST_F(GoodsFormTest, ClosingWithUnsavedGoodsAsksFirst)
