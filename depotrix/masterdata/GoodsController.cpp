@@ -1,0 +1,415 @@
+#include "depotrix/masterdata/GoodsController.h"
+
+#include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/shell/lookup/BarcodeCheck.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
+#include "depotrix/shell/lookup/CodeInUse.h"
+#include "depotrix/shell/lookup/NextCode.h"
+#include "depotrix/shell/lookup/RebuildPinyin.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/NumericFieldEntry.h"
+
+#include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/MessageSink.h"
+
+const QString GoodsController::kSettingsSection = QStringLiteral("FormZL_SP");
+
+namespace {
+
+const QString kCode = QStringLiteral("BM");
+const QString kBarcode = QStringLiteral("TM");
+const QString kName = QStringLiteral("MC");
+const QString kInitials = QStringLiteral("JP");
+const QString kUnit = QStringLiteral("JLDW");
+const QString kCosting = QStringLiteral("CB_FLAG");
+const QString kEnabledFlag = QStringLiteral("QY_FLAG");
+const QString kCategory = QStringLiteral("LB");
+const QString kEnabled = QStringLiteral("T");
+const QString kMovingAverage = QStringLiteral("M");
+const QString kPromptCaption = QStringLiteral("提示：");
+const QString kFirstSerial = QStringLiteral("0001");
+
+// The grid's columns in their order; the catalogue gives widths and decimals.
+struct GoodsColumn {
+    const char *name;
+    FieldKind kind;
+    bool visible;
+    FieldTag tag;
+    const char *label;  // empty: the account set's captions decide (goods term, attribute captions)
+};
+
+const GoodsColumn kColumns[] = {
+    {"BM", FieldKind::Text, true, TagGoodsCode, ""},
+    {"TM", FieldKind::Text, true, TagGoodsBarcode, ""},
+    {"MC", FieldKind::Text, true, TagGoodsName, ""},
+    {"SX01", FieldKind::Text, true, NoTag, ""},
+    {"SX02", FieldKind::Text, true, NoTag, ""},
+    {"SX03", FieldKind::Text, true, NoTag, ""},
+    {"SX04", FieldKind::Text, false, NoTag, ""},
+    {"JLDW", FieldKind::Text, true, NoTag, "单位"},
+    {"MJSL", FieldKind::Number, true, NoTag, "每件数量"},
+    {"DJ", FieldKind::Number, true, NoTag, "单价"},
+    {"MIN_KC", FieldKind::Number, false, NoTag, "最低库存"},
+    {"MAX_KC", FieldKind::Number, false, NoTag, "最高库存"},
+    {"CB_FLAG", FieldKind::Text, false, NoTag, "成本核算方式"},
+    {"HWBH", FieldKind::Text, true, NoTag, "货位编号"},
+    {"JP", FieldKind::Text, true, NoTag, "简拼"},
+    {"LB", FieldKind::Text, true, NoTag, "类别"},
+    {"QY_FLAG", FieldKind::Flag, true, NoTag, "启用"},
+};
+
+// The lists the attribute and unit fields look their values up in; only these names reach the SQL.
+struct NameList {
+    QString field;
+    QString table;
+    int attribute;           // the list's title is the caption of this attribute (0..3), or "计量单位" for -1
+    bool keepsUnlistedText;  // attribute values may be free text; a unit must come from its list
+};
+
+const NameList kNameLists[] = {
+    {QStringLiteral("SX02"), QStringLiteral("BM_SX02"), 1, true},
+    {QStringLiteral("SX03"), QStringLiteral("BM_SX03"), 2, true},
+    {QStringLiteral("JLDW"), QStringLiteral("BM_JLDW"), -1, false},
+};
+
+const NameList *nameListOf(const QString &field)
+{
+    for (const NameList &list : kNameLists)
+        if (list.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &list;
+    return nullptr;
+}
+
+} // namespace
+
+GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
+                                 QString barcodeLibrary)
+    : EditedTable(db, messages), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
+      m_dialect(db.dialect()), m_pinyin(db), m_category(nodedata::kAll)
+{
+    addFields();
+    rows().setUpdateTable(QStringLiteral("BM_SP"), {kCode});
+    checkTypedDecimals(rows(), messages);
+    // The initials follow the name however it changes: typed, pasted, or copied from the bar-code library.
+    QObject::connect(&rows(), &CachedDataSet::dataChanged, &rows(),
+                     [this](const QModelIndex &from, const QModelIndex &to) {
+                         const int name = rows().fieldIndex(kName);
+                         if (name < from.column() || name > to.column())
+                             return;
+                         for (int row = from.row(); row <= to.row(); ++row)
+                             followName(row);
+                     });
+}
+
+void GoodsController::addFields()
+{
+    for (const GoodsColumn &c : kColumns) {
+        DataField field;
+        field.name = QString::fromLatin1(c.name);
+        field.kind = c.kind;
+        field.visible = c.visible;
+        field.tag = c.tag;
+        field.label = QString::fromUtf8(c.label);
+        field.editableTitle = true;
+        rows().addField(field);
+    }
+    DataField initials = rows().field(kInitials);
+    initials.editableTitle = false;
+    rows().updateField(rows().fieldIndex(kInitials), initials);
+}
+
+QString GoodsController::goodsCodeCaption() const { return m_state.goodsWord + QStringLiteral("编码"); }
+
+QString GoodsController::listTitle(int attribute) const
+{
+    return attribute < 0 ? QStringLiteral("计量单位") : m_state.attributeLabels.at(attribute);
+}
+
+QString GoodsController::treeCaption() const { return m_state.goodsWord + QStringLiteral("类别"); }
+
+// ---- which goods are listed
+
+bool GoodsController::selectCategory(const QString &nodeData, const QString &nodeText)
+{
+    const QString previous = m_category;
+    const QString previousText = m_categoryText;
+    m_category = nodeData;
+    m_categoryText = nodeText;
+    if (showPage(1))
+        return true;
+    m_category = previous;
+    m_categoryText = previousText;
+    return false;
+}
+
+bool GoodsController::setHidesDisabled(bool hide)
+{
+    const bool previous = m_hidesDisabled;
+    m_hidesDisabled = hide;
+    if (reload())
+        return true;
+    m_hidesDisabled = previous;
+    return false;
+}
+
+void GoodsController::setFilter(const QString &item, const QString &text)
+{
+    m_filterItem = item;
+    m_filterText = text;
+}
+
+SqlCondition GoodsController::pageCondition() const
+{
+    const SqlDialect &dialect = m_dialect;
+    QList<SqlCondition> parts{categoryCondition(dialect, m_category)};
+    if (m_hidesDisabled)
+        parts << SqlCondition{QStringLiteral("QY_FLAG = ?"), {kEnabled}};
+    parts << makeGoodsFilter(m_state.attributeLabels, m_filterItem, m_filterText).toSql(dialect);
+    return SqlCondition::allOf(parts);
+}
+
+// ---- pages
+
+bool GoodsController::setPageSize(int pageSize)
+{
+    const int previous = m_pages.pageSize;
+    m_pages.pageSize = qMax(0, pageSize);
+    if (showPage(1))
+        return true;
+    m_pages.pageSize = previous;
+    return false;
+}
+
+bool GoodsController::showPage(int page)
+{
+    if (!offerSaveBeforeReload())
+        return false;
+    BusyScope busy(messages());
+    const PagedQuery query{QStringLiteral("BM_SP"), kCode, QStringLiteral("*"), pageCondition()};
+    PageState wanted = m_pages;
+    wanted.page = page;
+    loadPage(db(), rows(), query, wanted);
+    m_pages = wanted;
+    return true;
+}
+
+void GoodsController::readPageSize(const IniFile &settings)
+{
+    m_pages.pageSize = qMax(0, settings.readInteger(kSettingsSection, QStringLiteral("PageSize"), 0));
+}
+
+void GoodsController::writePageSize(IniFile &settings) const
+{
+    settings.writeInteger(kSettingsSection, QStringLiteral("PageSize"), m_pages.pageSize);
+}
+
+// ---- rows
+
+std::optional<int> GoodsController::addRow()
+{
+    // The groups of goods without a valid category are no place for new goods either.
+    if (m_category == nodedata::kAll || m_category == nodedata::kUncategorised ||
+        m_category == nodedata::kPercentCategory) {
+        const QString where = m_category == nodedata::kAll ? m_categoryText : treeCaption();
+        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kPromptCaption);
+        return std::nullopt;
+    }
+    if (!categoryChildren(db(), CategorySource::goodsCategories(), m_category, TreeMode::WithGroups).isEmpty()) {
+        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kPromptCaption);
+        return std::nullopt;
+    }
+    // Unsaved rows count as taken: the proposal continues the grid's last row.
+    const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
+    const QString code = nextCode(db(), lastGridCode, m_category, kFirstSerial, QStringLiteral("BM_SP"),
+                                  CodeGrouping::Category);
+    const int row = rows().appendRow();
+    if (!code.isEmpty())
+        rows().setValue(row, kCode, code);
+    rows().setValue(row, kCategory, m_category);
+    if (!m_lastUnit.isEmpty())
+        rows().setValue(row, kUnit, m_lastUnit);
+    rows().setValue(row, kCosting, m_lastCosting.isEmpty() ? kMovingAverage : m_lastCosting);
+    rows().setValue(row, kEnabledFlag, kEnabled);
+    return row;
+}
+
+void GoodsController::rowScrolledTo(int row)
+{
+    if (row < 0 || row >= rows().rowCount())
+        return;
+    m_lastUnit = rows().text(row, kUnit);
+    m_lastCosting = rows().text(row, kCosting);
+}
+
+bool GoodsController::handlesText(const QString &field)
+{
+    return field.compare(kCode, Qt::CaseInsensitive) == 0 || field.compare(kBarcode, Qt::CaseInsensitive) == 0 ||
+           field.compare(kCosting, Qt::CaseInsensitive) == 0 || nameListOf(field) != nullptr;
+}
+
+bool GoodsController::enterText(int row, const QString &field, const QString &text)
+{
+    std::optional<QVariant> value;
+    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
+        value = typedCode(QStringLiteral("BM_SP"), row, text);
+    } else if (field.compare(kBarcode, Qt::CaseInsensitive) == 0) {
+        value = typedBarcode(row, text);
+    } else if (field.compare(kCosting, Qt::CaseInsensitive) == 0) {
+        const QString flag = text.trimmed().toUpper();
+        if (flag == rows().text(row, kCosting) || refusesCostingChange(row))
+            return false;
+        value = flag.isEmpty() ? QVariant() : QVariant(flag);
+    } else if (nameListOf(field)) {
+        value = text.isEmpty() ? std::optional<QVariant>(QVariant()) : lookedUpName(field, text);
+    } else {
+        value = text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    return value && storeValue(row, field, *value);
+}
+
+bool GoodsController::storeValue(int row, const QString &field, const QVariant &value)
+{
+    // Through the model, so that a value too long for its column is refused like any typed value.
+    return rows().setData(rows().index(row, rows().fieldIndex(field)), value);
+}
+
+std::optional<QVariant> GoodsController::typedBarcode(int row, const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    if (checkBarcode(db(), rows(), row, QStringLiteral("BM_SP"), text, messages(), m_barcodeLibrary))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QVariant> GoodsController::lookedUpName(const QString &field, const QString &text)
+{
+    const NameList &list = *nameListOf(field);
+    const SqlDialect &d = db().dialect();
+    const QString pattern = SqlDialect::containsPattern(text);
+    QSqlQuery found = db().exec(QStringLiteral("SELECT MC FROM ") + d.quoteIdentifier(list.table) +
+                                    QStringLiteral(" WHERE BM = ? OR ") + d.likeExpression(QStringLiteral("MC")) +
+                                    QStringLiteral(" OR ") + d.likeExpression(QStringLiteral("JP")) +
+                                    QStringLiteral(" ORDER BY BM") + d.limitClause(2),
+                                {text, pattern, pattern});
+    QStringList names;
+    while (found.next())
+        names << found.value(0).toString();
+    if (names.size() == 1)
+        return names.first();
+    if (names.isEmpty() && list.keepsUnlistedText)
+        return text;
+    const std::optional<CodeChoice> chosen = m_picker.chooseCode(listTitle(list.attribute), list.table, text);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->name;
+}
+
+bool GoodsController::chooseFromList(int row, const QString &field)
+{
+    const NameList *list = nameListOf(field);
+    if (!list || row < 0 || row >= rows().rowCount())
+        return false;
+    const std::optional<CodeChoice> chosen = m_picker.chooseCode(listTitle(list->attribute), list->table, {});
+    return chosen && storeValue(row, list->field, chosen->name);
+}
+
+bool GoodsController::isDisabledRow(int row) const { return rows().text(row, kEnabledFlag) != kEnabled; }
+
+void GoodsController::followName(int row)
+{
+    const int size = rows().field(kInitials).size;
+    QString initials = pinyinInitials(rows().text(row, kName), m_pinyin.function());
+    if (size > 0)
+        initials.truncate(size);
+    if (rows().text(row, kInitials) != initials)
+        rows().setValue(row, kInitials, initials.isEmpty() ? QVariant() : QVariant(initials));
+}
+
+// ---- copy and paste
+
+void GoodsController::copyRow(int row)
+{
+    if (row < 0 || row >= rows().rowCount())
+        return;
+    m_copied.clear();
+    for (int f = 0; f < rows().fieldCount(); ++f) {
+        const QString name = rows().field(f).name;
+        if (name.compare(kCode, Qt::CaseInsensitive) != 0)
+            m_copied.insert(name, rows().value(row, f));
+    }
+}
+
+void GoodsController::pasteRow(int row)
+{
+    if (row < 0 || row >= rows().rowCount() || m_copied.isEmpty())
+        return;
+    for (auto it = m_copied.cbegin(); it != m_copied.cend(); ++it) {
+        const QString &name = it.key();
+        if (name.compare(kBarcode, Qt::CaseInsensitive) == 0)
+            continue;
+        if (name.compare(kCosting, Qt::CaseInsensitive) == 0 &&
+            (it.value().toString() == rows().text(row, kCosting) || refusesCostingChange(row)))
+            continue;
+        rows().setValue(row, name, it.value());
+    }
+    // The copied initials may be stale; they follow the name as always.
+    followName(row);
+    // Last, so that what the bar-code library knows of it is what stays; a pasted bar code is
+    // confirmed like a typed one.
+    const QString barcode = m_copied.value(kBarcode).toString();
+    if (barcode != rows().text(row, kBarcode)) {
+        if (const std::optional<QVariant> value = typedBarcode(row, barcode))
+            rows().setValue(row, kBarcode, *value);
+    }
+}
+
+bool GoodsController::rebuildPinyin()
+{
+    if (!offerSaveBeforeReload() || rows().hasPendingUpdates())
+        return false;
+    return ::rebuildPinyin(db(), rows(), messages());
+}
+
+// ---- refusals
+
+QString GoodsController::rowProblem(int row) const
+{
+    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {kCode, goodsCodeCaption()}});
+}
+
+bool GoodsController::refusesDeletion(int row)
+{
+    if (rows().rowState(row) == RowState::Inserted)
+        return false;
+    return isCodeInUse(db(), messages(), QStringLiteral("SPBM"), rows().text(row, kCode), m_state.goodsWord);
+}
+
+bool GoodsController::refusesCodeChange(int row)
+{
+    const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("SPBM"), rows().text(row, kCode));
+    if (!user)
+        return false;
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user), kPromptCaption);
+    return true;
+}
+
+bool GoodsController::refusesCostingChange(int row)
+{
+    if (!hasStock(rows().text(row, kCode)))
+        return false;
+    messages().warn(QStringLiteral("该[%1]还有库存，不能修改成本核算方式！").arg(m_state.goodsWord), kPromptCaption);
+    return true;
+}
+
+bool GoodsController::hasStock(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    return db().scalar(QStringLiteral("SELECT 1 FROM KC_KCDTB WHERE SPBM = ? AND KCSL <> 0") +
+                           db().dialect().limitClause(1),
+                       {code})
+        .isValid();
+}

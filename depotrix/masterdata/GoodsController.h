@@ -1,0 +1,123 @@
+#pragma once
+
+#include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/shell/lookup/PagedQuery.h"
+#include "depotrix/shell/lookup/PinyinInitials.h"
+
+#include "common/SqlDialect.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+
+class CodePicker;
+class IniFile;
+struct LoginState;
+
+// The goods list (BM_SP) beside its category tree: which goods a page shows, what a new row starts
+// with, how typed values are checked and looked up, and which changes are refused. The window shows
+// rows() in a grid and routes the values typed into the fields of handlesText() through enterText().
+//
+//     GoodsController goods(db, messages, picker, state, barcodeLibraryPath(settings, folder));
+//     goods.readPageSize(settings);
+//     goods.selectCategory("0102", "0102.饮料");   // page 1 of that category and its sub-categories
+//     if (const auto row = goods.addRow()) goods.enterText(*row, "JLDW", "箱");
+//     goods.save();
+class GoodsController : public EditedTable {
+public:
+    // Default.ini section of the form's settings (its PageSize), as earlier installations stored it.
+    static const QString kSettingsSection;
+
+    GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
+                    QString barcodeLibrary);
+
+    // ---- which goods are listed
+    // The node data of the selected tree node (a category code, or one of the nodedata groups) and
+    // its text, which the refusals of new rows name. Loads page 1.
+    bool selectCategory(const QString &nodeData, const QString &nodeText);
+    const QString &category() const { return m_category; }
+    // Each change that reloads the list stays unmade when the list cannot be reloaded.
+    // "不显示停用…": only enabled goods. Reloads the same page.
+    bool setHidesDisabled(bool hide);
+    bool hidesDisabled() const { return m_hidesDisabled; }
+    // The search field (a caption of goodsSearchFields, or "全部") and the text searched for. Does
+    // not reload: the window decides when the filter applies (filtersWhileTyping()).
+    void setFilter(const QString &item, const QString &text);
+    // The condition of the listed rows: category, enabled flag and search, every value bound.
+    SqlCondition pageCondition() const;
+
+    // ---- pages
+    const PageState &pages() const { return m_pages; }
+    // Rows per page, 0 for everything at once (a negative count counts as 0). Loads page 1.
+    bool setPageSize(int pageSize);
+    // With no paging the list follows the filter text at every keystroke, otherwise on Enter.
+    bool filtersWhileTyping() const { return m_pages.pageSize <= 0; }
+    // Loads a page, after offering to save pending changes; false when a wanted save failed and the
+    // rows stayed as they were.
+    bool showPage(int page);
+    bool reload() { return showPage(m_pages.page); }
+    void readPageSize(const IniFile &settings);
+    void writePageSize(IniFile &settings) const;
+
+    // ---- rows
+    // Appends a goods row with its proposed code and defaults, or refuses (telling why) while no
+    // single lowest-level category is selected. The row index, or nothing.
+    std::optional<int> addRow();
+    // The grid's current row moved: its unit and costing flag become the defaults of new rows.
+    void rowScrolledTo(int row);
+    // Fields whose typed text enterText() must take, since their rules look at the whole row.
+    static bool handlesText(const QString &field);
+    // Stores what typing `text` into `field` of `row` comes to; false when it was refused or the user
+    // withdrew it (the field keeps its value).
+    bool enterText(int row, const QString &field, const QString &text);
+    // The ellipsis of SX02, SX03 and JLDW: the list of that field, unfiltered.
+    bool chooseFromList(int row, const QString &field);
+    // Disabled goods are drawn grey.
+    bool isDisabledRow(int row) const;
+
+    // "整行复制" / "整行粘贴": every field but the code.
+    void copyRow(int row);
+    bool hasCopiedRow() const { return !m_copied.isEmpty(); }
+    void pasteRow(int row);
+
+    // "简拼": the initials of every listed row again from its name, saved. Pending edits are offered
+    // for saving first, since the rebuild writes whatever the rows hold.
+    bool rebuildPinyin();
+
+    QString goodsCodeCaption() const;
+
+protected:
+    QString rowProblem(int row) const override;
+    bool refusesDeletion(int row) override;
+    bool refusesCodeChange(int row) override;
+
+private:
+    std::optional<QVariant> lookedUpName(const QString &field, const QString &text);
+    std::optional<QVariant> typedBarcode(int row, const QString &text);
+    bool refusesCostingChange(int row);
+    bool hasStock(const QString &code);
+    bool storeValue(int row, const QString &field, const QVariant &value);
+    void followName(int row);
+    void addFields();
+    QString treeCaption() const;
+    QString listTitle(int attribute) const;
+
+    CodePicker &m_picker;
+    const LoginState &m_state;
+    QString m_barcodeLibrary;
+    SqlDialect m_dialect;
+    PinyinTableLookup m_pinyin;
+
+    QString m_category;
+    QString m_categoryText;
+    bool m_hidesDisabled = true;
+    QString m_filterItem;
+    QString m_filterText;
+    PageState m_pages;
+
+    QString m_lastUnit;
+    QString m_lastCosting;
+    QHash<QString, QVariant> m_copied;
+};

@@ -1,0 +1,226 @@
+#include "depotrix/masterdata/ui/GoodsForm.h"
+
+#include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/masterdata/ui/GoodsFormRegistration.h"
+#include "depotrix/masterdata/ui/GoodsGridDelegate.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoChoicePicker : public CodePicker {
+public:
+    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return std::nullopt; }
+};
+
+// The delegate's drawing options, open to the test.
+class DrawnGoods : public GoodsGridDelegate {
+public:
+    using GoodsGridDelegate::GoodsGridDelegate;
+    QColor textColour(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        initStyleOption(&option, index);
+        return option.palette.color(QPalette::Text);
+    }
+};
+
+class GoodsFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
+        testsupport::createAccountSetSchema(dm.main());
+        dm.main().exec(QStringLiteral("DELETE FROM BM_SP"));
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.menuRights = QStringLiteral("'ZL','ZL_SPZL','ZL_SPLB'");
+        window = std::make_unique<MainWindow>(dm);
+        registerGoodsForm(*window, dm, [] { return std::make_unique<NoChoicePicker>(); });
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    GoodsForm *openForm()
+    {
+        window->action(QStringLiteral("ZL_SPZL"))->trigger();
+        QMdiSubWindow *child = window->openChild(QStringLiteral("ZL_SPZL"));
+        return child ? qobject_cast<GoodsForm *>(child->widget()) : nullptr;
+    }
+    void closeForm()
+    {
+        window->openChild(QStringLiteral("ZL_SPZL"))->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    static void selectNode(GoodsForm *form, const QString &data)
+    {
+        for (QTreeWidgetItemIterator it(form->tree()); *it; ++it)
+            if (nodeData(*it) == data) {
+                form->tree()->setCurrentItem(*it);
+                return;
+            }
+        FAIL() << "no node " << data.toStdString();
+    }
+    // Types into a cell through its editor, as a user would, and leaves the cell.
+    static void typeInto(GoodsForm *form, int row, const QString &field, const QString &text)
+    {
+        QTableView *view = form->grid()->view();
+        const QModelIndex index = view->model()->index(row, form->goods().rows().fieldIndex(field));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // earlier editors
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        form->save();  // commits the open editor first
+    }
+    QStringList listedNames(GoodsForm *form)
+    {
+        QStringList names;
+        for (int row = 0; row < form->goods().rows().rowCount(); ++row)
+            names << form->goods().rows().text(row, QStringLiteral("MC"));
+        return names;
+    }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(GoodsFormTest, GoodsAddedUnderACategoryAreThereWhenTheFormOpensAgain)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品资料"));
+    EXPECT_EQ(form->grid()->frozenColumnCount(), 3);
+    for (const char *missing : {"导入[&I]", "拆零[&L]", "组装[&Z]", "检测[&C]"})
+        EXPECT_EQ(form->action(QString::fromUtf8(missing)), nullptr);
+
+    // An empty account set gets its first category, "01".
+    selectNode(form, QStringLiteral("01"));
+    const QStringList names{QStringLiteral("苹果"), QStringLiteral("香蕉")};
+    for (const QString &name : names) {
+        form->action(QStringLiteral("+"))->trigger();
+        const int row = form->goods().rows().rowCount() - 1;
+        typeInto(form, row, QStringLiteral("MC"), name);
+    }
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    closeForm();
+    EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
+
+    form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    EXPECT_EQ(listedNames(form), names);
+    EXPECT_EQ(form->goods().rows().text(0, QStringLiteral("BM")), QStringLiteral("010001"));
+    EXPECT_EQ(form->goods().rows().text(1, QStringLiteral("BM")), QStringLiteral("010002"));
+    EXPECT_EQ(form->goods().rows().text(1, QStringLiteral("JP")), QStringLiteral("XJ"));
+}
+
+TEST_F(GoodsFormTest, WithoutPagingTheListFiltersWhileTypingOtherwiseOnEnter)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG) VALUES ('010001', '苹果', '01', 'T'), "
+                                  "('010002', '香蕉', '01', 'T')"));
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->pageSizeEdit()->text(), QStringLiteral("0"));
+    form->filterItems()->setCurrentText(QStringLiteral("名称"));
+
+    form->filterEdit()->setText(QStringLiteral("苹"));
+    EXPECT_EQ(listedNames(form), QStringList{QStringLiteral("苹果")});
+
+    form->pageSizeEdit()->setText(QStringLiteral("20"));
+    emit form->pageSizeEdit()->editingFinished();
+    form->filterEdit()->setText(QStringLiteral("香"));
+    EXPECT_EQ(listedNames(form), QStringList{QStringLiteral("苹果")});
+    emit form->filterEdit()->returnPressed();
+    EXPECT_EQ(listedNames(form), QStringList{QStringLiteral("香蕉")});
+
+    closeForm();
+    EXPECT_EQ(dm.settings().readInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize")), 20);
+}
+
+TEST_F(GoodsFormTest, DisabledGoodsAreListedGreyOnlyWhenTheBoxIsCleared)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG) VALUES ('010001', '苹果', '01', 'T'), "
+                                  "('010002', '香蕉', '01', 'F')"));
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->hideDisabledBox()->isChecked());
+    EXPECT_EQ(form->hideDisabledBox()->text(), QStringLiteral("不显示停用货品"));
+    EXPECT_EQ(listedNames(form), QStringList{QStringLiteral("苹果")});
+
+    form->hideDisabledBox()->setChecked(false);
+    ASSERT_EQ(listedNames(form), QStringList({QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+    const DrawnGoods drawn(form->goods());
+    const QColor grey = QStyleOptionViewItem().palette.color(QPalette::Dark);
+    EXPECT_NE(drawn.textColour(form->goods().rows().index(0, 2)), grey);
+    EXPECT_EQ(drawn.textColour(form->goods().rows().index(1, 2)), grey);
+}
+
+TEST_F(GoodsFormTest, TheTreesCommandsAskThenOpenTheCategoriesOrRebuildTheTree)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('02', '第二类', '*', 0, 'T')"));
+
+    messages.replies = {MsgNo};
+    selectNode(form, nodedata::kAddNew);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要新增类别吗?"));
+    EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPLB")), nullptr);
+    EXPECT_EQ(nodeData(form->tree()->currentItem()), QStringLiteral("01"));  // the list stays on its category
+
+    messages.replies = {MsgYes};
+    selectNode(form, nodedata::kAddNew);
+    QApplication::processEvents();
+    EXPECT_NE(window->openChild(QStringLiteral("ZL_SPLB")), nullptr);
+
+    messages.replies = {MsgYes};
+    selectNode(form, nodedata::kRefresh);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要刷新列表吗?"));
+    selectNode(form, QStringLiteral("02"));  // the new category is in the tree now
+    EXPECT_EQ(form->goods().category(), QStringLiteral("02"));
+}
+
+TEST_F(GoodsFormTest, ClosingWithUnsavedGoodsAsksFirst)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    form->addRow();
+    messages.replies = {MsgNo};
+    window->openChild(QStringLiteral("ZL_SPZL"))->close();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    EXPECT_NE(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
+    messages.replies = {MsgYes};
+    closeForm();
+    EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
+}
+
+} // namespace
