@@ -1,6 +1,7 @@
 #include "depotrix/FormRegistrations.h"
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -37,4 +38,5 @@ void registerForms(MainWindow &window, DataModule &dm)
     window.registerChildForm(QStringLiteral("XT_BBGS"), [&dm]() -> QWidget * {
         return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Report, dm.messages());
     });
+    registerReportForms(window, dm);
 }
