@@ -18,12 +18,6 @@ void ColumnSums::addRow(const QVariantList &row)
             m_sums[i] += toDecimal(row[m_fields[i]]);
 }
 
-Decimal ColumnSums::sum(const QString &field) const
-{
-    const int index = m_fields.indexOf(m_table.fieldIndex(field));
-    return index < 0 ? Decimal() : m_sums[index];
-}
-
 QVariantList ColumnSums::totalRow(const QString &captionField, const QString &caption) const
 {
     QVariantList row(m_table.fieldCount());

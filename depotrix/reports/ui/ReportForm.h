@@ -39,7 +39,6 @@ protected:
     virtual TablePrintRequest printRequest() const = 0;
     // Where a report adds its own choices (radio groups) after the common filters.
     QBoxLayout *optionsLayout() const { return m_options; }
-    DataModule &dm() const { return m_dm; }
 
 private:
     void buildFilters(QBoxLayout *layout);
