@@ -200,6 +200,16 @@ bool Database::columnExists(const QString &table, const QString &column)
                   {table, column}).isValid();
 }
 
+bool Database::indexExists(const QString &index)
+{
+    if (engine() == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+                      {index}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND lower(indexname) = lower(?)"),
+                  {index}).isValid();
+}
+
 QDateTime Database::serverNow()
 {
     return toDateTime(scalar(QStringLiteral("SELECT ") + m_dialect.nowExpression()));

@@ -56,6 +56,8 @@ public:
 
     bool tableExists(const QString &table);
     bool columnExists(const QString &table, const QString &column);
+    // Index names are compared without regard to case (PostgreSQL folds unquoted names).
+    bool indexExists(const QString &index);
     // The database's "now", as "yyyy-MM-dd HH:mm:ss".
     QDateTime serverNow();
 

@@ -5,6 +5,7 @@
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
@@ -82,4 +83,5 @@ void registerForms(MainWindow &window, DataModule &dm)
         return new TipsForm(dm.main(), dm.messages());
     });
     registerDocumentForms(window, dm);
+    registerReportForms(window, dm);
 }

@@ -124,6 +124,9 @@ TEST_P(DatabaseTest, SchemaQuestionsAndServerTime)
     EXPECT_FALSE(db().tableExists(QStringLiteral("BM_XX")));
     EXPECT_TRUE(db().columnExists(QStringLiteral("BM_SP"), QStringLiteral("je")));
     EXPECT_FALSE(db().columnExists(QStringLiteral("BM_SP"), QStringLiteral("SL")));
+    EXPECT_FALSE(db().indexExists(QStringLiteral("INDEX_BM_SP_MC")));
+    db().exec(QStringLiteral("CREATE INDEX INDEX_BM_SP_MC ON BM_SP(MC)"));
+    EXPECT_TRUE(db().indexExists(QStringLiteral("index_bm_sp_mc")));
     const QDateTime now = db().serverNow();
     EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
     EXPECT_THROW(db().dialect().quoteIdentifier(QStringLiteral("BM; DROP TABLE BM_SP")), DbError);

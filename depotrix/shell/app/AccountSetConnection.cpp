@@ -1,6 +1,7 @@
 #include "depotrix/shell/app/AccountSetConnection.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
 
 #include "common/Credentials.h"
 #include "common/PostgresAdmin.h"
@@ -139,6 +140,7 @@ bool AccountSetConnector::connectTo(const AccountSet &set)
         if (spec.engine == Engine::PostgreSQL)
             PostgresAdmin::moveToOwnerRole(m_dm.main());
         m_dm.applyCommandTimeout();
+        CatalogueDdl::addMissingDocumentIndexes(m_dm.main());
         return true;
     } catch (const std::exception &e) {
         m_dm.closeDatabase();

@@ -1,5 +1,6 @@
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
 
+#include "common/Database.h"
 #include "common/DbError.h"
 
 namespace CatalogueDdl {
@@ -77,9 +78,52 @@ QString createTableSql(const SqlDialect &dialect, const CatalogueTable &table, c
     return QStringLiteral("create table %1 (%2)").arg(name, definitions.join(QStringLiteral(", ")));
 }
 
+QList<IndexDefinition> documentIndexes()
+{
+    struct Kind {
+        const char *header;
+        const char *lines;
+        QStringList warehouseColumns;
+        bool goodsOnHeader;
+    };
+    static const Kind kinds[] = {
+        {"QCKCD_ZB", "QCKCD_MX", {QStringLiteral("CKBM")}, false},
+        {"RKD_ZB", "RKD_MX", {QStringLiteral("CKBM")}, false},
+        {"CKD_ZB", "CKD_MX", {QStringLiteral("CKBM")}, false},
+        {"DBD_ZB", "DBD_MX", {QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")}, false},
+        {"CLD_ZB", "CLD_MX", {QStringLiteral("CKBM")}, true},
+        {"ASS_ZB", "ASS_MX", {QStringLiteral("CKBM")}, true},
+        {"PDD_ZB", "PDD_MX", {QStringLiteral("CKBM")}, false},
+    };
+    QList<IndexDefinition> indexes;
+    for (const Kind &kind : kinds) {
+        const QString header = QString::fromLatin1(kind.header);
+        const QString lines = QString::fromLatin1(kind.lines);
+        indexes.append({QStringLiteral("INDEX_%1_RQ").arg(header), header, QStringLiteral("RQ, SH")});
+        for (const QString &column : kind.warehouseColumns)
+            indexes.append({QStringLiteral("INDEX_%1_%2").arg(header, column), header, column});
+        if (kind.goodsOnHeader)
+            indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(header), header, QStringLiteral("SPBM")});
+        indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(lines), lines, QStringLiteral("SPBM")});
+    }
+    return indexes;
+}
+
+QString createIndexSql(const IndexDefinition &index)
+{
+    return QStringLiteral("create index %1 on %2(%3)").arg(index.name, index.table, index.columns);
+}
+
+void addMissingDocumentIndexes(Database &db)
+{
+    for (const IndexDefinition &index : documentIndexes())
+        if (!db.indexExists(index.name))
+            db.execMayFail(createIndexSql(index));
+}
+
 QStringList indexStatements()
 {
-    return {QStringLiteral("create index INDEX_BM_YP_JP on BM_YP(JP)"),
+    QStringList statements = {QStringLiteral("create index INDEX_BM_YP_JP on BM_YP(JP)"),
             QStringLiteral("create index INDEX_BM_SP_JP on BM_SP(JP)"),
             QStringLiteral("create index INDEX_BM_SP_HH on BM_SP(HH)"),
             QStringLiteral("create index INDEX_BM_YP_TM on BM_YP(TM)"),
@@ -88,6 +132,9 @@ QStringList indexStatements()
             QStringLiteral("create index INDEX_XSD_ZB_ZDR on XSD_ZB(ZDR)"),
             QStringLiteral("create index INDEX_XTD_ZB_ZDR on XTD_ZB(ZDR)"),
             QStringLiteral("create index INDEX_GG_QX_ZJF on GG_QX(ZJF)")};
+    for (const IndexDefinition &index : documentIndexes())
+        statements << createIndexSql(index);
+    return statements;
 }
 
 QStringList sizeColumnStatements(const SqlDialect &dialect, int cmMax)

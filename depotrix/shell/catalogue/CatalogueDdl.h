@@ -4,6 +4,8 @@
 
 #include "common/SqlDialect.h"
 
+class Database;
+
 #include <QStringList>
 
 // The statements that build an account set's tables from the catalogue.
@@ -17,6 +19,18 @@ QString columnType(const SqlDialect &dialect, const CatalogueColumn &column);
 QString createTableSql(const SqlDialect &dialect, const CatalogueTable &table, const QString &createAs = {});
 // The fixed secondary indexes; some name tables or columns that may be missing, so each may fail.
 QStringList indexStatements();
+// Indexes the period reports read the stock documents by: the headers by date (with the audit flag),
+// warehouse and, where the header carries goods, goods; the lines by goods (their key starts with ID).
+struct IndexDefinition {
+    QString name;
+    QString table;
+    QString columns;  // "RQ, SH"
+};
+QList<IndexDefinition> documentIndexes();
+QString createIndexSql(const IndexDefinition &index);
+// An account set made before these indexes gets the missing ones when it is opened; each may fail
+// (a table an older layout lacks, a login that does not own the tables).
+void addMissingDocumentIndexes(Database &db);
 // The optional size columns CMFB and C1..C<cmMax> of the size-aware line and stock tables (none when
 // cmMax is 0). Tables that an account set lacks make their statements fail.
 QStringList sizeColumnStatements(const SqlDialect &dialect, int cmMax);

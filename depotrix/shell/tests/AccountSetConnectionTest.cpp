@@ -147,6 +147,22 @@ TEST_F(ConnectorTest, ConnectsAFileAccountSetAndFillsTheLoginState)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+TEST_F(ConnectorTest, OpeningAnOlderAccountSetAddsTheDocumentIndexesItLacks)
+{
+    makeFileSet(QStringLiteral("Old"), QStringLiteral("old"));
+    {
+        auto db = Database::open(ConnectionSpec::sqlite(completeDatabasePath(QStringLiteral("Old"), folder.path())));
+        db->exec(QStringLiteral("CREATE TABLE RKD_ZB (ID TEXT, RQ TEXT, CKBM TEXT, SH TEXT)"));
+    }
+    AccountSetConnector connector(*dm);
+    ASSERT_TRUE(connector.connectTo(register_(1, QStringLiteral("旧帐套"), QStringLiteral("Old"))));
+    EXPECT_TRUE(dm->main().indexExists(QStringLiteral("INDEX_RKD_ZB_RQ")));
+    EXPECT_TRUE(dm->main().indexExists(QStringLiteral("INDEX_RKD_ZB_CKBM")));
+    // The kinds this older layout lacks are skipped, and the set still opens.
+    EXPECT_FALSE(dm->main().indexExists(QStringLiteral("INDEX_CKD_ZB_RQ")));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 TEST_F(ConnectorTest, SetsWhoseNamesDifferOnlyInCaseEachOpenTheirOwnFile)
 {
     makeFileSet(QStringLiteral("a"), QStringLiteral("first"));

@@ -1,0 +1,145 @@
+#include "depotrix/reports/MovementReport.h"
+
+#include "depotrix/reports/GoodsNames.h"
+#include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/MessageSink.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
+
+namespace {
+
+enum Field { SPBM, SPMC, SX01, SX02, JLDW, QC, FirstMovement, QM = FirstMovement + kStockMovementCount, FieldCount };
+
+struct MovementColumn {
+    const char *name;
+    const char *label;
+};
+// In the order of StockMovement.
+const MovementColumn kMovementColumns[kStockMovementCount] = {
+    {"RK", "本期增加|入库"}, {"DR", "本期增加|调入"}, {"PY", "本期增加|盘盈"}, {"CR", "本期增加|拆零"},
+    {"ZR", "本期增加|组装"}, {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
+    {"CC", "本期减少|拆零"}, {"ZC", "本期减少|组装"},
+};
+
+QVariant valueOf(const std::optional<Decimal> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// "0." followed by one zero per decimal ("0" for none).
+QString decimalsFormat(int decimals)
+{
+    return decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+}
+
+} // namespace
+
+QString movementModeText(MovementMode mode)
+{
+    return mode == MovementMode::Amount ? QStringLiteral("按金额汇总") : QStringLiteral("按数量汇总");
+}
+
+MovementReport::MovementReport(Database &db, const LoginState &state, MessageSink &messages)
+    : m_db(db), m_state(state), m_messages(messages)
+{
+    defineFields();
+}
+
+QString MovementReport::caption() const
+{
+    return m_state.goodsWord + QStringLiteral("增减变动表");
+}
+
+void MovementReport::defineFields()
+{
+    const auto text = [this](const char *name, const QString &label, int size, int width) {
+        addClientField(m_table, QString::fromLatin1(name), label, true, width, size, ClientFieldKind::Text);
+    };
+    const auto number = [this](const char *name, const char *label) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+    };
+    text("SPBM", m_state.goodsWord + QStringLiteral("编码"), 30, 12);
+    text("SPMC", m_state.goodsWord + QStringLiteral("名称"), 50, 20);
+    text("SX01", {}, 50, 0);
+    text("SX02", {}, 50, 0);
+    text("JLDW", QStringLiteral("单位"), 4, 4);
+    number("QC", "期初");
+    for (const MovementColumn &column : kMovementColumns)
+        number(column.name, column.label);
+    number("QM", "期末");
+    m_table.setReadOnly(true);
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        DataField f = m_table.field(i);
+        applyFieldLabel(f, m_state);
+        m_table.updateField(i, f);
+    }
+    setModePresentation(MovementMode::Quantity);
+}
+
+void MovementReport::setModePresentation(MovementMode mode)
+{
+    const bool amount = mode == MovementMode::Amount;
+    const QString format = decimalsFormat(amount ? m_state.priceDecimals : m_state.qtyDecimals);
+    for (int i = QC; i <= QM; ++i) {
+        DataField f = m_table.field(i);
+        f.displayFormat = format;
+        if (i == QC)
+            f.label = amount ? QStringLiteral("期初金额") : QStringLiteral("期初数量");
+        else if (i == QM)
+            f.label = amount ? QStringLiteral("期末余额") : QStringLiteral("期末数量");
+        m_table.updateField(i, f);
+    }
+}
+
+bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mode)
+{
+    if (mode == MovementMode::Amount && m_state.hideCosts) {
+        m_messages.show({QStringLiteral("不好意思，您没有[成本查看权],不能查看[按金额汇总]的数据！"), QStringLiteral("提示："),
+                         MsgIcon::Warning, MsgOk, MsgOk});
+        return false;
+    }
+    m_request = request;
+    m_mode = mode;
+    setModePresentation(mode);
+    m_table.clearRows();
+    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
+    if (stock.crossesYear) {
+        tellCrossYearRange(m_messages);
+        return false;
+    }
+
+    const bool amount = mode == MovementMode::Amount;
+    const GoodsNames names = GoodsNames::load(m_db, request.category);
+    QStringList summed;
+    for (int f = QC; f <= QM; ++f)
+        summed << m_table.field(f).name;
+    ColumnSums sums(m_table, summed);
+    QList<QVariantList> rows;
+    rows.reserve(stock.goods.size() + 1);
+    for (const GoodsPeriodStock &goods : stock.goods) {
+        QVariantList row(FieldCount);
+        row[SPBM] = goods.code;
+        if (const GoodsNameRow *name = names.find(goods.code)) {
+            row[SPMC] = name->name;
+            row[SX01] = name->attribute1;
+            row[SX02] = name->attribute2;
+            row[JLDW] = name->unit;
+        }
+        row[QC] = valueOf(amount ? goods.openingAmount : goods.openingQuantity);
+        for (int m = 0; m < kStockMovementCount; ++m)
+            row[FirstMovement + m] = valueOf(amount ? goods.amount[size_t(m)] : goods.quantity[size_t(m)]);
+        row[QM] = QVariant::fromValue(amount ? goods.closingAmount() : goods.closingQuantity());
+        sums.addRow(row);
+        rows.append(row);
+    }
+    rows.append(sums.totalRow(QStringLiteral("SPMC")));
+    showRows(m_table, rows);
+    return true;
+}
+
+TablePrintRequest MovementReport::printRequest() const
+{
+    return periodTablePrint(caption() + u'-' + movementModeText(m_mode), m_request, m_state.serverDate);
+}

@@ -1,0 +1,23 @@
+#include "depotrix/reports/ReportChoices.h"
+
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/values/ListRows.h"
+
+QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state)
+{
+    QString firstWarehouse;
+    return openWarehouseList(db, QStringLiteral("ALL"), warehouseRightFilter(state, QStringLiteral("BM")), firstWarehouse);
+}
+
+QList<WarehouseEntry> reportCategoryChoices(Database &db)
+{
+    CachedDataSet categories;
+    categories.load(db, QStringLiteral("select BM, MC, CC from BM_SPLB where QY_FLAG = 'T' order by BM"));
+    indentTreeNames(categories, QStringLiteral("ALL"));
+    QList<WarehouseEntry> choices;
+    for (int row = 0; row < categories.rowCount(); ++row)
+        choices.append({categories.text(row, QStringLiteral("BM")), categories.text(row, QStringLiteral("MC")), {},
+                        int(categories.value(row, QStringLiteral("CC")).toLongLong())});
+    return choices;
+}

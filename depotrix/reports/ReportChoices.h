@@ -1,0 +1,15 @@
+#pragma once
+
+#include "depotrix/shell/values/WarehouseList.h"
+
+#include <QList>
+
+class Database;
+struct LoginState;
+
+// The choices of a report's filter boxes, "全部" (code "%") first, names indented by level.
+
+// The active warehouses within the operator's warehouse rights.
+QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state);
+// The active goods categories (BM_SPLB).
+QList<WarehouseEntry> reportCategoryChoices(Database &db);

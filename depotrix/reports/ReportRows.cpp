@@ -1,0 +1,39 @@
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/SqlValues.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+
+ColumnSums::ColumnSums(const CachedDataSet &table, const QStringList &summedFields) : m_table(table)
+{
+    for (const QString &field : summedFields) {
+        m_fields.append(table.fieldIndex(field));
+        m_sums.append(Decimal());
+    }
+}
+
+void ColumnSums::addRow(const QVariantList &row)
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] >= 0 && m_fields[i] < row.size())
+            m_sums[i] += toDecimal(row[m_fields[i]]);
+}
+
+QVariantList ColumnSums::totalRow(const QString &captionField, const QString &caption) const
+{
+    QVariantList row(m_table.fieldCount());
+    const int captionIndex = m_table.fieldIndex(captionField);
+    if (captionIndex >= 0)
+        row[captionIndex] = caption;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] >= 0 && !m_sums[i].isZero())
+            row[m_fields[i]] = QVariant::fromValue(m_sums[i]);
+    return row;
+}
+
+void showRows(CachedDataSet &table, const QList<QVariantList> &rows, const std::function<bool(const QVariantList &)> &passes)
+{
+    table.clearRows();
+    for (const QVariantList &row : rows)
+        if (!passes || passes(row))
+            table.appendTransientRow(row);
+}

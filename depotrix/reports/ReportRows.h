@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/Decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class CachedDataSet;
+
+// A report computes its rows once, as values in the field order of its result table, and shows them
+// through its display filter; a change of the filter shows them again without a new computation.
+
+// The caption of a report's total row (two blanks between the characters).
+inline QString totalCaption() { return QStringLiteral("合  计"); }
+
+// Running sums of a report's summed columns, gathered while its detail rows are made (also over rows
+// the display filter then leaves out).
+class ColumnSums {
+public:
+    ColumnSums(const CachedDataSet &table, const QStringList &summedFields);
+    void addRow(const QVariantList &row);  // empty values count as 0
+    // The total row: `captionField` holds the caption, each summed field its sum when that is not
+    // zero; a zero sum and every field that is not summed (prices, averages) stay empty.
+    QVariantList totalRow(const QString &captionField, const QString &caption = totalCaption()) const;
+
+private:
+    const CachedDataSet &m_table;
+    QList<int> m_fields;
+    QList<Decimal> m_sums;
+};
+
+// Replaces the table's rows by those of `rows` that `passes` lets through (all without a filter).
+// The rows are shown and never written.
+void showRows(CachedDataSet &table, const QList<QVariantList> &rows,
+              const std::function<bool(const QVariantList &)> &passes = {});

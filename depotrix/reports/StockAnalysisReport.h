@@ -1,0 +1,61 @@
+#pragma once
+
+#include "depotrix/reports/PeriodStockEngine.h"
+
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/printing/TablePrint.h"
+
+#include <QList>
+#include <QVariantList>
+
+class Database;
+class MessageSink;
+struct LoginState;
+
+// Which rows the stock analysis shows (radio group "显示类型").
+enum class StockDisplayFilter {
+    All = 0,             // 全部显示
+    NonZeroClosing = 1,  // 不显示库存数量为零的: JCSL <> 0
+    DifferencesOnly = 2, // 仅显示库存数量有差异的: KCCY <> 0
+};
+
+// The stock analysis (<goods word>库存分析表): per goods the opening stock, the period's increase and
+// decrease, the closing stock with its average cost and, when the range ends on the server date, the
+// difference to the current stock (KC_KCDTB). Headless; the form shows table() in its grid.
+//
+//     StockAnalysisReport report(db, state, messages);
+//     report.compute({.from = d1, .to = d2});       // 汇总
+//     report.setDisplayFilter(StockDisplayFilter::All);  // at once, without a new computation
+class StockAnalysisReport {
+public:
+    StockAnalysisReport(Database &db, const LoginState &state, MessageSink &messages);
+
+    QString caption() const;
+    static QString shortName() { return QStringLiteral("KC005"); }
+    CachedDataSet &table() { return m_table; }
+
+    // Empties the table and computes it again. A range over two years while D2's year has audited
+    // opening stock is refused with "日期范围不能跨年度！" and leaves the table empty (false).
+    // Throws DbError; the table is then empty too.
+    bool compute(const PeriodStockRequest &request);
+    const PeriodStockRequest &lastRequest() const { return m_request; }
+
+    void setDisplayFilter(StockDisplayFilter filter);
+    StockDisplayFilter displayFilter() const { return m_filter; }
+
+    TablePrintRequest printRequest() const;
+
+private:
+    void defineFields();
+    QList<QVariantList> computeRows(const PeriodStockRequest &request, bool &refused);
+    bool passes(const QVariantList &row) const;
+    void fill();
+
+    Database &m_db;
+    const LoginState &m_state;
+    MessageSink &m_messages;
+    CachedDataSet m_table;
+    PeriodStockRequest m_request;
+    StockDisplayFilter m_filter = StockDisplayFilter::NonZeroClosing;
+    QList<QVariantList> m_rows;  // every computed row in field order, the total row last
+};

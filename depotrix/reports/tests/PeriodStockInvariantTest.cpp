@@ -1,0 +1,178 @@
+#include "depotrix/reports/MovementReport.h"
+#include "depotrix/reports/StockAnalysisReport.h"
+
+#include "depotrix/reports/tests/StockDocuments.h"
+
+#include "common/SqlValues.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stockdocs;
+
+const QDate kYearEnd(2024, 12, 31);
+const QStringList kLeaves = {QStringLiteral("0101"), QStringLiteral("0102"), QStringLiteral("02")};
+const QStringList kGoods = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+// The stock rows an audit writes, by the posting directions of the kinds: increments under the
+// (warehouse, goods, batch) key. Stands in for the stock poster of the documents.
+void post(Database &db, const Document &doc)
+{
+    const auto move = [&db](const QString &warehouse, const Line &line, int sign) {
+        const QVariantList key = {warehouse, line.goods};
+        if (!db.scalar(QStringLiteral("select 1 from KC_KCDTB where CKBM = ? and SPBM = ? and PH = ''"), key).isValid())
+            db.exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values (?, ?, '', 0, 0)"), key);
+        const Decimal quantity = sign > 0 ? line.quantity : -line.quantity;
+        const Decimal amount = sign > 0 ? line.amount : -line.amount;
+        db.exec(QStringLiteral("update KC_KCDTB set KCSL = KCSL + ?, KCJE = KCJE + ? where CKBM = ? and SPBM = ? and PH = ''"),
+                {quantity.toString(), amount.toString(), warehouse, line.goods});
+    };
+    Transaction transaction(db);
+    if (doc.headerGoods)
+        move(doc.warehouse, *doc.headerGoods, doc.kind == u"ASS" ? +1 : -1);
+    for (const Line &line : doc.lines) {
+        if (doc.kind == u"DBD") {
+            move(doc.warehouse, line, -1);
+            move(doc.target, line, +1);
+        } else {
+            move(doc.warehouse, line, doc.kind == u"CKD" || doc.kind == u"ASS" ? -1 : +1);
+        }
+    }
+    transaction.commit();
+}
+
+class PeriodStockInvariantTest : public testsupport::AccountSetTest {
+protected:
+    void prepare() override
+    {
+        state.currentLoginName = QStringLiteral("admin");
+        state.serverDate = kYearEnd;
+        state.qtyDecimals = 4;
+        state.priceDecimals = 2;
+        for (const QString &code : kGoods)
+            db().exec(QStringLiteral("insert into BM_SP (BM, MC) values (?, ?)"), {code, QStringLiteral("货") + code});
+    }
+
+    Line randomLine(QRandomGenerator &random, bool signedQuantity = false)
+    {
+        int quantity = random.bounded(1, 20);
+        if (signedQuantity && random.bounded(2) == 0)
+            quantity = -quantity;
+        const Decimal amount = Decimal(quantity) * Decimal::fromInt64(random.bounded(100, 2000)) / Decimal(100);
+        return {kGoods[random.bounded(int(kGoods.size()))], quantity, amount.rounded(2)};
+    }
+
+    QList<Line> randomLines(QRandomGenerator &random, bool signedQuantity = false)
+    {
+        QList<Line> lines;
+        const int count = random.bounded(1, 4);
+        for (int i = 0; i < count; ++i)
+            lines.append(randomLine(random, signedQuantity));
+        return lines;
+    }
+
+    void writeRandomYear(quint32 seed)
+    {
+        QRandomGenerator random(seed);
+        Transaction all(db());  // one file sync for the whole year
+        int number = 0;
+        const auto id = [&number] { return QStringLiteral("D%1").arg(++number, 6, 10, QChar(u'0')); };
+        for (const QString &warehouse : kLeaves) {
+            Document opening{QStringLiteral("QCKCD"), id(), QDate(2024, 1, 1), warehouse, {}, {}, randomLines(random)};
+            insert(db(), opening);
+            post(db(), opening);
+        }
+        const QStringList kinds = {QStringLiteral("RKD"), QStringLiteral("CKD"), QStringLiteral("DBD"),
+                                   QStringLiteral("CLD"), QStringLiteral("ASS"), QStringLiteral("PDD")};
+        for (int i = 0; i < 300; ++i) {
+            Document doc;
+            doc.kind = kinds[random.bounded(int(kinds.size()))];
+            doc.id = id();
+            doc.date = QDate(2024, 1, 1).addDays(random.bounded(366));
+            doc.warehouse = kLeaves[random.bounded(int(kLeaves.size()))];
+            if (doc.kind == u"DBD") {
+                do
+                    doc.target = kLeaves[random.bounded(int(kLeaves.size()))];
+                while (doc.target == doc.warehouse);
+            }
+            if (doc.kind == u"CLD" || doc.kind == u"ASS")
+                doc.headerGoods = randomLine(random);
+            doc.lines = randomLines(random, doc.kind == u"PDD");
+            const bool audited = random.bounded(10) != 0;
+            doc.audit = audited ? QStringLiteral("T") : QStringLiteral("F");
+            insert(db(), doc);
+            if (audited)
+                post(db(), doc);
+        }
+        all.commit();
+    }
+
+    // KC_KCDTB per goods for the warehouses whose codes begin with `warehouse`.
+    QHash<QString, std::pair<Decimal, Decimal>> stockTable(const QString &warehouse)
+    {
+        QHash<QString, std::pair<Decimal, Decimal>> stock;
+        QSqlQuery q = db().exec(QStringLiteral("select SPBM, sum(KCSL), sum(KCJE) from KC_KCDTB where CKBM like ? group by SPBM"),
+                                {warehouse + u'%'});
+        while (q.next())
+            stock.insert(q.value(0).toString(), {toDecimal(q.value(1), 4), toDecimal(q.value(2), 2)});
+        return stock;
+    }
+
+    LoginState state;
+    RecordingMessageSink messages;
+};
+
+TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
+{
+    writeRandomYear(20240601);
+    for (const QDate &from : {QDate(2024, 1, 1), QDate(2024, 7, 15)}) {
+        for (const QString &warehouse : kLeaves + QStringList{QStringLiteral("01")}) {
+            SCOPED_TRACE((warehouse + u' ' + from.toString(Qt::ISODate)).toStdString());
+            const PeriodStockRequest request{from, kYearEnd, warehouse};
+            StockAnalysisReport analysis(db(), state, messages);
+            ASSERT_TRUE(analysis.compute(request));
+            analysis.setDisplayFilter(StockDisplayFilter::All);
+            MovementReport quantities(db(), state, messages);
+            ASSERT_TRUE(quantities.compute(request, MovementMode::Quantity));
+            MovementReport amounts(db(), state, messages);
+            ASSERT_TRUE(amounts.compute(request, MovementMode::Amount));
+
+            const QHash<QString, std::pair<Decimal, Decimal>> stock = stockTable(warehouse);
+            for (const QString &goods : kGoods) {
+                const auto find = [&goods](CachedDataSet &t) {
+                    for (int r = 0; r < t.rowCount(); ++r)
+                        if (t.text(r, QStringLiteral("SPBM")) == goods)
+                            return r;
+                    return -1;
+                };
+                const int a = find(analysis.table());
+                const int q = find(quantities.table());
+                const int m = find(amounts.table());
+                const auto expected = stock.value(goods);
+                if (a < 0) {
+                    EXPECT_TRUE(expected.first.isZero() && expected.second.isZero()) << goods.toStdString();
+                    continue;
+                }
+                ASSERT_GE(q, 0);
+                ASSERT_GE(m, 0);
+                EXPECT_EQ(analysis.table().decimal(a, QStringLiteral("JCSL")), expected.first) << goods.toStdString();
+                EXPECT_EQ(analysis.table().decimal(a, QStringLiteral("JCJE")), expected.second) << goods.toStdString();
+                EXPECT_EQ(quantities.table().decimal(q, QStringLiteral("QM")), expected.first) << goods.toStdString();
+                EXPECT_EQ(amounts.table().decimal(m, QStringLiteral("QM")), expected.second) << goods.toStdString();
+                EXPECT_FALSE(analysis.table().value(a, QStringLiteral("KCCY")).isValid()) << goods.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(PeriodStockInvariantTest);
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "depotrix/reports/ui/ReportForm.h"
+
+#include "depotrix/reports/ReportChoices.h"
+
+#include "common/Guarded.h"
+#include "common/ui/BusyCursor.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/ShownColumnsModel.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/ui/values/PeriodPickers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+void fillChoices(QComboBox *box, const QList<WarehouseEntry> &choices)
+{
+    for (const WarehouseEntry &choice : choices)
+        box->addItem(choice.name, choice.code);
+    box->setCurrentIndex(box->findData(allCode()));
+}
+
+} // namespace
+
+ReportForm::ReportForm(DataModule &dm, CachedDataSet &table, const QString &caption, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_table(table)
+{
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_compute = m_toolBar->addAction(QStringLiteral("汇总[&H]"), this, &ReportForm::compute);
+    m_compute->setObjectName(QStringLiteral("tbHZ"));
+    m_toolBar->addAction(QStringLiteral("导出[&O]"), this, &ReportForm::exportTable)->setObjectName(QStringLiteral("tbDC"));
+    m_toolBar->addAction(QStringLiteral("打印[&P]"), this, &ReportForm::print)->setObjectName(QStringLiteral("tbPrint"));
+    m_toolBar->addAction(QStringLiteral("退出[&E]"), this, [this] {
+        if (QWidget *frame = parentWidget())
+            frame->close();
+        else
+            close();
+    })->setObjectName(QStringLiteral("tbExit"));
+    layout->addWidget(m_toolBar);
+    buildFilters(layout);
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(&m_table);
+    layout->addWidget(m_grid, 1);
+    enableEnterAsTab(this);
+}
+
+void ReportForm::buildFilters(QBoxLayout *layout)
+{
+    auto *filters = new QHBoxLayout;
+    m_period = new QComboBox(this);
+    fillPeriodCombo(*m_period);
+    const QDate today = m_dm.state().serverDate.isValid() ? m_dm.state().serverDate : QDate::currentDate();
+    m_from = new QDateEdit(QDate(today.year(), today.month(), 1), this);
+    m_to = new QDateEdit(today, this);
+    for (QDateEdit *edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    connect(m_period, &QComboBox::currentTextChanged, this,
+            [this, today](const QString &name) { applyPeriod(name, today, *m_from, *m_to); });
+    m_warehouse = new QComboBox(this);
+    m_category = new QComboBox(this);
+    guarded(m_dm.messages(), QStringLiteral("打开"), [this] {
+        fillChoices(m_warehouse, reportWarehouseChoices(m_dm.main(), m_dm.state()));
+        fillChoices(m_category, reportCategoryChoices(m_dm.main()));
+    });
+    filters->addWidget(m_period);
+    filters->addWidget(new QLabel(QStringLiteral("从"), this));
+    filters->addWidget(m_from);
+    filters->addWidget(new QLabel(QStringLiteral("到"), this));
+    filters->addWidget(m_to);
+    filters->addWidget(new QLabel(QStringLiteral("仓库"), this));
+    filters->addWidget(m_warehouse);
+    filters->addWidget(new QLabel(QStringLiteral("类别"), this));
+    filters->addWidget(m_category);
+    m_options = new QHBoxLayout;
+    filters->addLayout(m_options);
+    filters->addStretch(1);
+    layout->addLayout(filters);
+}
+
+PeriodStockRequest ReportForm::request() const
+{
+    PeriodStockRequest request;
+    request.from = m_from->date();
+    request.to = m_to->date();
+    if (m_warehouse->currentIndex() >= 0)
+        request.warehouse = m_warehouse->currentData().toString();
+    if (m_category->currentIndex() >= 0)
+        request.category = m_category->currentData().toString();
+    return request;
+}
+
+void ReportForm::compute()
+{
+    BusyCursor busy;
+    guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+}
+
+void ReportForm::exportTable()
+{
+    DataSetExportSource source(m_table);
+    exportToExcel(this, source, ExcelTitle{windowTitle()}, m_dm.messages(), m_dm.state().inOutPath);
+}
+
+void ReportForm::print()
+{
+    guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
+        // Only the columns the operator sees: hidden cost columns never reach the paper.
+        ShownColumnsModel shown(m_table);
+        previewTable(printRequest(), shown, this);
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "depotrix/reports/PeriodStockEngine.h"
+
+#include "depotrix/shell/printing/TablePrint.h"
+
+#include <QWidget>
+
+class CachedDataSet;
+class DataGrid;
+class DataModule;
+class QAction;
+class QBoxLayout;
+class QComboBox;
+class QDateEdit;
+class QToolBar;
+
+// The window every period report is: a tool bar (汇总, 导出, 打印, 退出), the filters (period box,
+// from and to dates, warehouse and category) and the result grid with its two-row titles. A report
+// gives its table and its computation; the frame runs it with the hourglass, reports a failure as
+// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总.
+class ReportForm : public QWidget {
+    Q_OBJECT
+public:
+    ReportForm(DataModule &dm, CachedDataSet &table, const QString &caption, QWidget *parent = nullptr);
+
+    DataGrid *grid() const { return m_grid; }
+    QAction *computeAction() const { return m_compute; }
+    PeriodStockRequest request() const;
+
+public slots:
+    void compute();
+    void exportTable();
+    void print();
+
+protected:
+    // Runs the report's computation on the chosen filters (throws on a database error).
+    virtual void computeReport(const PeriodStockRequest &request) = 0;
+    virtual TablePrintRequest printRequest() const = 0;
+    // Where a report adds its own choices (radio groups) after the common filters.
+    QBoxLayout *optionsLayout() const { return m_options; }
+
+private:
+    void buildFilters(QBoxLayout *layout);
+
+    DataModule &m_dm;
+    CachedDataSet &m_table;
+    QToolBar *m_toolBar = nullptr;
+    QAction *m_compute = nullptr;
+    QComboBox *m_period = nullptr;
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QComboBox *m_warehouse = nullptr;
+    QComboBox *m_category = nullptr;
+    QBoxLayout *m_options = nullptr;
+    DataGrid *m_grid = nullptr;
+};

@@ -1,0 +1,140 @@
+#include "depotrix/reports/ui/MovementReportForm.h"
+#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/StockAnalysisForm.h"
+
+#include "depotrix/reports/tests/StockDocuments.h"
+
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stockdocs;
+
+class ReportFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
+        testsupport::createAccountSetSchema(dm.main());
+        dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T')"));
+        dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
+        insert(dm.main(), {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", 10, 100}}});
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("admin");
+        s.serverDate = QDate::currentDate();
+        window = std::make_unique<MainWindow>(dm);
+        registerReportForms(*window, dm);
+        window->applyMenuRights();
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    template <typename Form>
+    Form *openFromMenu(const QString &item)
+    {
+        QAction *action = window->action(item);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        QMdiSubWindow *child = window->openChild(item);
+        EXPECT_NE(child, nullptr);
+        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+    }
+
+    static int rowOf(CachedDataSet *table, const QString &code)
+    {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->text(r, QStringLiteral("SPBM")) == code)
+                return r;
+        return -1;
+    }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ReportFormsTest, TheStockAnalysisOpensFromItsMenuItemAndFillsOnCompute)
+{
+    auto *form = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品库存分析表"));
+    const PeriodStockRequest request = form->request();
+    EXPECT_EQ(request.from, QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+    EXPECT_EQ(request.to, QDate::currentDate());
+    EXPECT_EQ(request.warehouse, QStringLiteral("%"));
+    EXPECT_EQ(request.category, QStringLiteral("%"));
+    CachedDataSet *table = form->grid()->dataSet();
+    EXPECT_EQ(table->rowCount(), 0) << "nothing is computed before 汇总";
+
+    form->computeAction()->trigger();
+    const int a = rowOf(table, QStringLiteral("A"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(table->decimal(a, QStringLiteral("JCSL")), Decimal(10));
+    EXPECT_EQ(table->text(table->rowCount() - 1, QStringLiteral("SPMC")), QStringLiteral("合  计"));
+    EXPECT_EQ(table->field(QStringLiteral("QCSL")).label, QStringLiteral("期初|数量"));
+
+    // The display choice applies without a new computation: A has no stock row, so all of its
+    // closing stock differs: it stays, and so does the total row with the same difference.
+    form->displayChoice()->button(2)->click();
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->decimal(rowOf(table, QStringLiteral("A")), QStringLiteral("KCCY")), Decimal(-10));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // Reopened after closing, it starts again with nothing computed.
+    window->openChild(QStringLiteral("KC_KCFX"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->grid()->dataSet()->rowCount(), 0);
+}
+
+TEST_F(ReportFormsTest, TheMovementReportOpensFromItsMenuItemAndFillsOnCompute)
+{
+    auto *form = openFromMenu<MovementReportForm>(QStringLiteral("KC_ZJBDB"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品增减变动表"));
+    form->computeAction()->trigger();
+    CachedDataSet *table = form->grid()->dataSet();
+    const int a = rowOf(table, QStringLiteral("A"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(table->decimal(a, QStringLiteral("RK")), Decimal(10));
+
+    form->modeChoice()->button(int(MovementMode::Amount))->click();
+    form->computeAction()->trigger();
+    EXPECT_EQ(table->decimal(rowOf(table, QStringLiteral("A")), QStringLiteral("QM")), Decimal(100));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, ADatabaseErrorWhileComputingIsReportedAndTheGridStaysUsable)
+{
+    auto *form = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(form, nullptr);
+    dm.main().exec(QStringLiteral("drop table CKD_MX"));
+    form->computeAction()->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("汇总失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(form->grid()->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
