@@ -1,6 +1,7 @@
 #include "depotrix/FormRegistrations.h"
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/masterdata/ui/GoodsCategoryForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -36,5 +37,8 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     window.registerChildForm(QStringLiteral("XT_BBGS"), [&dm]() -> QWidget * {
         return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Report, dm.messages());
+    });
+    window.registerChildForm(QStringLiteral("ZL_SPLB"), [&dm]() -> QWidget * {
+        return new GoodsCategoryForm(dm.main(), dm.state(), dm.messages());
     });
 }
