@@ -5,6 +5,7 @@
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/masterdata/ui/GoodsCategoryForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
@@ -84,4 +85,7 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     registerDocumentForms(window, dm);
     registerReportForms(window, dm);
+    window.registerChildForm(QStringLiteral("ZL_SPLB"), [&dm]() -> QWidget * {
+        return new GoodsCategoryForm(dm.main(), dm.state(), dm.messages());
+    });
 }

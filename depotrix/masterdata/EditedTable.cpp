@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/MessageSink.h"
+#include "depotrix/shell/lookup/PinyinInitials.h"
 #include "depotrix/shell/values/CodeExists.h"
 
 namespace {
@@ -80,6 +81,30 @@ std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, co
     if (codeExists(m_db, table, text, m_messages))
         return std::nullopt;
     return text;
+}
+
+void EditedTable::checkTypedCodes(const QString &table)
+{
+    m_rows.setRowTextHandler(m_rows.fieldIndex(QStringLiteral("BM")),
+                             [this, table](int row, const QString &text) { return typedCode(table, row, text); });
+}
+
+void EditedTable::keepInitialsOfName(const QString &nameField, const QString &initialsField)
+{
+    if (!m_pinyin)
+        m_pinyin = std::make_unique<PinyinTableLookup>(m_db);
+    const int name = m_rows.fieldIndex(nameField);
+    const int initials = m_rows.fieldIndex(initialsField);
+    QObject::connect(&m_rows, &CachedDataSet::dataChanged, &m_rows,
+                     [this, name, initials](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         // A value change is one cell; a whole column is signalled when only its
+                         // presentation changed, and must not touch the stored initials.
+                         if (topLeft != bottomRight || topLeft.column() != name)
+                             return;
+                         const int row = topLeft.row();
+                         m_rows.setValue(row, initials,
+                                         pinyinInitials(m_rows.value(row, name).toString(), m_pinyin->function()));
+                     });
 }
 
 QString EditedTable::missingItem(int row, const QList<std::pair<QString, QString>> &checks) const

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class Database;
 class MessageSink;
+class PinyinTableLookup;
 
 // The rules every master-data form shares: rows of one table edited in memory, refused row by row
 // before anything is written, then saved in one transaction. A form's controller derives from it,
@@ -55,6 +57,14 @@ public:
     // refusesCodeChange tells why). Codes compare without regard to letter case.
     std::optional<QVariant> typedCode(const QString &table, int row, const QString &text);
 
+    // Wiring a form does once, after its fields are known (after the first load):
+    // codes typed into BM of the grid go through typedCode() for `table`;
+    void checkTypedCodes(const QString &table);
+    // and every change of `nameField` (typed, pasted or set) refills `initialsField` with its pinyin
+    // initials.
+    void keepInitialsOfName(const QString &nameField = QStringLiteral("MC"),
+                            const QString &initialsField = QStringLiteral("JP"));
+
 protected:
     // The message for a row that must not be saved as it is, or an empty text.
     virtual QString rowProblem(int row) const = 0;
@@ -76,5 +86,6 @@ private:
     Database &m_db;
     MessageSink &m_messages;
     CachedDataSet m_rows;
+    std::unique_ptr<PinyinTableLookup> m_pinyin;
     int m_failingRow = -1;
 };

@@ -653,6 +653,14 @@ QVariant CachedDataSet::data(const QModelIndex &index, int role) const
 void CachedDataSet::setTextHandler(int field, TextHandler handler)
 {
     if (handler)
+        setRowTextHandler(field, [handler = std::move(handler)](int, const QString &text) { return handler(text); });
+    else
+        setRowTextHandler(field, {});
+}
+
+void CachedDataSet::setRowTextHandler(int field, RowTextHandler handler)
+{
+    if (handler)
         m_textHandlers.insert(field, std::move(handler));
     else
         m_textHandlers.remove(field);
@@ -674,7 +682,7 @@ bool CachedDataSet::setData(const QModelIndex &index, const QVariant &value, int
         QVariant entered = value;
         if (const auto handler = m_textHandlers.constFind(index.column());
             handler != m_textHandlers.cend() && value.metaType().id() == QMetaType::QString) {
-            const std::optional<QVariant> checked = (*handler)(value.toString());
+            const std::optional<QVariant> checked = (*handler)(index.row(), value.toString());
             if (!checked)
                 return false;
             entered = *checked;

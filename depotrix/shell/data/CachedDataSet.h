@@ -115,6 +115,9 @@ public:
     // refused and returns nothing, or returns the value to store. Values set by code are not checked.
     using TextHandler = std::function<std::optional<QVariant>(const QString &text)>;
     void setTextHandler(int field, TextHandler handler);
+    // The same for rules that depend on the row the text is typed into (a code unique among rows).
+    using RowTextHandler = std::function<std::optional<QVariant>(int row, const QString &text)>;
+    void setRowTextHandler(int field, RowTextHandler handler);
     // A value entered in the grid must also fit its field: text no longer than its size, a number
     // with no more whole digits than its precision leaves beside its scale, a stored integer within
     // what a database integer holds. A value that does not fit is refused with
@@ -187,7 +190,7 @@ private:
     QString whereKey(Database &db, const Row &row, QVariantList &params) const;
 
     QVector<DataField> m_fields;
-    QHash<int, TextHandler> m_textHandlers;
+    QHash<int, RowTextHandler> m_textHandlers;
     MessageSink *m_messages = nullptr;
     QVector<Row> m_rows;
     QVector<Row> m_deleted;

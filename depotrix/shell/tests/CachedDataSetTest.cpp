@@ -228,6 +228,22 @@ TEST_F(CachedDataSetMemoryTest, ModelEditsConvertAndRefuseBadInput)
     EXPECT_EQ(ds.sum(1), Decimal::fromText(u"1239.5"));
 }
 
+TEST_F(CachedDataSetMemoryTest, RowTextHandlersKnowTheRowTypedInto)
+{
+    QList<int> askedRows;
+    ds.setRowTextHandler(0, [&](int row, const QString &text) -> std::optional<QVariant> {
+        askedRows << row;
+        if (text == QStringLiteral("taken"))
+            return std::nullopt;
+        return text + QString::number(row);
+    });
+    EXPECT_TRUE(ds.setData(ds.index(2, 0), QStringLiteral("x")));
+    EXPECT_FALSE(ds.setData(ds.index(3, 0), QStringLiteral("taken")));
+    EXPECT_EQ(askedRows, (QList<int>{2, 3}));
+    EXPECT_EQ(ds.text(2, QStringLiteral("BM")), QStringLiteral("x2"));
+    EXPECT_EQ(ds.text(3, QStringLiteral("BM")), QStringLiteral("a"));
+}
+
 TEST(DisplayFormat, DecimalsFollowTheZerosAfterThePoint)
 {
     const struct {
