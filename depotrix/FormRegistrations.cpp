@@ -1,6 +1,8 @@
 #include "depotrix/FormRegistrations.h"
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/accounts/ui/TableTransferDialog.h"
+#include "depotrix/accounts/ui/UpgradeDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -30,6 +32,13 @@ void registerForms(MainWindow &window, DataModule &dm)
         auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);
         return form;
+    });
+    window.registerDialog(QStringLiteral("XT_InOut"), [&window, &dm] {
+        return outcomeOf(TableTransferDialog(dm, &window).exec());
+    });
+    // From the menu the registry is not open: only the account set is upgraded.
+    window.registerDialog(QStringLiteral("XT_UpdateDB"), [&window, &dm] {
+        return outcomeOf(UpgradeDialog(dm, dm.main(), nullptr, dm.state().isAdministrator(), &window).exec());
     });
     window.registerChildForm(QStringLiteral("XT_DJGS"), [&dm]() -> QWidget * {
         return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Document, dm.messages());

@@ -244,6 +244,21 @@ TEST_P(ExcelRowImportTest, RowsAreAppendedInSheetOrderAndAFailingRowIsTakenOutAg
     EXPECT_EQ(db().scalar(text("SELECT COUNT(*) FROM RKD_MX")).toInt(), 0);
 }
 
+TEST_P(ExcelRowImportTest, ASheetWithoutAMappedColumnIsToldAndChangesNothing)
+{
+    CachedDataSet lines;
+    addLineFields(lines);
+    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    import.setSourceColumn(0, text("编码"));
+    import.setSourceColumn(2, text("数量"));
+    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("名称")}, {text("001"), text("螺丝")}})));
+    messages.replies = {MsgYes};
+    EXPECT_EQ(import.importRows(), 0);
+    EXPECT_EQ(messages.lastText(), text("当前行的[数据源文件表栏]在[数据源文件]中不存在！"));
+    EXPECT_EQ(lines.rowCount(), 0);
+    EXPECT_FALSE(lines.hasPendingUpdates());
+}
+
 TEST_P(ExcelRowImportTest, AValueTooLargeForItsFieldOrARefusalOfTheCallerStopsTheImport)
 {
     CachedDataSet lines;
