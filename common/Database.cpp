@@ -76,7 +76,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
         if (spec.engine == Engine::SQLite) {
             handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             handle.setDatabaseName(spec.filePath);
-            handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, spec.timeoutSeconds) * 1000));
+            handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, spec.timeoutSeconds) * 1000)
+                                     + (spec.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         } else {
             handle = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
             if (!spec.host.isEmpty())

@@ -14,6 +14,7 @@
 struct ConnectionSpec {
     Engine engine = Engine::SQLite;
     QString filePath;      // SQLite
+    bool readOnly = false; // SQLite: the file is only read (a file from a user, say)
     QString host;          // PostgreSQL: host name, address or socket folder; empty = default socket
     int port = 0;          // 0 = the driver's default
     QString database;

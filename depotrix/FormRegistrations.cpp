@@ -4,6 +4,8 @@
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
+#include "depotrix/accounts/ui/TableTransferDialog.h"
+#include "depotrix/accounts/ui/UpgradeDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/masterdata/ui/GoodsCategoryForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
@@ -67,6 +69,13 @@ void registerForms(MainWindow &window, DataModule &dm)
         auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);
         return form;
+    });
+    window.registerDialog(QStringLiteral("XT_InOut"), [&window, &dm] {
+        return outcomeOf(TableTransferDialog(dm, &window).exec());
+    });
+    // From the menu the registry is not open: only the account set is upgraded.
+    window.registerDialog(QStringLiteral("XT_UpdateDB"), [&window, &dm] {
+        return outcomeOf(UpgradeDialog(dm, dm.main(), nullptr, dm.state().isAdministrator(), &window).exec());
     });
     window.registerChildForm(QStringLiteral("XT_DJGS"), [&dm]() -> QWidget * {
         return new PrintFormatListForm(dm.main(), dm.programFolder(), PrintFormatKind::Document, dm.messages());

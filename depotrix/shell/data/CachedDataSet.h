@@ -123,6 +123,8 @@ public:
     // what a database integer holds. A value that does not fit is refused with
     // "[caption]的值[value]超出允许范围！" told through `messages` (silently without one).
     void setMessageSink(MessageSink *messages) { m_messages = messages; }
+    // Whether a value of the field's kind passes that check (code that fills rows from outside data).
+    bool fitsField(int field, const QVariant &value) const;
     // Returns to the values last loaded or applied.
     void cancelUpdates();
     // Disables editing in the grid (reports, look-ups).
@@ -181,7 +183,6 @@ private:
 
     QVariant normalized(int field, const QVariant &value) const;
     void adoptColumnLayout(int field, const QString &table);
-    bool fitsField(int field, const QVariant &value) const;
     void writePending(Database &db) const;
     void markApplied();
     QVector<QVariant> nullValues() const;

@@ -1,0 +1,268 @@
+#include "depotrix/accounts/transfer/DbfFile.h"
+#include "depotrix/accounts/transfer/TableTransfer.h"
+#include "depotrix/shell/tests/CatalogueTables.h"
+#include "depotrix/shell/tests/WorkbookFiles.h"
+
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/SqlValues.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::EngineTest;
+
+QString text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+LoginState administrator()
+{
+    LoginState state;
+    state.currentLoginName = text("admin");
+    return state;
+}
+
+class TableTransferTest : public EngineTest {
+protected:
+    void prepare() override
+    {
+        createCatalogueTables(db(), {text("BM_SP"), text("RKD_ZB"), text("GG_PZ"), text("BM_YG"), text("GG_XTBL"),
+                                     text("GG_QX")});
+        const QVariant null;
+        db().exec(text("INSERT INTO BM_SP (BM, MC, JLDW, DJ, MJSL, QY_FLAG) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {text("0012"), text("不锈钢螺丝 M3×8"), text("个"), text("1234.5678"), null, text("T")});
+        db().exec(text("INSERT INTO BM_SP (BM, MC, JLDW, DJ, MJSL, QY_FLAG) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {text("0100"), text("六角螺母"), null, text("0.0001"), text("-12.5"), text("F")});
+        db().exec(text("INSERT INTO RKD_ZB (ID, RQ, CKMC, ZJE, BZ) VALUES (?, ?, ?, ?, ?)"),
+                  {text("2403050010001"), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)), text("一号仓库"),
+                   text("99999999.99"), text("备注：“引号”")});
+        db().exec(text("INSERT INTO RKD_ZB (ID, RQ, CKMC) VALUES (?, ?, ?)"),
+                  {text("2403060010001"), QDateTime(QDate(1999, 12, 31), QTime(0, 0)), text("二号仓库")});
+        db().exec(text("INSERT INTO GG_PZ (ID, ShortName, FullName, FileData, AllCopies, AddDate) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {7, text("RKD"), text("入库单"), QByteArray("\x00\x01\xff模板", 8), 2,
+                   QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))});
+        db().exec(text("INSERT INTO BM_YG (BM, MC, MM) VALUES (?, ?, ?)"), {text("001"), text("张三"), text("$pbkdf2-old")});
+        db().exec(text("INSERT INTO GG_XTBL (DWMC, SoftVersion, AdminPassword) VALUES (?, ?, ?)"),
+                  {text("演示公司"), text("Ver15.0809"), text("$pbkdf2-admin")});
+        db().exec(text("INSERT INTO GG_QX (BM, MC, ZJF, XZ) VALUES ('45', '数据导入权', 'SJIN', 'F')"));
+        db().exec(text("INSERT INTO GG_QX (BM, MC, ZJF, XZ) VALUES ('46', '数据导出权', 'SJOUT', 'F')"));
+    }
+
+    // Every column of the table as text, rows in key order.
+    QStringList snapshot(const QString &table)
+    {
+        const CatalogueTable &t = *TableCatalogue::shipped().table(table);
+        QStringList names;
+        QString key;
+        for (const CatalogueColumn &c : t.columns) {
+            names << c.name;
+            if (!c.allowNull && key.isEmpty())
+                key = c.name;
+        }
+        QSqlQuery q = db().exec(text("SELECT %1 FROM %2 ORDER BY %3").arg(names.join(u','), table, key.isEmpty() ? names.first() : key));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < t.columns.size(); ++i) {
+                const QVariant v = q.value(i);
+                const QString &type = t.columns[i].type;
+                if (v.isNull())
+                    values << text("<null>");
+                else if (type == u"numeric")
+                    values << toDecimal(v).toString();
+                else if (type == u"datetime")
+                    values << dateTimeText(toDateTime(v));
+                else if (type == u"blob")
+                    values << QString::fromLatin1(v.toByteArray().toHex());
+                else
+                    values << v.toString();
+            }
+            rows << values.join(u'|');
+        }
+        return rows;
+    }
+
+    TableTransfer::Request request(TableTransfer::Operation operation, TableFileKind kind, const QStringList &tables)
+    {
+        return {tables, m_dir.path(), operation, kind};
+    }
+
+    bool run(const TableTransfer::Request &r, const LoginState &state = administrator())
+    {
+        messages.replies = {MsgYes};
+        return TableTransfer::run(db(), state, messages, r);
+    }
+
+    QTemporaryDir m_dir;
+    RecordingMessageSink messages;
+};
+
+TEST(TableFiles, TheFileOfATableIsInTheFolderWithOrWithoutItsSeparator)
+{
+    EXPECT_EQ(tableFileName(text("/x"), text("RKD_ZB"), TableFileKind::Sqlite), text("/x/RKD_ZB.db"));
+    EXPECT_EQ(tableFileName(text("/x/"), text("RKD_ZB"), TableFileKind::Sqlite), text("/x/RKD_ZB.db"));
+    EXPECT_EQ(tableFileName(text("/x"), text("BM_SP"), TableFileKind::Excel), text("/x/BM_SP.xlsx"));
+    EXPECT_EQ(tableFileName(text("/x/"), text("BM_SP"), TableFileKind::Dbf), text("/x/BM_SP.dbf"));
+}
+
+TEST_P(TableTransferTest, ExportThenReplaceImportGivesTheSameRowsInEveryKind)
+{
+    const struct {
+        TableFileKind kind;
+        QStringList tables;
+    } cases[] = {
+        {TableFileKind::Sqlite, {text("BM_SP"), text("RKD_ZB"), text("GG_PZ")}},
+        {TableFileKind::Excel, {text("BM_SP"), text("RKD_ZB")}},
+        {TableFileKind::Dbf, {text("BM_SP"), text("RKD_ZB")}},
+    };
+    for (const auto &c : cases) {
+        QHash<QString, QStringList> before;
+        for (const QString &t : c.tables)
+            before.insert(t, snapshot(t));
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, c.kind, c.tables))) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.lastText(), text("导出成功！"));
+        for (const QString &t : c.tables)
+            db().execute(text("DELETE FROM ") + t);
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, c.kind, c.tables))) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.lastText(), text("导入成功！"));
+        for (const QString &t : c.tables)
+            EXPECT_EQ(snapshot(t), before.value(t)) << t.toStdString() << " kind " << int(c.kind);
+    }
+}
+
+TEST_P(TableTransferTest, DbfKeepsNamesCutToTenCharactersAndExcelTakesAnOlderXls)
+{
+    const QStringList before = snapshot(text("GG_XTBL"));
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("GG_XTBL")})));
+    db().execute(text("UPDATE GG_XTBL SET SoftVersion = NULL, DWMC = NULL"));
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, {text("GG_XTBL")})));
+    EXPECT_EQ(snapshot(text("GG_XTBL")), before);
+
+    writeXlsWithXlwt(m_dir.filePath(text("BM_SP.xls")),
+                     text("ws.write(0, 0, u'BM'); ws.write(0, 1, u'MC'); ws.write(0, 2, u'DJ')\n"
+                          "ws.write(1, 0, u'0007'); ws.write(1, 1, u'老文件'); ws.write(1, 2, 2.75)"));
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, {text("BM_SP")})))
+        << messages.lastText().toStdString();
+    const QStringList rows = snapshot(text("BM_SP"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().startsWith(text("0007|<null>|老文件|"))) << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(text("|2.75|")));
+    // Columns the file lacks take their defaults.
+    EXPECT_EQ(db().scalar(text("SELECT QY_FLAG FROM BM_SP")).toString(), text("T"));
+}
+
+TEST_P(TableTransferTest, PasswordsNeitherLeaveNorEnter)
+{
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("BM_YG"), text("GG_XTBL")})));
+    const TableRows employees = readTableFile(m_dir.filePath(text("BM_YG.xlsx")), TableFileKind::Excel, text("BM_YG"));
+    EXPECT_TRUE(employees.columns.contains(text("MC")));
+    EXPECT_FALSE(employees.columns.contains(text("MM"), Qt::CaseInsensitive));
+    const TableRows settings = readTableFile(m_dir.filePath(text("GG_XTBL.xlsx")), TableFileKind::Excel, text("GG_XTBL"));
+    EXPECT_FALSE(settings.columns.contains(text("AdminPassword"), Qt::CaseInsensitive));
+
+    // A file that brings passwords of its own: the known employee keeps the stored one, a new one gets none.
+    writeXlsx(m_dir.filePath(text("BM_YG.xlsx")), {{text("BM"), text("MC"), text("MM")},
+                                                    {text("001"), text("张三丰"), text("hacked")},
+                                                    {text("002"), text("李四"), text("plain")}});
+    writeXlsx(m_dir.filePath(text("GG_XTBL.xlsx")), {{text("DWMC"), text("AdminPassword")}, {text("新公司"), text("1")}});
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, {text("BM_YG"), text("GG_XTBL")})));
+    EXPECT_EQ(db().scalar(text("SELECT MC FROM BM_YG WHERE BM = '001'")).toString(), text("张三丰"));
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
+    EXPECT_TRUE(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '002'")).isNull());
+    EXPECT_EQ(db().scalar(text("SELECT DWMC FROM GG_XTBL")).toString(), text("新公司"));
+    EXPECT_EQ(db().scalar(text("SELECT AdminPassword FROM GG_XTBL")).toString(), text("$pbkdf2-admin"));
+}
+
+TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
+{
+    const QStringList goods = snapshot(text("BM_SP"));
+    const auto writeFile = [this](const char *name, const QByteArray &bytes) {
+        QFile f(m_dir.filePath(text(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char *name;
+        TableFileKind kind;
+        std::function<void()> make;
+        const char *reason;
+    } cases[] = {
+        {"damaged xlsx", TableFileKind::Excel, [&] { writeFile("BM_SP.xlsx", "PK\x03\x04 not a package"); },
+         "不是有效的Excel(.xlsx)文件"},
+        {"dbf with a wrong header", TableFileKind::Dbf,
+         [&] {
+             DbfTable t;
+             t.fields = {{text("BM"), 'C', 10, 0}};
+             t.rows = {{text("0001")}};
+             QByteArray bytes = encodeDbf(t);
+             bytes[10] = 99;  // record length
+             writeFile("BM_SP.dbf", bytes);
+         },
+         "不是有效的dBASE文件：记录长度[99]与字段不符"},
+        {"dbf of another kind", TableFileKind::Dbf, [&] { writeFile("BM_SP.dbf", QByteArray(100, '\x30')); },
+         "不是有效的dBASE文件：版本标志[0x30]不支持"},
+        {"sheet without the key column", TableFileKind::Excel,
+         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("MC")}, {text("无编码")}}); }, "表[BM_SP]第1行："},
+        {"a number column holding text", TableFileKind::Excel,
+         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("BM"), text("DJ")}, {text("0001"), text("1")}, {text("0002"), text("贵")}}); },
+         "表[BM_SP]第2行：[DJ]的值[贵]不是有效的数值"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(m_dir.filePath(text("BM_SP.xlsx")));
+        c.make();
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Replace, c.kind, {text("BM_SP")}))) << c.name;
+        EXPECT_TRUE(messages.lastText().startsWith(text("导入失败！原因：") + text(c.reason)))
+            << c.name << ": " << messages.lastText().toStdString();
+        EXPECT_EQ(snapshot(text("BM_SP")), goods) << c.name;
+    }
+}
+
+TEST_P(TableTransferTest, AppendingDuplicateKeysFailsWithTheTableAsItWas)
+{
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("BM_SP")})));
+    // The second row of the file is new, the first already there: nothing of the file is kept.
+    db().execute(text("DELETE FROM BM_SP WHERE BM = '0100'"));
+    const QStringList before = snapshot(text("BM_SP"));
+    EXPECT_FALSE(run(request(TableTransfer::Operation::Append, TableFileKind::Sqlite, {text("BM_SP")})));
+    EXPECT_TRUE(messages.lastText().startsWith(text("导入失败！原因：表[BM_SP]第1行："))) << messages.lastText().toStdString();
+    EXPECT_EQ(snapshot(text("BM_SP")), before);
+}
+
+TEST_P(TableTransferTest, MissingFilesAreSkippedAndTheFolderAndRightsAreChecked)
+{
+    const QStringList goods = snapshot(text("BM_SP"));
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_EQ(messages.lastText(), text("导入成功！"));
+    EXPECT_EQ(snapshot(text("BM_SP")), goods);
+
+    TableTransfer::Request nowhere = request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")});
+    nowhere.folder = m_dir.filePath(text("none"));
+    EXPECT_FALSE(run(nowhere));
+    EXPECT_EQ(messages.lastText(), text("文件存放位置[") + nowhere.folder + text("]不存在。请重新设置！"));
+
+    LoginState clerk;
+    clerk.currentLoginName = text("zhang");
+    messages.messages.clear();
+    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_TRUE(messages.lastText().startsWith(text("对不起，您没有[数据导出权]！")));
+    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Append, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_TRUE(messages.lastText().startsWith(text("对不起，您没有[数据导入权]！")));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_SP.dbf"))));
+
+    clerk.otherRights = text("'SJOUT'");
+    messages.replies = {MsgYes};
+    EXPECT_TRUE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(text("BM_SP.dbf"))));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(TableTransferTest);
+
+} // namespace

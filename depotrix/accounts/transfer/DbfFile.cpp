@@ -1,0 +1,184 @@
+#include "depotrix/accounts/transfer/DbfFile.h"
+
+#include "common/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTextCodec>
+#include <QtEndian>
+
+namespace {
+
+constexpr char kVersion = 0x03;       // dBASE III without memo
+constexpr char kGbkDriver = 0x4D;     // language driver: Chinese GBK (code page 936)
+constexpr int kDescriptorSize = 32;
+
+QTextCodec *gbk()
+{
+    static QTextCodec *codec = QTextCodec::codecForName("GBK");
+    return codec;
+}
+
+QByteArray fieldText(const DbfField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (field.type) {
+    case 'N':
+    case 'F': {
+        const std::optional<Decimal> number = value.metaType() == QMetaType::fromType<Decimal>()
+                                                  ? std::optional<Decimal>(value.value<Decimal>())
+                                                  : Decimal::parse(value.toString());
+        if (!number)
+            throw DbfError(QStringLiteral("字段[%1]的值[%2]不是数值").arg(field.name, value.toString()));
+        return number->toString(field.decimals).toLatin1().rightJustified(field.length, ' ');
+    }
+    case 'D': {
+        const QDate date = value.metaType().id() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+        return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray();
+    }
+    case 'L':
+        return value.toBool() ? "T" : "F";
+    default:
+        return gbk()->fromUnicode(value.toString());
+    }
+}
+
+} // namespace
+
+QByteArray encodeDbf(const DbfTable &table)
+{
+    if (table.fields.isEmpty() || table.fields.size() > 255)
+        throw DbfError(QStringLiteral("dBASE表须有1至255个字段"));
+    int recordLength = 1;
+    for (const DbfField &f : table.fields) {
+        if (f.length < 1 || f.length > 254)
+            throw DbfError(QStringLiteral("字段[%1]的宽度[%2]无效").arg(f.name).arg(f.length));
+        recordLength += f.length;
+    }
+    const int headerLength = kDescriptorSize + kDescriptorSize * int(table.fields.size()) + 1;
+    if (recordLength > 65535)
+        throw DbfError(QStringLiteral("记录太长"));
+
+    QByteArray out(headerLength, '\0');
+    const QDate today = QDate::currentDate();
+    out[0] = kVersion;
+    out[1] = char(today.year() - 1900);
+    out[2] = char(today.month());
+    out[3] = char(today.day());
+    qToLittleEndian<quint32>(quint32(table.rows.size()), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(headerLength), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), out.data() + 10);
+    out[29] = kGbkDriver;
+    for (int i = 0; i < table.fields.size(); ++i) {
+        const DbfField &f = table.fields[i];
+        char *d = out.data() + kDescriptorSize * (i + 1);
+        const QByteArray name = f.name.toLatin1().left(10);
+        std::copy(name.begin(), name.end(), d);
+        d[11] = f.type;
+        d[16] = char(quint8(f.length));
+        d[17] = char(quint8(f.decimals));
+    }
+    out[headerLength - 1] = 0x0D;
+
+    out.reserve(headerLength + recordLength * int(table.rows.size()) + 1);
+    for (const QVariantList &row : table.rows) {
+        out.append(' ');
+        for (int i = 0; i < table.fields.size(); ++i) {
+            const DbfField &f = table.fields[i];
+            const QByteArray text = fieldText(f, i < row.size() ? row[i] : QVariant());
+            if (text.size() > f.length)
+                throw DbfError(QStringLiteral("字段[%1]的值超出宽度%2").arg(f.name).arg(f.length));
+            out.append(text);
+            out.append(QByteArray(f.length - int(text.size()), ' '));
+        }
+    }
+    out.append(char(0x1A));
+    return out;
+}
+
+DbfTable decodeDbf(const QByteArray &bytes, int maxRows)
+{
+    const auto bad = [](const QString &why) { return DbfError(QStringLiteral("不是有效的dBASE文件：") + why); };
+    if (bytes.size() < kDescriptorSize + 1)
+        throw bad(QStringLiteral("文件太短"));
+    const quint8 version = quint8(bytes[0]);
+    if ((version & 0x07) != 0x03)
+        throw bad(QStringLiteral("版本标志[0x%1]不支持").arg(version, 2, 16, QChar(u'0')));
+    const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    if (headerLength < kDescriptorSize * 2 + 1 || headerLength > bytes.size())
+        throw bad(QStringLiteral("文件头长度[%1]无效").arg(headerLength));
+
+    DbfTable table;
+    int fieldsLength = 1;
+    int at = kDescriptorSize;
+    for (; at + kDescriptorSize <= headerLength && bytes[at] != 0x0D; at += kDescriptorSize) {
+        const char *d = bytes.constData() + at;
+        DbfField f;
+        f.name = QString::fromLatin1(d, int(qstrnlen(d, 11))).trimmed();
+        f.type = d[11];
+        f.length = quint8(d[16]);
+        f.decimals = quint8(d[17]);
+        if (f.name.isEmpty() || f.length == 0)
+            throw bad(QStringLiteral("字段描述无效"));
+        fieldsLength += f.length;
+        table.fields << f;
+    }
+    if (table.fields.isEmpty() || at >= headerLength || bytes[at] != 0x0D)
+        throw bad(QStringLiteral("缺少字段描述的结束标志"));
+    if (fieldsLength != recordLength)
+        throw bad(QStringLiteral("记录长度[%1]与字段不符").arg(recordLength));
+    if (count > quint32(maxRows))
+        throw DbfError(QStringLiteral("行数超过%1").arg(maxRows));
+    if (qint64(headerLength) + qint64(count) * recordLength > bytes.size())
+        throw bad(QStringLiteral("文件不完整"));
+
+    for (quint32 r = 0; r < count; ++r) {
+        const char *record = bytes.constData() + headerLength + qint64(r) * recordLength;
+        if (record[0] == '*')
+            continue;  // deleted
+        QVariantList row;
+        int offset = 1;
+        for (const DbfField &f : table.fields) {
+            const QByteArray raw(record + offset, f.length);
+            offset += f.length;
+            const QByteArray text = raw.trimmed();
+            if (text.isEmpty()) {
+                row << QVariant();
+                continue;
+            }
+            switch (f.type) {
+            case 'N':
+            case 'F':
+                if (!Decimal::isNumberText(QString::fromLatin1(text)))
+                    throw bad(QStringLiteral("字段[%1]的值[%2]不是数值").arg(f.name, QString::fromLatin1(text)));
+                row << QString::fromLatin1(text);
+                break;
+            case 'D': {
+                const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+                if (!date.isValid())
+                    throw bad(QStringLiteral("字段[%1]的值[%2]不是日期").arg(f.name, QString::fromLatin1(text)));
+                row << QDateTime(date, QTime(0, 0));
+                break;
+            }
+            case 'L':
+                row << QByteArray("TtYy").contains(text.at(0));
+                break;
+            case 'C':
+            {
+                QByteArray kept = raw;
+                while (kept.endsWith(' '))
+                    kept.chop(1);
+                row << gbk()->toUnicode(kept);
+            }
+                break;
+            default:
+                row << QVariant();  // memo pointers and other kinds are not read
+            }
+        }
+        table.rows << row;
+    }
+    return table;
+}

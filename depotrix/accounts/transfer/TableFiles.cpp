@@ -1,0 +1,276 @@
+#include "depotrix/accounts/transfer/TableFiles.h"
+
+#include "depotrix/accounts/transfer/DbfFile.h"
+
+#include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/excel/SheetReader.h"
+
+#include "common/AtomicFile.h"
+#include "common/Database.h"
+#include "common/Decimal.h"
+#include "common/SqlValues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxRows = 1000000;
+constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+
+bool isTimeless(const TableRows &rows, int column)
+{
+    for (const QVariantList &row : rows.rows) {
+        const QDateTime dt = toDateTime(row.at(column));
+        if (dt.isValid() && dt.time() != QTime(0, 0))
+            return false;
+    }
+    return true;
+}
+
+// A temporary file name beside `fileName`, removed again unless renamed.
+class SiblingTemp {
+public:
+    explicit SiblingTemp(const QString &fileName)
+    {
+        QTemporaryFile probe(fileName + QStringLiteral(".XXXXXX"));
+        if (!probe.open())
+            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2").arg(fileName, probe.errorString()).toStdString());
+        m_path = probe.fileName();
+        probe.setAutoRemove(false);
+    }
+    ~SiblingTemp()
+    {
+        if (!m_renamed)
+            QFile::remove(m_path);
+    }
+    const QString &path() const { return m_path; }
+    void renameTo(const QString &fileName)
+    {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(fileName).constData(), error);
+        if (error)
+            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2").arg(fileName, QString::fromLocal8Bit(error.message().c_str())).toStdString());
+        m_renamed = true;
+    }
+
+private:
+    QString m_path;
+    bool m_renamed = false;
+};
+
+void writeDbf(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
+{
+    DbfTable dbf;
+    QList<int> taken;
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const CatalogueColumn &column = table.columns[c];
+        DbfField f;
+        f.name = column.name.left(10);
+        if (column.type == u"varchar") {
+            f.length = qBound(1, column.width * 2, 254);  // GBK: two bytes a Chinese character
+        } else if (column.type == u"text") {
+            f.length = 254;
+        } else if (column.type == u"numeric") {
+            f.type = 'N';
+            f.length = qBound(3, column.width + 2, 20);
+            f.decimals = column.decimals;
+        } else if (column.type == u"int" || column.type == u"integer" || column.type == u"identity") {
+            f.type = 'N';
+            f.length = 11;
+        } else if (column.type == u"datetime") {
+            // A dBASE date has no time of day: times travel as text.
+            if (isTimeless(rows, c)) {
+                f.type = 'D';
+                f.length = 8;
+            } else {
+                f.length = 19;
+            }
+        } else {
+            continue;  // blobs
+        }
+        dbf.fields << f;
+        taken << c;
+    }
+    for (const QVariantList &row : rows.rows) {
+        QVariantList values;
+        for (int i = 0; i < taken.size(); ++i) {
+            const QVariant &v = row.at(taken[i]);
+            values << (dbf.fields[i].type == 'C' && v.metaType().id() == QMetaType::QDateTime ? QVariant(dateTimeText(v.toDateTime()))
+                                                                                              : v);
+        }
+        dbf.rows << values;
+    }
+    writeFileAtomically(fileName, encodeDbf(dbf));
+}
+
+void writeXlsx(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
+{
+    SiblingTemp temp(fileName);
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        struct Closer {
+            void operator()(lxw_workbook *w) const { workbook_close(w); }
+        };
+        std::unique_ptr<lxw_workbook, Closer> book(workbook_new_opt(QFile::encodeName(temp.path()).constData(), &options));
+        if (!book)
+            throw std::runtime_error("无法创建Excel文件");
+        lxw_worksheet *sheet = workbook_add_worksheet(book.get(), "Sheet1");
+        lxw_format *dateFormat = workbook_add_format(book.get());
+        format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
+        lxw_format *textFormat = workbook_add_format(book.get());
+        format_set_num_format(textFormat, "@");
+        int out = 0;
+        QList<int> taken;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].type == u"blob")
+                continue;
+            worksheet_write_string(sheet, 0, lxw_col_t(out++), table.columns[c].name.toUtf8().constData(), nullptr);
+            taken << c;
+        }
+        for (int r = 0; r < rows.rows.size(); ++r) {
+            for (int i = 0; i < taken.size(); ++i) {
+                const QVariant &v = rows.rows[r].at(taken[i]);
+                const CatalogueColumn &column = table.columns[taken[i]];
+                const lxw_row_t row = lxw_row_t(r + 1);
+                const lxw_col_t col = lxw_col_t(i);
+                lxw_error rc = LXW_NO_ERROR;
+                if (v.isNull()) {
+                    continue;
+                } else if (column.type == u"numeric" || column.type == u"int" || column.type == u"integer") {
+                    rc = worksheet_write_number(sheet, row, col, toDecimal(v).toDouble(), nullptr);
+                } else if (column.type == u"datetime") {
+                    const QDateTime dt = toDateTime(v);
+                    lxw_datetime stamp{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                                       dt.time().minute(), double(dt.time().second())};
+                    rc = worksheet_write_datetime(sheet, row, col, &stamp, dateFormat);
+                } else {
+                    // Codes such as "0012" stay text.
+                    rc = worksheet_write_string(sheet, row, col, v.toString().toUtf8().constData(), textFormat);
+                }
+                if (rc != LXW_NO_ERROR)
+                    throw std::runtime_error(std::string("写入Excel失败：") + lxw_strerror(rc));
+            }
+        }
+        const lxw_error rc = workbook_close(book.release());
+        if (rc != LXW_NO_ERROR)
+            throw std::runtime_error(std::string("写入Excel失败：") + lxw_strerror(rc));
+    }
+    temp.renameTo(fileName);
+}
+
+void writeSqlite(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
+{
+    SiblingTemp temp(fileName);
+    QFile::remove(temp.path());  // SQLite makes its own file
+    {
+        std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(temp.path()));
+        file->exec(CatalogueDdl::createTableSql(file->dialect(), table));
+        QStringList quoted;
+        for (const CatalogueColumn &c : table.columns)
+            quoted << file->dialect().quoteIdentifier(c.name);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(file->dialect().quoteIdentifier(table.name), quoted.join(u','),
+                                        QStringList(quoted.size(), QStringLiteral("?")).join(u','));
+        Transaction transaction(*file);
+        for (const QVariantList &row : rows.rows)
+            file->exec(insert, row);
+        transaction.commit();
+    }
+    temp.renameTo(fileName);
+}
+
+TableRows fromSheet(const SheetData &sheet)
+{
+    return {sheet.columns, sheet.rows};
+}
+
+TableRows readSqlite(const QString &fileName, const QString &table)
+{
+    ConnectionSpec spec = ConnectionSpec::sqlite(fileName);
+    spec.readOnly = true;
+    std::unique_ptr<Database> file = Database::open(spec);
+    // The file's schema comes from a user: none of its triggers, views or functions may run.
+    file->exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    if (!file->tableExists(table))
+        throw std::runtime_error(QStringLiteral("文件中没有表[%1]").arg(table).toStdString());
+    QSqlQuery query = file->exec(QStringLiteral("SELECT * FROM %1").arg(file->dialect().quoteIdentifier(table)));
+    TableRows result;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        result.columns << record.fieldName(c);
+    while (query.next()) {
+        if (result.rows.size() >= kMaxRows)
+            throw std::runtime_error(QStringLiteral("行数超过%1").arg(kMaxRows).toStdString());
+        QVariantList row;
+        for (int c = 0; c < record.count(); ++c)
+            row << query.value(c);
+        result.rows << row;
+    }
+    return result;
+}
+
+} // namespace
+
+QString tableFileName(const QString &folder, const QString &table, TableFileKind kind)
+{
+    static const char *const extensions[] = {".dbf", ".xlsx", ".db"};
+    return QDir::cleanPath(QDir(folder).filePath(table + QString::fromLatin1(extensions[int(kind)])));
+}
+
+bool isPasswordColumn(const QString &table, const QString &column)
+{
+    static const QList<QPair<QString, QString>> passwords = {{QStringLiteral("BM_YG"), QStringLiteral("MM")},
+                                                             {QStringLiteral("GG_XTBL"), QStringLiteral("AdminPassword")},
+                                                             {QStringLiteral("GG_DL"), QStringLiteral("MM")}};
+    for (const auto &[t, c] : passwords)
+        if (t.compare(table, Qt::CaseInsensitive) == 0 && c.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows)
+{
+    switch (kind) {
+    case TableFileKind::Dbf: return writeDbf(fileName, columns, rows);
+    case TableFileKind::Excel: return writeXlsx(fileName, columns, rows);
+    case TableFileKind::Sqlite: return writeSqlite(fileName, columns, rows);
+    }
+}
+
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table)
+{
+    if (QFileInfo(fileName).size() > kMaxFileBytes)
+        throw std::runtime_error(QStringLiteral("文件[%1]太大").arg(fileName).toStdString());
+    switch (kind) {
+    case TableFileKind::Dbf: {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        const DbfTable dbf = decodeDbf(file.readAll(), kMaxRows);
+        TableRows rows;
+        for (const DbfField &f : dbf.fields)
+            rows.columns << f.name;
+        rows.rows = dbf.rows;
+        return rows;
+    }
+    case TableFileKind::Excel: {
+        SheetLimits limits;
+        limits.maxFileBytes = kMaxFileBytes;
+        limits.maxRows = kMaxRows;
+        return fromSheet(readSheet(fileName, limits));
+    }
+    case TableFileKind::Sqlite:
+        return readSqlite(fileName, table);
+    }
+    return {};
+}

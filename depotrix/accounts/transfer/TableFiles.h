@@ -1,0 +1,34 @@
+#pragma once
+
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Database;
+
+// The file kinds of the table export and import, in the order the dialog offers them.
+enum class TableFileKind { Dbf = 0, Excel = 1, Sqlite = 2 };
+
+// The rows of one table on their way between the account set and a file. Values: QString, qlonglong,
+// Decimal, QDateTime, QByteArray, bool, or null.
+struct TableRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// folder/T.dbf, folder/T.xlsx or folder/T.db, whether or not the folder ends with a separator.
+QString tableFileName(const QString &folder, const QString &table, TableFileKind kind);
+
+// Plain passwords never leave the account set nor enter it from a file.
+bool isPasswordColumn(const QString &table, const QString &column);
+
+// Writers: the file is built beside the target and renamed over it when complete, so a failure keeps
+// the old file. `columns` describe the values of `rows` (catalogue types); a kind that cannot hold a
+// column's type (blobs in dBASE and Excel) leaves it out. Throw std::runtime_error.
+void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows);
+
+// Readers: an Excel file may also be an .xls. Files are read whole with limits, and nothing in them
+// is run. Throw std::runtime_error with the reason.
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/excel/SheetReader.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+class MessageSink;
+
+// One line of a caller's column mapping (a row of GG_IMPORT).
+struct ImportMappingLine {
+    QString targetField;   // ZD: a field of the caller's dataset
+    QString sourceColumn;  // BL: a caption of the sheet's first row
+    bool selected = false; // XZ "T"
+};
+
+// Which sheet column (by position) feeds which target field. Lines that are ticked and name a
+// source column take part; a later line naming the same column replaces the earlier one. Throws
+// std::runtime_error with the user's message when a named column is missing from the sheet or when
+// nothing is mapped.
+QList<QPair<int, QString>> buildColumnMap(const QList<ImportMappingLine> &lines, const SheetData &sheet);
+
+// What the caller does to each appended row: prepareRow before the sheet's values are set (keys,
+// defaults), checkRow after them (throws to refuse the row, with the reason as its text).
+struct RowImportHooks {
+    std::function<void(CachedDataSet &target, int row)> prepareRow;
+    std::function<void(CachedDataSet &target, int row)> checkRow;
+};
+
+// The Excel row import behind a form's 导入 button: rows of a workbook's sheet are appended to the
+// form's cached dataset through a column mapping kept per caller key in GG_IMPORT. Only saving the
+// mapping writes to the database; the rows wait in the caller's dataset for the caller's own save.
+class ExcelRowImport {
+public:
+    // Loads the key's mapping; when it has none, one unticked line per visible field of `target`,
+    // in field order, kept in memory until saveDefinition(). Throws DbError when it cannot be read.
+    ExcelRowImport(Database &db, MessageSink &messages, CachedDataSet &target, QString key, RowImportHooks hooks = {});
+    ExcelRowImport(const ExcelRowImport &) = delete;
+    ExcelRowImport &operator=(const ExcelRowImport &) = delete;
+
+    // The mapping lines as the dialog's grid shows them: XH and ZDMC read-only, BL, XZ as a check box.
+    // Setting BL ticks the line, clearing it unticks it.
+    CachedDataSet &mapping() { return m_mapping; }
+    QList<ImportMappingLine> lines() const;
+    void setSourceColumn(int line, const QString &column);
+    void selectAll(bool selected);
+    // Drops every line of the key (in memory).
+    void clearDefinition();
+    // Writes the mapping in one transaction: "保存成功！", or "保存失败！原因：..." with nothing written.
+    bool saveDefinition();
+
+    // Reads the workbook whole, so the file is not held open. Tells the user and returns false when
+    // it is missing, unreadable or has no columns.
+    bool openSource(const QString &fileName);
+    bool hasSource() const { return m_source.has_value(); }
+    QStringList sourceColumns() const { return m_source ? m_source->columns : QStringList(); }
+
+    // Asks "您确信要导入数据吗?" and appends one row per sheet row in sheet order. The first error stops
+    // it with "导入失败！原因：..."; the failing row is taken out again and the rows before it stay.
+    // Returns the number of rows appended.
+    int importRows();
+
+private:
+    void buildDefaultMapping();
+    void appendSheetRow(const QVariantList &values, const QList<QPair<int, QString>> &columns);
+
+    Database &m_db;
+    MessageSink &m_messages;
+    CachedDataSet &m_target;
+    QString m_key;
+    RowImportHooks m_hooks;
+    CachedDataSet m_mapping;
+    std::optional<SheetData> m_source;
+};

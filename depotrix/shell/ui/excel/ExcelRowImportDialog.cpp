@@ -1,0 +1,128 @@
+#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
+
+#include "depotrix/shell/ui/grid/DataGrid.h"
+
+#include "common/Guarded.h"
+#include "common/MessageSink.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
+class SourceColumnDelegate : public QStyledItemDelegate {
+public:
+    SourceColumnDelegate(const ExcelRowImport &import, QObject *parent) : QStyledItemDelegate(parent), m_import(import) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->addItem(QString());
+        box->addItems(m_import.sourceColumns());
+        return box;
+    }
+    void setEditorData(QWidget *widget, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(widget);
+        box->setCurrentIndex(qMax(0, box->findText(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget *widget, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(widget)->currentText());
+    }
+
+private:
+    const ExcelRowImport &m_import;
+};
+
+} // namespace
+
+ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &messages, QWidget *parent)
+    : QDialog(parent), m_import(import), m_messages(messages)
+{
+    setWindowTitle(QStringLiteral("导入外部数据"));
+
+    m_file = new QLineEdit(this);
+    m_file->setReadOnly(true);
+    auto *browse = new QPushButton(QStringLiteral("浏览..."), this);
+
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(&m_import.mapping());
+    m_grid->view()->setItemDelegateForColumn(m_import.mapping().fieldIndex(QStringLiteral("BL")),
+                                             new SourceColumnDelegate(m_import, this));
+
+    auto *help = new QLabel(QStringLiteral("说明：数据源须为Excel文件，取名为Sheet1的工作表（没有时取第一张），"
+                                           "第一行为栏目名称，从第二行起为数据，中间不要有空行。"),
+                            this);
+    help->setWordWrap(true);
+
+    auto *save = new QPushButton(QStringLiteral("保存定义[&S]"), this);
+    auto *clear = new QPushButton(QStringLiteral("清空定义[&D]"), this);
+    auto *all = new QPushButton(QStringLiteral("全选"), this);
+    auto *none = new QPushButton(QStringLiteral("全撤"), this);
+    auto *run = new QPushButton(QStringLiteral("导入[&I]"), this);
+    auto *quit = new QPushButton(QStringLiteral("退出[&E]"), this);
+    for (QPushButton *b : {browse, save, clear, all, none, run, quit})
+        b->setAutoDefault(false);
+
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QFileDialog dialog(this, QStringLiteral("选择数据源"));
+        dialog.setDirectory(m_file->text().isEmpty() ? QDir::homePath() : QFileInfo(m_file->text()).absolutePath());
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx *.xls)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chooseSource(dialog.selectedFiles().constFirst());
+    });
+    connect(save, &QPushButton::clicked, this, [this] { m_import.saveDefinition(); });
+    connect(clear, &QPushButton::clicked, this, [this] { m_import.clearDefinition(); });
+    connect(all, &QPushButton::clicked, this, [this] { m_import.selectAll(true); });
+    connect(none, &QPushButton::clicked, this, [this] { m_import.selectAll(false); });
+    connect(run, &QPushButton::clicked, this, [this] { m_imported += m_import.importRows(); });
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("数据源文件(Excel)："), this));
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    auto *mappingButtons = new QHBoxLayout;
+    for (QPushButton *b : {save, clear, all, none})
+        mappingButtons->addWidget(b);
+    mappingButtons->addStretch();
+    mappingButtons->addWidget(run);
+    mappingButtons->addWidget(quit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(help);
+    layout->addLayout(mappingButtons);
+    resize(560, 420);
+}
+
+void ExcelRowImportDialog::chooseSource(const QString &fileName)
+{
+    m_file->setText(m_import.openSource(fileName) ? QDir::toNativeSeparators(fileName) : QString());
+}
+
+int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target, const QString &key,
+                    const RowImportHooks &hooks)
+{
+    std::unique_ptr<ExcelRowImport> import;
+    if (!guarded(messages, QStringLiteral("打开导入定义"),
+                 [&] { import = std::make_unique<ExcelRowImport>(db, messages, target, key, hooks); }))
+        return 0;
+    ExcelRowImportDialog dialog(*import, messages, parent);
+    dialog.exec();
+    return dialog.rowsImported();
+}
