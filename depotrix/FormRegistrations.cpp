@@ -7,7 +7,9 @@
 #include "depotrix/accounts/ui/TableTransferDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsCategoryForm.h"
+#include "depotrix/masterdata/ui/GoodsFormRegistration.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
@@ -94,6 +96,9 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     registerDocumentForms(window, dm);
     registerReportForms(window, dm);
+    registerGoodsForm(window, dm, [&window, &dm] {
+        return std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), &window);
+    });
     window.registerChildForm(QStringLiteral("ZL_SPLB"), [&dm]() -> QWidget * {
         return new GoodsCategoryForm(dm.main(), dm.state(), dm.messages());
     });

@@ -413,3 +413,10 @@ bool GoodsController::hasStock(const QString &code)
                        {code})
         .isValid();
 }
+
+void GoodsController::prepareImportedRow(int row)
+{
+    if (m_category != nodedata::kAll && m_category != nodedata::kUncategorised && m_category != nodedata::kPercentCategory)
+        rows().setValue(row, QStringLiteral("LB"), m_category);
+    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+}

@@ -78,6 +78,10 @@ public:
     bool isDisabledRow(int row) const;
 
     // "整行复制" / "整行粘贴": every field but the code.
+    // A row appended by the Excel import: the selected category (when one is selected) and
+    // enabled; the other defaults of a typed row do not apply.
+    void prepareImportedRow(int row);
+
     void copyRow(int row);
     bool hasCopiedRow() const { return !m_copied.isEmpty(); }
     void pasteRow(int row);

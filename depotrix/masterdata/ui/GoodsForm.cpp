@@ -5,11 +5,13 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
 #include "depotrix/shell/lookup/BarcodeCheck.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
@@ -17,6 +19,7 @@
 #include "depotrix/shell/ui/lookup/PageButtons.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/tools/GoodsDataCheckDialog.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/NumericText.h"
 
@@ -105,9 +108,11 @@ QWidget *GoodsForm::buildToolBar()
         m_actions << action;
     };
     add(QStringLiteral("保存[&S]"), &GoodsForm::save);
+    add(QStringLiteral("导入[&I]"), &GoodsForm::importRows);
     add(QStringLiteral("导出[&O]"), &GoodsForm::exportRows);
     add(QStringLiteral("打印[&P]"), &GoodsForm::printRows);
     add(QStringLiteral("简拼[&J]"), &GoodsForm::rebuildPinyin);
+    add(QStringLiteral("检测[&C]"), &GoodsForm::checkData);
     add(QStringLiteral("表栏[&B]"), &GoodsForm::editColumns);
     add(QStringLiteral("退出[&E]"), &GoodsForm::closeWindow);
     return bar;
@@ -369,6 +374,19 @@ void GoodsForm::pasteIntoCurrentRow()
     const int row = currentRow();
     if (row >= 0)
         guarded(m_dm.messages(), QStringLiteral("粘贴"), [&] { m_goods->pasteRow(row); });
+}
+
+void GoodsForm::importRows()
+{
+    commitOpenEditor();
+    RowImportHooks hooks;
+    hooks.prepareRow = [this](CachedDataSet &, int row) { m_goods->prepareImportedRow(row); };
+    importExcelRows(this, m_dm.main(), m_dm.messages(), m_goods->rows(), QStringLiteral("ZL_SP"), hooks);
+}
+
+void GoodsForm::checkData()
+{
+    showGoodsDataCheck(m_dm.main(), m_dm.messages(), m_dm.state().goodsWord, this);
 }
 
 void GoodsForm::exportRows()

@@ -46,6 +46,8 @@ public:
     void deleteCurrentRow();
     void copyCurrentRow();
     void pasteIntoCurrentRow();
+    void importRows();
+    void checkData();
     void exportRows();
     void printRows();
     void rebuildPinyin();
