@@ -138,6 +138,26 @@ TEST_P(GoodsControllerTest, NewRowsNeedOneLowestLevelCategory)
     }
 }
 
+TEST_P(GoodsControllerTest, ImportedRowsTakeOnlyARealCategoryAndAreEnabled)
+{
+    struct Case {
+        QString node;
+        QString category;
+    } cases[] = {{QStringLiteral("0101"), QStringLiteral("0101")},
+                 {QStringLiteral("%"), QString()},
+                 {QStringLiteral("??"), QString()},
+                 {QStringLiteral("@@"), QString()}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(goods->selectCategory(c.node, c.node));
+        const int row = goods->rows().appendRow();
+        goods->prepareImportedRow(row);
+        EXPECT_EQ(goods->rows().text(row, QStringLiteral("LB")), c.category) << c.node.toStdString();
+        EXPECT_EQ(goods->rows().text(row, QStringLiteral("QY_FLAG")), QStringLiteral("T"));
+        EXPECT_TRUE(goods->rows().text(row, QStringLiteral("BM")).isEmpty());
+        goods->rows().cancelUpdates();
+    }
+}
+
 TEST_P(GoodsControllerTest, NewRowsTakeTheUnitAndCostingOfTheRowLastScrolledTo)
 {
     addGoods(QStringLiteral("01010001"), QStringLiteral("苹果"), QStringLiteral("0101"));

@@ -116,7 +116,9 @@ TEST_F(GoodsFormTest, GoodsAddedUnderACategoryAreThereWhenTheFormOpensAgain)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("货品资料"));
     EXPECT_EQ(form->grid()->frozenColumnCount(), 3);
-    for (const char *missing : {"导入[&I]", "拆零[&L]", "组装[&Z]", "检测[&C]"})
+    for (const char *present : {"导入[&I]", "检测[&C]"})
+        EXPECT_NE(form->action(QString::fromUtf8(present)), nullptr);
+    for (const char *missing : {"拆零[&L]", "组装[&Z]"})
         EXPECT_EQ(form->action(QString::fromUtf8(missing)), nullptr);
 
     // An empty account set gets its first category, "01".
