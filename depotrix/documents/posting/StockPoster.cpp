@@ -3,6 +3,7 @@
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
+#include "common/MultiRowStatement.h"
 #include "common/SqlValues.h"
 
 #include <QSqlQuery>
@@ -52,47 +53,56 @@ QString keyText(const QString &text)
 
 // SQLite keeps the columns as binary floating point: rounding each sum to the column's scale stores
 // the same value a bound exact number would, so repeated increments leave no drift behind.
-QString increment(const Database &db, const QString &column, int places)
+QString incremented(const Database &db, const QString &column, int places)
 {
-    if (db.engine() == Engine::SQLite)
-        return QStringLiteral("%1 = round(%1 + ?, %2)").arg(column).arg(places);
-    return QStringLiteral("%1 = %1 + ?").arg(column);
+    const QString sum = QStringLiteral("KC_KCDTB.%1 + excluded.%1").arg(column);
+    return db.engine() == Engine::SQLite ? QStringLiteral("round(%1, %2)").arg(sum).arg(places) : sum;
 }
 
-// Creates the missing rows and locks every row, in key order (the map's), reading what they hold.
+// Creates the missing rows and locks every row, in key order (the map's), reading what they hold; a
+// few hundred rows per round trip.
 void lockAndRead(Database &db, StockRows &rows)
 {
     // The no-op update locks an existing row on PostgreSQL as SELECT ... FOR UPDATE would, and waits
     // for a row that another posting is creating; SQLite's BEGIN IMMEDIATE holds the whole file already.
-    QSqlQuery lock = db.prepare(QStringLiteral(
-        "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, 0, 0, 0) "
-        "ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = KC_KCDTB.KCSL RETURNING KCSL, KCJE, CBJJ"));
-    for (auto &[key, row] : rows) {
-        db.execPrepared(lock, {row.warehouse, row.goods, row.batch});
-        if (!lock.next())
-            throw DbError(QStringLiteral("库存行[%1, %2, %3]无法读取").arg(row.warehouse, row.goods, row.batch));
-        row.storedQuantity = row.quantity = toDecimal(lock.value(0), kQuantityPlaces);
-        row.storedAmount = row.amount = toDecimal(lock.value(1), kAmountPlaces);
-        row.storedCost = row.cost = toDecimal(lock.value(2), kCostPlaces);
-        // SQLite counts a statement as running until it is reset, and will not commit over it.
-        lock.finish();
-    }
+    MultiRowStatement lock(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
+                           QStringLiteral("(?, ?, ?, 0, 0, 0)"),
+                           QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = KC_KCDTB.KCSL "
+                                          "RETURNING CKBM, SPBM, PH, KCSL, KCJE, CBJJ"));
+    qsizetype read = 0;
+    lock.onResult = [&](QSqlQuery &result) {
+        while (result.next()) {
+            const auto found = rows.find({foldedCase(result.value(0).toString()), foldedCase(result.value(1).toString()),
+                                          foldedCase(result.value(2).toString())});
+            if (found == rows.end())
+                continue;
+            StockRow &row = found->second;
+            row.storedQuantity = row.quantity = toDecimal(result.value(3), kQuantityPlaces);
+            row.storedAmount = row.amount = toDecimal(result.value(4), kAmountPlaces);
+            row.storedCost = row.cost = toDecimal(result.value(5), kCostPlaces);
+            ++read;
+        }
+    };
+    for (const auto &[key, row] : rows)
+        lock.add({row.warehouse, row.goods, row.batch});
+    lock.finish();
+    if (read != qsizetype(rows.size()))
+        throw DbError(QStringLiteral("库存行读取不全：%1/%2").arg(read).arg(rows.size()));
 }
 
+// The rows exist and are locked: the insert always takes its update branch, which adds the changes.
 void writeChanges(Database &db, const StockRows &rows)
 {
-    QSqlQuery update = db.prepare(QStringLiteral("UPDATE KC_KCDTB SET %1, %2, CBJJ = ? WHERE CKBM = ? AND SPBM = ? AND PH = ?")
-                                      .arg(increment(db, QStringLiteral("KCSL"), kQuantityPlaces),
-                                           increment(db, QStringLiteral("KCJE"), kAmountPlaces)));
-    for (const auto &[key, row] : rows) {
-        if (!row.changed())
-            continue;
-        db.execPrepared(update, {QVariant::fromValue(row.quantity - row.storedQuantity),
-                                 QVariant::fromValue(row.amount - row.storedAmount), QVariant::fromValue(row.cost),
-                                 row.warehouse, row.goods, row.batch});
-        if (update.numRowsAffected() != 1)
-            throw DbError(QStringLiteral("库存行[%1, %2, %3]无法写入").arg(row.warehouse, row.goods, row.batch));
-    }
+    MultiRowStatement update(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
+                             QStringLiteral("(?, ?, ?, ?, ?, ?)"),
+                             QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = %1, KCJE = %2, CBJJ = excluded.CBJJ")
+                                 .arg(incremented(db, QStringLiteral("KCSL"), kQuantityPlaces),
+                                      incremented(db, QStringLiteral("KCJE"), kAmountPlaces)));
+    for (const auto &[key, row] : rows)
+        if (row.changed())
+            update.add({row.warehouse, row.goods, row.batch, QVariant::fromValue(row.quantity - row.storedQuantity),
+                        QVariant::fromValue(row.amount - row.storedAmount), QVariant::fromValue(row.cost)});
+    update.finish();
 }
 
 } // namespace

@@ -38,7 +38,7 @@ private:
 //   lines on one row both count. Quantities are rounded to 4 places and amounts to 2 (the columns' scale).
 // - Every row the moves touch is created when missing and locked, in key order, before any is changed:
 //   two postings that share rows queue instead of deadlocking. The rows then change by increments
-//   (KCSL = KCSL + ?), one statement per row.
+//   (KCSL = KCSL + change). Both steps send a few hundred rows per statement.
 // - After each move, CBJJ = KCJE / KCSL rounded to the price places while KCSL > 0, and keeps its value
 //   otherwise; a cost out of the stored range becomes 0 and its warning goes to `warnings`, to be shown
 //   after the commit.
