@@ -268,6 +268,13 @@ TEST_P(StockPostingTest, MissingRowsAreCreatedAndEmptiedRowsStay)
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G2"), QStringLiteral("B1")), row("0", "0.00", "1.00"));
 }
 
+TEST_P(StockPostingTest, AStockRowWrittenWithoutBatchHasTheEmptyBatch)
+{
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', 1, 2.00, 2.00)"));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("1", "2.00", "2.00"));
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', 'G2', NULL)")), DbError);
+}
+
 TEST_P(StockPostingTest, KeysDifferingOnlyInLetterCaseAreOneRow)
 {
     docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"),
