@@ -37,6 +37,10 @@ RowKey keyOf(const StockMove &move)
 }
 
 struct StockRow {
+    StockRow(QString warehouse, QString goods, QString batch)
+        : warehouse(std::move(warehouse)), goods(std::move(goods)), batch(std::move(batch))
+    {
+    }
     QString warehouse, goods, batch;  // as the first move names them
     Decimal storedQuantity, storedAmount, storedCost;
     Decimal quantity, amount, cost;
@@ -116,7 +120,7 @@ QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction 
 
     StockRows rows;
     for (const StockMove &move : moves)
-        rows.try_emplace(keyOf(move), StockRow{keyText(move.warehouse), keyText(move.goods), keyText(move.batch)});
+        rows.try_emplace(keyOf(move), keyText(move.warehouse), keyText(move.goods), keyText(move.batch));
     lockAndRead(m_db, rows);
 
     const QString operation = operationName(action);

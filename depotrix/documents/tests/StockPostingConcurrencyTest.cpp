@@ -98,11 +98,11 @@ struct Key {
 QList<Key> stressKeys()
 {
     QList<Key> keys;
-    for (const QString warehouse : {QStringLiteral("01"), QStringLiteral("02")}) {
+    for (const QString &warehouse : {QStringLiteral("01"), QStringLiteral("02")}) {
         for (int g = 1; g <= 6; ++g)
             keys.append({warehouse, QStringLiteral("G%1").arg(g), QStringLiteral("")});
-        for (const QString goods : {QStringLiteral("P1"), QStringLiteral("P2")})
-            for (const QString batch : {QStringLiteral("B1"), QStringLiteral("B2")})
+        for (const QString &goods : {QStringLiteral("P1"), QStringLiteral("P2")})
+            for (const QString &batch : {QStringLiteral("B1"), QStringLiteral("B2")})
                 keys.append({warehouse, goods, batch});
     }
     return keys;
@@ -196,6 +196,9 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {
             auto own = Database::open(scratch().spec());
+            // WAL's usual setting: a commit waits for no disk flush, so the run measures the locking.
+            if (GetParam() == Engine::SQLite)
+                own->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
             for (qsizetype i = next++; i < operations.size(); i = next++) {
                 const Operation &op = operations[i];
                 // A refusal is final; anything else (a lock wait that timed out, a serialisation
