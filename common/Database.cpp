@@ -149,6 +149,23 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     return query.next() ? query.value(0) : QVariant();
 }
 
+QSqlQuery Database::prepare(const QString &sql)
+{
+    QSqlQuery query(handle());
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        throw DbError(driverMessage(query.lastError()));
+    return query;
+}
+
+void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        statement.bindValue(i, toBindValue(params[i]));
+    if (!statement.exec())
+        throw DbError(driverMessage(statement.lastError()));
+}
+
 int Database::execute(const QString &sql, const QVariantList &params)
 {
     return exec(sql, params).numRowsAffected();

@@ -54,6 +54,10 @@ public:
     // Runs a statement that is allowed to fail without spoiling an open transaction; returns the
     // error text, empty on success.
     QString execMayFail(const QString &sql, const QVariantList &params = {});
+    // A statement prepared once and run many times with execPrepared: loops over many rows in one
+    // transaction send each row's values only.
+    QSqlQuery prepare(const QString &sql);
+    void execPrepared(QSqlQuery &statement, const QVariantList &params);
 
     bool tableExists(const QString &table);
     bool columnExists(const QString &table, const QString &column);

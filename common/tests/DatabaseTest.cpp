@@ -167,6 +167,20 @@ TEST_P(DatabaseTest, ErrorsCarryTheDriverText)
     }
 }
 
+TEST_P(DatabaseTest, PreparedStatementRunsAgainWithNewValues)
+{
+    QSqlQuery update = db().prepare(QStringLiteral("UPDATE BM_SP SET JE = JE + ? WHERE BM = ?"));
+    db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"0.10")), QStringLiteral("A01")});
+    db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"0.05")), QStringLiteral("B21")});
+    db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"1.00")), QStringLiteral("A01")});
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'A01'")), 2), Decimal::fromText(u"3.45"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'B21'")), 2), Decimal::fromText(u"-2.30"));
+
+    QSqlQuery broken = db().prepare(QStringLiteral("INSERT INTO BM_SP (BM) VALUES (?)"));
+    EXPECT_THROW(db().execPrepared(broken, {QStringLiteral("A01")}), DbError) << "a duplicate key reports the driver's error";
+    EXPECT_THROW(db().prepare(QStringLiteral("SELEKT 1 FROM BM_SP WHERE BM = ?")), DbError);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(DatabaseTest);
 
 TEST(ConnectionSpec, ServerFieldSplitsHostAndPort)

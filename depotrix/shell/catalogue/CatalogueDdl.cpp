@@ -62,6 +62,9 @@ QString createTableSql(const SqlDialect &dialect, const CatalogueTable &table, c
         definition += columnType(dialect, column);
         if (!column.allowNull) {
             definition += QStringLiteral(" not null");
+            // A key part with a default, such as the empty batch of a stock row.
+            if (!column.defaultClause.isEmpty() && column.defaultClause != u"@@datetime")
+                definition += u' ' + column.defaultClause;
             keys << column.name;
         } else if (column.defaultClause.isEmpty()) {
             definition += QStringLiteral(" null");

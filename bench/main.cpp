@@ -1,0 +1,99 @@
+#include "bench/BenchDocuments.h"
+#include "bench/BenchEngine.h"
+#include "bench/BenchLineReporter.h"
+
+#include "depotrix/documents/posting/DocumentPosting.h"
+
+#include "common/MessageSink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Keeps the last thing posting said, to explain a failure.
+class LastMessage : public MessageSink {
+public:
+    MsgButton show(const Message &message) override
+    {
+        text = message.text;
+        return MsgOk;
+    }
+    QString text;
+};
+
+struct PostingCase {
+    const char *name;
+    const BenchDocument &(*document)();
+    PostingAction timed;  // the other action runs untimed, to bring the account set back
+};
+
+const PostingCase kCases[] = {
+    {"audit_in_500", BenchDocuments::stockIn500, PostingAction::Audit},
+    {"audit_in_5000", BenchDocuments::stockIn5000, PostingAction::Audit},
+    {"cancel_in_5000", BenchDocuments::stockIn5000, PostingAction::Cancel},
+    {"audit_out_5000", BenchDocuments::stockOut5000, PostingAction::Audit},
+    {"cancel_out_5000", BenchDocuments::stockOut5000, PostingAction::Cancel},
+};
+
+bool post(benchmark::State &state, Database &db, const BenchDocument &document, PostingAction action)
+{
+    PostingOptions options;
+    options.priceDecimals = 2;
+    options.operatorName = QStringLiteral("bench");
+    LastMessage told;
+    if (postDocument(db, document.target, action, document.id, options, told).posted)
+        return true;
+    state.SkipWithError(told.text.toStdString().c_str());
+    return false;
+}
+
+void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase &postingCase)
+{
+    Database &db = engine.db();
+    const BenchDocument &document = postingCase.document();
+    const PostingAction other = postingCase.timed == PostingAction::Audit ? PostingAction::Cancel : PostingAction::Audit;
+    for (auto _ : state) {
+        if (postingCase.timed == PostingAction::Cancel && !post(state, db, document, other))
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        if (!post(state, db, document, postingCase.timed))
+            return;
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (postingCase.timed == PostingAction::Audit && !post(state, db, document, other))
+            return;
+    }
+    state.counters["lines"] = document.lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    std::vector<std::unique_ptr<BenchEngine>> engines;
+    for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
+        if (!BenchEngine::available(engine))
+            continue;
+        BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine)).get();
+        for (const PostingCase &postingCase : kCases)
+            benchmark::RegisterBenchmark((std::string(postingCase.name) + '/' + bench->name()).c_str(),
+                                         [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+    }
+
+    BenchLineReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "depotrix/documents/posting/DocumentMoves.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kQuantityPlaces = 4;  // SL
+constexpr int kAmountPlaces = 2;    // JE
+
+// One goods entry of a document as stored: a line, or the goods of a split or assembly header.
+struct StoredGoods {
+    int lineNumber = 0;
+    QString goods, batch;
+    Decimal quantity, amount;
+    QString costing;  // CB
+};
+
+StoredGoods goodsAt(const QSqlQuery &row, int first, int lineNumber)
+{
+    StoredGoods stored;
+    stored.lineNumber = lineNumber;
+    stored.goods = row.value(first).toString();
+    stored.batch = row.value(first + 1).toString();  // a NULL batch is the empty batch
+    stored.quantity = toDecimal(row.value(first + 2), kQuantityPlaces);
+    stored.amount = toDecimal(row.value(first + 3), kAmountPlaces);
+    return stored;
+}
+
+class MoveList {
+public:
+    // Cancelling turns every sign of the audit round.
+    explicit MoveList(PostingAction action) : m_actionSign(action == PostingAction::Audit ? 1 : -1) {}
+
+    void add(const QString &warehouse, const StoredGoods &stored, int effectSign, const QString &place,
+             bool takesPreviousValue = false)
+    {
+        const int sign = effectSign * m_actionSign;
+        StockMove move;
+        move.warehouse = warehouse;
+        move.goods = stored.goods;
+        move.batch = stored.batch;
+        move.quantity = sign < 0 ? -stored.quantity : stored.quantity;
+        move.amount = sign < 0 ? -stored.amount : stored.amount;
+        move.lineNumber = stored.lineNumber;
+        move.place = place;
+        move.takesPreviousValue = takesPreviousValue;
+        m_result.moves.append(move);
+        m_result.signs.append(sign);
+    }
+    DocumentMoves take() { return std::move(m_result); }
+
+private:
+    int m_actionSign;
+    DocumentMoves m_result;
+};
+
+QSqlQuery readHeader(Database &db, const PostingTarget &target, const QString &columns, const QString &documentId)
+{
+    QSqlQuery header = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(columns, target.headerTable), {documentId});
+    if (!header.next())
+        throw DbError(QStringLiteral("单据[%1]不存在！").arg(documentId));
+    return header;
+}
+
+// Last line first.
+QList<StoredGoods> readLines(Database &db, const PostingTarget &target, const QString &documentId)
+{
+    QList<StoredGoods> lines;
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT XH, SPBM, PH, SL, JE, CB FROM %1 WHERE ID = ? ORDER BY XH DESC").arg(target.lineTable),
+        {documentId});
+    while (query.next()) {
+        StoredGoods line = goodsAt(query, 1, query.value(0).toInt());
+        line.costing = query.value(5).toString();
+        lines.append(line);
+    }
+    return lines;
+}
+
+const QString kCurrentLine = QStringLiteral("当前行");
+
+} // namespace
+
+DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const QString &documentId, PostingAction action)
+{
+    MoveList moves(action);
+    switch (target.effect) {
+    case StockEffect::None:
+        break;
+    case StockEffect::LinesIn:
+    case StockEffect::LinesOut: {
+        const QString warehouse = readHeader(db, target, QStringLiteral("CKBM"), documentId).value(0).toString();
+        const int sign = target.effect == StockEffect::LinesIn ? 1 : -1;
+        for (const StoredGoods &line : readLines(db, target, documentId))
+            moves.add(warehouse, line, sign, kCurrentLine);
+        break;
+    }
+    case StockEffect::Transfer: {
+        const QSqlQuery header = readHeader(db, target, QStringLiteral("DCCKBM, DRCKBM"), documentId);
+        const QString from = header.value(0).toString(), to = header.value(1).toString();
+        for (const StoredGoods &line : readLines(db, target, documentId)) {
+            moves.add(from, line, -1, QStringLiteral("调出仓库当前行"));
+            moves.add(to, line, 1, QStringLiteral("调入仓库当前行"), true);
+        }
+        break;
+    }
+    case StockEffect::Split:
+    case StockEffect::Assembly: {
+        const QSqlQuery header = readHeader(db, target, QStringLiteral("CKBM, SPBM, PH, SL, JE"), documentId);
+        const QString warehouse = header.value(0).toString();
+        const bool split = target.effect == StockEffect::Split;
+        moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"));
+        for (const StoredGoods &line : readLines(db, target, documentId)) {
+            // Components without stock keeping go into the product without leaving any stock.
+            if (!split && line.costing.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+                continue;
+            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine);
+        }
+        break;
+    }
+    }
+    return moves.take();
+}

@@ -1,0 +1,106 @@
+#include "depotrix/documents/posting/DocumentPosting.h"
+
+#include "depotrix/documents/posting/DocumentMoves.h"
+#include "depotrix/documents/posting/StockPoster.h"
+#include "depotrix/shell/values/LineArithmetic.h"
+
+#include "common/Database.h"
+#include "common/DeferredMessageSink.h"
+#include "common/Guarded.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace {
+
+// The header's audit state changes before anything is read, and only from the state the action
+// starts from: of two sessions auditing one document, the second finds no row to change. On
+// PostgreSQL the second waits for the first's commit and then sees its SH.
+void claimHeader(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,
+                 const QString &operatorName)
+{
+    const bool audit = action == PostingAction::Audit;
+    const int changed = db.execute(
+        QStringLiteral("UPDATE %1 SET SH = ?, SHR = ? WHERE ID = ? AND COALESCE(SH, '') %2 IN ('T', 't', 'Y', 'y')")
+            .arg(target.headerTable, audit ? QStringLiteral("NOT") : QString()),
+        {audit ? QStringLiteral("T") : QStringLiteral("F"), operatorName, documentId});
+    if (changed == 1)
+        return;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(target.headerTable), {documentId}).isValid())
+        throw DbError(QStringLiteral("单据[%1]不存在！").arg(documentId));
+    throw DbError(audit ? QStringLiteral("该单已审核通过，不能重复审核！") : QStringLiteral("该单还没有审核，不能取消审核！"));
+}
+
+class AmountLine : public LineFields {
+public:
+    AmountLine(Decimal quantity, Decimal amount)
+    {
+        m_values.insert(QStringLiteral("SL"), quantity);
+        m_values.insert(QStringLiteral("JE"), amount);
+    }
+    Decimal value(const QString &field) const override { return m_values.value(field); }
+    void setValue(const QString &field, Decimal value) override { m_values.insert(field, value); }
+
+private:
+    QHash<QString, Decimal> m_values;
+};
+
+// Lines (or the header's goods, line 0) whose amount took an emptied row's residue keep the amount
+// that was posted, and their price follows it.
+void writeBackAmounts(Database &db, const PostingTarget &target, const QString &documentId, const DocumentMoves &built,
+                      const QList<StockMove> &posted, MessageSink &warnings)
+{
+    std::map<int, AmountLine> changed;
+    for (qsizetype i = 0; i < posted.size(); ++i) {
+        if (posted[i].amount == built.moves[i].amount)
+            continue;
+        const int sign = built.signs[i];
+        changed.insert_or_assign(posted[i].lineNumber,
+                                 AmountLine(posted[i].quantity * sign, posted[i].amount * sign));
+    }
+    for (auto &[lineNumber, line] : changed) {
+        bool recalculating = true;
+        recalcAmount(QStringLiteral("JE"), line, recalculating, warnings);
+        const QVariantList values = {QVariant::fromValue(line.value(QStringLiteral("JE"))),
+                                     QVariant::fromValue(line.value(QStringLiteral("DJ"))), documentId};
+        if (lineNumber == 0)
+            db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ?").arg(target.headerTable), values);
+        else
+            db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ? AND XH = ?").arg(target.lineTable),
+                    values + QVariantList{lineNumber});
+    }
+}
+
+} // namespace
+
+PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,
+                            const PostingOptions &options, MessageSink &messages)
+{
+    const QString operation = operationName(action);
+    PostingOutcome outcome;
+    DeferredMessageSink warnings;
+    {
+        BusyScope busy(messages);
+        outcome.posted = guarded(messages, operation, [&] {
+            if (!isDocumentTarget(target))
+                throw DbError(QStringLiteral("无效的单据表：%1/%2").arg(target.headerTable, target.lineTable));
+            Transaction tx(db);
+            claimHeader(db, target, action, documentId, options.operatorName);
+            const DocumentMoves built = readDocumentMoves(db, target, documentId, action);
+            try {
+                const QList<StockMove> posted = StockPoster(db, options).post(built.moves, action, warnings);
+                writeBackAmounts(db, target, documentId, built, posted, warnings);
+            } catch (const StockShortage &shortage) {
+                outcome.shortLine = shortage.lineNumber();
+                throw;
+            }
+            tx.commit();
+        });
+    }
+    if (!outcome.posted)
+        return outcome;  // what was kept belongs to a posting that no longer exists
+    warnings.showIn(messages);
+    messages.info(operation + QStringLiteral("成功！"));
+    return outcome;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "depotrix/documents/posting/PostingOptions.h"
+#include "depotrix/documents/posting/PostingTarget.h"
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+class MessageSink;
+
+struct PostingOutcome {
+    bool posted = false;
+    // The line whose stock would fall below zero (0: the header's goods): the form makes it current,
+    // since the message speaks of "当前行".
+    std::optional<int> shortLine;
+};
+
+// Audits or cancels the audit of one saved document in one transaction (the caller has checked the
+// rights and, for an audit, saved the document first):
+//   1. UPDATE <header> SET SH, SHR WHERE ID = ? AND SH [NOT] IN ('T','t','Y','y') is the first
+//      statement; when it changes no row, another session has audited (cancelled) the document
+//      already, and nothing is posted;
+//   2. the header and lines are read and their moves posted by StockPoster;
+//   3. an amount that took an emptied row's residue is written back to its line (JE, DJ re-derived);
+//   4. commit; then the warnings kept during the posting, then "<操作>成功！".
+// Any failure rolls everything back and reports "<操作>失败！原因：...". The target must name a
+// document kind's tables (isDocumentTarget); others are refused.
+PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,
+                            const PostingOptions &options, MessageSink &messages);

@@ -1,0 +1,153 @@
+#include "depotrix/documents/posting/StockPoster.h"
+
+#include "depotrix/shell/values/Rounding.h"
+
+#include "common/Database.h"
+#include "common/MultiRowStatement.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Scales of KC_KCDTB and of the document lines.
+constexpr int kQuantityPlaces = 4;  // KCSL, SL
+constexpr int kAmountPlaces = 2;    // KCJE, JE
+constexpr int kCostPlaces = 4;      // CBJJ
+
+// Both engines compare the key texts without regard to ASCII letter case (NOCASE, citext in a 'C'
+// database), so "a1" and "A1" are one row and must be one row here too.
+QString foldedCase(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return folded;
+}
+
+using RowKey = std::tuple<QString, QString, QString>;
+
+RowKey keyOf(const StockMove &move)
+{
+    return {foldedCase(move.warehouse), foldedCase(move.goods), foldedCase(move.batch)};
+}
+
+struct StockRow {
+    StockRow(QString warehouse, QString goods, QString batch)
+        : warehouse(std::move(warehouse)), goods(std::move(goods)), batch(std::move(batch))
+    {
+    }
+    QString warehouse, goods, batch;  // as the first move names them
+    Decimal storedQuantity, storedAmount, storedCost;
+    Decimal quantity, amount, cost;
+    bool changed() const { return quantity != storedQuantity || amount != storedAmount || cost != storedCost; }
+};
+
+using StockRows = std::map<RowKey, StockRow>;
+
+// A null text binds as NULL; the batch of goods without batches is the empty text.
+QString keyText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// SQLite keeps the columns as binary floating point: rounding each sum to the column's scale stores
+// the same value a bound exact number would, so repeated increments leave no drift behind.
+QString incremented(const Database &db, const QString &column, int places)
+{
+    const QString sum = QStringLiteral("KC_KCDTB.%1 + excluded.%1").arg(column);
+    return db.engine() == Engine::SQLite ? QStringLiteral("round(%1, %2)").arg(sum).arg(places) : sum;
+}
+
+// Creates the missing rows and locks every row, in key order (the map's), reading what they hold; a
+// few hundred rows per round trip.
+void lockAndRead(Database &db, StockRows &rows)
+{
+    // The no-op update locks an existing row on PostgreSQL as SELECT ... FOR UPDATE would, and waits
+    // for a row that another posting is creating; SQLite's BEGIN IMMEDIATE holds the whole file already.
+    MultiRowStatement lock(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
+                           QStringLiteral("(?, ?, ?, 0, 0, 0)"),
+                           QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = KC_KCDTB.KCSL "
+                                          "RETURNING CKBM, SPBM, PH, KCSL, KCJE, CBJJ"));
+    qsizetype read = 0;
+    lock.onResult = [&](QSqlQuery &result) {
+        while (result.next()) {
+            const auto found = rows.find({foldedCase(result.value(0).toString()), foldedCase(result.value(1).toString()),
+                                          foldedCase(result.value(2).toString())});
+            if (found == rows.end())
+                continue;
+            StockRow &row = found->second;
+            row.storedQuantity = row.quantity = toDecimal(result.value(3), kQuantityPlaces);
+            row.storedAmount = row.amount = toDecimal(result.value(4), kAmountPlaces);
+            row.storedCost = row.cost = toDecimal(result.value(5), kCostPlaces);
+            ++read;
+        }
+    };
+    for (const auto &[key, row] : rows)
+        lock.add({row.warehouse, row.goods, row.batch});
+    lock.finish();
+    if (read != qsizetype(rows.size()))
+        throw DbError(QStringLiteral("库存行读取不全：%1/%2").arg(read).arg(rows.size()));
+}
+
+// The rows exist and are locked: the insert always takes its update branch, which adds the changes.
+void writeChanges(Database &db, const StockRows &rows)
+{
+    MultiRowStatement update(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
+                             QStringLiteral("(?, ?, ?, ?, ?, ?)"),
+                             QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = %1, KCJE = %2, CBJJ = excluded.CBJJ")
+                                 .arg(incremented(db, QStringLiteral("KCSL"), kQuantityPlaces),
+                                      incremented(db, QStringLiteral("KCJE"), kAmountPlaces)));
+    for (const auto &[key, row] : rows)
+        if (row.changed())
+            update.add({row.warehouse, row.goods, row.batch, QVariant::fromValue(row.quantity - row.storedQuantity),
+                        QVariant::fromValue(row.amount - row.storedAmount), QVariant::fromValue(row.cost)});
+    update.finish();
+}
+
+} // namespace
+
+StockPoster::StockPoster(Database &db, PostingOptions options) : m_db(db), m_options(std::move(options)) {}
+
+QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings)
+{
+    if (!m_db.inTransaction())
+        throw std::logic_error("stock is posted inside the caller's transaction");
+
+    StockRows rows;
+    for (const StockMove &move : moves)
+        rows.try_emplace(keyOf(move), keyText(move.warehouse), keyText(move.goods), keyText(move.batch));
+    lockAndRead(m_db, rows);
+
+    const QString operation = operationName(action);
+    QList<StockMove> posted;
+    posted.reserve(moves.size());
+    for (const StockMove &move : moves) {
+        StockMove done = move;
+        done.quantity = move.quantity.rounded(kQuantityPlaces);
+        done.amount = move.takesPreviousValue && !posted.isEmpty() ? -posted.last().amount
+                                                                   : move.amount.rounded(kAmountPlaces);
+        StockRow &row = rows.at(keyOf(move));
+        const Decimal before = row.quantity;
+        row.quantity += done.quantity;
+        row.amount += done.amount;
+        if (!m_options.allowNegativeStock && row.quantity.isNegative())
+            throw StockShortage(QStringLiteral("%1后，%2%3的库存数量(%4)将为负数！")
+                                    .arg(operation, move.place, m_options.goodsWord, before.toString()),
+                                move.lineNumber);
+        if (action == PostingAction::Audit && done.quantity.isNegative() && row.quantity.isZero()) {
+            done.amount -= row.amount;
+            row.amount = Decimal();
+        }
+        if (row.quantity > Decimal())
+            row.cost = roundToDecimals(m_options.priceDecimals, QStringLiteral("成本均价"), row.amount / row.quantity, warnings);
+        posted.append(done);
+    }
+
+    writeChanges(m_db, rows);
+    return posted;
+}

@@ -1,0 +1,269 @@
+#include "depotrix/documents/tests/PostingFixture.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+using namespace postingtest;
+
+class StockPostingConcurrencyTest : public testsupport::EngineTest {
+protected:
+    void prepare() override
+    {
+        if (GetParam() == Engine::SQLite)
+            db().exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        PostingFixture::createTables(db());
+        options.priceDecimals = 2;
+        options.operatorName = QStringLiteral("张三");
+    }
+
+    // Returns once `sessions` other sessions wait for a lock (on SQLite, where that cannot be seen,
+    // after a moment: a waiting session simply queues behind the lock holder).
+    void waitForSessionsWaitingOnALock(Database &watcher, int sessions)
+    {
+        if (GetParam() == Engine::SQLite) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+                   .toInt()
+               < sessions) {
+            ASSERT_LT(waited.elapsed(), 10000) << "the sessions never waited for the lock";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    PostingOptions options;
+};
+
+struct Attempt {
+    bool posted = false;
+    QStringList messages;
+};
+
+TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
+{
+    PostingFixture(db()).addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"),
+                                     {{"G1", "", "10", "20.00"}, {"G2", "", "1", "1.00"}});
+    // A third session holds the document's header, so that both audits start before either can go on.
+    auto holder = scratch().openAnother();
+    auto watcher = scratch().openAnother();
+    auto held = std::make_unique<Transaction>(*holder);
+    holder->execute(QStringLiteral("UPDATE RKD_ZB SET BZ = '' WHERE ID = 'R1'"));
+
+    Attempt attempts[2];
+    std::thread sessions[2];
+    for (int i = 0; i < 2; ++i)
+        sessions[i] = std::thread([&, i] {
+            auto own = Database::open(scratch().spec());
+            RecordingMessageSink sink;
+            attempts[i].posted =
+                postDocument(*own, kStockIn.target(), PostingAction::Audit, QStringLiteral("R1"), options, sink).posted;
+            for (const Message &message : sink.messages)
+                attempts[i].messages << message.text;
+        });
+    waitForSessionsWaitingOnALock(*watcher, 2);
+    held->commit();
+    for (std::thread &session : sessions)
+        session.join();
+
+    EXPECT_NE(attempts[0].posted, attempts[1].posted) << "exactly one of the two posts";
+    const Attempt &refused = attempts[0].posted ? attempts[1] : attempts[0];
+    EXPECT_EQ(refused.messages, QStringList{QStringLiteral("审核通过失败！原因：该单已审核通过，不能重复审核！")});
+    PostingFixture docs(db());
+    EXPECT_EQ(docs.stock(QStringLiteral("01"), QStringLiteral("G1")), row("10", "20.00", "2.00"));
+    EXPECT_EQ(docs.stock(QStringLiteral("01"), QStringLiteral("G2")), row("1", "1.00", "1.00"));
+}
+
+// The shared goods and batches of the stress run: 6 goods without batches, 2 with two batches each,
+// in two warehouses.
+struct Key {
+    QString warehouse, goods, batch;
+    bool operator<(const Key &other) const
+    {
+        return std::tie(warehouse, goods, batch) < std::tie(other.warehouse, other.goods, other.batch);
+    }
+};
+
+QList<Key> stressKeys()
+{
+    QList<Key> keys;
+    for (const QString &warehouse : {QStringLiteral("01"), QStringLiteral("02")}) {
+        for (int g = 1; g <= 6; ++g)
+            keys.append({warehouse, QStringLiteral("G%1").arg(g), QStringLiteral("")});
+        for (const QString &goods : {QStringLiteral("P1"), QStringLiteral("P2")})
+            for (const QString &batch : {QStringLiteral("B1"), QStringLiteral("B2")})
+                keys.append({warehouse, goods, batch});
+    }
+    return keys;
+}
+
+struct Operation {
+    Kind kind;
+    QString id;
+    PostingAction action;
+};
+
+struct Totals {
+    Decimal quantity, amount;
+};
+
+// What the audited documents add up to, per row.
+std::map<Key, Totals> auditedTotals(Database &db)
+{
+    std::map<Key, Totals> totals;
+    const struct {
+        const char *kind;
+        int sign;
+    } kinds[] = {{"QCKCD", 1}, {"RKD", 1}, {"CKD", -1}};
+    for (const auto &kind : kinds) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL, m.JE FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
+                                             "WHERE h.SH = 'T'")
+                                  .arg(QString::fromLatin1(kind.kind)));
+        while (q.next()) {
+            Totals &t = totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}];
+            t.quantity += toDecimal(q.value(3), 4) * kind.sign;
+            t.amount += toDecimal(q.value(4), 2) * kind.sign;
+        }
+    }
+    return totals;
+}
+
+TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGoodsNeverLoseOrOverIssue)
+{
+    constexpr int kDocuments = 1000;
+    constexpr int kSessions = 8;
+    const QList<Key> keys = stressKeys();
+    std::mt19937 random(20240310);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+    // Opening stock, then the documents, each of 1 to 4 lines on the shared rows.
+    QList<Operation> operations;
+    {
+        Transaction tx(db());
+        db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM, SH) VALUES ('Q0', '01', 'T'), ('Q1', '02', 'T')"));
+        QSqlQuery opening = db().prepare(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)"));
+        QSqlQuery stock = db().prepare(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < keys.size(); ++i) {
+            const Key &key = keys[i];
+            db().execPrepared(opening, {key.warehouse == u"01" ? QStringLiteral("Q0") : QStringLiteral("Q1"), i + 1, key.goods,
+                                        key.batch, 20, QVariant::fromValue(dec("50.00"))});
+            db().execPrepared(stock, {key.warehouse, key.goods, key.batch, 20, QVariant::fromValue(dec("50.00")),
+                                      QVariant::fromValue(dec("2.50"))});
+        }
+        PostingFixture docs(db());
+        for (int d = 0; d < kDocuments; ++d) {
+            const bool in = pick(0, 1) == 0;
+            const QString warehouse = pick(0, 1) == 0 ? QStringLiteral("01") : QStringLiteral("02");
+            const Kind kind = in ? kStockIn : kStockOut;
+            const QString id = QStringLiteral("D%1").arg(d, 4, 10, QLatin1Char('0'));
+            const QString header = kind.target().headerTable;
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SH) VALUES (?, ?, 'F')").arg(header), {id, warehouse});
+            const int lines = pick(1, 4);
+            for (int l = 1; l <= lines; ++l) {
+                const Key &key = keys[pick(0, keys.size() / 2 - 1) + (warehouse == u"01" ? 0 : keys.size() / 2)];
+                const Decimal quantity = pick(1, 8);
+                const Decimal amount = quantity.multipliedRounded(Decimal::fromInt64(pick(200, 300)) / 100, 2);
+                db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)").arg(kind.target().lineTable),
+                          {id, l, key.goods, key.batch, QVariant::fromValue(quantity), QVariant::fromValue(amount)});
+            }
+            operations.append({kind, id, PostingAction::Audit});
+            if (d % 7 == 0)
+                operations.append({kind, id, PostingAction::Audit});  // a second session tries the same
+            if (d % 3 == 0)
+                operations.append({kind, id, PostingAction::Cancel});
+        }
+        tx.commit();
+    }
+    // Near each other, but shuffled: a cancel may come before its audit and is then refused.
+    for (qsizetype i = 0; i < operations.size(); ++i)
+        std::swap(operations[i], operations[qMin(operations.size() - 1, i + pick(0, 20))]);
+
+    std::vector<Attempt> results(operations.size());
+    std::atomic<qsizetype> next{0};
+    std::atomic<int> retries{0};
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < kSessions; ++s)
+        sessions.emplace_back([&] {
+            auto own = Database::open(scratch().spec());
+            // WAL's usual setting: a commit waits for no disk flush, so the run measures the locking.
+            if (GetParam() == Engine::SQLite)
+                own->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            for (qsizetype i = next++; i < operations.size(); i = next++) {
+                const Operation &op = operations[i];
+                // A refusal is final; anything else (a lock wait that timed out, a serialisation
+                // failure) is told to the user like any failure, and here tried again.
+                for (int attempt = 0; attempt < 5; ++attempt) {
+                    RecordingMessageSink sink;
+                    results[i].posted = postDocument(*own, op.kind.target(), op.action, op.id, options, sink).posted;
+                    results[i].messages.clear();
+                    for (const Message &message : sink.messages)
+                        results[i].messages << message.text;
+                    const QString told = sink.lastText();
+                    if (results[i].posted || told.contains(QStringLiteral("将为负数")) || told.contains(QStringLiteral("不能重复审核"))
+                        || told.contains(QStringLiteral("不能取消审核")))
+                        break;
+                    ++retries;
+                }
+            }
+        });
+    for (std::thread &session : sessions)
+        session.join();
+
+    // Every attempt said how it ended.
+    std::map<QString, int> netAudits;
+    int shortages = 0, refusals = 0;
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        const Attempt &result = results[i];
+        ASSERT_EQ(result.messages.size(), 1) << operations[i].id.toStdString();
+        const QString op = operationName(operations[i].action);
+        if (result.posted) {
+            EXPECT_EQ(result.messages.first(), op + QStringLiteral("成功！"));
+            netAudits[operations[i].id] += operations[i].action == PostingAction::Audit ? 1 : -1;
+        } else {
+            EXPECT_TRUE(result.messages.first().startsWith(op + QStringLiteral("失败！原因："))) << result.messages.first().toStdString();
+            (result.messages.first().contains(QStringLiteral("将为负数")) ? shortages : refusals) += 1;
+        }
+    }
+    // Each document is audited at most once at a time: its successful audits less its cancels is its state.
+    for (const Operation &op : operations) {
+        const QString state = PostingFixture(db()).auditState(op.kind, op.id);
+        EXPECT_EQ(netAudits[op.id], state == u"T" ? 1 : 0) << op.id.toStdString();
+    }
+
+    // Each row holds exactly what the audited documents add up to, none below zero, none twice.
+    const std::map<Key, Totals> expected = auditedTotals(db());
+    QSqlQuery rows = db().exec(QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, KCJE FROM KC_KCDTB"));
+    int rowCount = 0;
+    while (rows.next()) {
+        ++rowCount;
+        const Key key{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()};
+        const Decimal quantity = toDecimal(rows.value(3), 4), amount = toDecimal(rows.value(4), 2);
+        SCOPED_TRACE((key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
+        ASSERT_TRUE(expected.count(key));
+        EXPECT_EQ(quantity, expected.at(key).quantity);
+        EXPECT_EQ(amount, expected.at(key).amount);
+        EXPECT_FALSE(quantity.isNegative());
+    }
+    EXPECT_EQ(rowCount, keys.size());
+    // The run met the rule it is about, and sessions that came second.
+    EXPECT_GT(shortages, 0);
+    EXPECT_GT(refusals, 0);
+    RecordProperty("shortages", shortages);
+    RecordProperty("refusals", refusals);
+    RecordProperty("retries", retries.load());
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(StockPostingConcurrencyTest);
+
+} // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything, generates large account sets on SQLite and on a throwaway PostgreSQL 15 cluster,
+# and runs the benchmarks on both. Each case prints one line "BENCH <case> <sqlite|postgres> <ms>"
+# among Google Benchmark's own table. Arguments go to the benchmark program (e.g.
+# --benchmark_filter=audit_in).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+
+source scripts/throwaway-pg.sh
+start_throwaway_pg
+
+export DEPOTRIX_BENCH_PG="$workdir,$port"
+export DEPOTRIX_BENCH_PG_USER=depotrix
+build/bin/depotrix_bench "$@"
