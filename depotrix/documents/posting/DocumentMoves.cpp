@@ -91,14 +91,15 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
     case StockEffect::None:
         break;
     case StockEffect::LinesIn:
+    case StockEffect::SignedDifference:  // a stocktake line carries its own sign
     case StockEffect::LinesOut: {
         const QString warehouse = readHeader(db, target, QStringLiteral("CKBM"), documentId).value(0).toString();
-        const int sign = target.effect == StockEffect::LinesIn ? 1 : -1;
+        const int sign = target.effect == StockEffect::LinesOut ? -1 : 1;
         for (const StoredGoods &line : readLines(db, target, documentId))
             moves.add(warehouse, line, sign, kCurrentLine);
         break;
     }
-    case StockEffect::Transfer: {
+    case StockEffect::TransferOutIn: {
         const QSqlQuery header = readHeader(db, target, QStringLiteral("DCCKBM, DRCKBM"), documentId);
         const QString from = header.value(0).toString(), to = header.value(1).toString();
         for (const StoredGoods &line : readLines(db, target, documentId)) {
@@ -107,11 +108,11 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
         }
         break;
     }
-    case StockEffect::Split:
-    case StockEffect::Assembly: {
+    case StockEffect::HeaderOutLinesIn:
+    case StockEffect::HeaderInLinesOut: {
         const QSqlQuery header = readHeader(db, target, QStringLiteral("CKBM, SPBM, PH, SL, JE"), documentId);
         const QString warehouse = header.value(0).toString();
-        const bool split = target.effect == StockEffect::Split;
+        const bool split = target.effect == StockEffect::HeaderOutLinesIn;
         moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"));
         for (const StoredGoods &line : readLines(db, target, documentId)) {
             // Components without stock keeping go into the product without leaving any stock.

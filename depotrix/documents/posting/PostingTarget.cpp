@@ -2,14 +2,15 @@
 
 #include <QStringList>
 
+PostingTarget postingTarget(const KindTraits &traits)
+{
+    return {traits.headerTable(), traits.lineTable(), traits.auditEffect};
+}
+
 bool isDocumentTarget(const PostingTarget &target)
 {
-    static const QStringList kinds = {QStringLiteral("QCKCD"), QStringLiteral("DHD"), QStringLiteral("SGD"),
-                                      QStringLiteral("RKD"),   QStringLiteral("BHD"), QStringLiteral("CKD"),
-                                      QStringLiteral("DBD"),   QStringLiteral("CLD"), QStringLiteral("ASS"),
-                                      QStringLiteral("PDD")};
-    for (const QString &kind : kinds)
-        if (target.headerTable == kind + QStringLiteral("_ZB") && target.lineTable == kind + QStringLiteral("_MX"))
+    for (const KindTraits &traits : allKindTraits())
+        if (target.headerTable == traits.headerTable() && target.lineTable == traits.lineTable())
             return true;
     return false;
 }

@@ -23,12 +23,22 @@ public:
     virtual std::optional<QString> addNewGoods() = 0;
 };
 
+// How an audit or its cancel ended.
+struct AuditOutcome {
+    bool done = false;
+    // The line number (XH; 0: the header's goods) whose stock would fall below zero: the form makes
+    // it current, since the refusal speaks of "当前行".
+    std::optional<int> shortLine;
+};
+
 // Audits a saved document and cancels its audit: flips SH and posts or reverses the stock in one
 // transaction of its own, refusing when SH is no longer what the session saw. Tells the user of
-// its outcome itself; throws DbError on failure, with nothing written.
+// its outcome itself; on failure nothing is written.
 class DocumentAuditor {
 public:
     virtual ~DocumentAuditor() = default;
-    virtual void audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &state) = 0;
-    virtual void cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &state) = 0;
+    virtual AuditOutcome audit(Database &db, const KindTraits &traits, const QString &number,
+                                 const LoginState &state) = 0;
+    virtual AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number,
+                                       const LoginState &state) = 0;
 };

@@ -533,9 +533,11 @@ bool DocumentSession::audit()
     if (!canAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("OK"), m_messages)
         || lacksWarehouseRightFor({}) || !save(SaveKind::BeforeAction))
         return false;
-    const bool done = guarded(m_messages, QStringLiteral("审核"), [&] { m_auditor->audit(m_db, m_traits, m_number, m_login); });
+    AuditOutcome outcome;
+    guarded(m_messages, QStringLiteral("审核"), [&] { outcome = m_auditor->audit(m_db, m_traits, m_number, m_login); });
+    m_shortLine = outcome.shortLine;
     guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
-    return done;
+    return outcome.done;
 }
 
 bool DocumentSession::cancelAudit()
@@ -543,10 +545,12 @@ bool DocumentSession::cancelAudit()
     if (!canCancelAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("Not OK"), m_messages)
         || lacksWarehouseRightFor({}))
         return false;
-    const bool done
-        = guarded(m_messages, QStringLiteral("弃审"), [&] { m_auditor->cancelAudit(m_db, m_traits, m_number, m_login); });
+    AuditOutcome outcome;
+    guarded(m_messages, QStringLiteral("弃审"),
+            [&] { outcome = m_auditor->cancelAudit(m_db, m_traits, m_number, m_login); });
+    m_shortLine = outcome.shortLine;
     guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
-    return done;
+    return outcome.done;
 }
 
 bool DocumentSession::commandEnabled(int command) const

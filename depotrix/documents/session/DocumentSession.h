@@ -114,6 +114,8 @@ public:
     bool deleteDocument();
     bool audit();
     bool cancelAudit();
+    // The line number (XH; 0: the header's goods) whose stock the last audit or cancel found short.
+    std::optional<int> shortLine() const { return m_shortLine; }
     bool canAudit() const { return m_auditor && commandActsIn(DocumentCommand::Audit, m_state); }
     bool canCancelAudit() const { return m_auditor && commandActsIn(DocumentCommand::CancelAudit, m_state); }
 
@@ -142,6 +144,7 @@ private:
     DocumentUiPort &m_ui;
     const KindTraits &m_traits;
     DocumentAuditor *m_auditor;
+    std::optional<int> m_shortLine;
     DocumentRepository m_repository;
     HeaderChoices m_choices;
     CachedDataSet m_header;

@@ -6,16 +6,18 @@
 
 namespace documentstest {
 
-void FlagOnlyAuditor::audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
+AuditOutcome FlagOnlyAuditor::audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
 {
     ++audits;
     db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'T' WHERE ID = ?"), {number});
+    return {true, std::nullopt};
 }
 
-void FlagOnlyAuditor::cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
+AuditOutcome FlagOnlyAuditor::cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
 {
     ++cancels;
     db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'F' WHERE ID = ?"), {number});
+    return {true, std::nullopt};
 }
 
 void DocumentTest::prepare()

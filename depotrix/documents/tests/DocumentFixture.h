@@ -33,8 +33,8 @@ public:
 // Counts the audits asked for and flips SH the way the poster will.
 class FlagOnlyAuditor : public DocumentAuditor {
 public:
-    void audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
-    void cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
+    AuditOutcome audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
+    AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
     int audits = 0;
     int cancels = 0;
 };

@@ -32,10 +32,10 @@ struct Kind {
 inline const Kind kOpening{"QCKCD", StockEffect::LinesIn};
 inline const Kind kStockIn{"RKD", StockEffect::LinesIn};
 inline const Kind kStockOut{"CKD", StockEffect::LinesOut};
-inline const Kind kStocktake{"PDD", StockEffect::LinesIn};
-inline const Kind kTransfer{"DBD", StockEffect::Transfer};
-inline const Kind kSplit{"CLD", StockEffect::Split};
-inline const Kind kAssembly{"ASS", StockEffect::Assembly};
+inline const Kind kStocktake{"PDD", StockEffect::SignedDifference};
+inline const Kind kTransfer{"DBD", StockEffect::TransferOutIn};
+inline const Kind kSplit{"CLD", StockEffect::HeaderOutLinesIn};
+inline const Kind kAssembly{"ASS", StockEffect::HeaderInLinesOut};
 inline const Kind kOrder{"DHD", StockEffect::None};
 
 struct Line {

@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
+#include "depotrix/documents/posting/PostingAuditor.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
@@ -100,12 +101,14 @@ private:
     MessageSink &m_messages;
 };
 
-DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, DocumentAuditor *auditor, QWidget *parent)
+DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_traits(traits)
 {
     setWindowTitle(traits.title);
     m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
-    m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits, auditor);
+    m_auditor = std::make_unique<PostingAuditor>(dm.messages());
+    m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
+                                                  m_auditor.get());
     m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
 
     auto *layout = new QVBoxLayout(this);
@@ -427,12 +430,22 @@ void DocumentForm::auditDocument()
 {
     m_session->audit();
     showDocument();
+    showShortLine();
 }
 
 void DocumentForm::cancelAudit()
 {
     m_session->cancelAudit();
     showDocument();
+    showShortLine();
+}
+
+// The refusal speaks of "当前行": make that line current.
+void DocumentForm::showShortLine()
+{
+    const std::optional<int> line = m_session->shortLine();
+    if (line && *line > 0 && *line <= m_session->lines().rowCount())
+        focusLine(*line - 1, QStringLiteral("SL"));
 }
 
 void DocumentForm::scanEntered()

@@ -23,7 +23,7 @@ class QToolBar;
 class DocumentForm : public QWidget {
     Q_OBJECT
 public:
-    DocumentForm(DataModule &dm, const KindTraits &traits, DocumentAuditor *auditor = nullptr, QWidget *parent = nullptr);
+    DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *parent = nullptr);
     ~DocumentForm() override;
 
     DocumentSession &session() { return *m_session; }
@@ -60,6 +60,7 @@ private:
     void gridLayout();
     void hotKeys();
     void auditDocument();
+    void showShortLine();
     void cancelAudit();
     void scanEntered();
     void stepDocument(bool next);
@@ -67,6 +68,7 @@ private:
     DataModule &m_dm;
     const KindTraits &m_traits;
     std::unique_ptr<GoodsChoices> m_goodsChoices;
+    std::unique_ptr<DocumentAuditor> m_auditor;
     std::unique_ptr<DocumentSession> m_session;
     HotKeyTable m_hotKeys;
     bool m_numberArmed = false;

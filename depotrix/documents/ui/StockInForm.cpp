@@ -1,3 +1,3 @@
 #include "depotrix/documents/ui/StockInForm.h"
 
-StockInForm::StockInForm(DataModule &dm, QWidget *parent) : DocumentForm(dm, kindTraits(DocumentKind::StockIn), nullptr, parent) {}
+StockInForm::StockInForm(DataModule &dm, QWidget *parent) : DocumentForm(dm, kindTraits(DocumentKind::StockIn), parent) {}
