@@ -83,7 +83,7 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(StockInFormTest, ScannedThreeTimesSavedAndReopenedGivesOneLineOfThree)
+TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfThreeInStock)
 {
     StockInForm *form = openFromMenu();
     ASSERT_NE(form, nullptr);
@@ -91,7 +91,8 @@ TEST_F(StockInFormTest, ScannedThreeTimesSavedAndReopenedGivesOneLineOfThree)
 
     typeAndEnter(form->numberBox(), kNumber);
     ASSERT_EQ(form->session().state(), DocumentState::New);
-    EXPECT_FALSE(form->action(QStringLiteral("audit"))->isEnabled()) << "auditing waits for the stock posting";
+    EXPECT_TRUE(form->action(QStringLiteral("audit"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("cancelAudit"))->isEnabled());
 
     auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
     ASSERT_NE(partner, nullptr);
@@ -126,6 +127,13 @@ TEST_F(StockInFormTest, ScannedThreeTimesSavedAndReopenedGivesOneLineOfThree)
     partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
     ASSERT_NE(partner, nullptr);
     EXPECT_EQ(partner->text(), QStringLiteral("G01"));
+
+    form->action(QStringLiteral("audit"))->trigger();
+    EXPECT_EQ(form->session().state(), DocumentState::Audited);
+    EXPECT_EQ(Decimal::fromText(dm.main().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'A001'")).toString()),
+              Decimal(3));
+    EXPECT_FALSE(form->action(QStringLiteral("audit"))->isEnabled());
+    EXPECT_TRUE(form->action(QStringLiteral("cancelAudit"))->isEnabled());
 }
 
 TEST_F(StockInFormTest, ClosingAnUnsavedDocumentAsksFirst)
