@@ -1,12 +1,14 @@
 #include "depotrix/reports/PeriodStockKinds.h"
 
+#include "depotrix/documents/KindTraits.h"
+
 namespace {
 
-PeriodStockSource source(const char *kind, bool onLines, const char *warehouse, StockCount count, StockMovement movement)
+PeriodStockSource source(DocumentKind kind, bool onLines, const char *warehouse, StockCount count, StockMovement movement)
 {
-    const QString code = QString::fromLatin1(kind);
-    return {code, code + QStringLiteral("_ZB"), onLines ? code + QStringLiteral("_MX") : QString(),
-            QString::fromLatin1(warehouse), count, movement};
+    const KindTraits &traits = kindTraits(kind);
+    return {traits.code, traits.headerTable(), onLines ? traits.lineTable() : QString(), QString::fromLatin1(warehouse),
+            count, movement};
 }
 
 } // namespace
@@ -14,7 +16,7 @@ PeriodStockSource source(const char *kind, bool onLines, const char *warehouse, 
 const PeriodStockSource &openingStockSource()
 {
     static const PeriodStockSource opening =
-        source("QCKCD", true, "CKBM", StockCount::Opening, StockMovement::StockIn);
+        source(DocumentKind::OpeningStock, true, "CKBM", StockCount::Opening, StockMovement::StockIn);
     return opening;
 }
 
@@ -23,15 +25,15 @@ const QList<PeriodStockSource> &periodStockSources()
     using C = StockCount;
     using M = StockMovement;
     static const QList<PeriodStockSource> sources = {
-        source("RKD", true, "CKBM", C::Incoming, M::StockIn),
-        source("CLD", true, "CKBM", C::Incoming, M::SplitResult),
-        source("ASS", false, "CKBM", C::Incoming, M::AssemblyProduct),
-        source("DBD", true, "DRCKBM", C::Incoming, M::TransferIn),
-        source("CKD", true, "CKBM", C::Outgoing, M::StockOut),
-        source("PDD", true, "CKBM", C::SignedPerGoods, M::StocktakeGain),
-        source("CLD", false, "CKBM", C::Outgoing, M::SplitSource),
-        source("ASS", true, "CKBM", C::Outgoing, M::AssemblyComponent),
-        source("DBD", true, "DCCKBM", C::Outgoing, M::TransferOut),
+        source(DocumentKind::StockIn, true, "CKBM", C::Incoming, M::StockIn),
+        source(DocumentKind::Split, true, "CKBM", C::Incoming, M::SplitResult),
+        source(DocumentKind::Assembly, false, "CKBM", C::Incoming, M::AssemblyProduct),
+        source(DocumentKind::Transfer, true, "DRCKBM", C::Incoming, M::TransferIn),
+        source(DocumentKind::StockOut, true, "CKBM", C::Outgoing, M::StockOut),
+        source(DocumentKind::Stocktake, true, "CKBM", C::SignedPerGoods, M::StocktakeGain),
+        source(DocumentKind::Split, false, "CKBM", C::Outgoing, M::SplitSource),
+        source(DocumentKind::Assembly, true, "CKBM", C::Outgoing, M::AssemblyComponent),
+        source(DocumentKind::Transfer, true, "DCCKBM", C::Outgoing, M::TransferOut),
     };
     return sources;
 }

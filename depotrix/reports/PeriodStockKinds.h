@@ -6,7 +6,7 @@
 // Where the period reports find each movement of stock, and how it counts. One row per source:
 // a kind whose header and lines move goods in opposite directions (split, assembly) or into two
 // warehouses (transfer) has two rows. This is the posting direction of each kind seen from the
-// reports; it is kept here, in one table, until the documents' own kind table can give it.
+// reports; the tables come from the documents' kind table.
 
 // The movement columns of the movement report; the stock analysis adds the incoming ones into its
 // increase and the outgoing ones into its decrease.
