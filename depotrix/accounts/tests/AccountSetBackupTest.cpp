@@ -159,6 +159,10 @@ TEST_P(AccountSetBackupTest, TheTickedRowsAndTheirFilesAreDeletedButFilesOutside
 {
     for (int i = 1; i <= 5; ++i)
         ASSERT_TRUE(backup().run(QStringLiteral("b%1.bak").arg(i), {}));
+    // The backups ran within one second; the list is in time order, so give each its own time.
+    for (int i = 1; i <= 5; ++i)
+        m_dm->main().exec(QStringLiteral("UPDATE GG_LOG_BF SET BF_TIME = ? WHERE BF_FILE LIKE ?"),
+                          {QStringLiteral("2026-01-0%1 10:00:00").arg(i), QStringLiteral("%b%1.bak").arg(i)});
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("keep.bak"));
     QFile(QDir(backupFolder()).filePath(QStringLiteral("b4.bak"))).copy(outside);
