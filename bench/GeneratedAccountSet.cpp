@@ -1,27 +1,12 @@
 #include "bench/GeneratedAccountSet.h"
 
-#include "depotrix/shell/catalogue/AccountSetBuilder.h"
-#include "depotrix/shell/catalogue/InitialData.h"
-#include "depotrix/shell/catalogue/TableCatalogue.h"
-
 #include "common/Database.h"
-#include "common/MessageSink.h"
 #include "common/MultiRowStatement.h"
+#include "testsupport/AccountSetFixture.h"
 
 #include <QStringList>
 
 namespace {
-
-// Collects what the builder would ask, and answers No so that the first failure ends the build.
-class RefusingSink : public MessageSink {
-public:
-    MsgButton show(const Message &message) override
-    {
-        asked << message.text;
-        return MsgNo;
-    }
-    QStringList asked;
-};
 
 QString warehouseCode(int index)
 {
@@ -49,11 +34,7 @@ QString openingBatch()
 
 void fill(Database &db, const AccountSetSize &size)
 {
-    RefusingSink sink;
-    const TableCatalogue &catalogue = TableCatalogue::shipped();
-    if (!AccountSetBuilder::createTables(db, catalogue, 0, sink)
-        || !AccountSetBuilder::inputData(db, catalogue, false, InitialData::shippedFolder(), sink))
-        throw DbError(sink.asked.join(u'\n'));
+    testsupport::createAccountSetSchema(db);
 
     Transaction tx(db);
     {
