@@ -1,5 +1,6 @@
 #include "depotrix/documents/session/DocumentSession.h"
 
+#include "depotrix/documents/session/LineCaptions.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -48,6 +49,7 @@ DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &m
       m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits))
 {
     m_repository.prepare(m_header, m_lines);
+    captionLineFields(m_lines);
 }
 
 bool DocumentSession::isAuditedFlag(const QString &sh)

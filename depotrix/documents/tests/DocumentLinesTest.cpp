@@ -16,6 +16,17 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
+TEST_P(DocumentLinesTest, EveryShownLineColumnHasAChineseTitle)
+{
+    auto s = session();
+    const CachedDataSet &lines = s->lines();
+    for (const char *name : {"XH", "JLDW", "MJSL", "PH", "SL", "JS", "SS", "DJ", "JE"}) {
+        ASSERT_TRUE(lines.hasField(QString::fromLatin1(name))) << name;
+        EXPECT_NE(lines.field(QString::fromLatin1(name)).caption(), QString::fromLatin1(name)) << name;
+    }
+    EXPECT_EQ(lines.field(QStringLiteral("XH")).caption(), QStringLiteral("序号"));
+}
+
 TEST_P(DocumentLinesTest, LineCheckTable)
 {
     struct Case {
