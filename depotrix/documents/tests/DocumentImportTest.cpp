@@ -134,14 +134,14 @@ TEST_P(DocumentImportTest, ACancelledOrFailedImportLeavesTheLinesAndTheSwitchOn)
     const QList<QVariantList> refusedSheet = {captions, {str("A001"), QVariant(), 123456789012345.0, QVariant()}};
     struct Case {
         const char *name;
-        std::function<int(DocumentImportTest &, DocumentSession &)> run;
+        std::function<int(DocumentSession &)> run;
     } cases[] = {
         {"the question answered No",
-         [&](DocumentImportTest &t, DocumentSession &s) { return t.importSheet(s, t.sheet(goodSheet), MsgNo); }},
+         [&](DocumentSession &s) { return importSheet(s, sheet(goodSheet), MsgNo); }},
         {"the first row refused",
-         [&](DocumentImportTest &t, DocumentSession &s) { return t.importSheet(s, t.sheet(refusedSheet), MsgYes); }},
+         [&](DocumentSession &s) { return importSheet(s, sheet(refusedSheet), MsgYes); }},
         {"the dialog closed without importing",
-         [](DocumentImportTest &, DocumentSession &s) { return s.importLines([](const RowImportHooks &) { return 0; }); }},
+         [](DocumentSession &s) { return s.importLines([](const RowImportHooks &) { return 0; }); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +150,7 @@ TEST_P(DocumentImportTest, ACancelledOrFailedImportLeavesTheLinesAndTheSwitchOn)
         saveStockInMapping(*s);
         ASSERT_GE(s->fillGoods(QStringLiteral("A001"), DocumentSession::FillMode::Picked, 0).row, 0);
 
-        EXPECT_EQ(c.run(*this, *s), 0);
+        EXPECT_EQ(c.run(*s), 0);
 
         EXPECT_EQ(s->lines().rowCount(), 1);
         EXPECT_EQ(s->lines().text(0, QStringLiteral("SPBM")), QStringLiteral("A001"));
