@@ -1,7 +1,9 @@
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 
 #include "depotrix/accounts/RegistryRows.h"
+#include "depotrix/accounts/ui/UpgradeDialog.h"
 
+#include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -135,7 +137,8 @@ void AccountSetRegistryDialog::buildUi()
     auto *formal = new QPushButton(QStringLiteral("创建正式数据库"), m_pageBox);
     auto *demo = new QPushButton(QStringLiteral("创建演示数据库"), m_pageBox);
     m_public = new QPushButton(m_pageBox);
-    for (QPushButton *b : {formal, demo, m_public}) {
+    auto *upgrade = new QPushButton(QStringLiteral("升级数据库"), m_pageBox);
+    for (QPushButton *b : {formal, demo, m_public, upgrade}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -155,6 +158,7 @@ void AccountSetRegistryDialog::buildUi()
     connect(formal, &QPushButton::clicked, this, [this] { createDatabase(false); });
     connect(demo, &QPushButton::clicked, this, [this] { createDatabase(true); });
     connect(m_public, &QPushButton::clicked, this, [this] { runPublicAction(); });
+    connect(upgrade, &QPushButton::clicked, this, &AccountSetRegistryDialog::upgradeDatabase);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString start = programPath(m_dm.programFolder(), QStringLiteral("data"));
         QFileDialog dialog(this, QStringLiteral("选择数据库"), start, QStringLiteral("SQLite files (*.db)"));
@@ -365,6 +369,20 @@ bool AccountSetRegistryDialog::runPublicAction()
         m_dm.messages().failure(m_public->text(), errorText(e));
         return false;
     }
+}
+
+void AccountSetRegistryDialog::upgradeDatabase()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const AccountSet set = rowAt(row);
+    if (!AccountSetConnector(m_dm).connectTo(set))
+        return;
+    // Nobody has logged in yet: an editable script would be a console over every registered database.
+    const bool mayEditScript = setup().confirmAdministrator(m_dm.main(), set.name);
+    UpgradeDialog(m_dm, m_dm.main(), &m_dm.registry(), mayEditScript, this).exec();
+    m_dm.closeDatabase();
 }
 
 void AccountSetRegistryDialog::done(int result)

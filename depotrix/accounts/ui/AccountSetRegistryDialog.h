@@ -35,6 +35,10 @@ public:
     void deleteRow();
     bool createDatabase(bool demo);
     bool runPublicAction();
+    // "升级数据库": connects to the row's account set and runs the upgrade dialog on it and on the
+    // registry. Only with the account set's administrator password may the script be changed; without
+    // it the shipped script runs as it stands.
+    void upgradeDatabase();
 
 protected:
     void done(int result) override;

@@ -434,6 +434,78 @@ void DocumentSession::calculate()
     }
 }
 
+// ---- Excel import of lines
+
+int DocumentSession::importLines(const std::function<int(const RowImportHooks &)> &appendRows)
+{
+    if (!editable())
+        return 0;
+    const int before = m_lines.rowCount();
+    RowImportHooks hooks;
+    hooks.prepareRow = [this](CachedDataSet &lines, int row) {
+        lines.setValue(row, field("ID"), m_number);
+        lines.setValue(row, field("XH"), row + 1);
+    };
+    m_recalculate = false;
+    try {
+        appendRows(hooks);
+        if (m_traits.kind == DocumentKind::StockIn) {
+            for (int row = before; row < m_lines.rowCount(); ++row)
+                completeImportedStockInLine(row);
+        }
+    } catch (...) {
+        m_recalculate = true;
+        calculate();
+        throw;
+    }
+    m_recalculate = true;
+    calculate();
+    return m_lines.rowCount() - before;
+}
+
+// A sheet often carries only a code or a bar code: the goods fill what it left empty, and the
+// quantity, packages, price and amount are derived where the sheet gave only some of them. Imported
+// lines get no batch, so batch goods must be completed by hand before saving.
+void DocumentSession::completeImportedStockInLine(int row)
+{
+    const QString code = m_lines.text(row, field("SPBM")).trimmed();
+    const QString barcode = m_lines.hasField(field("SPTM")) ? m_lines.text(row, field("SPTM")).trimmed() : QString();
+    if (code.isEmpty() && barcode.isEmpty())
+        return;
+    const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode);
+    if (goods) {
+        const auto fillText = [&](const QString &name, const QString &value) {
+            if (m_lines.hasField(name) && m_lines.text(row, name).trimmed().isEmpty())
+                m_lines.setValue(row, name, value);
+        };
+        // Without its code a line found by its bar code would be dropped as empty when saved.
+        fillText(field("SPBM"), goods->code);
+        fillText(field("SPTM"), goods->barcode);
+        fillText(field("SPMC"), goods->name);
+        for (int i = 0; i < 4; ++i)
+            fillText(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
+        fillText(field("JLDW"), goods->unit);
+        fillText(field("CB"), goods->costing);
+        if (m_lines.hasField(field("MJSL")) && m_lines.decimal(row, field("MJSL")).isZero())
+            m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods->perPackage));
+    }
+    Line line(*this, row);
+    if (m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"))) {
+        const Decimal quantity = m_lines.decimal(row, field("SL"));
+        const Decimal packaged = m_lines.decimal(row, field("JS")) + m_lines.decimal(row, field("SS"));
+        if (quantity > Decimal() && packaged.isZero())
+            recalcPackageQty(field("SL"), line, m_packagesBusy, m_login.qtyDecimals);
+        else if (quantity.isZero() && packaged > Decimal())
+            recalcPackageQty(field("SS"), line, m_packagesBusy, m_login.qtyDecimals);
+    }
+    if (m_lines.decimal(row, field("DJ")).isZero())
+        m_lines.setValue(row, field("DJ"), QVariant::fromValue(goods ? goods->price : Decimal()));
+    if (m_lines.decimal(row, field("JE")).isZero()) {
+        const Decimal amount = m_lines.decimal(row, field("SL")).multipliedRounded(m_lines.decimal(row, field("DJ")), 2);
+        m_lines.setValue(row, field("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
+    }
+}
+
 // ---- checks and writes
 
 std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row, const QString &message)

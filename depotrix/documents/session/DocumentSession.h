@@ -6,11 +6,13 @@
 #include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/documents/session/HeaderChoices.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -107,6 +109,13 @@ public:
     // Header totals ZSL, ZJS, ZSS, ZJE from the lines (only while the switch is on).
     void calculate();
 
+    // ---- Excel import of lines
+    // Runs `appendRows` (the import dialog, given the hooks that number each appended line) with the
+    // recalculation switch off. Afterwards the switch is on again and the totals are recalculated,
+    // however the import ended; when lines were appended, a stock-in completes them from the goods.
+    // Returns the number of lines appended; without an editable document nothing runs.
+    int importLines(const std::function<int(const RowImportHooks &)> &appendRows);
+
     // ---- checks and writes
     std::optional<CheckFailure> checkHeader();
     std::optional<CheckFailure> checkLines();
@@ -136,6 +145,7 @@ private:
     bool lacksWarehouseRightFor(const QString &column);
     int lineOfGoods(const QString &code) const;
     void copyGoods(int row, const GoodsRow &goods);
+    void completeImportedStockInLine(int row);
     std::optional<CheckFailure> fail(const QString &column, int row, const QString &message);
 
     Database &m_db;

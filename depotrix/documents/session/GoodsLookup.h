@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class Database;
 
@@ -28,3 +29,6 @@ enum class GoodsMatch {
 
 // Enabled goods matching `text` (trimmed; letter case ignored), in category and code order.
 QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match);
+
+// The goods a line names, enabled or not: by its code, or by its bar code when it has no code.
+std::optional<GoodsRow> goodsOfLine(Database &db, const QString &code, const QString &barcode);

@@ -11,6 +11,7 @@
 #include "depotrix/shell/printing/ReportLayout.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
@@ -410,10 +411,11 @@ void DocumentForm::printDocument()
 
 void DocumentForm::importLines()
 {
-    // The Excel row import joins here; the lines stay as they are meanwhile.
-    if (!m_session->isOpen() || m_session->isAudited())
-        return;
-    m_dm.messages().info(QStringLiteral("从Excel导入明细的功能还没有提供！"));
+    guarded(m_dm.messages(), QStringLiteral("导入"), [&] {
+        m_session->importLines([&](const RowImportHooks &hooks) {
+            return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_traits.code, hooks);
+        });
+    });
 }
 
 void DocumentForm::gridLayout()
