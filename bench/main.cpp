@@ -1,10 +1,12 @@
 #include "bench/BenchDocuments.h"
 #include "bench/BenchEngine.h"
 #include "bench/BenchLineReporter.h"
+#include "bench/GeneratedAccountSet.h"
+#include "bench/LastMessage.h"
+#include "bench/PeriodAccountSet.h"
+#include "bench/PeriodCases.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
-
-#include "common/MessageSink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the last thing posting said, to explain a failure.
-class LastMessage : public MessageSink {
-public:
-    MsgButton show(const Message &message) override
-    {
-        text = message.text;
-        return MsgOk;
-    }
-    QString text;
-};
 
 struct PostingCase {
     const char *name;
@@ -72,6 +63,22 @@ void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase 
     state.counters["lines"] = document.lines;
 }
 
+// The posting cases' account set: 100,000 goods with stock in two warehouses and their documents.
+QString generatePostingSet(Database &db)
+{
+    const AccountSetSize size;
+    GeneratedAccountSet::fill(db, size);
+    BenchDocuments::addAll(db);
+    return QStringLiteral("%1 goods, %2 stock rows and the documents").arg(size.goods).arg(size.goods * size.warehouses);
+}
+
+QString generatePeriodSet(Database &db)
+{
+    const int lines = PeriodAccountSet::lineCount();
+    PeriodAccountSet::fill(db, lines);
+    return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(lines);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,13 +90,15 @@ int main(int argc, char **argv)
     for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
         if (!BenchEngine::available(engine))
             continue;
-        BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine)).get();
+        BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePostingSet)).get();
         for (const PostingCase &postingCase : kCases)
             benchmark::RegisterBenchmark((std::string(postingCase.name) + '/' + bench->name()).c_str(),
                                          [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);
+        // Generated only when a period case runs.
+        PeriodCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet)));
     }
 
     BenchLineReporter reporter;
