@@ -51,6 +51,24 @@ protected:
         const PostingOutcome outcome =
             postDocument(db(), postingTarget(*kindTraitsByCode(doc.kind)), PostingAction::Audit, doc.id, posting, told);
         ASSERT_TRUE(outcome.posted) << doc.id.toStdString();
+        if (postedAmount(doc) != savedAmount(doc))
+            ++residueTakers;
+    }
+
+    static Decimal savedAmount(const Document &doc)
+    {
+        Decimal total = doc.headerGoods ? doc.headerGoods->amount : Decimal();
+        for (const Line &line : doc.lines)
+            total += line.amount;
+        return total;
+    }
+    // The amounts as the audit left them: a line that emptied its stock row took the row's residue.
+    Decimal postedAmount(const Document &doc)
+    {
+        Decimal total = toDecimal(db().scalar(QStringLiteral("select sum(JE) from %1_MX where ID = ?").arg(doc.kind), {doc.id}), 2);
+        if (doc.headerGoods)
+            total += toDecimal(db().scalar(QStringLiteral("select JE from %1_ZB where ID = ?").arg(doc.kind), {doc.id}), 2);
+        return total;
     }
 
     Line randomLine(QRandomGenerator &random, bool signedQuantity = false)
@@ -114,12 +132,15 @@ protected:
 
     LoginState state;
     PostingOptions posting;
+    int residueTakers = 0;  // audited documents whose amounts the audit changed
     RecordingMessageSink messages;
 };
 
 TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
 {
     writeRandomYear(20240601);
+    // The sequence empties stock rows, so the reports must also agree with the amounts the audit moved.
+    EXPECT_GT(residueTakers, 0);
     for (const QDate &from : {QDate(2024, 1, 1), QDate(2024, 7, 15)}) {
         for (const QString &warehouse : kLeaves + QStringList{QStringLiteral("01")}) {
             SCOPED_TRACE((warehouse + u' ' + from.toString(Qt::ISODate)).toStdString());
