@@ -8,7 +8,7 @@
 
 #include "depotrix/documents/posting/DocumentPosting.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -83,7 +83,10 @@ QString generatePeriodSet(Database &db)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The reports lay out their print columns with fonts, which need a GUI application; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     std::vector<std::unique_ptr<BenchEngine>> engines;
