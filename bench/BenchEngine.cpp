@@ -1,8 +1,5 @@
 #include "bench/BenchEngine.h"
 
-#include "bench/BenchDocuments.h"
-#include "bench/GeneratedAccountSet.h"
-
 #include "common/PostgresAdmin.h"
 
 #include <QElapsedTimer>
@@ -48,10 +45,7 @@ Database &BenchEngine::db()
     m_db = Database::open(spec);
     QElapsedTimer timer;
     timer.start();
-    const AccountSetSize size;
-    GeneratedAccountSet::fill(*m_db, size);
-    BenchDocuments::addAll(*m_db);
-    std::fprintf(stderr, "%s: %d goods, %d stock rows and the documents generated in %lld ms\n", name(), size.goods,
-                 size.goods * size.warehouses, static_cast<long long>(timer.elapsed()));
+    const QString written = m_generate(*m_db);
+    std::fprintf(stderr, "%s: %s generated in %lld ms\n", name(), qPrintable(written), static_cast<long long>(timer.elapsed()));
     return *m_db;
 }

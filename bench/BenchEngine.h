@@ -2,8 +2,10 @@
 
 #include "common/Database.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // One engine's account set for a benchmark run, generated on first use: an SQLite file in a temporary
@@ -11,7 +13,10 @@
 // "socket folder,port", login DEPOTRIX_BENCH_PG_USER), dropped again at the end.
 class BenchEngine {
 public:
-    explicit BenchEngine(Engine engine) : m_engine(engine) {}
+    // Generates the account set in an empty database and says what it wrote.
+    using Generator = std::function<QString(Database &)>;
+
+    BenchEngine(Engine engine, Generator generate) : m_engine(engine), m_generate(std::move(generate)) {}
     ~BenchEngine();
     BenchEngine(const BenchEngine &) = delete;
     BenchEngine &operator=(const BenchEngine &) = delete;
@@ -20,13 +25,14 @@ public:
     static bool available(Engine engine);
     // "sqlite" or "postgres", as the result lines name the engines.
     const char *name() const { return m_engine == Engine::SQLite ? "sqlite" : "postgres"; }
-    // Opens and generates the account set and its documents the first time.
+    // Opens and generates the account set the first time.
     Database &db();
 
 private:
     static ConnectionSpec server();
 
     Engine m_engine;
+    Generator m_generate;
     QTemporaryDir m_folder;
     QString m_database;
     std::unique_ptr<Database> m_db;

@@ -1,12 +1,14 @@
 #include "bench/BenchDocuments.h"
 #include "bench/BenchEngine.h"
 #include "bench/BenchLineReporter.h"
+#include "bench/GeneratedAccountSet.h"
+#include "bench/LastMessage.h"
+#include "bench/PeriodAccountSet.h"
+#include "bench/PeriodCases.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
 
-#include "common/MessageSink.h"
-
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the last thing posting said, to explain a failure.
-class LastMessage : public MessageSink {
-public:
-    MsgButton show(const Message &message) override
-    {
-        text = message.text;
-        return MsgOk;
-    }
-    QString text;
-};
 
 struct PostingCase {
     const char *name;
@@ -72,24 +63,45 @@ void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase 
     state.counters["lines"] = document.lines;
 }
 
+// The posting cases' account set: 100,000 goods with stock in two warehouses and their documents.
+QString generatePostingSet(Database &db)
+{
+    const AccountSetSize size;
+    GeneratedAccountSet::fill(db, size);
+    BenchDocuments::addAll(db);
+    return QStringLiteral("%1 goods, %2 stock rows and the documents").arg(size.goods).arg(size.goods * size.warehouses);
+}
+
+QString generatePeriodSet(Database &db)
+{
+    const int lines = PeriodAccountSet::lineCount();
+    PeriodAccountSet::fill(db, lines);
+    return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(lines);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The reports lay out their print columns with fonts, which need a GUI application; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
     std::vector<std::unique_ptr<BenchEngine>> engines;
     for (const Engine engine : {Engine::SQLite, Engine::PostgreSQL}) {
         if (!BenchEngine::available(engine))
             continue;
-        BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine)).get();
+        BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePostingSet)).get();
         for (const PostingCase &postingCase : kCases)
             benchmark::RegisterBenchmark((std::string(postingCase.name) + '/' + bench->name()).c_str(),
                                          [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(3);
+        // Generated only when a period case runs.
+        PeriodCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet)));
     }
 
     BenchLineReporter reporter;

@@ -3,6 +3,9 @@
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
+#include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/posting/DocumentPosting.h"
+
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -21,33 +24,6 @@ const QDate kYearEnd(2024, 12, 31);
 const QStringList kLeaves = {QStringLiteral("0101"), QStringLiteral("0102"), QStringLiteral("02")};
 const QStringList kGoods = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
-// The stock rows an audit writes, by the posting directions of the kinds: increments under the
-// (warehouse, goods, batch) key. Stands in for the stock poster of the documents.
-void post(Database &db, const Document &doc)
-{
-    const auto move = [&db](const QString &warehouse, const Line &line, int sign) {
-        const QVariantList key = {warehouse, line.goods};
-        if (!db.scalar(QStringLiteral("select 1 from KC_KCDTB where CKBM = ? and SPBM = ? and PH = ''"), key).isValid())
-            db.exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values (?, ?, '', 0, 0)"), key);
-        const Decimal quantity = sign > 0 ? line.quantity : -line.quantity;
-        const Decimal amount = sign > 0 ? line.amount : -line.amount;
-        db.exec(QStringLiteral("update KC_KCDTB set KCSL = KCSL + ?, KCJE = KCJE + ? where CKBM = ? and SPBM = ? and PH = ''"),
-                {quantity.toString(), amount.toString(), warehouse, line.goods});
-    };
-    Transaction transaction(db);
-    if (doc.headerGoods)
-        move(doc.warehouse, *doc.headerGoods, doc.kind == u"ASS" ? +1 : -1);
-    for (const Line &line : doc.lines) {
-        if (doc.kind == u"DBD") {
-            move(doc.warehouse, line, -1);
-            move(doc.target, line, +1);
-        } else {
-            move(doc.warehouse, line, doc.kind == u"CKD" || doc.kind == u"ASS" ? -1 : +1);
-        }
-    }
-    transaction.commit();
-}
-
 class PeriodStockInvariantTest : public testsupport::AccountSetTest {
 protected:
     void prepare() override
@@ -58,6 +34,41 @@ protected:
         state.priceDecimals = 2;
         for (const QString &code : kGoods)
             db().exec(QStringLiteral("insert into BM_SP (BM, MC) values (?, ?)"), {code, QStringLiteral("货") + code});
+        // Every audit posts, so every kind moves stock whatever the random order leaves in a row.
+        posting.allowNegativeStock = true;
+        posting.priceDecimals = state.priceDecimals;
+        posting.operatorName = state.currentLoginName;
+    }
+
+    // Saves the document unaudited and audits it through the stock poster, as the document forms do.
+    void save(Document doc, bool audited)
+    {
+        doc.audit = QStringLiteral("F");
+        insert(db(), doc);
+        if (!audited)
+            return;
+        RecordingMessageSink told;
+        const PostingOutcome outcome =
+            postDocument(db(), postingTarget(*kindTraitsByCode(doc.kind)), PostingAction::Audit, doc.id, posting, told);
+        ASSERT_TRUE(outcome.posted) << doc.id.toStdString();
+        if (postedAmount(doc) != savedAmount(doc))
+            ++residueTakers;
+    }
+
+    static Decimal savedAmount(const Document &doc)
+    {
+        Decimal total = doc.headerGoods ? doc.headerGoods->amount : Decimal();
+        for (const Line &line : doc.lines)
+            total += line.amount;
+        return total;
+    }
+    // The amounts as the audit left them: a line that emptied its stock row took the row's residue.
+    Decimal postedAmount(const Document &doc)
+    {
+        Decimal total = toDecimal(db().scalar(QStringLiteral("select sum(JE) from %1_MX where ID = ?").arg(doc.kind), {doc.id}), 2);
+        if (doc.headerGoods)
+            total += toDecimal(db().scalar(QStringLiteral("select JE from %1_ZB where ID = ?").arg(doc.kind), {doc.id}), 2);
+        return total;
     }
 
     Line randomLine(QRandomGenerator &random, bool signedQuantity = false)
@@ -85,9 +96,7 @@ protected:
         int number = 0;
         const auto id = [&number] { return QStringLiteral("D%1").arg(++number, 6, 10, QChar(u'0')); };
         for (const QString &warehouse : kLeaves) {
-            Document opening{QStringLiteral("QCKCD"), id(), QDate(2024, 1, 1), warehouse, {}, {}, randomLines(random)};
-            insert(db(), opening);
-            post(db(), opening);
+            save({QStringLiteral("QCKCD"), id(), QDate(2024, 1, 1), warehouse, {}, {}, randomLines(random)}, true);
         }
         const QStringList kinds = {QStringLiteral("RKD"), QStringLiteral("CKD"), QStringLiteral("DBD"),
                                    QStringLiteral("CLD"), QStringLiteral("ASS"), QStringLiteral("PDD")};
@@ -105,11 +114,7 @@ protected:
             if (doc.kind == u"CLD" || doc.kind == u"ASS")
                 doc.headerGoods = randomLine(random);
             doc.lines = randomLines(random, doc.kind == u"PDD");
-            const bool audited = random.bounded(10) != 0;
-            doc.audit = audited ? QStringLiteral("T") : QStringLiteral("F");
-            insert(db(), doc);
-            if (audited)
-                post(db(), doc);
+            save(doc, random.bounded(10) != 0);
         }
         all.commit();
     }
@@ -126,12 +131,16 @@ protected:
     }
 
     LoginState state;
+    PostingOptions posting;
+    int residueTakers = 0;  // audited documents whose amounts the audit changed
     RecordingMessageSink messages;
 };
 
 TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
 {
     writeRandomYear(20240601);
+    // The sequence empties stock rows, so the reports must also agree with the amounts the audit moved.
+    EXPECT_GT(residueTakers, 0);
     for (const QDate &from : {QDate(2024, 1, 1), QDate(2024, 7, 15)}) {
         for (const QString &warehouse : kLeaves + QStringList{QStringLiteral("01")}) {
             SCOPED_TRACE((warehouse + u' ' + from.toString(Qt::ISODate)).toStdString());

@@ -1,0 +1,152 @@
+#include "bench/PeriodCases.h"
+
+#include "bench/BenchEngine.h"
+#include "bench/LastMessage.h"
+#include "bench/PeriodAccountSet.h"
+
+#include "depotrix/reports/MovementReport.h"
+#include "depotrix/reports/StockAnalysisReport.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/SqlValues.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+enum class Report { StockAnalysis, Movement };
+
+struct PeriodCase {
+    const char *name;
+    Report report;
+    PeriodStockRequest request;
+};
+
+const QList<PeriodCase> &periodCases()
+{
+    static const QList<PeriodCase> cases = {
+        {"period_month_all", Report::StockAnalysis, {QDate(2024, 6, 1), QDate(2024, 6, 30)}},
+        {"period_year_all", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)}},
+        {"period_year_leaf", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31), PeriodAccountSet::leafWarehouse()}},
+        {"movement_year_all", Report::Movement, {QDate(2024, 1, 1), QDate(2024, 12, 31)}},
+    };
+    return cases;
+}
+
+LoginState reportLogin()
+{
+    LoginState state;
+    state.currentLoginName = QStringLiteral("admin");
+    state.serverDate = QDate(2025, 6, 30);  // not D2: no comparison with the current stock
+    state.qtyDecimals = 4;
+    state.priceDecimals = 2;
+    return state;
+}
+
+// The rows every case reads: 2024 has no opening stock, so the reports take every audited line up to
+// D2. One statement sums them per goods with the kinds' signs.
+struct KindRows {
+    const char *header;
+    const char *lines;  // nullptr: the header's own goods
+    const char *warehouse;
+    const char *sign;
+};
+const KindRows kKindRows[] = {
+    {"QCKCD_ZB", "QCKCD_MX", "CKBM", ""},  {"RKD_ZB", "RKD_MX", "CKBM", ""},   {"CLD_ZB", "CLD_MX", "CKBM", ""},
+    {"ASS_ZB", nullptr, "CKBM", ""},       {"DBD_ZB", "DBD_MX", "DRCKBM", ""}, {"CKD_ZB", "CKD_MX", "CKBM", "-"},
+    {"PDD_ZB", "PDD_MX", "CKBM", ""},      {"CLD_ZB", nullptr, "CKBM", "-"},   {"ASS_ZB", "ASS_MX", "CKBM", "-"},
+    {"DBD_ZB", "DBD_MX", "DCCKBM", "-"},
+};
+
+int rawAggregate(Database &db, const PeriodStockRequest &request)
+{
+    QString sql = QStringLiteral("select SPBM, sum(SL), sum(JE) from (");
+    QVariantList params;
+    bool first = true;
+    for (const KindRows &kind : kKindRows) {
+        const QString source = kind.lines ? QStringLiteral("M") : QStringLiteral("Z");
+        sql += (first ? QString() : QStringLiteral(" union all "))
+               + QStringLiteral("select %1.SPBM, %2%1.SL as SL, %2%1.JE as JE from %3 Z")
+                     .arg(source, QString::fromLatin1(kind.sign), QString::fromLatin1(kind.header));
+        if (kind.lines)
+            sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(QString::fromLatin1(kind.lines));
+        sql += QStringLiteral(" where Z.SH in ('T', 'Y') and Z.RQ < ?");
+        params.append(toBindValue(request.to.addDays(1)));
+        if (request.warehouse != allCode()) {
+            sql += QStringLiteral(" and Z.%1 like ?").arg(QString::fromLatin1(kind.warehouse));
+            params.append(request.warehouse + u'%');
+        }
+        first = false;
+    }
+    sql += QStringLiteral(") T group by SPBM");
+    QSqlQuery result = db.exec(sql, params);
+    int rows = 0;
+    while (result.next())
+        ++rows;
+    return rows;
+}
+
+bool runReport(Database &db, const PeriodCase &periodCase, LastMessage &told, int &rows)
+{
+    const LoginState state = reportLogin();
+    if (periodCase.report == Report::StockAnalysis) {
+        StockAnalysisReport report(db, state, told);
+        if (!report.compute(periodCase.request))
+            return false;
+        rows = report.table().rowCount();
+    } else {
+        MovementReport report(db, state, told);
+        if (!report.compute(periodCase.request, MovementMode::Quantity))
+            return false;
+        rows = report.table().rowCount();
+    }
+    return true;
+}
+
+void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &periodCase, bool raw)
+{
+    Database &db = engine.db();
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (raw) {
+            rows = rawAggregate(db, periodCase.request);
+        } else {
+            LastMessage told;
+            if (!runReport(db, periodCase, told, rows)) {
+                state.SkipWithError(told.text.toStdString().c_str());
+                return;
+            }
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = rows;
+}
+
+} // namespace
+
+namespace PeriodCases {
+
+void registerOn(BenchEngine &engine)
+{
+    BenchEngine *bench = &engine;
+    for (const PeriodCase &periodCase : periodCases()) {
+        for (const bool raw : {false, true}) {
+            const std::string name = std::string(periodCase.name) + (raw ? "_raw/" : "/") + bench->name();
+            benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase, raw](benchmark::State &state) {
+                runCase(state, *bench, periodCase, raw);
+            })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+        }
+    }
+}
+
+} // namespace PeriodCases
