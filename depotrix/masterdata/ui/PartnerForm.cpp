@@ -45,8 +45,8 @@ const QString kOpenOperation = QStringLiteral("打开");
 
 } // namespace
 
-PartnerForm::PartnerForm(DataModule &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_partners(dm.main(), dm.messages())
+PartnerForm::PartnerForm(DataModule &dm, TreeMode treeMode, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_treeMode(treeMode), m_partners(dm.main(), dm.messages())
 {
     setWindowTitle(QStringLiteral("往来单位"));
     m_partners.readPageSize(m_dm.settings());
@@ -196,7 +196,7 @@ void PartnerForm::fillTree()
 {
     guarded(m_dm.messages(), kOpenOperation, [this] {
         fillCategoryTree(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()),
-                         m_partners.kindCaption() + QStringLiteral("类别"), TreeMode::WithGroups);
+                         m_partners.kindCaption() + QStringLiteral("类别"), m_treeMode);
     });
 }
 
@@ -215,7 +215,7 @@ void PartnerForm::onTreeSelection(QTreeWidgetItem *current, QTreeWidgetItem *pre
     commitOpenEditor(m_grid);
     bool loaded = false;
     guarded(m_dm.messages(), kOpenOperation, [&] {
-        expandCategory(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()), TreeMode::WithGroups);
+        expandCategory(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()), m_treeMode);
         loaded = m_partners.selectCategory(data, current->text(0));
     });
     if (loaded)
@@ -337,10 +337,12 @@ void PartnerForm::editColumns()
 
 void PartnerForm::closeWindow()
 {
+    // In the main window the form is the content of a child window, in the picker of a dialog:
+    // closing that one asks the form's question and takes the frame away with it.
     if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget()))
         host->close();
     else
-        close();
+        window()->close();
 }
 
 void PartnerForm::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/masterdata/PartnerController.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
 
 #include <QWidget>
 
@@ -22,7 +23,9 @@ class RecordNavigator;
 class PartnerForm : public QWidget {
     Q_OBJECT
 public:
-    explicit PartnerForm(DataModule &dm, QWidget *parent = nullptr);
+    // The form lists every category with the groups of partners without one; the partner picker
+    // (`TreeMode::Enabled`) only the enabled categories.
+    explicit PartnerForm(DataModule &dm, TreeMode treeMode = TreeMode::WithGroups, QWidget *parent = nullptr);
 
     // What the tree's "新增类别" opens (the partner-category form), once the user confirms.
     void setCategoryFormOpener(std::function<void()> open) { m_openCategoryForm = std::move(open); }
@@ -62,6 +65,7 @@ private:
     void afterLoad();
 
     DataModule &m_dm;
+    TreeMode m_treeMode;
     PartnerController m_partners;
     std::function<void()> m_openCategoryForm;
 
