@@ -10,6 +10,7 @@
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsCategoryForm.h"
 #include "depotrix/masterdata/ui/GoodsFormRegistration.h"
+#include "depotrix/masterdata/ui/MasterDataRegistrations.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
@@ -102,4 +103,5 @@ void registerForms(MainWindow &window, DataModule &dm)
     window.registerChildForm(QStringLiteral("ZL_SPLB"), [&dm]() -> QWidget * {
         return new GoodsCategoryForm(dm.main(), dm.state(), dm.messages());
     });
+    registerMasterDataForms(window, dm);
 }

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/CategoryEditor.h"
 
+#include "depotrix/shell/lookup/CodeInUse.h"
 #include "depotrix/shell/lookup/NextCode.h"
 
 #include "common/Database.h"
@@ -24,6 +25,18 @@ CategoryKind CategoryKind::partnerCategories(int kind)
             QStringLiteral("请先删除该类别所属的往来单位！"), QStringLiteral("该类别已有所属的往来单位，编码不能修改！")};
 }
 
+CategoryKind CategoryKind::warehouses()
+{
+    CategoryKind kind{CategorySource::warehouses(), QString(), QString(), QString(), QString()};
+    kind.childrenRefusal = QStringLiteral("请先删除该仓库的下级仓库！");
+    kind.detailFields = {{.name = QStringLiteral("DZ"), .label = QStringLiteral("地址"), .editableTitle = true},
+                         {.name = QStringLiteral("DH"), .label = QStringLiteral("电话"), .editableTitle = true},
+                         {.name = QStringLiteral("LXR"), .label = QStringLiteral("联系人"), .editableTitle = true}};
+    kind.usingColumns = {QStringLiteral("CKBM"), QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")};
+    kind.usingTerm = QStringLiteral("仓库");
+    return kind;
+}
+
 CategoryEditor::CategoryEditor(Database &db, MessageSink &messages, CategoryKind kind)
     : EditedTable(db, messages), m_kind(std::move(kind))
 {
@@ -35,6 +48,8 @@ void CategoryEditor::loadChildren(const QString &parent, int level)
     if (firstLoad) {
         rows().addField({.name = kCode, .label = QStringLiteral("编码"), .editableTitle = true});
         rows().addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称"), .editableTitle = true});
+        for (const DataField &detail : m_kind.detailFields)
+            rows().addField(detail);
         rows().addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
                          .editableTitle = true});
         rows().addField({.name = QStringLiteral("FL"), .visible = false});
@@ -122,11 +137,16 @@ bool CategoryEditor::refusesDeletion(int row)
     const QString code = rows().text(row, kCode);
     QString refusal;
     if (hasChildren(code))
-        refusal = QStringLiteral("请先删除该类别的下级类别！");
+        refusal = m_kind.childrenRefusal;
     else if (hasMembers(code))
         refusal = m_kind.membersRefusal;
-    if (refusal.isEmpty())
+    if (refusal.isEmpty()) {
+        // isCodeInUse tells the user where the code is used.
+        for (const QString &column : m_kind.usingColumns)
+            if (isCodeInUse(db(), messages(), column, code, m_kind.usingTerm))
+                return true;
         return false;
+    }
     messages().warn(refusal, kPromptCaption);
     return true;
 }
@@ -139,6 +159,12 @@ bool CategoryEditor::refusesCodeChange(int row)
         refusal = QStringLiteral("该类别已有下级类别，编码不能修改！");
     else if (hasMembers(code))
         refusal = m_kind.membersLockCode;
+    for (const QString &column : m_kind.usingColumns) {
+        if (!refusal.isEmpty())
+            break;
+        if (const std::optional<QString> user = tableUsingCode(db(), column, code))
+            refusal = QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_kind.usingTerm, *user);
+    }
     if (refusal.isEmpty())
         return false;
     messages().warn(refusal, kPromptCaption);

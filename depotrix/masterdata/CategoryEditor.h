@@ -11,9 +11,16 @@ struct CategoryKind {
     QString memberKindColumn;  // the member's partner-kind column, when members are of a kind
     QString membersRefusal;    // why a category with members is not deleted
     QString membersLockCode;   // why the code of a category with members stays as it is
+    QString childrenRefusal = QStringLiteral("请先删除该类别的下级类别！");
+    QList<DataField> detailFields;  // shown between the name and the enabled flag (a warehouse's address)
+    QStringList usingColumns;  // columns of other tables that hold the code itself (a document's warehouse)
+    QString usingTerm;         // what the refusal calls the row: "该[仓库]在[...]中已使用，不能删除！"
 
     static CategoryKind goodsCategories();
     static CategoryKind partnerCategories(int kind);
+    // Warehouses are a tree of their own: nothing is filed under one by LB; stock rows and documents
+    // name a warehouse by its whole code.
+    static CategoryKind warehouses();
 };
 
 // The rules of a category editor: the tree on the left selects a parent, the grid edits its
@@ -30,6 +37,9 @@ public:
     CategoryEditor(Database &db, MessageSink &messages, CategoryKind kind);
 
     const CategoryKind &kind() const { return m_kind; }
+    // Another tree of the same fields (another partner kind); the caller has dealt with pending
+    // changes and loads the new tree's rows next.
+    void setKind(CategoryKind kind) { m_kind = std::move(kind); }
 
     // The children of `parent` (nodedata::kTopLevel for the top) of the tree node at `level` (0 for
     // the root), disabled ones too, in code order.

@@ -57,7 +57,7 @@ bool EditedTable::offerSaveBeforeReload()
 
 bool EditedTable::mayClose()
 {
-    return !m_rows.hasPendingUpdates() || m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    return !m_rows.hasPendingUpdates() || m_messages.confirm(closeQuestion());
 }
 
 bool EditedTable::deleteRow(int row)

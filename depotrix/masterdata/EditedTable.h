@@ -75,6 +75,8 @@ protected:
     // True, after telling the user why, when the stored code of a saved row must stay as it is.
     virtual bool refusesCodeChange(int) { return false; }
     virtual void afterSave() {}
+    // What mayClose() asks.
+    virtual QString closeQuestion() const { return QStringLiteral("数据还没有保存，您确信要退出吗？"); }
 
     // "当前行的[item]还没有填呢！" for the last of `checks` (field, item) whose field is empty in
     // `row`, so that the later check's item wins; empty when every field is filled.

@@ -42,7 +42,7 @@ int levelOf(const QTreeWidgetItem *item)
 CategoryEditorForm::CategoryEditorForm(Database &db, MessageSink &messages, CategoryKind kind, const QString &caption,
                                        QString inOutPath, QWidget *parent)
     : QWidget(parent), m_db(db), m_messages(messages), m_editor(db, messages, std::move(kind)),
-      m_inOutPath(std::move(inOutPath))
+      m_inOutPath(std::move(inOutPath)), m_treeCaption(caption)
 {
     setWindowTitle(caption);
 
@@ -121,6 +121,28 @@ void CategoryEditorForm::showNode(QTreeWidgetItem *current, QTreeWidgetItem *pre
     }
 }
 
+bool CategoryEditorForm::showKind(CategoryKind kind, const QString &treeCaption)
+{
+    commitOpenEditor(m_grid);
+    bool shown = false;
+    guarded(m_messages, QStringLiteral("打开"), [&] {
+        if (!m_editor.offerSaveBeforeReload())
+            return;
+        // Changes the user declined to save go now, so that the new tree's root does not ask again.
+        m_editor.loadChildren(m_editor.parent(), m_editor.level());
+        m_editor.setKind(std::move(kind));
+        m_treeCaption = treeCaption;
+        fillCategoryTree(m_tree, m_db, m_editor.kind().source, m_treeCaption, TreeMode::Editor);
+        shown = true;
+    });
+    return shown;
+}
+
+QString CategoryEditorForm::listTitle() const
+{
+    return m_treeCaption == windowTitle() ? windowTitle() : windowTitle() + u'-' + m_treeCaption;
+}
+
 void CategoryEditorForm::save()
 {
     commitOpenEditor(m_grid);
@@ -136,7 +158,7 @@ void CategoryEditorForm::save()
 void CategoryEditorForm::exportRows()
 {
     guarded(m_messages, QStringLiteral("导出"), [&] {
-        exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
+        exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{listTitle()}, m_messages, m_inOutPath);
     });
 }
 
@@ -144,7 +166,7 @@ void CategoryEditorForm::printRows()
 {
     guarded(m_messages, QStringLiteral("打印"), [&] {
         TablePrintRequest request;
-        request.title = windowTitle();
+        request.title = listTitle();
         request.titleAlignment = 0;
         request.landscape = true;
         const ShownColumnsModel shown(m_editor.rows());

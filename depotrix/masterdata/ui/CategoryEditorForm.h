@@ -27,6 +27,12 @@ public:
     DataGrid *grid() const { return m_grid; }
     RecordNavigator *navigator() const { return m_navigator; }
 
+    // Shows the tree of another kind with `treeCaption` at its root, after offering to save pending
+    // changes; false when the wanted save failed and the tree stayed.
+    bool showKind(CategoryKind kind, const QString &treeCaption);
+    // The export's and print's title: the caption, followed by the tree's when that differs.
+    QString listTitle() const;
+
     // The buttons' actions.
     void save();
     void exportRows();
@@ -44,6 +50,7 @@ private:
     MessageSink &m_messages;
     CategoryEditor m_editor;
     QString m_inOutPath;
+    QString m_treeCaption;
     QTreeWidget *m_tree = nullptr;
     DataGrid *m_grid = nullptr;
     RecordNavigator *m_navigator = nullptr;

@@ -1,0 +1,219 @@
+#include "depotrix/masterdata/PartnerController.h"
+
+#include "depotrix/shell/lookup/CategoryTree.h"
+#include "depotrix/shell/lookup/CodeInUse.h"
+#include "depotrix/shell/lookup/NextCode.h"
+#include "depotrix/shell/lookup/RebuildPinyin.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
+
+#include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/MessageSink.h"
+
+const QString PartnerController::kSettingsSection = QStringLiteral("FormZL_WLDW");
+
+namespace {
+
+const QString kTable = QStringLiteral("BM_WLDW");
+const QString kCode = QStringLiteral("BM");
+const QString kCategory = QStringLiteral("LB");
+const QString kPromptCaption = QStringLiteral("提示：");
+const QString kTerm = QStringLiteral("往来单位");
+
+struct PartnerColumn {
+    const char *name;
+    FieldKind kind;
+    bool visible;
+    const char *label;
+};
+
+// The grid's columns in their order.
+const PartnerColumn kColumns[] = {
+    {"BM", FieldKind::Text, true, "编码"},        {"MC", FieldKind::Text, true, "名称"},
+    {"DZ", FieldKind::Text, true, "地址"},        {"DH", FieldKind::Text, true, "电话"},
+    {"SJ", FieldKind::Text, false, "手机"},       {"CZ", FieldKind::Text, false, "传真"},
+    {"LXR", FieldKind::Text, true, "联系人"},     {"NSBH", FieldKind::Text, false, "纳税编号"},
+    {"KHYH", FieldKind::Text, false, "开户银行"}, {"YHZH", FieldKind::Text, false, "银行帐号"},
+    {"WEBSITE", FieldKind::Text, false, "网址"},  {"EMAIL", FieldKind::Text, false, "邮箱"},
+    {"DWLX", FieldKind::Integer, false, "单位类型"}, {"BZ", FieldKind::Text, false, "备注"},
+    {"JP", FieldKind::Text, true, "简拼"},        {"LB", FieldKind::Text, true, "类别"},
+    {"QY_FLAG", FieldKind::Flag, true, "启用"},
+};
+
+} // namespace
+
+const QList<PartnerKind> &PartnerKind::all()
+{
+    static const QList<PartnerKind> kinds{{1, QStringLiteral("供货商")}, {2, QStringLiteral("客户")},
+                                          {3, QStringLiteral("内设机构")}};
+    return kinds;
+}
+
+QString PartnerKind::captionOf(int kind)
+{
+    for (const PartnerKind &k : all())
+        if (k.kind == kind)
+            return k.caption;
+    return {};
+}
+
+PartnerController::PartnerController(Database &db, MessageSink &messages)
+    : EditedTable(db, messages), m_dialect(db.dialect()), m_category(nodedata::kAll)
+{
+    addFields();
+    rows().setUpdateTable(kTable, {kCode});
+    checkTypedCodes(kTable);
+    keepInitialsOfName();
+}
+
+void PartnerController::addFields()
+{
+    for (const PartnerColumn &c : kColumns) {
+        DataField field;
+        field.name = QString::fromLatin1(c.name);
+        field.kind = c.kind;
+        field.visible = c.visible;
+        field.label = QString::fromUtf8(c.label);
+        field.editableTitle = field.name != QLatin1String("JP");
+        rows().addField(field);
+    }
+}
+
+bool PartnerController::selectKind(int kind)
+{
+    const int previousKind = m_kind;
+    const QString previousCategory = m_category;
+    const QString previousText = m_categoryText;
+    m_kind = kind;
+    m_category = nodedata::kAll;
+    m_categoryText = kindCaption() + QStringLiteral("类别");
+    if (showPage(1))
+        return true;
+    m_kind = previousKind;
+    m_category = previousCategory;
+    m_categoryText = previousText;
+    return false;
+}
+
+bool PartnerController::selectCategory(const QString &nodeData, const QString &nodeText)
+{
+    const QString previous = m_category;
+    const QString previousText = m_categoryText;
+    m_category = nodeData;
+    m_categoryText = nodeText;
+    if (showPage(1))
+        return true;
+    m_category = previous;
+    m_categoryText = previousText;
+    return false;
+}
+
+void PartnerController::setFilter(const QString &item, const QString &text)
+{
+    m_filterItem = item;
+    m_filterText = text;
+}
+
+SqlCondition PartnerController::pageCondition() const
+{
+    return SqlCondition::allOf({SqlCondition{QStringLiteral("DWLX = ?"), {m_kind}},
+                                categoryCondition(m_dialect, m_category),
+                                makePartnerFilter(m_filterItem, m_filterText).toSql(m_dialect)});
+}
+
+bool PartnerController::setPageSize(int pageSize)
+{
+    const int previous = m_pages.pageSize;
+    m_pages.pageSize = qMax(0, pageSize);
+    if (showPage(1))
+        return true;
+    m_pages.pageSize = previous;
+    return false;
+}
+
+bool PartnerController::showPage(int page)
+{
+    if (!offerSaveBeforeReload())
+        return false;
+    BusyScope busy(messages());
+    const PagedQuery query{kTable, kCode, QStringLiteral("*"), pageCondition()};
+    PageState wanted = m_pages;
+    wanted.page = page;
+    loadPage(db(), rows(), query, wanted);
+    m_pages = wanted;
+    return true;
+}
+
+void PartnerController::readPageSize(const IniFile &settings)
+{
+    m_pages.pageSize = qMax(0, settings.readInteger(kSettingsSection, QStringLiteral("PageSize"), 0));
+}
+
+void PartnerController::writePageSize(IniFile &settings) const
+{
+    settings.writeInteger(kSettingsSection, QStringLiteral("PageSize"), m_pages.pageSize);
+}
+
+bool PartnerController::isRealCategory() const
+{
+    return m_category != nodedata::kAll && m_category != nodedata::kUncategorised
+        && m_category != nodedata::kPercentCategory;
+}
+
+std::optional<int> PartnerController::addRow()
+{
+    if (!isRealCategory()) {
+        const QString where = m_category == nodedata::kAll ? m_categoryText : kindCaption() + QStringLiteral("类别");
+        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kPromptCaption);
+        return std::nullopt;
+    }
+    if (!categoryChildren(db(), CategorySource::partnerCategories(m_kind), m_category, TreeMode::WithGroups).isEmpty()) {
+        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kPromptCaption);
+        return std::nullopt;
+    }
+    const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
+    const QString code = nextCode(db(), lastGridCode, m_category, QStringLiteral("0001"), kTable, CodeGrouping::Category);
+    const int row = rows().appendRow();
+    if (!code.isEmpty())
+        rows().setValue(row, kCode, code);
+    prepareImportedRow(row);
+    return row;
+}
+
+void PartnerController::prepareImportedRow(int row)
+{
+    if (isRealCategory())
+        rows().setValue(row, kCategory, m_category);
+    rows().setValue(row, QStringLiteral("DWLX"), m_kind);
+    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+}
+
+bool PartnerController::rebuildPinyin()
+{
+    if (!offerSaveBeforeReload() || rows().hasPendingUpdates())
+        return false;
+    return ::rebuildPinyin(db(), rows(), messages());
+}
+
+QString PartnerController::listTitle() const { return kTerm + u'-' + kindCaption(); }
+
+QString PartnerController::rowProblem(int row) const
+{
+    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {kCode, QStringLiteral("编码")}});
+}
+
+bool PartnerController::refusesDeletion(int row)
+{
+    if (rows().rowState(row) == RowState::Inserted)
+        return false;
+    return isCodeInUse(db(), messages(), QStringLiteral("DWBM"), rows().text(row, kCode), kTerm);
+}
+
+bool PartnerController::refusesCodeChange(int row)
+{
+    const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("DWBM"), rows().text(row, kCode));
+    if (!user)
+        return false;
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kPromptCaption);
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/shell/lookup/PagedQuery.h"
+
+#include "common/SqlDialect.h"
+
+#include <QString>
+
+class IniFile;
+
+// The partner kinds (DWLX) with their captions, in the order of the form's radio buttons.
+struct PartnerKind {
+    int kind;
+    QString caption;
+
+    static const QList<PartnerKind> &all();
+    static QString captionOf(int kind);
+};
+
+// The trading partners (BM_WLDW) of one kind beside the category tree of that kind: which partners a
+// page shows, what a new row starts with, and which changes are refused. Disabled partners are listed
+// like the others.
+//
+//     PartnerController partners(db, messages);
+//     partners.selectKind(2);                          // customers, every category, page 1
+//     partners.selectCategory("201", "201.批发");
+//     if (const auto row = partners.addRow()) partners.rows().setValue(*row, "MC", "某公司");
+//     partners.save();
+class PartnerController : public EditedTable {
+public:
+    // Default.ini section of the form's settings (its PageSize).
+    static const QString kSettingsSection;
+
+    PartnerController(Database &db, MessageSink &messages);
+
+    // ---- which partners are listed; each change stays unmade when the rows cannot be reloaded
+    // Another kind: every category of it ("%"), page 1.
+    bool selectKind(int kind);
+    int kind() const { return m_kind; }
+    QString kindCaption() const { return PartnerKind::captionOf(m_kind); }
+    // The data of the selected tree node and its text, which the refusals of new rows name. Page 1.
+    bool selectCategory(const QString &nodeData, const QString &nodeText);
+    const QString &category() const { return m_category; }
+    // The search field (a caption of partnerSearchFields, or "全部") and the searched text; does not
+    // reload (the window decides when, see filtersWhileTyping()).
+    void setFilter(const QString &item, const QString &text);
+    SqlCondition pageCondition() const;
+
+    // ---- pages
+    const PageState &pages() const { return m_pages; }
+    bool setPageSize(int pageSize);
+    bool filtersWhileTyping() const { return m_pages.pageSize <= 0; }
+    bool showPage(int page);
+    bool reload() { return showPage(m_pages.page); }
+    void readPageSize(const IniFile &settings);
+    void writePageSize(IniFile &settings) const;
+
+    // ---- rows
+    // Appends a partner of the selected lowest-level category with its proposed code, or refuses
+    // (telling why). The row index, or nothing.
+    std::optional<int> addRow();
+    // A row appended by the Excel import gets the defaults of a new row (category, kind, enabled).
+    void prepareImportedRow(int row);
+    // "简拼": the initials of every listed row again from its name, saved.
+    bool rebuildPinyin();
+
+    // The title of the exported and printed list: "往来单位-客户".
+    QString listTitle() const;
+
+protected:
+    QString rowProblem(int row) const override;
+    bool refusesDeletion(int row) override;
+    bool refusesCodeChange(int row) override;
+
+private:
+    bool isRealCategory() const;
+    void addFields();
+
+    SqlDialect m_dialect;
+    int m_kind = 1;
+    QString m_category;
+    QString m_categoryText;
+    QString m_filterItem;
+    QString m_filterText;
+    PageState m_pages;
+};

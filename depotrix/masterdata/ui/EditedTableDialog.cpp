@@ -1,0 +1,96 @@
+#include "depotrix/masterdata/ui/EditedTableDialog.h"
+
+#include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/masterdata/ui/RecordNavigator.h"
+#include "depotrix/shell/data/ShownColumnsModel.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+
+#include "common/Guarded.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+EditedTableDialog::EditedTableDialog(EditedTable &table, std::function<int()> appendRow, const QString &caption,
+                                     QString inOutPath, QWidget *parent)
+    : QDialog(parent), m_table(table), m_messages(table.messages()), m_inOutPath(std::move(inOutPath))
+{
+    setWindowTitle(caption);
+
+    auto *saveButton = new QPushButton(QStringLiteral("保存[&S]"), this);
+    auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
+    auto *printButton = new QPushButton(QStringLiteral("打印[&P]"), this);
+    auto *exitButton = new QPushButton(QStringLiteral("退出[&E]"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(saveButton, &QPushButton::clicked, this, &EditedTableDialog::save);
+    connect(exportButton, &QPushButton::clicked, this, &EditedTableDialog::exportRows);
+    connect(printButton, &QPushButton::clicked, this, &EditedTableDialog::printRows);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto *tools = new QHBoxLayout;
+    for (QPushButton *button : {saveButton, exportButton, printButton, exitButton}) {
+        button->setAutoDefault(false);
+        tools->addWidget(button);
+    }
+    tools->addStretch();
+
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(&m_table.rows());
+    m_navigator = new RecordNavigator(m_grid, this);
+    m_navigator->insertRow = [this, appendRow = std::move(appendRow)] {
+        int row = -1;
+        guarded(m_messages, QStringLiteral("新增"), [&] { row = appendRow(); });
+        return row;
+    };
+    m_navigator->deleteRow = [this](int row) {
+        bool deleted = false;
+        guarded(m_messages, QStringLiteral("删除"), [&] { deleted = m_table.deleteRow(row); });
+        return deleted;
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_navigator, 0, Qt::AlignLeft);
+    resize(480, 400);
+}
+
+void EditedTableDialog::save()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_messages, QStringLiteral("保存"), [&] {
+        if (!m_table.save() && m_table.failingRow() >= 0)
+            m_grid->view()->setCurrentIndex(m_table.rows().index(m_table.failingRow(), 0));
+    });
+}
+
+void EditedTableDialog::exportRows()
+{
+    guarded(m_messages, QStringLiteral("导出"), [&] {
+        exportToExcel(this, DataSetExportSource(m_table.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
+    });
+}
+
+void EditedTableDialog::printRows()
+{
+    guarded(m_messages, QStringLiteral("打印"), [&] {
+        TablePrintRequest request;
+        request.title = windowTitle();
+        request.titleAlignment = 0;
+        request.landscape = true;
+        const ShownColumnsModel shown(m_table.rows());
+        previewTable(request, shown, this);
+    });
+}
+
+void EditedTableDialog::done(int result)
+{
+    commitOpenEditor(m_grid);
+    bool mayClose = false;
+    guarded(m_messages, QStringLiteral("退出"), [&] { mayClose = m_table.mayClose(); });
+    if (mayClose)
+        QDialog::done(result);
+}

@@ -1,0 +1,368 @@
+#include "depotrix/masterdata/ui/PartnerForm.h"
+
+#include "depotrix/masterdata/ui/RecordNavigator.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/data/ShownColumnsModel.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
+#include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/lookup/PageButtons.h"
+#include "depotrix/shell/ui/lookup/SearchCombo.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/values/NumericText.h"
+
+#include "common/Guarded.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kOpenOperation = QStringLiteral("打开");
+
+} // namespace
+
+PartnerForm::PartnerForm(DataModule &dm, TreeMode treeMode, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_treeMode(treeMode), m_partners(dm.main(), dm.messages())
+{
+    setWindowTitle(QStringLiteral("往来单位"));
+    m_partners.readPageSize(m_dm.settings());
+
+    m_tree = new QTreeWidget(this);
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(&m_partners.rows());
+    applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), PartnerController::kSettingsSection);
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(buildFilterBar());
+    rightLayout->addWidget(m_grid, 1);
+    rightLayout->addWidget(buildFooter());
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_tree);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 800});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(buildToolBar());
+    layout->addWidget(splitter, 1);
+
+    enableEnterAsTab(this);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &PartnerForm::onTreeSelection);
+    m_kindButtons.first()->setChecked(true);
+    fillTree();
+}
+
+// ---- layout
+
+QWidget *PartnerForm::buildToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(QStringLiteral("保存[&S]"), this, &PartnerForm::save);
+    bar->addAction(QStringLiteral("导入[&I]"), this, &PartnerForm::importRows);
+    bar->addAction(QStringLiteral("导出[&O]"), this, &PartnerForm::exportRows);
+    bar->addAction(QStringLiteral("打印[&P]"), this, &PartnerForm::printRows);
+    bar->addAction(QStringLiteral("简拼[&J]"), this, &PartnerForm::rebuildPinyin);
+    bar->addAction(QStringLiteral("表栏[&B]"), this, &PartnerForm::editColumns);
+    bar->addAction(QStringLiteral("退出[&E]"), this, &PartnerForm::closeWindow);
+    return bar;
+}
+
+QWidget *PartnerForm::buildFilterBar()
+{
+    auto *bar = new QWidget(this);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const PartnerKind &kind : PartnerKind::all()) {
+        auto *button = new QRadioButton(kind.caption, bar);
+        m_kindButtons << button;
+        layout->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this, k = kind.kind] { chooseKind(k); });
+    }
+
+    m_filterItems = new QComboBox(bar);
+    fillSearchCombo(m_filterItems, partnerSearchFields());
+    m_filterEdit = new QLineEdit(bar);
+    setControlRoles(m_filterEdit, ControlRole::KeepsEnter);  // Enter applies a paged list's filter
+    layout->addWidget(new QLabel(QStringLiteral("过滤："), bar));
+    layout->addWidget(m_filterItems);
+    layout->addWidget(m_filterEdit, 1);
+    connect(m_filterItems, &QComboBox::currentIndexChanged, m_filterEdit, &QLineEdit::clear);
+    connect(m_filterEdit, &QLineEdit::textChanged, this, [this] {
+        if (m_partners.filtersWhileTyping())
+            applyFilter();
+    });
+    connect(m_filterEdit, &QLineEdit::returnPressed, this, [this] {
+        if (m_partners.filtersWhileTyping())
+            focusNextChild();
+        else
+            applyFilter();
+    });
+
+    m_navigator = new RecordNavigator(m_grid, bar);
+    m_navigator->insertRow = [this] {
+        commitOpenEditor(m_grid);
+        std::optional<int> row;
+        guarded(m_dm.messages(), QStringLiteral("新增"), [&] { row = m_partners.addRow(); });
+        return row.value_or(-1);
+    };
+    m_navigator->deleteRow = [this](int row) {
+        bool deleted = false;
+        guarded(m_dm.messages(), QStringLiteral("删除"), [&] { deleted = m_partners.deleteRow(row); });
+        return deleted;
+    };
+    layout->addWidget(m_navigator);
+    return bar;
+}
+
+QWidget *PartnerForm::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pageSizeEdit = new QLineEdit(QString::number(m_partners.pages().pageSize), footer);
+    m_pageSizeEdit->setToolTip(QStringLiteral("值为[0]时不分页"));
+    m_pageSizeEdit->setMaximumWidth(60);
+    connect(m_pageSizeEdit, &QLineEdit::editingFinished, this, &PartnerForm::applyPageSize);
+    m_pageLabel = new QLabel(footer);
+    layout->addWidget(new QLabel(QStringLiteral("每页显示行数："), footer));
+    layout->addWidget(m_pageSizeEdit);
+    layout->addWidget(m_pageLabel);
+    const auto pageButton = [&](const QString &text, std::function<int()> page) {
+        auto *button = new QToolButton(footer);
+        button->setText(text);
+        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page()); });
+        layout->addWidget(button);
+        return button;
+    };
+    m_firstPage = pageButton(QStringLiteral("首页"), [] { return 1; });
+    m_priorPage = pageButton(QStringLiteral("上页"), [this] { return m_partners.pages().page - 1; });
+    m_nextPage = pageButton(QStringLiteral("下页"), [this] { return m_partners.pages().page + 1; });
+    m_lastPage = pageButton(QStringLiteral("尾页"), [this] { return m_partners.pages().pageCount; });
+    layout->addStretch();
+    return footer;
+}
+
+QRadioButton *PartnerForm::kindButton(int kind) const
+{
+    return kind >= 1 && kind <= m_kindButtons.size() ? m_kindButtons.at(kind - 1) : nullptr;
+}
+
+// ---- kind, tree and list
+
+void PartnerForm::chooseKind(int kind)
+{
+    if (kind == m_partners.kind())
+        return;
+    commitOpenEditor(m_grid);
+    bool loaded = false;
+    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.selectKind(kind); });
+    if (!loaded) {
+        kindButton(m_partners.kind())->setChecked(true);
+        return;
+    }
+    fillTree();
+}
+
+void PartnerForm::fillTree()
+{
+    guarded(m_dm.messages(), kOpenOperation, [this] {
+        fillCategoryTree(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()),
+                         m_partners.kindCaption() + QStringLiteral("类别"), m_treeMode);
+    });
+}
+
+void PartnerForm::onTreeSelection(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    if (!current)
+        return;
+    const QString data = nodeData(current);
+    if (data == nodedata::kAddNew || data == nodedata::kRefresh) {
+        // The commands are no place to stay; they run once this selection change is over, since
+        // one rebuilds the tree.
+        restoreTreeItem(previous);
+        QTimer::singleShot(0, this, [this, data] { runTreeCommand(data); });
+        return;
+    }
+    commitOpenEditor(m_grid);
+    bool loaded = false;
+    guarded(m_dm.messages(), kOpenOperation, [&] {
+        expandCategory(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()), m_treeMode);
+        loaded = m_partners.selectCategory(data, current->text(0));
+    });
+    if (loaded)
+        afterLoad();
+    else
+        restoreTreeItem(previous);
+}
+
+void PartnerForm::restoreTreeItem(QTreeWidgetItem *item)
+{
+    const QSignalBlocker blocker(m_tree);
+    m_tree->setCurrentItem(item);
+}
+
+void PartnerForm::runTreeCommand(const QString &command)
+{
+    const auto ask = [this](const QString &question) {
+        return m_dm.messages().show({question, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo})
+            == MsgYes;
+    };
+    if (command == nodedata::kAddNew) {
+        if (ask(QStringLiteral("您确信要新增类别吗?")) && m_openCategoryForm)
+            m_openCategoryForm();
+    } else if (ask(QStringLiteral("您确信要刷新列表吗?"))) {
+        fillTree();
+    }
+}
+
+void PartnerForm::applyFilter()
+{
+    m_partners.setFilter(m_filterItems->currentText(), m_filterEdit->text());
+    showPage(1);
+}
+
+void PartnerForm::applyPageSize()
+{
+    const int wanted = qMax(0, toIntOrZero(m_pageSizeEdit->text()));
+    bool loaded = false;
+    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.setPageSize(wanted); });
+    m_pageSizeEdit->setText(QString::number(m_partners.pages().pageSize));
+    if (loaded)
+        afterLoad();
+}
+
+void PartnerForm::showPage(int page)
+{
+    commitOpenEditor(m_grid);
+    bool loaded = false;
+    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.showPage(page); });
+    if (loaded)
+        afterLoad();
+}
+
+void PartnerForm::afterLoad()
+{
+    const PageState &pages = m_partners.pages();
+    showPageInfo(m_firstPage, m_priorPage, m_nextPage, m_lastPage, m_pageLabel, pages.pageSize, pages.page,
+                 pages.pageCount, pages.recordCount);
+    if (m_partners.rows().rowCount() > 0)
+        m_grid->view()->setCurrentIndex(m_partners.rows().index(0, 0));
+}
+
+// ---- commands
+
+void PartnerForm::save()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_dm.messages(), QStringLiteral("保存"), [this] {
+        if (!m_partners.save() && m_partners.failingRow() >= 0)
+            m_grid->view()->setCurrentIndex(m_partners.rows().index(m_partners.failingRow(), 0));
+    });
+}
+
+void PartnerForm::importRows()
+{
+    commitOpenEditor(m_grid);
+    RowImportHooks hooks;
+    hooks.prepareRow = [this](CachedDataSet &, int row) { m_partners.prepareImportedRow(row); };
+    importExcelRows(this, m_dm.main(), m_dm.messages(), m_partners.rows(), QStringLiteral("WLDW"), hooks);
+}
+
+void PartnerForm::exportRows()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_dm.messages(), QStringLiteral("导出"), [this] {
+        exportToExcel(this, DataSetExportSource(m_partners.rows()),
+                      ExcelTitle{m_partners.listTitle(), QStringLiteral("黑体"), 18}, m_dm.messages(),
+                      m_dm.state().inOutPath);
+    });
+}
+
+void PartnerForm::printRows()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
+        TablePrintRequest request;
+        request.title = m_partners.listTitle();
+        request.landscape = true;
+        request.titleAlignment = 0;
+        const ShownColumnsModel shown(m_partners.rows());
+        previewTable(request, shown, this);
+    });
+}
+
+void PartnerForm::rebuildPinyin()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_dm.messages(), QStringLiteral("生成简拼"), [this] { m_partners.rebuildPinyin(); });
+}
+
+void PartnerForm::editColumns()
+{
+    commitOpenEditor(m_grid);
+    guarded(m_dm.messages(), QStringLiteral("表栏设置"), [this] {
+        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), PartnerController::kSettingsSection,
+                             {}, this);
+    });
+}
+
+void PartnerForm::closeWindow()
+{
+    // In the main window the form is the content of a child window, in the picker of a dialog:
+    // closing that one asks the form's question and takes the frame away with it.
+    if (auto *host = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        host->close();
+    else
+        window()->close();
+}
+
+void PartnerForm::closeEvent(QCloseEvent *event)
+{
+    commitOpenEditor(m_grid);
+    bool mayClose = false;
+    guarded(m_dm.messages(), QStringLiteral("退出"), [&] { mayClose = m_partners.mayClose(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    guarded(m_dm.messages(), QStringLiteral("保存设置"), [this] { m_partners.writePageSize(m_dm.settings()); });
+    event->accept();
+}
+
+void PartnerForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
