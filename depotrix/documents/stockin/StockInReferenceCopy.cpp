@@ -1,8 +1,8 @@
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
 
 #include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/documents/stockin/PlainLineFields.h"
 #include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/Periods.h"
 #include "depotrix/shell/values/Rounding.h"
 
@@ -17,19 +17,6 @@ constexpr int kQuantityPlaces = 4;
 
 const QStringList kCopiedTexts{QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
                                QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW")};
-
-// A stock-in line as the package arithmetic sees it; its writes are plain stores, the document's
-// recalculation being off while lines are copied.
-class CopiedLine : public LineFields {
-public:
-    CopiedLine(CachedDataSet &lines, int row) : m_lines(lines), m_row(row) {}
-    Decimal value(const QString &name) const override { return m_lines.decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_lines.setValue(m_row, name, QVariant::fromValue(value)); }
-
-private:
-    CachedDataSet &m_lines;
-    int m_row;
-};
 
 bool isOrderOrRequest(DocumentKind kind)
 {
@@ -88,7 +75,7 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
         lines.setValue(row, QStringLiteral("PH"),
                        costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
         lines.setValue(row, QStringLiteral("MJSL"), QVariant::fromValue(perPackageOf(db, lines.text(row, QStringLiteral("SPBM")))));
-        CopiedLine line(lines, row);
+        PlainLineFields line(lines, row);
         bool busy = false;
         recalcPackageQty(QStringLiteral("SL"), line, busy, session.loginState().qtyDecimals);
         ++copied;
