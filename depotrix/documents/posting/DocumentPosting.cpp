@@ -75,7 +75,7 @@ void writeBackAmounts(Database &db, const PostingTarget &target, const QString &
 } // namespace
 
 PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,
-                            const PostingOptions &options, MessageSink &messages)
+                            const PostingOptions &options, MessageSink &messages, const PostingExtension &extension)
 {
     const QString operation = operationName(action);
     PostingOutcome outcome;
@@ -91,6 +91,8 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
             try {
                 const QList<StockMove> posted = StockPoster(db, options).post(built.moves, action, warnings);
                 writeBackAmounts(db, target, documentId, built, posted, warnings);
+                if (extension)
+                    extension(db, action, documentId, options);
             } catch (const StockShortage &shortage) {
                 outcome.shortLine = shortage.lineNumber();
                 throw;

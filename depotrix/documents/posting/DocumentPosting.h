@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/documents/posting/PostingExtension.h"
 #include "depotrix/documents/posting/PostingOptions.h"
 #include "depotrix/documents/posting/PostingTarget.h"
 
@@ -24,8 +25,10 @@ struct PostingOutcome {
 //      already, and nothing is posted;
 //   2. the header and lines are read and their moves posted by StockPoster;
 //   3. an amount that took an emptied row's residue is written back to its line (JE, DJ re-derived);
-//   4. commit; then the warnings kept during the posting, then "<操作>成功！".
+//   4. the kind's extension, when given, writes what else the audit changes;
+//   5. commit; then the warnings kept during the posting, then "<操作>成功！".
 // Any failure rolls everything back and reports "<操作>失败！原因：...". The target must name a
 // document kind's tables (isDocumentTarget); others are refused.
 PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,
-                            const PostingOptions &options, MessageSink &messages);
+                            const PostingOptions &options, MessageSink &messages,
+                            const PostingExtension &extension = {});

@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/session/GoodsLookup.h"
+#include "depotrix/documents/session/PartnerLookup.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,8 @@ public:
     // Nothing matched and the user wants to add goods now: the code of the goods added, nothing when
     // cancelled.
     virtual std::optional<QString> addNewGoods() = 0;
+    // Several partners match what was typed: the code of the one chosen, nothing when cancelled.
+    virtual std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) = 0;
 };
 
 // How an audit or its cancel ended.

@@ -229,6 +229,27 @@ bool DocumentSession::setPartnerCode(const QString &code)
     return found;
 }
 
+bool DocumentSession::typePartner(const QString &text)
+{
+    if (!editable() || !m_header.hasField(field("DWBM")))
+        return false;
+    const PartnerMatch match
+        = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone : PartnerMatch::Code;
+    const QList<PartnerRow> matches = findEnabledPartners(m_db, text, match);
+    const PartnerRow *chosen = matches.size() == 1 ? &matches.first() : nullptr;
+    if (matches.isEmpty()) {
+        m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
+    } else if (matches.size() > 1) {
+        if (const std::optional<QString> code = m_ui.chooseAmongPartners(matches)) {
+            const auto found = std::find_if(matches.begin(), matches.end(), [&](const PartnerRow &p) { return p.code == *code; });
+            chosen = found == matches.end() ? nullptr : &*found;
+        }
+    }
+    m_header.setValue(0, field("DWBM"), chosen ? chosen->code : QString());
+    m_header.setValue(0, field("DWMC"), chosen ? chosen->name : QString());
+    return chosen != nullptr;
+}
+
 void DocumentSession::setRemark(const QString &remark)
 {
     if (isOpen())

@@ -64,6 +64,8 @@ public:
     CachedDataSet &header() { return m_header; }
     CachedDataSet &lines() { return m_lines; }
     const HeaderChoices &choices() const { return m_choices; }
+    const LoginState &loginState() const { return m_login; }
+    MessageSink &messages() { return m_messages; }
 
     // ---- opening and lifecycle
     // Opens the document `number` (at most 16 characters): a stored one when the operator may see it
@@ -91,6 +93,10 @@ public:
     bool setHandler(const QString &code);
     // A partner code typed into the header: found by its exact code among the enabled partners.
     bool setPartnerCode(const QString &code);
+    // Partner text typed into the header: the kind's partner match (a stock-in's also finds a part of
+    // the initials, phone or mobile), several matches offered through the UI port. Not found or
+    // cancelled: the header has no partner, and false.
+    bool typePartner(const QString &text);
     void setRemark(const QString &remark);
 
     // ---- lines

@@ -25,7 +25,14 @@ public:
     {
         return addedGoods.isEmpty() ? std::nullopt : std::optional<QString>(addedGoods.takeFirst());
     }
+    std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) override
+    {
+        offeredPartners.append(matches.size());
+        return chosenPartners.isEmpty() ? std::nullopt : std::optional<QString>(chosenPartners.takeFirst());
+    }
     QList<QString> chosenGoods;
+    QList<QString> chosenPartners;
+    QList<int> offeredPartners;
     QList<QString> addedGoods;
     QList<int> offered;
 };

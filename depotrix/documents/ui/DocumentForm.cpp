@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
+#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/posting/PostingAuditor.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
@@ -74,7 +75,7 @@ void selectCode(QComboBox *box, const QString &code)
 
 } // namespace
 
-// Goods choices through simple dialogs until the goods pickers arrive.
+// Goods and partner choices through simple dialogs until the pickers arrive.
 class DocumentForm::GoodsChoices : public DocumentUiPort {
 public:
     GoodsChoices(QWidget *parent, MessageSink &messages) : m_parent(parent), m_messages(messages) {}
@@ -86,6 +87,19 @@ public:
         bool ok = false;
         const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("选择货品"), QStringLiteral("符合条件的货品："),
                                                      items, 0, false, &ok);
+        const qsizetype index = items.indexOf(chosen);
+        if (!ok || index < 0)
+            return std::nullopt;
+        return matches.at(index).code;
+    }
+    std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) override
+    {
+        QStringList items;
+        for (const PartnerRow &partner : matches)
+            items << partner.code + QStringLiteral("  ") + partner.name;
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("选择往来单位"),
+                                                     QStringLiteral("符合条件的往来单位："), items, 0, false, &ok);
         const qsizetype index = items.indexOf(chosen);
         if (!ok || index < 0)
             return std::nullopt;
@@ -107,7 +121,7 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
 {
     setWindowTitle(traits.title);
     m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
-    m_auditor = std::make_unique<PostingAuditor>(dm.messages());
+    m_auditor = std::make_unique<PostingAuditor>(dm.messages(), postingExtensionOf(traits.kind));
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
     m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
@@ -245,7 +259,7 @@ void DocumentForm::buildHeader()
             if (m_showing || !m_session->isOpen()
                 || m_partner->text().trimmed() == m_session->header().text(0, QStringLiteral("DWBM")))
                 return;
-            m_session->setPartnerCode(m_partner->text());
+            m_session->typePartner(m_partner->text());
             showDocument();
         });
         auto *partner = new QWidget(box);

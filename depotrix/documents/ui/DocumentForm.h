@@ -40,15 +40,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // For a kind's own tools.
+    DataModule &dataModule() const { return m_dm; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    int currentLine() const;
+    void showDocument();
 
 private:
     class GoodsChoices;
     void buildHeader();
     void buildToolBar();
     QAction *addTool(const QString &name, const QString &text, void (DocumentForm::*slot)());
-    void showDocument();
     void applyState();
-    int currentLine() const;
     void focusLine(int row, const QString &field);
 
     void saveDocument();

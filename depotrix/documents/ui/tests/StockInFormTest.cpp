@@ -148,4 +148,44 @@ TEST_F(StockInFormTest, ClosingAnUnsavedDocumentAsksFirst)
     EXPECT_NE(window->openChild(QStringLiteral("RK_RKD")), nullptr) << "No keeps the form open";
 }
 
+TEST_F(StockInFormTest, TwoGoodsAuditedGiveTheirStockRowsAndPurchasePrices)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
+                           "VALUES ('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
+    StockInForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->numberBox(), kNumber);
+    auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+    ASSERT_NE(partner, nullptr);
+    partner->setText(QStringLiteral("g01"));
+    emit partner->editingFinished();
+    emit form->findChild<QComboBox *>(QStringLiteral("kindBox"))->activated(0);
+    typeAndEnter(form->scanBox(), QStringLiteral("6901234567892"));
+    typeAndEnter(form->scanBox(), QStringLiteral("6900000000012"));
+    DocumentSession &s = form->session();
+    ASSERT_EQ(s.lines().rowCount(), 2);
+    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    ASSERT_TRUE(s.userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.8")));
+    ASSERT_TRUE(s.userEdit(1, QStringLiteral("SL"), QStringLiteral("2")));
+    ASSERT_TRUE(s.userEdit(1, QStringLiteral("DJ"), QStringLiteral("3.5")));
+
+    form->action(QStringLiteral("audit"))->trigger();
+
+    ASSERT_EQ(s.state(), DocumentState::Audited) << messages.lastText().toStdString();
+    auto stock = [&](const char *goods, const char *batch) {
+        return Decimal::fromText(db.scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
+                                           {QString::fromLatin1(goods), QString::fromLatin1(batch)})
+                                     .toString());
+    };
+    auto price = [&](const char *goods) {
+        return Decimal::fromText(
+            db.scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {QString::fromLatin1(goods)}).toString());
+    };
+    EXPECT_EQ(stock("A001", ""), Decimal(4));
+    EXPECT_EQ(stock("B002", "20240310"), Decimal(2));
+    EXPECT_EQ(price("A001"), Decimal::fromText(u"2.8"));
+    EXPECT_EQ(price("B002"), Decimal::fromText(u"3.5"));
+}
+
 } // namespace

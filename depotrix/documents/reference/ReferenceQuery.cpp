@@ -1,0 +1,82 @@
+#include "depotrix/documents/reference/ReferenceQuery.h"
+
+#include "depotrix/shell/numbering/DocNumbering.h"
+#include "depotrix/shell/numbering/DocumentOwnership.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/Database.h"
+#include "common/SqlDialect.h"
+#include "common/SqlValues.h"
+
+#include <QStringList>
+
+namespace {
+
+QList<ReferenceColumn> columns(std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    QList<ReferenceColumn> result;
+    for (const auto &[field, caption] : list)
+        result.append({QString::fromLatin1(field), QString::fromUtf8(caption)});
+    return result;
+}
+
+void append(SqlStatement &statement, const SqlCondition &part)
+{
+    statement.sql += part.sql;
+    statement.params += part.params;
+}
+
+} // namespace
+
+QList<ReferenceColumn> referenceColumnsOf(DocumentKind source)
+{
+    switch (source) {
+    case DocumentKind::PurchaseOrder:
+        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DWMC", "往来单位"}, {"ZSL", "总数量"},
+                        {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"}, {"LXR", "联系人"},
+                        {"LXDH", "联系电话"}, {"HTH", "合同号"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+    case DocumentKind::PurchaseRequest:
+        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
+                        {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"}, {"LXR", "联系人"},
+                        {"LXDH", "联系电话"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+    default:
+        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"DWMC", "往来单位"},
+                        {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
+                        {"SHR", "审核人"}, {"BZ", "备注"}});
+    }
+}
+
+SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source, const QList<ReferenceColumn> &shown, const ReferenceSearch &search,
+                            const LoginState &state)
+{
+    QStringList fields;
+    for (const ReferenceColumn &column : shown) {
+        if (!SqlDialect::isPlainIdentifier(column.field))
+            throw DbError(QStringLiteral("无效的列名：%1").arg(column.field));
+        fields << column.field;
+    }
+    if (!fields.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
+        fields.prepend(QStringLiteral("ID"));
+    // The table name comes from the kind table, never from the caller's text.
+    SqlStatement statement{QStringLiteral("SELECT %1 FROM %2 WHERE SH IN ('T', 't', 'Y', 'y')")
+                               .arg(fields.join(QStringLiteral(", ")), source.headerTable()),
+                           {}};
+    const QString prefix = search.numberPrefix.trimmed();
+    if (!prefix.isEmpty()) {
+        statement.sql += QStringLiteral(" AND ") + dialect.likeExpression(QStringLiteral("ID"));
+        statement.params << SqlDialect::startsWithPattern(prefix);
+    } else {
+        statement.sql += QStringLiteral(" AND RQ >= ? AND RQ <= ?");
+        statement.params << toBindValue(search.from) << dateTimeText(QDateTime(search.to, QTime(23, 59, 59)));
+        if (search.limitToPartner && !search.partnerCode.trimmed().isEmpty()) {
+            statement.sql += QStringLiteral(" AND DWBM = ?");
+            statement.params << search.partnerCode.trimmed();
+        }
+    }
+    append(statement, ownDocumentsCondition(NumberingContext::fromLogin(state)));
+    for (const QString &column : source.warehouseColumns)
+        append(statement, warehouseRightFilter(state, column));
+    statement.sql += QStringLiteral(" ORDER BY RQ, ID");
+    return statement;
+}

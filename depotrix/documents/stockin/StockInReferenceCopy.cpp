@@ -1,0 +1,86 @@
+#include "depotrix/documents/stockin/StockInReferenceCopy.h"
+
+#include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/documents/stockin/PlainLineFields.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/Periods.h"
+#include "depotrix/shell/values/Rounding.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kQuantityPlaces = 4;
+
+const QStringList kCopiedTexts{QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
+                               QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW")};
+
+bool isOrderOrRequest(DocumentKind kind)
+{
+    return kind == DocumentKind::PurchaseOrder || kind == DocumentKind::PurchaseRequest;
+}
+
+void linkSource(DocumentSession &session, DocumentKind source, const QString &number)
+{
+    if (!isOrderOrRequest(source))
+        return;
+    CachedDataSet &header = session.header();
+    header.setValue(0, QStringLiteral("ID_DHD"), source == DocumentKind::PurchaseOrder ? number : QString());
+    header.setValue(0, QStringLiteral("ID_SGD"), source == DocumentKind::PurchaseRequest ? number : QString());
+}
+
+Decimal perPackageOf(Database &db, const QString &goods)
+{
+    return toDecimal(db.scalar(QStringLiteral("SELECT MJSL FROM BM_SP WHERE BM = ?"), {goods}), kQuantityPlaces);
+}
+
+} // namespace
+
+int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind source, const QString &sourceNumber,
+                       int currentRow)
+{
+    const QString number = sourceNumber.trimmed();
+    if (number.isEmpty() || !session.isOpen() || session.isAudited())
+        return 0;
+    const KindTraits &traits = kindTraits(source);
+    const QString quantity = isOrderOrRequest(source) ? QStringLiteral("WDSL") : QStringLiteral("SL");
+    // The table name comes from the kind table and the quantity column from the two above.
+    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, CB FROM %3 WHERE ID = ? ORDER BY XH")
+                                  .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, traits.lineTable()),
+                              {number});
+    linkSource(session, source, number);
+
+    CachedDataSet &lines = session.lines();
+    const QString batch = todayYyyymmdd(session.loginState().serverDate);
+    MessageSink &messages = session.messages();
+    int copied = 0;
+    session.setRecalculation(false);
+    while (query.next()) {
+        int row = currentRow;
+        if (copied > 0 || row < 0 || row >= lines.rowCount() || !lines.text(row, QStringLiteral("SPBM")).trimmed().isEmpty())
+            row = session.appendLine();
+        for (int i = 0; i < kCopiedTexts.size(); ++i)
+            lines.setValue(row, kCopiedTexts[i], query.value(i).toString());
+        const int next = int(kCopiedTexts.size());
+        const Decimal copiedQuantity = toDecimal(query.value(next), kQuantityPlaces);
+        const Decimal price = toDecimal(query.value(next + 1), kQuantityPlaces);
+        const QString costing = query.value(next + 2).toString().trimmed();
+        lines.setValue(row, QStringLiteral("SL"), QVariant::fromValue(copiedQuantity));
+        lines.setValue(row, QStringLiteral("DJ"), QVariant::fromValue(price));
+        lines.setValue(row, QStringLiteral("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
+        lines.setValue(row, QStringLiteral("CB"), costing);
+        lines.setValue(row, QStringLiteral("PH"),
+                       costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
+        lines.setValue(row, QStringLiteral("MJSL"), QVariant::fromValue(perPackageOf(db, lines.text(row, QStringLiteral("SPBM")))));
+        PlainLineFields line(lines, row);
+        bool busy = false;
+        recalcPackageQty(QStringLiteral("SL"), line, busy, session.loginState().qtyDecimals);
+        ++copied;
+    }
+    session.setRecalculation(true);
+    session.calculate();
+    return copied;
+}

@@ -1,0 +1,90 @@
+#include "depotrix/documents/stockin/StockInReferenceCopy.h"
+#include "depotrix/documents/tests/DocumentFixture.h"
+
+#include "common/Database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using documentstest::DocumentTest;
+
+// Lines copied into a stock-in from an order (what is outstanding) or a stock-out (what it moved),
+// with today's batch for goods costed by batch.
+class StockInReferenceCopyTest : public DocumentTest {
+protected:
+    void prepare() override
+    {
+        DocumentTest::prepare();
+        const QString order = QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SPTM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
+                                             "VALUES ('D1', ?, ?, 'X', ?, ?, ?, ?, 0, ?, ?, ?)");
+        db().exec(order, {1, QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 10, QStringLiteral("2.5"),
+                          QStringLiteral("M"), 6, 4});
+        db().exec(order, {2, QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 5, 3, QStringLiteral("A"), 0, 5});
+        db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, PH, SL, DJ, JE, CB) "
+                                 "VALUES ('C1', 1, 'B002', '啤酒', '瓶', '20230101', 2, 3.3, 6.6, 'A')"));
+    }
+
+    std::unique_ptr<DocumentSession> newStockIn()
+    {
+        auto s = session();
+        EXPECT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
+        return s;
+    }
+
+    // "goods batch quantity price amount packages+loose" per line.
+    QStringList linesOf(DocumentSession &s)
+    {
+        QStringList lines;
+        CachedDataSet &l = s.lines();
+        for (int row = 0; row < l.rowCount(); ++row) {
+            auto d = [&](const char *f) { return l.decimal(row, QString::fromLatin1(f)).toString(); };
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6+%7")
+                         .arg(l.text(row, QStringLiteral("SPBM")), l.text(row, QStringLiteral("PH")), d("SL"), d("DJ"),
+                              d("JE"), d("JS"), d("SS"));
+        }
+        return lines;
+    }
+};
+
+TEST_P(StockInReferenceCopyTest, AnOrderGivesWhatIsOutstandingAndBecomesTheLink)
+{
+    auto s = newStockIn();
+    s->header().setValue(0, QStringLiteral("ID_SGD"), QStringLiteral("S9"));
+
+    EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QStringLiteral("D1"), 0), 2);
+
+    EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("A001  4 2.5 10 0+4"), QStringLiteral("B002 20240310 5 3 15 0+5")}));
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("SPTM")), QString()) << "the bar code is not copied";
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_SGD")), QString());
+    EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZSL")), Decimal(9));
+    EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), Decimal(25));
+}
+
+TEST_P(StockInReferenceCopyTest, AStockOutKeepsQuantitiesAndPricesButNotItsBatchesNorTheLink)
+{
+    auto s = newStockIn();
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
+    s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
+
+    EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::StockOut, QStringLiteral("C1"), 0), 1);
+
+    EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("C003  1 1.2 1.2 0+1"), QStringLiteral("B002 20240310 2 3.3 6.6 0+2")}));
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
+}
+
+TEST_P(StockInReferenceCopyTest, APickerClosedWithoutAChoiceCopiesNothingAndKeepsTheLink)
+{
+    auto s = newStockIn();
+    s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
+
+    EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QString(), 0), 0);
+
+    EXPECT_EQ(s->lines().rowCount(), 1);
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(StockInReferenceCopyTest);
+
+} // namespace
