@@ -14,7 +14,8 @@ constexpr int kPixelsPerCharacter = 8;
 void labelForChoice(CachedDataSet &matches, const LoginState &state)
 {
     const int code = matches.fieldIndex(QStringLiteral("BM"));
-    if (code < 0 || matches.field(code).caption() != QStringLiteral("BM"))
+    // PostgreSQL names the loaded fields in lower case.
+    if (code < 0 || matches.field(code).caption().compare(QStringLiteral("BM"), Qt::CaseInsensitive) != 0)
         return;
     const struct {
         const char *name;
