@@ -85,10 +85,12 @@ const NameList *nameListOf(const QString &field)
 } // namespace
 
 GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
-                                 QString barcodeLibrary)
+                                 QString barcodeLibrary, const QList<DataField> &leadingFields)
     : EditedTable(db, messages), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
       m_dialect(db.dialect()), m_pinyin(db), m_category(nodedata::kAll)
 {
+    for (const DataField &field : leadingFields)
+        rows().addField(field);
     addFields();
     rows().setUpdateTable(QStringLiteral("BM_SP"), {kCode});
     checkTypedDecimals(rows(), messages);
@@ -337,7 +339,7 @@ void GoodsController::copyRow(int row)
     m_copied.clear();
     for (int f = 0; f < rows().fieldCount(); ++f) {
         const QString name = rows().field(f).name;
-        if (name.compare(kCode, Qt::CaseInsensitive) != 0)
+        if (rows().field(f).stored && name.compare(kCode, Qt::CaseInsensitive) != 0)
             m_copied.insert(name, rows().value(row, f));
     }
 }

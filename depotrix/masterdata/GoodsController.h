@@ -30,8 +30,9 @@ public:
     // Default.ini section of the form's settings (its PageSize), as earlier installations stored it.
     static const QString kSettingsSection;
 
+    // `leadingFields` come before the goods columns (a picker's selection column).
     GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
-                    QString barcodeLibrary);
+                    QString barcodeLibrary, const QList<DataField> &leadingFields = {});
 
     // ---- which goods are listed
     // The node data of the selected tree node (a category code, or one of the nodedata groups) and
@@ -46,7 +47,7 @@ public:
     // not reload: the window decides when the filter applies (filtersWhileTyping()).
     void setFilter(const QString &item, const QString &text);
     // The condition of the listed rows: category, enabled flag and search, every value bound.
-    SqlCondition pageCondition() const;
+    virtual SqlCondition pageCondition() const;
 
     // ---- pages
     const PageState &pages() const { return m_pages; }
@@ -77,7 +78,7 @@ public:
     // Disabled goods are drawn grey.
     bool isDisabledRow(int row) const;
 
-    // "整行复制" / "整行粘贴": every field but the code.
+    // "整行复制" / "整行粘贴": every stored field but the code.
     // A row appended by the Excel import: the selected category (when one is selected) and
     // enabled; the other defaults of a typed row do not apply.
     void prepareImportedRow(int row);

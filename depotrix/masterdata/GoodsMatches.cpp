@@ -1,0 +1,74 @@
+#include "depotrix/masterdata/GoodsMatches.h"
+
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include "common/Database.h"
+#include "common/SqlDialect.h"
+
+namespace {
+
+constexpr int kPixelsPerCharacter = 8;
+
+// The choice list shows these fields only; a field still labelled by its name has not been set up yet.
+void labelForChoice(CachedDataSet &matches, const LoginState &state)
+{
+    const int code = matches.fieldIndex(QStringLiteral("BM"));
+    // PostgreSQL names the loaded fields in lower case.
+    if (code < 0 || matches.field(code).caption().compare(QStringLiteral("BM"), Qt::CaseInsensitive) != 0)
+        return;
+    const struct {
+        const char *name;
+        QString label;
+        int width;  // characters
+    } shown[] = {
+        {"BM", QStringLiteral("编码"), 15},
+        {"MC", QStringLiteral("名称"), 30},
+        {"SX01", state.attributeLabels.at(0), 20},
+        {"SX02", state.attributeLabels.at(1), 20},
+        {"JLDW", QStringLiteral("单位"), 4},
+    };
+    for (int f = 0; f < matches.fieldCount(); ++f) {
+        DataField field = matches.field(f);
+        field.visible = false;
+        for (const auto &s : shown) {
+            if (field.name.compare(QString::fromLatin1(s.name), Qt::CaseInsensitive) == 0) {
+                field.visible = true;
+                field.label = s.label;
+                field.displayWidth = s.width * kPixelsPerCharacter;
+            }
+        }
+        matches.updateField(f, field);
+    }
+}
+
+} // namespace
+
+void loadGoodsMatches(Database &db, CachedDataSet &matches, const QString &text, bool exactCode)
+{
+    if (exactCode) {
+        matches.load(db, QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? ORDER BY LB, BM"), {text});
+        return;
+    }
+    matches.load(db,
+                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR ") +
+                     db.dialect().likeExpression(QStringLiteral("JP")) + QStringLiteral(" ORDER BY LB, BM"),
+                 {text, text, SqlDialect::containsPattern(text)});
+}
+
+std::optional<int> resolveGoodsMatches(CachedDataSet &matches, const LoginState &state,
+                                       const std::function<std::optional<int>(CachedDataSet &)> &choose,
+                                       const std::function<void()> &beep)
+{
+    if (matches.rowCount() < 2)
+        return 0;
+    labelForChoice(matches, state);
+    if (state.allowBeep && beep)
+        beep();
+    const std::optional<int> chosen = choose(matches);
+    if (!chosen || *chosen < 0 || *chosen >= matches.rowCount()) {
+        matches.clearRows();
+        return std::nullopt;
+    }
+    return chosen;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "depotrix/masterdata/GoodsChoosers.h"
+#include "depotrix/masterdata/ui/GoodsChoiceDialog.h"
+
+class DataModule;
+class QWidget;
+
+// The goods dialogs of the program, each shown modally over `parent` for one call.
+//
+//     DialogGoodsChoosers choosers(dm, form);
+//     QStringList list{warehouse, "0"};
+//     if (choosers.chooseGoodsWithStock(list)) line.setGoods(list.first());
+class DialogGoodsChoosers : public GoodsChoosers {
+public:
+    DialogGoodsChoosers(DataModule &dm, QWidget *parent);
+
+    // The pickers' pop-up menu opens the goods reports through this, once they exist.
+    void setReportOpener(GoodsReportOpener open) { m_openReport = std::move(open); }
+
+    bool chooseGoods(QStringList &list) override;
+    bool chooseGoodsWithStock(QStringList &list) override;
+    bool showGoodsMatches(CachedDataSet &matches, int &row) override;
+    void showSearchGoods(CachedDataSet &lines, int &currentLine, bool stocktake) override;
+
+private:
+    DataModule &m_dm;
+    QWidget *m_parent;
+    GoodsReportOpener m_openReport;
+};
