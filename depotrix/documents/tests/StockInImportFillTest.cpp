@@ -1,7 +1,8 @@
-#include "depotrix/documents/stockin/StockInImportCompletion.h"
+#include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@ namespace {
 
 using documentstest::DocumentTest;
 
-class StockInImportCompletionTest : public DocumentTest {};
+class StockInImportFillTest : public DocumentTest {};
 
-TEST_P(StockInImportCompletionTest, ImportedLinesAreCompletedFromTheGoods)
+TEST_P(StockInImportFillTest, ImportedLinesAreCompletedFromTheGoods)
 {
     const struct {
         const char *name;
@@ -32,22 +33,26 @@ TEST_P(StockInImportCompletionTest, ImportedLinesAreCompletedFromTheGoods)
         auto s = session();
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         CachedDataSet &lines = s->lines();
-        for (const auto &[name, value] : c.imported)
-            lines.setValue(0, QString::fromLatin1(name), QString::fromUtf8(value));
-
-        completeImportedLines(db(), *s, 0);
+        int row = -1;
+        ASSERT_EQ(s->importLines([&](const RowImportHooks &hooks) {
+            row = lines.appendRow();
+            hooks.prepareRow(lines, row);
+            for (const auto &[name, value] : c.imported)
+                lines.setValue(row, QString::fromLatin1(name), QString::fromUtf8(value));
+            return 1;
+        }), 1);
 
         QStringList values;
         for (const char *name : {"SPBM", "SPTM", "SPMC", "JLDW"})
-            values << lines.text(0, QString::fromLatin1(name));
-        values << (lines.value(0, QStringLiteral("MJSL")).isNull() ? QString() : lines.decimal(0, QStringLiteral("MJSL")).toString());
-        values << lines.text(0, QStringLiteral("CB")) << lines.text(0, QStringLiteral("PH"));
+            values << lines.text(row, QString::fromLatin1(name));
+        values << (lines.value(row, QStringLiteral("MJSL")).isNull() ? QString() : lines.decimal(row, QStringLiteral("MJSL")).toString());
+        values << lines.text(row, QStringLiteral("CB")) << lines.text(row, QStringLiteral("PH"));
         for (const char *name : {"SL", "JS", "SS", "DJ", "JE"})
-            values << lines.decimal(0, QString::fromLatin1(name)).toString();
+            values << lines.decimal(row, QString::fromLatin1(name)).toString();
         EXPECT_EQ(values.join(u'|'), QString::fromUtf8(c.completed));
     }
 }
 
-INSTANTIATE_ON_BOTH_ENGINES(StockInImportCompletionTest);
+INSTANTIATE_ON_BOTH_ENGINES(StockInImportFillTest);
 
 } // namespace
