@@ -507,7 +507,7 @@ bool DocumentForm::runCommand(int command)
     case PriorDocument: stepDocument(false); break;
     case NextDocument: stepDocument(true); break;
     case DeleteLine: m_session->deleteLine(currentLine()); break;
-    default: return false;  // pickers and pictures come with their own parts
+    default: return runKindCommand(command);
     }
     return true;
 }

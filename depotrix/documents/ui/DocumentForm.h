@@ -38,6 +38,9 @@ public:
     bool runCommand(int command);
 
 protected:
+    // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
+    virtual bool runKindCommand(int) { return false; }
+    int currentLine() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -48,7 +51,6 @@ private:
     QAction *addTool(const QString &name, const QString &text, void (DocumentForm::*slot)());
     void showDocument();
     void applyState();
-    int currentLine() const;
     void focusLine(int row, const QString &field);
 
     void saveDocument();
