@@ -37,3 +37,18 @@ QList<AllocatedPiece> allocateFifo(Decimal quantity, const QString &currentBatch
     pieces.append({pieces.isEmpty() ? currentBatch : QString(), rest, goodsPrice});
     return pieces;
 }
+
+QList<AllocatedPiece> allocateCopiedLine(Decimal quantity, const QList<BatchStock> &batches, Decimal goodsPrice)
+{
+    QList<AllocatedPiece> pieces;
+    Decimal rest = quantity;
+    for (const BatchStock &stock : batches) {
+        const Decimal taken = std::min(rest, stock.quantity);
+        pieces.append({stock.batch, taken, stock.cost.isZero() ? goodsPrice : stock.cost});
+        rest -= taken;
+        if (rest.isZero())
+            return pieces;
+    }
+    pieces.append({QString(), rest, goodsPrice});
+    return pieces;
+}

@@ -38,3 +38,9 @@ void sortOldestFirst(QList<BatchStock> &batches);
 // no pieces (the line is left as it is).
 QList<AllocatedPiece> allocateFifo(Decimal quantity, const QString &currentBatch,
                                    const QList<BatchStock> &batchesOldestFirst, Decimal goodsPrice);
+
+// A line copied from another stock-out, split over the batches of this document's warehouse in the
+// given order (rows with stock above 0): each batch up to its stock, the rest on a piece without a
+// batch. Every price that stock gives as 0, and the rest, take `goodsPrice`. A quantity of 0 or less
+// stays whole on the first batch.
+QList<AllocatedPiece> allocateCopiedLine(Decimal quantity, const QList<BatchStock> &batches, Decimal goodsPrice);

@@ -5,7 +5,11 @@
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 
+#include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -20,6 +24,8 @@ bool isBatchGoods(DocumentSession &session, int row)
 {
     return session.lines().text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
 }
+
+const char *const kCopiedGoodsColumns[] = {"SPBM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "CB"};
 
 QString warehouseOf(DocumentSession &session)
 {
@@ -148,4 +154,72 @@ bool StockOutRules::chooseBatch(DocumentSession &session, int row)
     session.setValue(row, field("PH"), chosen->batch);
     session.setValue(row, field("DJ"), QVariant::fromValue(chosen->cost));
     return true;
+}
+
+int StockOutRules::lineToFill(DocumentSession &session, int row)
+{
+    if (row >= 0 && row < session.lines().rowCount() && session.lines().text(row, field("SPBM")).trimmed().isEmpty())
+        return row;
+    return session.appendLine();
+}
+
+bool StockOutRules::copyStockInLines(DocumentSession &session, const QString &number, int row)
+{
+    if (!session.isOpen() || session.isAudited())
+        return false;
+    QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, MJSL, PH, DJ, SL, JE FROM ")
+                                     + kindTraits(DocumentKind::StockIn).lineTable()
+                                     + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+                                 {number.trimmed()});
+    bool copied = false;
+    while (source.next()) {
+        row = lineToFill(session, row);
+        int column = 0;
+        for (const char *name : kCopiedGoodsColumns)
+            session.setValue(row, field(name), source.value(column++));
+        session.setValue(row, field("MJSL"), QVariant::fromValue(toDecimal(source.value(8))));
+        session.setValue(row, field("PH"), source.value(9).toString());
+        // Price and quantity derive the packages; the amount is then taken as it was.
+        session.setValue(row, field("DJ"), QVariant::fromValue(toDecimal(source.value(10))));
+        session.setValue(row, field("SL"), QVariant::fromValue(toDecimal(source.value(11))));
+        session.setRecalculation(false);
+        session.setValue(row, field("JE"), QVariant::fromValue(toDecimal(source.value(12))));
+        session.setRecalculation(true);
+        copied = true;
+    }
+    session.calculate();
+    return copied;
+}
+
+bool StockOutRules::copyStockOutLines(DocumentSession &session, const QString &number, int row)
+{
+    if (!session.isOpen() || session.isAudited() || lacksWarehouse(session))
+        return false;
+    QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, SL FROM ")
+                                     + kindTraits(DocumentKind::StockOut).lineTable()
+                                     + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+                                 {number.trimmed()});
+    bool copied = false;
+    while (source.next()) {
+        const QString goods = source.value(0).toString().trimmed();
+        QSqlQuery master = m_db.exec(QStringLiteral("SELECT MJSL, DJ FROM BM_SP WHERE BM = ?"), {goods});
+        const bool known = master.next();
+        const Decimal perPackage = known ? toDecimal(master.value(0)) : Decimal();
+        const Decimal price = known ? toDecimal(master.value(1)) : Decimal();
+        const QList<AllocatedPiece> pieces
+            = allocateCopiedLine(toDecimal(source.value(8)), batchesInStock(m_db, warehouseOf(session), goods), price);
+        for (const AllocatedPiece &piece : pieces) {
+            row = lineToFill(session, row);
+            int column = 0;
+            for (const char *name : kCopiedGoodsColumns)
+                session.setValue(row, field(name), source.value(column++));
+            session.setValue(row, field("MJSL"), QVariant::fromValue(perPackage));
+            session.setValue(row, field("PH"), piece.batch);
+            session.setValue(row, field("DJ"), QVariant::fromValue(piece.price));
+            session.setValue(row, field("SL"), QVariant::fromValue(piece.quantity));
+        }
+        copied = true;
+    }
+    session.calculate();
+    return copied;
 }

@@ -32,14 +32,25 @@ public:
     std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
     void goodsFilled(DocumentSession &session, int row) override;
 
+    // Whether the header has no warehouse yet; the user was told "请先填写[仓库]！".
+    bool lacksWarehouse(DocumentSession &session);
+
     // The batch column's picker on line `row`: true when a batch was chosen and taken.
     bool chooseBatch(DocumentSession &session, int row);
 
+    // The reference copies, into line `row` when it holds no goods and into appended lines after it.
+    // A stock-in's lines come unchanged, with their batches and prices, whatever this warehouse
+    // holds. Another stock-out's lines are split over this warehouse's stock as it stands now, a rest
+    // beyond it on a line of its own at the goods price (batch goods: without a batch, to be given
+    // one before saving). False when nothing was copied.
+    bool copyStockInLines(DocumentSession &session, const QString &number, int row);
+    bool copyStockOutLines(DocumentSession &session, const QString &number, int row);
+
 private:
-    bool lacksWarehouse(DocumentSession &session);
     bool lacksGoods(DocumentSession &session, int row);
     bool allocate(DocumentSession &session, int row, Decimal quantity);
     bool setTypedBatch(DocumentSession &session, int row, const QString &batch);
+    int lineToFill(DocumentSession &session, int row);
     Decimal costOrGoodsPrice(std::optional<Decimal> cost, const QString &goods);
 
     Database &m_db;

@@ -57,6 +57,25 @@ TEST(FifoAllocationTest, AllocationTable)
     }
 }
 
+TEST(FifoAllocationTest, CopiedLinesAreSplitOverTheStockWithTheGoodsPriceAsFallback)
+{
+    const Case cases[] = {
+        {"average stock short", "30", "", {{QString(), dec("20"), dec("2.50")}}, {{"", "20", "2.50"}, {"", "10", "4.00"}}},
+        {"within the batches", "12", "", kP1P2, {{"P1", "5", "2.00"}, {"P2", "7", "3.00"}}},
+        {"past the batches", "16", "", kP1P2, {{"P1", "5", "2.00"}, {"P2", "10", "3.00"}, {"", "1", "4.00"}}},
+        {"no stock", "3", "", {}, {{"", "3", "4.00"}}},
+        {"a cost of 0", "3", "", {{QStringLiteral("Z"), dec("5"), dec("0")}}, {{"Z", "3", "4.00"}}},
+        {"a returned quantity stays on the first batch", "-2", "", kP1P2, {{"P1", "-2", "2.00"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<AllocatedPiece> expected;
+        for (const Piece &p : c.expected)
+            expected.append({QString::fromLatin1(p.batch), dec(p.quantity), dec(p.price)});
+        EXPECT_EQ(allocateCopiedLine(dec(c.typed), c.batches, dec("4.00")), expected);
+    }
+}
+
 TEST(FifoAllocationTest, BatchesSortInByteOrder)
 {
     QList<BatchStock> batches = {{QStringLiteral("B2"), dec("1"), {}},

@@ -259,6 +259,42 @@ TEST_P(StockOutRulesTest, TwoLinesTakingOneBatchFailTheAudit)
     EXPECT_EQ(stockQuantity("P1"), dec("5"));
 }
 
+TEST_P(StockOutRulesTest, ACopiedStockOutIsSplitOverThisWarehousesStock)
+{
+    stock("", "20", "2.50", "C004");  // C004 is costed "M" at a goods price of 30
+    stock("P1", "5", "2.00");
+    db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, SL, DJ, JE) VALUES "
+                             "('OLD', 1, 'C004', '小白兔', '只', 'M', 30, 1, 30), ('OLD', 2, 'B002', '啤酒', '瓶', 'A', 6, 1, 6)"));
+    auto s = stockOut();
+    ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
+    fillHeader(*s);
+    ASSERT_TRUE(rules->copyStockOutLines(*s, QStringLiteral("OLD"), 0));
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("", "20", "2.5", "50"), line("", "10", "30", "300"), line("P1", "5", "2", "10"),
+                                             line("", "1", "3", "3")}));
+    EXPECT_EQ(s->lines().text(1, QStringLiteral("SPBM")), QStringLiteral("C004"));
+    EXPECT_EQ(s->lines().text(3, QStringLiteral("CB")), QStringLiteral("A"));
+    EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), dec("363"));
+}
+
+TEST_P(StockOutRulesTest, ACopiedStockInKeepsItsBatchesAndPrices)
+{
+    stock("P1", "5", "2.00");
+    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, PH, SL, DJ, JE) VALUES "
+                             "('IN1', 1, 'B002', '啤酒', '瓶', 'A', 'X9', 4, 1.5, 6.01)"));
+    auto s = withGoods();
+    ASSERT_TRUE(rules->copyStockInLines(*s, QStringLiteral("IN1"), 0));
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("P1", "1", "2", "2"), line("X9", "4", "1.5", "6.01")}));
+}
+
+TEST_P(StockOutRulesTest, CopyingAnotherStockOutNeedsTheWarehouse)
+{
+    login.defaultWarehouse.clear();
+    auto s = stockOut();
+    ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
+    EXPECT_FALSE(rules->copyStockOutLines(*s, QStringLiteral("OLD"), 0));
+    EXPECT_EQ(messages.lastText(), str("请先填写[仓库]！"));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(StockOutRulesTest);
 
 } // namespace

@@ -160,6 +160,16 @@ QAction *DocumentForm::addTool(const QString &name, const QString &text, void (D
     return action;
 }
 
+QAction *DocumentForm::addKindTool(const QString &name, const QString &text, std::function<void()> run)
+{
+    auto *action = new QAction(text, m_toolBar);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, std::move(run));
+    m_toolBar->insertAction(m_actions.value(QStringLiteral("layout")), action);
+    m_actions.insert(name, action);
+    return action;
+}
+
 void DocumentForm::buildToolBar()
 {
     m_toolBar = new QToolBar(this);

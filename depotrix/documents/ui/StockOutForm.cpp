@@ -25,6 +25,13 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());
+    // The split and replenishment dialogs are not there yet.
+    addKindTool(QStringLiteral("split"), QStringLiteral("拆零[&C]"), [this, &dm] {
+        if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session()))
+            dm.messages().info(QStringLiteral("该功能还没有提供！"));
+    });
+    addKindTool(QStringLiteral("replenish"), QStringLiteral("补货[&H]"),
+                [&dm] { dm.messages().info(QStringLiteral("该功能还没有提供！")); });
 }
 
 StockOutForm::~StockOutForm()

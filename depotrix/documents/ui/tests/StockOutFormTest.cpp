@@ -1,4 +1,5 @@
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -130,6 +131,17 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.text(1, QStringLiteral("PH")), QStringLiteral("20240305"));
     EXPECT_EQ(lines.decimal(1, QStringLiteral("SL")), Decimal(7));
+
+    for (const char *tool : {"split", "replenish"}) {
+        messages.messages.clear();
+        form->action(QString::fromLatin1(tool))->trigger();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！")) << tool;
+    }
+    messages.messages.clear();
+    form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("PH"))));
+    EXPECT_TRUE(form->runCommand(DocumentCommand::PickBatch));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！"));
+    EXPECT_EQ(lines.text(0, QStringLiteral("PH")), QStringLiteral("20240301"));
 
     form->action(QStringLiteral("audit"))->trigger();
     ASSERT_EQ(form->session().state(), DocumentState::Audited) << messages.lastText().toStdString();
