@@ -5,22 +5,19 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-// Reads goods matching `text` from `from` (BM_SP aliased S, perhaps joined, its values in `params`).
-QList<GoodsRow> queryGoods(Database &db, const QString &from, QVariantList params, const QString &text, GoodsMatch match)
+QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match)
 {
     const QString typed = text.trimmed();
-    QString sql = QStringLiteral("SELECT S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.MJSL, S.DJ, S.CB_FLAG FROM ")
-                  + from + QStringLiteral(" WHERE ");
+    QString sql = QStringLiteral("SELECT BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, MJSL, DJ, CB_FLAG FROM BM_SP WHERE ");
+    QVariantList params;
     if (match == GoodsMatch::Code) {
-        sql += QStringLiteral("S.BM = ?");
+        sql += QStringLiteral("BM = ?");
         params << typed;
     } else {
-        sql += QStringLiteral("(S.TM = ? OR S.BM = ? OR ") + db.dialect().likeExpression(QStringLiteral("S.JP")) + QStringLiteral(")");
+        sql += QStringLiteral("(TM = ? OR BM = ? OR ") + db.dialect().likeExpression(QStringLiteral("JP")) + QStringLiteral(")");
         params << typed << typed << SqlDialect::containsPattern(typed);
     }
-    sql += QStringLiteral(" AND S.QY_FLAG = 'T' ORDER BY S.LB, S.BM");
+    sql += QStringLiteral(" AND QY_FLAG = 'T' ORDER BY LB, BM");
     QSqlQuery query = db.exec(sql, params);
     QList<GoodsRow> rows;
     while (query.next()) {
@@ -37,21 +34,4 @@ QList<GoodsRow> queryGoods(Database &db, const QString &from, QVariantList param
         rows.append(row);
     }
     return rows;
-}
-
-} // namespace
-
-QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match)
-{
-    return queryGoods(db, QStringLiteral("BM_SP S"), {}, text, match);
-}
-
-QList<GoodsRow> findGoodsInStock(Database &db, const QString &text, GoodsMatch match, const QString &warehouse,
-                                 bool withoutStockToo)
-{
-    const QString from = QStringLiteral("BM_SP S ") + (withoutStockToo ? QStringLiteral("LEFT") : QStringLiteral("INNER"))
-                         + QStringLiteral(" JOIN (SELECT SPBM, SUM(KCSL) AS SL FROM KC_KCDTB WHERE CKBM = ?")
-                         + (withoutStockToo ? QString() : QStringLiteral(" AND KCSL > 0"))
-                         + QStringLiteral(" GROUP BY SPBM) K ON S.BM = K.SPBM");
-    return queryGoods(db, from, {warehouse.trimmed()}, text, match);
 }

@@ -28,8 +28,3 @@ enum class GoodsMatch {
 
 // Enabled goods matching `text` (trimmed; letter case ignored), in category and code order.
 QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match);
-
-// The same, limited to goods with stock above 0 in `warehouse`; with `withoutStockToo` (negative stock
-// allowed) every enabled goods item matches, stock or not.
-QList<GoodsRow> findGoodsInStock(Database &db, const QString &text, GoodsMatch match, const QString &warehouse,
-                                 bool withoutStockToo);

@@ -1,6 +1,7 @@
 #include "depotrix/documents/stockout/StockOutRules.h"
 
 #include "depotrix/documents/fifo/BatchStockQuery.h"
+#include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
