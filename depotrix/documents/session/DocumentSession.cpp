@@ -308,6 +308,10 @@ bool DocumentSession::userEdit(int row, const QString &name, const QString &text
     if (!editable() || row < 0 || row >= m_lines.rowCount() || !m_lines.hasField(name))
         return false;
     const QString upper = name.toUpper();
+    if (m_lineRules) {
+        if (const std::optional<bool> taken = m_lineRules->typed(*this, row, upper, text))
+            return *taken;
+    }
     if (upper == u"SPBM") {
         if (text.trimmed().isEmpty())
             return false;
@@ -363,6 +367,8 @@ void DocumentSession::copyGoods(int row, const GoodsRow &goods)
     }
     m_recalculate = true;
     setValue(row, field("DJ"), QVariant::fromValue(goods.price));
+    if (m_lineRules)
+        m_lineRules->goodsFilled(*this, row);
 }
 
 DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, FillMode mode, int currentRow)
@@ -370,9 +376,13 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
     if (!editable())
         return {};
     const bool typed = mode == FillMode::Typed;
-    const QList<GoodsRow> matches
-        = findGoods(m_db, text, mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials);
+    const GoodsMatch match = mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials;
+    const std::optional<QList<GoodsRow>> kindMatches
+        = m_lineRules ? m_lineRules->goodsMatches(*this, text, match) : std::nullopt;
+    const QList<GoodsRow> matches = kindMatches ? *kindMatches : findGoods(m_db, text, match);
     GoodsRow goods;
+    if (matches.isEmpty() && kindMatches)
+        return {-1, typed};
     if (matches.isEmpty()) {
         if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral(",您打算现在添加吗?")))
             return {-1, typed};

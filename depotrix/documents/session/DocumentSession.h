@@ -5,6 +5,7 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/documents/session/HeaderChoices.h"
+#include "depotrix/documents/session/LineEntryRules.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
@@ -109,6 +110,8 @@ public:
     // LJ: scanning goods already on a line adds 1 to that line instead of adding a line.
     void setAccumulate(bool on) { m_accumulate = on; }
     bool accumulates() const { return m_accumulate; }
+    // The kind's own line entry (not owned; null for the shared rules only).
+    void setLineEntryRules(LineEntryRules *rules) { m_lineRules = rules; }
     // The recalculation switch; turning it on does not recompute by itself (call calculate()).
     void setRecalculation(bool on) { m_recalculate = on; }
     bool recalculates() const { return m_recalculate; }
@@ -171,4 +174,5 @@ private:
     bool m_recalculate = true;
     bool m_packagesBusy = false;
     bool m_accumulate = true;
+    LineEntryRules *m_lineRules = nullptr;
 };

@@ -175,6 +175,16 @@ QAction *DocumentForm::addTool(const QString &name, const QString &text, void (D
     return action;
 }
 
+QAction *DocumentForm::addKindTool(const QString &name, const QString &text, std::function<void()> run)
+{
+    auto *action = new QAction(text, m_toolBar);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, std::move(run));
+    m_toolBar->insertAction(m_actions.value(QStringLiteral("layout")), action);
+    m_actions.insert(name, action);
+    return action;
+}
+
 void DocumentForm::buildToolBar()
 {
     m_toolBar = new QToolBar(this);
@@ -523,7 +533,7 @@ bool DocumentForm::runCommand(int command)
     case PriorDocument: stepDocument(false); break;
     case NextDocument: stepDocument(true); break;
     case DeleteLine: m_session->deleteLine(currentLine()); break;
-    default: return false;  // pickers and pictures come with their own parts
+    default: return runKindCommand(command);
     }
     return true;
 }

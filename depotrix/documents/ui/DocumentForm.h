@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -38,6 +39,11 @@ public:
     bool runCommand(int command);
 
 protected:
+    // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
+    virtual bool runKindCommand(int) { return false; }
+    // A tool-bar button of the kind's own, before the layout buttons.
+    QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
+    int currentLine() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // For a kind's own tools.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "depotrix/documents/session/GoodsLookup.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class DocumentSession;
+
+// What a kind adds to the shared line entry: its own handling of typed text and of the goods a line
+// is filled with. A session without rules behaves as the stock-in does.
+class LineEntryRules {
+public:
+    virtual ~LineEntryRules() = default;
+    // Text typed into `field` of line `row`: whether it was taken, or nothing to let the shared rules
+    // handle it.
+    virtual std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) = 0;
+    // The goods that `text` may fill a line with, or nothing for the shared lookup. An empty list
+    // fills nothing; the rules have told the user why (there is no offer to add goods).
+    virtual std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) = 0;
+    // The goods were copied into line `row` at their own price.
+    virtual void goodsFilled(DocumentSession &session, int row) = 0;
+};
