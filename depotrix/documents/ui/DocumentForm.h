@@ -49,7 +49,6 @@ protected:
     // For a kind's own tools.
     DataModule &dataModule() const { return m_dm; }
     QToolBar *toolBar() const { return m_toolBar; }
-    int currentLine() const;
     void showDocument();
 
 private:
