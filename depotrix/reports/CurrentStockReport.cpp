@@ -157,8 +157,9 @@ void CurrentStockReport::compute(const CurrentStockRequest &request)
         } else if (!query.value(5).isNull()) {
             row[CBJJ] = QVariant::fromValue(toDecimal(query.value(5), kQuantityScale));
         }
-        for (int i = 0; i < 8; ++i)
-            row[QList<int>{MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH}[i]] = query.value(6 + i).toString();
+        int column = 6;
+        for (int f : {MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH})
+            row[f] = query.value(column++).toString();
         row[CB_FLAG] = query.value(14).toString();
         row[CKMC] = query.value(15).toString().trimmed();
         sums.addRow(row);

@@ -204,6 +204,15 @@ TEST_P(CurrentStockReportTest, AlarmsAgainstMinimumAndMaximum)
     EXPECT_EQ(alarm.printRequest().title, QStringLiteral("货品库存报警表-上限"));
 }
 
+TEST_P(CurrentStockReportTest, AnOperatorWithoutTheCostRightSeesNoCostOrValue)
+{
+    state.hideCosts = true;
+    CurrentStockReport report(db(), state, messages, CurrentStockView::Detail);
+    EXPECT_TRUE(report.table().field(QStringLiteral("CBJJ")).concealed);
+    EXPECT_TRUE(report.table().field(QStringLiteral("KCJE")).concealed);
+    EXPECT_FALSE(report.table().field(QStringLiteral("KCSL")).concealed);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(CurrentStockReportTest);
 
 } // namespace

@@ -298,6 +298,15 @@ TEST_P(GoodsLedgerTest, OnlyStockDocumentsCanBeRepriced)
     EXPECT_FALSE(corrections.canReapportion(1)) << "the total row";
 }
 
+TEST_P(GoodsLedgerTest, AnOperatorWithoutTheCostRightSeesNoPricesOrAmounts)
+{
+    state.hideCosts = true;
+    GoodsLedger ledger(db(), state, messages);
+    for (const char *field : {"RKDJ", "RKJE", "CKDJ", "CKJE", "CBJJ", "JCJE"})
+        EXPECT_TRUE(ledger.table().field(QString::fromLatin1(field)).concealed) << field;
+    EXPECT_FALSE(ledger.table().field(QStringLiteral("JCSL")).concealed);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLedgerTest);
 
 } // namespace
