@@ -49,7 +49,7 @@ public:
     {
         PeriodStock result;
         const int year = m_request.to.year();
-        const bool yearHasOpening = hasOpeningStock(year);
+        const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
         if (yearHasOpening && m_request.from.year() != year) {
             result.crossesYear = true;
             return result;
@@ -85,14 +85,6 @@ public:
     }
 
 private:
-    bool hasOpeningStock(int year)
-    {
-        SqlStatement test{QStringLiteral("select 1 from QCKCD_ZB Z") + kAudited, {}};
-        appendFragment(test, yearFilter(QStringLiteral("Z.RQ"), year));
-        test.sql += m_db.dialect().limitClause(1);
-        return m_db.scalar(test.sql, test.params).isValid();
-    }
-
     SqlStatement sumsStatement(const PeriodStockSource &source, const SqlCondition &dates)
     {
         const bool onLines = !source.lineTable.isEmpty();
@@ -175,6 +167,14 @@ private:
 };
 
 } // namespace
+
+bool hasAuditedOpeningStock(Database &db, int year)
+{
+    SqlStatement test{QStringLiteral("select 1 from QCKCD_ZB Z") + kAudited, {}};
+    appendFragment(test, yearFilter(QStringLiteral("Z.RQ"), year));
+    test.sql += db.dialect().limitClause(1);
+    return db.scalar(test.sql, test.params).isValid();
+}
 
 std::optional<Decimal> GoodsPeriodStock::incomingQuantity() const { return sumOf(quantity, true); }
 std::optional<Decimal> GoodsPeriodStock::incomingAmount() const { return sumOf(amount, true); }

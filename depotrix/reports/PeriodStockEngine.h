@@ -58,6 +58,10 @@ struct PeriodStock {
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
 // Every query sums per goods code in the database; the warehouse and category choices hold for every
 // kind, transfers included (a parent warehouse counts its sub-warehouses' transfers too).
+// Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
+// Throws DbError.
+bool hasAuditedOpeningStock(Database &db, int year);
+
 class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}

@@ -16,6 +16,7 @@ struct Line {
     QString goods;
     Decimal quantity;
     Decimal amount;
+    QString batch = {};  // PH
 };
 
 struct Document {
@@ -36,8 +37,9 @@ inline void insert(Database &db, const Document &doc)
         db.exec(QStringLiteral("insert into DBD_ZB (ID, RQ, DCCKBM, DRCKBM, SH) values (?, ?, ?, ?, ?)"),
                 {doc.id, QVariant(doc.date), doc.warehouse, doc.target, doc.audit});
     } else if (doc.headerGoods) {
-        db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) values (?, ?, ?, ?, '', ?, ?, ?)").arg(header),
-                {doc.id, QVariant(doc.date), doc.warehouse, doc.headerGoods->goods, doc.headerGoods->quantity.toString(),
+        db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) values (?, ?, ?, ?, ?, ?, ?, ?)").arg(header),
+                {doc.id, QVariant(doc.date), doc.warehouse, doc.headerGoods->goods, doc.headerGoods->batch,
+                 doc.headerGoods->quantity.toString(),
                  doc.headerGoods->amount.toString(), doc.audit});
     } else {
         db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SH) values (?, ?, ?, ?)").arg(header),
@@ -45,8 +47,8 @@ inline void insert(Database &db, const Document &doc)
     }
     int xh = 0;
     for (const Line &line : doc.lines)
-        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE) values (?, ?, ?, '', ?, ?)").arg(doc.kind),
-                {doc.id, ++xh, line.goods, line.quantity.toString(), line.amount.toString()});
+        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE) values (?, ?, ?, ?, ?, ?)").arg(doc.kind),
+                {doc.id, ++xh, line.goods, line.batch, line.quantity.toString(), line.amount.toString()});
 }
 
 inline void clearAll(Database &db)

@@ -44,12 +44,13 @@ ReportForm::ReportForm(DataModule &dm, CachedDataSet &table, const QString &capt
     m_compute->setObjectName(QStringLiteral("tbHZ"));
     m_toolBar->addAction(QStringLiteral("导出[&O]"), this, &ReportForm::exportTable)->setObjectName(QStringLiteral("tbDC"));
     m_toolBar->addAction(QStringLiteral("打印[&P]"), this, &ReportForm::print)->setObjectName(QStringLiteral("tbPrint"));
-    m_toolBar->addAction(QStringLiteral("退出[&E]"), this, [this] {
+    m_exit = m_toolBar->addAction(QStringLiteral("退出[&E]"), this, [this] {
         if (QWidget *frame = parentWidget())
             frame->close();
         else
             close();
-    })->setObjectName(QStringLiteral("tbExit"));
+    });
+    m_exit->setObjectName(QStringLiteral("tbExit"));
     layout->addWidget(m_toolBar);
     buildFilters(layout);
     m_grid = new DataGrid(this);
@@ -78,15 +79,23 @@ void ReportForm::buildFilters(QBoxLayout *layout)
         fillChoices(m_warehouse, reportWarehouseChoices(m_dm.main(), m_dm.state()));
         fillChoices(m_category, reportCategoryChoices(m_dm.main()));
     });
-    filters->addWidget(m_period);
-    filters->addWidget(new QLabel(QStringLiteral("从"), this));
-    filters->addWidget(m_from);
-    filters->addWidget(new QLabel(QStringLiteral("到"), this));
-    filters->addWidget(m_to);
+    m_periodBox = new QWidget(this);
+    auto *period = new QHBoxLayout(m_periodBox);
+    period->setContentsMargins(0, 0, 0, 0);
+    period->addWidget(m_period);
+    period->addWidget(new QLabel(QStringLiteral("从"), m_periodBox));
+    period->addWidget(m_from);
+    period->addWidget(new QLabel(QStringLiteral("到"), m_periodBox));
+    period->addWidget(m_to);
+    filters->addWidget(m_periodBox);
     filters->addWidget(new QLabel(QStringLiteral("仓库"), this));
     filters->addWidget(m_warehouse);
-    filters->addWidget(new QLabel(QStringLiteral("类别"), this));
-    filters->addWidget(m_category);
+    m_categoryBox = new QWidget(this);
+    auto *category = new QHBoxLayout(m_categoryBox);
+    category->setContentsMargins(0, 0, 0, 0);
+    category->addWidget(new QLabel(QStringLiteral("类别"), m_categoryBox));
+    category->addWidget(m_category);
+    filters->addWidget(m_categoryBox);
     m_options = new QHBoxLayout;
     filters->addLayout(m_options);
     filters->addStretch(1);
@@ -105,6 +114,37 @@ PeriodStockRequest ReportForm::request() const
     return request;
 }
 
+void ReportForm::setPeriod(const QDate &from, const QDate &to)
+{
+    m_from->setDate(from);
+    m_to->setDate(to);
+}
+
+void ReportForm::setWarehouse(const QString &code)
+{
+    const int index = m_warehouse->findData(code);
+    if (index >= 0)
+        m_warehouse->setCurrentIndex(index);
+}
+
+QAction *ReportForm::addCommand(const QString &text, const QString &name)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    m_toolBar->insertAction(m_exit, action);
+    return action;
+}
+
+void ReportForm::hidePeriod()
+{
+    m_periodBox->hide();
+}
+
+void ReportForm::hideCategory()
+{
+    m_categoryBox->hide();
+}
+
 void ReportForm::compute()
 {
     BusyCursor busy;
@@ -114,7 +154,7 @@ void ReportForm::compute()
 void ReportForm::exportTable()
 {
     DataSetExportSource source(m_table);
-    exportToExcel(this, source, ExcelTitle{windowTitle()}, m_dm.messages(), m_dm.state().inOutPath);
+    exportToExcel(this, source, ExcelTitle{exportTitle()}, m_dm.messages(), m_dm.state().inOutPath);
 }
 
 void ReportForm::print()

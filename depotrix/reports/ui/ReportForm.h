@@ -27,6 +27,9 @@ public:
     DataGrid *grid() const { return m_grid; }
     QAction *computeAction() const { return m_compute; }
     PeriodStockRequest request() const;
+    // A report opened for another's row takes over its choices.
+    void setPeriod(const QDate &from, const QDate &to);
+    void setWarehouse(const QString &code);
 
 public slots:
     void compute();
@@ -37,8 +40,14 @@ protected:
     // Runs the report's computation on the chosen filters (throws on a database error).
     virtual void computeReport(const PeriodStockRequest &request) = 0;
     virtual TablePrintRequest printRequest() const = 0;
+    virtual QString exportTitle() const { return windowTitle(); }
     // Where a report adds its own choices (radio groups) after the common filters.
     QBoxLayout *optionsLayout() const { return m_options; }
+    // Where a report adds its own commands, before 退出.
+    QAction *addCommand(const QString &text, const QString &name);
+    // Reports of the stock as it is now have no period; the ledger follows one goods, no category.
+    void hidePeriod();
+    void hideCategory();
 
 private:
     void buildFilters(QBoxLayout *layout);
@@ -52,6 +61,9 @@ private:
     QDateEdit *m_to = nullptr;
     QComboBox *m_warehouse = nullptr;
     QComboBox *m_category = nullptr;
+    QWidget *m_periodBox = nullptr;
+    QWidget *m_categoryBox = nullptr;
+    QAction *m_exit = nullptr;
     QBoxLayout *m_options = nullptr;
     DataGrid *m_grid = nullptr;
 };

@@ -1,12 +1,58 @@
 #include "depotrix/reports/ui/ReportRegistrations.h"
 
+#include "depotrix/reports/ui/CurrentStockForm.h"
+#include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
+#include "depotrix/reports/ui/StockAlarmForm.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+
+namespace {
+
+const QString kLedgerItem = QStringLiteral("KC_TZ");
+
+LedgerOpener ledgerOpener(MainWindow &window, DataModule &dm)
+{
+    return [&window, &dm](const LedgerOpening &opening) {
+        const QAction *item = window.action(kLedgerItem);
+        const QString title = item ? item->text() : dm.state().goodsWord + QStringLiteral("进出流水帐");
+        if (lacksMenuRight(dm.main(), dm.state(), kLedgerItem, title, dm.messages()))
+            return;
+        window.runMenuItem(kLedgerItem);
+        QMdiSubWindow *child = window.openChild(kLedgerItem);
+        auto *ledger = child ? qobject_cast<GoodsLedgerForm *>(child->widget()) : nullptr;
+        if (!ledger)
+            return;
+        if (opening.from && opening.to)
+            ledger->setPeriod(*opening.from, *opening.to);
+        QCoreApplication::processEvents();
+        ledger->openGoods(opening.goods, opening.warehouse);
+    };
+}
+
+} // namespace
 
 void registerReportForms(MainWindow &window, DataModule &dm)
 {
-    window.registerChildForm(QStringLiteral("KC_KCFX"), [&dm]() -> QWidget * { return new StockAnalysisForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_KCFX"), [&window, &dm]() -> QWidget * {
+        auto *form = new StockAnalysisForm(dm);
+        form->setLedgerOpener(ledgerOpener(window, dm));
+        return form;
+    });
     window.registerChildForm(QStringLiteral("KC_ZJBDB"), [&dm]() -> QWidget * { return new MovementReportForm(dm); });
+    window.registerChildForm(kLedgerItem, [&dm]() -> QWidget * { return new GoodsLedgerForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_KCHZB"), [&window, &dm]() -> QWidget * {
+        return new CurrentStockForm(dm, CurrentStockView::Summary, ledgerOpener(window, dm));
+    });
+    window.registerChildForm(QStringLiteral("KC_KCMXB"), [&window, &dm]() -> QWidget * {
+        return new CurrentStockForm(dm, CurrentStockView::Detail, ledgerOpener(window, dm));
+    });
+    window.registerChildForm(QStringLiteral("KC_KCBJ"), [&dm]() -> QWidget * { return new StockAlarmForm(dm); });
 }

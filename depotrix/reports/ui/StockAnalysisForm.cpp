@@ -1,11 +1,14 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace {
 
@@ -38,6 +41,21 @@ StockAnalysisForm::StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalys
     connect(m_display, &QButtonGroup::idClicked, this,
             [this](int id) { m_report->setDisplayFilter(StockDisplayFilter(id)); });
     optionsLayout()->addWidget(box);
+    connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
+            &StockAnalysisForm::openLedger);
+}
+
+void StockAnalysisForm::openLedger()
+{
+    const int row = grid()->view()->currentIndex().row();
+    CachedDataSet &t = m_report->table();
+    if (row < 0 || row >= t.rowCount() || !m_openLedger)
+        return;
+    const QString goods = t.text(row, QStringLiteral("SPBM"));
+    if (goods.isEmpty())
+        return;
+    const PeriodStockRequest current = request();
+    m_openLedger({goods, current.warehouse, current.from, current.to});
 }
 
 void StockAnalysisForm::computeReport(const PeriodStockRequest &request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/StockAnalysisReport.h"
+#include "depotrix/reports/ui/LedgerOpener.h"
 #include "depotrix/reports/ui/ReportForm.h"
 
 class QButtonGroup;
@@ -12,6 +13,11 @@ public:
     explicit StockAnalysisForm(DataModule &dm, QWidget *parent = nullptr);
     StockAnalysisReport &report() { return *m_report; }
     QButtonGroup *displayChoice() const { return m_display; }
+    // 台帐 opens the goods ledger of the current row with this report's period and warehouse.
+    void setLedgerOpener(LedgerOpener opener) { m_openLedger = std::move(opener); }
+
+public slots:
+    void openLedger();
 
 protected:
     void computeReport(const PeriodStockRequest &request) override;
@@ -22,4 +28,5 @@ private:
 
     std::unique_ptr<StockAnalysisReport> m_report;
     QButtonGroup *m_display = nullptr;
+    LedgerOpener m_openLedger;
 };

@@ -1,4 +1,7 @@
+#include "depotrix/reports/ui/CurrentStockForm.h"
+#include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
+#include "depotrix/reports/ui/StockAlarmForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
@@ -17,6 +20,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -34,6 +39,7 @@ protected:
         testsupport::createAccountSetSchema(dm.main());
         dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T')"));
         dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
+        dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('AB', '长螺丝', '01', 5, 'T')"));
         insert(dm.main(), {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", 10, 100}}});
         LoginState &s = dm.state();
         s.currentLoginName = QStringLiteral("admin");
@@ -135,6 +141,86 @@ TEST_F(ReportFormsTest, ADatabaseErrorWhileComputingIsReportedAndTheGridStaysUsa
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("汇总失败！原因："))) << messages.lastText().toStdString();
     EXPECT_TRUE(form->grid()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportFormsTest, TheGoodsLedgerOpensFromItsMenuItemAndFillsForTheChosenGoods)
+{
+    auto *form = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品进出流水帐"));
+    form->goodsSearch()->setText(QStringLiteral("A"));
+    form->searchGoods();
+    EXPECT_EQ(form->goodsChoice()->count(), 2);
+    EXPECT_EQ(form->batchChoice()->currentText(), QStringLiteral("全部"));
+    form->computeAction()->trigger();
+    CachedDataSet *table = form->grid()->dataSet();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->text(0, QStringLiteral("ID")), QStringLiteral("R1"));
+    EXPECT_EQ(table->decimal(0, QStringLiteral("JCSL")), Decimal(10));
+    EXPECT_EQ(table->text(1, QStringLiteral("LX")), QStringLiteral("合  计"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, TheStockAnalysisOpensTheLedgerOfItsRowsExactGoods)
+{
+    insert(dm.main(), {"RKD", "R2", QDate::currentDate(), "01", {}, {}, {{"AB", 1, 1}}});
+    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(analysis, nullptr);
+    analysis->computeAction()->trigger();
+    const int a = rowOf(analysis->grid()->dataSet(), QStringLiteral("A"));
+    ASSERT_GE(a, 0);
+    analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(a, 0));
+    analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
+    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
+    ASSERT_NE(child, nullptr);
+    auto *ledger = qobject_cast<GoodsLedgerForm *>(child->widget());
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->goodsChoice()->currentData().toString(), QStringLiteral("A"));
+    EXPECT_EQ(ledger->ledger().lastRequest().goods.code, QStringLiteral("A"));
+    EXPECT_EQ(ledger->grid()->dataSet()->rowCount(), 2);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)
+{
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'A', '', 10, 100)"));
+    const struct {
+        const char *item;
+        const char *title;
+    } reports[] = {{"KC_KCHZB", "货品库存汇总表"}, {"KC_KCMXB", "货品库存明细表"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<CurrentStockForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(r.title));
+        form->computeAction()->trigger();
+        CachedDataSet *table = form->grid()->dataSet();
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(table->text(0, QStringLiteral("BM")), QStringLiteral("A"));
+        EXPECT_EQ(table->decimal(0, QStringLiteral("KCSL")), Decimal(10));
+        EXPECT_EQ(table->text(1, QStringLiteral("BM")), QStringLiteral("合  计"));
+        // The row's ledger opens from here too.
+        form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, 0));
+        form->openLedger();
+        ASSERT_NE(window->openChild(QStringLiteral("KC_TZ")), nullptr);
+        EXPECT_EQ(qobject_cast<GoodsLedgerForm *>(window->openChild(QStringLiteral("KC_TZ"))->widget())
+                      ->ledger().lastRequest().warehouse,
+                  QStringLiteral("01"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
+{
+    auto *form = openFromMenu<StockAlarmForm>(QStringLiteral("KC_KCBJ"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品库存报警表"));
+    form->computeAction()->trigger();
+    CachedDataSet *table = form->grid()->dataSet();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->text(0, QStringLiteral("SPBM")), QStringLiteral("AB"));
+    EXPECT_EQ(table->decimal(0, QStringLiteral("CY")), Decimal(5));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace

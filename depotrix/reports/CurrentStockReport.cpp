@@ -1,0 +1,248 @@
+#include "depotrix/reports/CurrentStockReport.h"
+
+#include "depotrix/reports/AverageCost.h"
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+enum Field { CKBM, CKMC, BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, PH, KCSL, CBJJ, KCJE, HWBH, CB_FLAG, FieldCount };
+
+constexpr int kQuantityScale = 4;
+constexpr int kAmountScale = 2;
+
+const QString kAdjustRight = QStringLiteral("KCTZ");
+
+// The condition of each display type on a stock row (`alias` is the stock table's).
+QString filterCondition(StockRowFilter filter, const QString &alias)
+{
+    const QString sl = alias + QStringLiteral("KCSL");
+    const QString je = alias + QStringLiteral("KCJE");
+    switch (filter) {
+    case StockRowFilter::All:
+        return {};
+    case StockRowFilter::NonZeroQuantity:
+        return QStringLiteral(" and %1 <> 0").arg(sl);
+    case StockRowFilter::ZeroQuantity:
+        return QStringLiteral(" and %1 = 0").arg(sl);
+    case StockRowFilter::NegativeQuantity:
+        return QStringLiteral(" and %1 < 0").arg(sl);
+    case StockRowFilter::ZeroQuantityWithValue:
+        return QStringLiteral(" and %1 = 0 and %2 <> 0").arg(sl, je);
+    case StockRowFilter::ZeroValueWithQuantity:
+        return QStringLiteral(" and %1 <> 0 and %2 = 0").arg(sl, je);
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList stockRowFilterTexts()
+{
+    return {QStringLiteral("显示全部"), QStringLiteral("不显示库存数量为零的"), QStringLiteral("仅显示库存数量为零的"),
+            QStringLiteral("仅显示库存数量为负的"), QStringLiteral("仅显示库存数量为零,金额不为零的"),
+            QStringLiteral("仅显示金额为零,库存数量不为零的")};
+}
+
+CurrentStockReport::CurrentStockReport(Database &db, const LoginState &state, MessageSink &messages, CurrentStockView view)
+    : m_db(db), m_state(state), m_messages(messages), m_view(view)
+{
+    defineFields();
+}
+
+QString CurrentStockReport::caption() const
+{
+    return m_state.goodsWord + (m_view == CurrentStockView::Summary ? QStringLiteral("库存汇总表") : QStringLiteral("库存明细表"));
+}
+
+QString CurrentStockReport::shortName(CurrentStockView view)
+{
+    return view == CurrentStockView::Summary ? QStringLiteral("KC001") : QStringLiteral("KC008");
+}
+
+void CurrentStockReport::defineFields()
+{
+    const auto text = [this](const char *name, const char *label, bool visible, int width) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50, ClientFieldKind::Text);
+    };
+    const auto number = [this](const char *name, const char *label) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+    };
+    text("CKBM", "", false, 0);
+    text("CKMC", "仓库", true, 12);
+    text("BM", "商品编码", true, 12);
+    text("TM", "商品条码", true, 13);
+    text("MC", "商品名称", true, 20);
+    text("SX01", "", true, 8);
+    text("SX02", "", true, 8);
+    text("SX03", "", true, 8);
+    text("SX04", "", false, 0);
+    text("JLDW", "单位", true, 4);
+    text("PH", "批号", m_view == CurrentStockView::Detail, 12);
+    number("KCSL", "库存数量");
+    number("CBJJ", "成本均价");
+    number("KCJE", "库存金额");
+    text("HWBH", "货位编号", true, 10);
+    text("CB_FLAG", "", false, 0);
+    m_table.setReadOnly(true);
+    const QStringList relabelled = {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC")};
+    const QStringList words = {QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称")};
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        DataField f = m_table.field(i);
+        const qsizetype word = relabelled.indexOf(f.name);
+        if (word >= 0)
+            f.label = m_state.goodsWord + words[word];
+        else
+            applyFieldLabel(f, m_state);
+        m_table.updateField(i, f);
+    }
+    applyCostHiding(m_table, m_state);
+}
+
+void CurrentStockReport::compute(const CurrentStockRequest &request)
+{
+    m_request = request;
+    m_table.clearRows();
+    m_goodsCount = 0;
+    m_totalValue = Decimal();
+    const bool summary = m_view == CurrentStockView::Summary;
+    m_title = caption();
+    if (request.warehouse != allCode()) {
+        const QVariant name = m_db.scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {request.warehouse});
+        m_title += QStringLiteral("-") + name.toString().trimmed();
+    }
+
+    SqlStatement statement;
+    const QString goodsColumns =
+        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC");
+    if (summary) {
+        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns +
+                        QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1") +
+                        filterCondition(request.filter, {});
+        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
+        statement.sql += QStringLiteral(" group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
+    } else {
+        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns +
+                        QStringLiteral(" from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1") +
+                        filterCondition(request.filter, QStringLiteral("C."));
+        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("C.CKBM")));
+    }
+    appendFragment(statement, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
+    statement.sql += summary ? QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM") : QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM, C.PH");
+
+    QList<QVariantList> rows;
+    ColumnSums sums(m_table, {QStringLiteral("KCSL"), QStringLiteral("KCJE")});
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(FieldCount);
+        row[CKBM] = query.value(0).toString();
+        row[BM] = query.value(1).toString();
+        const Decimal quantity = toDecimal(query.value(2), kQuantityScale);
+        const Decimal value = toDecimal(query.value(3), kAmountScale);
+        row[KCSL] = QVariant::fromValue(quantity);
+        row[KCJE] = QVariant::fromValue(value);
+        row[PH] = query.value(4).toString();
+        if (summary) {
+            if (quantity > Decimal())
+                row[CBJJ] = QVariant::fromValue(averageByAddingHalf(value, quantity, m_state.priceDecimals));
+        } else if (!query.value(5).isNull()) {
+            row[CBJJ] = QVariant::fromValue(toDecimal(query.value(5), kQuantityScale));
+        }
+        int column = 6;
+        for (int f : {MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH})
+            row[f] = query.value(column++).toString();
+        row[CB_FLAG] = query.value(14).toString();
+        row[CKMC] = query.value(15).toString().trimmed();
+        sums.addRow(row);
+        m_totalValue += value;
+        rows.append(row);
+    }
+    QVariantList total = sums.totalRow(QStringLiteral("BM"));
+    if (summary) {
+        // Every goods item with positive stock counts once, also one without a category.
+        SqlStatement count{QStringLiteral("select count(distinct K.SPBM) from KC_KCDTB K join BM_SP S on K.SPBM = S.BM where K.KCSL > 0"), {}};
+        appendFragment(count, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("K.CKBM")));
+        appendFragment(count, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
+        m_goodsCount = m_db.scalar(count.sql, count.params).toInt();
+        total[MC] = QStringLiteral("共[%1]个品种").arg(m_goodsCount);
+    }
+    rows.append(total);
+    showRows(m_table, rows);
+}
+
+bool CurrentStockReport::isGoodsRow(int row) const
+{
+    return row >= 0 && row < m_table.rowCount() - 1 && !m_table.text(row, QStringLiteral("BM")).isEmpty();
+}
+
+bool CurrentStockReport::removeEmptyRows()
+{
+    if (lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+        return false;
+    if (!m_messages.confirm(QStringLiteral("您确信要删除库存数量为零的商品吗?")))
+        return false;
+    // Only in the warehouses the operator may see: an operator never changes another's stock.
+    SqlStatement statement{QStringLiteral("delete from KC_KCDTB where KCSL = 0 and KCJE = 0"), {}};
+    appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("CKBM")));
+    m_db.execute(statement.sql, statement.params);
+    m_messages.show({QStringLiteral("删除成功！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+    return true;
+}
+
+QList<StockShare> CurrentStockReport::distribution(const QString &goods)
+{
+    SqlStatement statement{QStringLiteral("select C.BM, C.MC, sum(K.KCSL) from KC_KCDTB K join BM_CK C on K.CKBM = C.BM where K.SPBM = ?"),
+                           {goods}};
+    if (lacksOtherRight(m_state, QStringLiteral("SEE_ALL_KC")))
+        appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("K.CKBM")));
+    statement.sql += QStringLiteral(" group by C.BM, C.MC order by C.BM");
+    QList<StockShare> shares;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next())
+        shares.append({query.value(0).toString(), query.value(1).toString().trimmed(), toDecimal(query.value(2), kQuantityScale), {}, {}});
+    return shares;
+}
+
+QList<StockShare> CurrentStockReport::batches(const QString &warehouse, const QString &goods)
+{
+    QList<StockShare> shares;
+    QSqlQuery query = m_db.exec(QStringLiteral("select PH, KCSL, CBJJ, KCJE from KC_KCDTB where CKBM = ? and SPBM = ? order by PH"),
+                                {warehouse, goods});
+    while (query.next())
+        shares.append({query.value(0).toString(), {}, toDecimal(query.value(1), kQuantityScale),
+                       toDecimal(query.value(2), kQuantityScale), toDecimal(query.value(3), kAmountScale)});
+    return shares;
+}
+
+bool CurrentStockReport::mayAdjust(int row)
+{
+    if (!isGoodsRow(row) || lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+        return false;
+    if (m_view == CurrentStockView::Summary &&
+        m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+        m_messages.show({QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"), QStringLiteral("提示："),
+                         MsgIcon::Warning, MsgOk, MsgOk});
+        return false;
+    }
+    return true;
+}
+
+TablePrintRequest CurrentStockReport::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = m_title.isEmpty() ? caption() : m_title;
+    print.pageFooter = QStringLiteral("制表日期:") + dateText(m_state.serverDate);
+    print.paperNumber = 9;
+    print.landscape = true;
+    print.titleAlignment = 0;
+    return print;
+}

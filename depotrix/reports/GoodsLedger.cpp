@@ -1,0 +1,282 @@
+#include "depotrix/reports/GoodsLedger.h"
+
+#include "depotrix/reports/AverageCost.h"
+#include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/PeriodStockEngine.h"
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "depotrix/documents/KindTraits.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace ledger;
+
+namespace {
+
+enum class Side { Increase, Decrease, BySign };
+
+// One of the ten sources of ledger rows, in the order that sorts the rows of one day. The goods,
+// batch and amounts are the lines' own, or the header's for the split source and assembled product.
+struct LedgerKind {
+    int sort;
+    DocumentKind kind;
+    bool onLines;
+    const char *warehouseColumn;
+    Side side;
+};
+
+const QList<LedgerKind> &ledgerKinds()
+{
+    using K = DocumentKind;
+    static const QList<LedgerKind> kinds = {
+        {1, K::OpeningStock, true, "CKBM", Side::Increase}, {2, K::StockIn, true, "CKBM", Side::Increase},
+        {3, K::Split, true, "CKBM", Side::Increase},        {4, K::Assembly, false, "CKBM", Side::Increase},
+        {5, K::Transfer, true, "DRCKBM", Side::Increase},   {6, K::StockOut, true, "CKBM", Side::Decrease},
+        {7, K::Stocktake, true, "CKBM", Side::BySign},       {8, K::Split, false, "CKBM", Side::Decrease},
+        {9, K::Assembly, true, "CKBM", Side::Decrease},     {10, K::Transfer, true, "DCCKBM", Side::Decrease},
+    };
+    return kinds;
+}
+
+// Every amount and average: an operator without the cost right sees none of them.
+const QString kCostFields = QStringLiteral("[RKDJ][RKJE][CKDJ][CKJE][CBJJ][JCJE]");
+
+constexpr int kQuantityScale = 4;
+constexpr int kAmountScale = 2;
+
+QVariant decimalOrEmpty(const QVariant &value, int places)
+{
+    return value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value, places));
+}
+
+Decimal valueOr0(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.value<Decimal>() : Decimal();
+}
+
+} // namespace
+
+GoodsLedger::GoodsLedger(Database &db, const LoginState &state, MessageSink &messages)
+    : m_db(db), m_state(state), m_messages(messages)
+{
+    defineFields();
+}
+
+QString GoodsLedger::caption() const
+{
+    return m_state.goodsWord + QStringLiteral("进出流水帐");
+}
+
+void GoodsLedger::defineFields()
+{
+    const auto add = [this](const char *name, const char *label, bool visible, int width, int size, ClientFieldKind kind) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, size, kind);
+    };
+    const auto number = [&add](const char *name, const char *label) { add(name, label, true, 0, 0, ClientFieldKind::Number); };
+    add("SORT", "", false, 0, 0, ClientFieldKind::Integer);
+    add("XH", "", false, 0, 0, ClientFieldKind::Integer);
+    add("RQ", "单据日期", true, 10, 0, ClientFieldKind::Date);
+    add("LX", "单据类型", true, 10, 10, ClientFieldKind::Text);
+    add("ID", "单据编号", true, 16, 16, ClientFieldKind::Text);
+    add("PH", "批号", true, 12, 50, ClientFieldKind::Text);
+    number("RKSL", "增加|数量");
+    number("RKDJ", "增加|单价");
+    number("RKJE", "增加|金额");
+    number("CKSL", "减少|数量");
+    number("CKDJ", "减少|单价");
+    number("CKJE", "减少|金额");
+    number("JCSL", "结存|数量");
+    number("CBJJ", "结存|均价");
+    number("JCJE", "结存|金额");
+    add("JBRMC", "经办人", true, 10, 10, ClientFieldKind::Text);
+    add("BZ", "备注", true, 20, 50, ClientFieldKind::Text);
+    m_table.setReadOnly(true);
+    applyCostHiding(m_table, m_state, kCostFields);
+}
+
+LedgerGoods GoodsLedger::goods(const QString &code)
+{
+    QSqlQuery query = m_db.exec(QStringLiteral("select BM, MC, CB_FLAG from BM_SP where upper(BM) = upper(?)"), {code});
+    if (!query.next())
+        return {};
+    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString()};
+}
+
+QStringList GoodsLedger::batchChoices(const LedgerGoods &goods)
+{
+    QStringList batches;
+    if (!goods.code.isEmpty() && goods.costFlag.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0) {
+        QStringList parts;
+        QVariantList params;
+        for (const char *kind : {"QCKCD", "RKD", "DBD", "PDD", "CKD"}) {
+            parts << QStringLiteral("select PH from %1_MX where SPBM = ?").arg(QString::fromLatin1(kind));
+            params << goods.code;
+        }
+        QSqlQuery query = m_db.exec(parts.join(QStringLiteral(" union ")) + QStringLiteral(" order by 1"), params);
+        while (query.next())
+            batches << query.value(0).toString();
+    }
+    batches << allBatches();
+    return batches;
+}
+
+bool GoodsLedger::compute(const LedgerRequest &request)
+{
+    m_request = request;
+    if (m_request.batch == allBatches())
+        m_request.batch.clear();
+    m_rows.clear();
+    m_table.clearRows();
+    m_closingQuantity = Decimal();
+    m_closingAmount = Decimal();
+    const int year = request.to.year();
+    const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
+    if (yearHasOpening && request.from.year() != year) {
+        tellCrossYearRange(m_messages);
+        return false;
+    }
+    m_start = yearHasOpening ? QDate(year, 1, 1) : PeriodStockEngine::earliestDay();
+    QList<QVariantList> rows;
+    for (int i = 0; i < ledgerKinds().size(); ++i)
+        readKind(i, rows);
+    balance(rows);
+    m_rows = rows;
+    const QDate from = request.from;
+    showRows(m_table, m_rows, [from](const QVariantList &row) {
+        return row[SORT].toInt() == kTotalSort || row[RQ].toDate() >= from;
+    });
+    return true;
+}
+
+void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
+{
+    const LedgerKind &kind = ledgerKinds()[kindIndex];
+    const KindTraits &traits = kindTraits(kind.kind);
+    const QString source = kind.onLines ? QStringLiteral("M") : QStringLiteral("Z");
+    const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null") : QStringLiteral("Z.JBRMC");
+    const QString lineNumber = kind.onLines ? QStringLiteral("M.XH") : QStringLiteral("null");
+    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1, %2.PH, %2.SL, %2.DJ, %2.JE, %3, Z.BZ from %4 Z")
+                               .arg(lineNumber, source, handler, traits.headerTable()),
+                           {}};
+    if (kind.onLines)
+        statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
+    statement.sql += QStringLiteral(" where Z.SH in ('T', 'Y')");
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), m_start, m_request.to));
+    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
+                                              QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
+    statement.sql += QStringLiteral(" and %1.SPBM = ?").arg(source);
+    statement.params << m_request.goods.code;
+    // A chosen batch holds for every kind, split and assembly included, so the balance is the batch's.
+    if (!m_request.batch.isEmpty()) {
+        statement.sql += QStringLiteral(" and %1.PH = ?").arg(source);
+        statement.params << m_request.batch;
+    }
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(FieldCount);
+        row[SORT] = kind.sort;
+        row[LX] = traits.title;
+        row[ID] = query.value(0).toString();
+        row[RQ] = toDateTime(query.value(1)).date();
+        if (!query.value(2).isNull())
+            row[XH] = query.value(2).toInt();
+        row[PH] = query.value(3).toString();
+        if (!query.value(7).isNull())
+            row[JBRMC] = query.value(7).toString();
+        if (!query.value(8).isNull())
+            row[BZ] = query.value(8).toString();
+        const QVariant quantity = decimalOrEmpty(query.value(4), kQuantityScale);
+        const QVariant price = decimalOrEmpty(query.value(5), kQuantityScale);
+        const QVariant amount = decimalOrEmpty(query.value(6), kAmountScale);
+        bool increase = kind.side == Side::Increase;
+        if (kind.side == Side::BySign)
+            increase = valueOr0(quantity) > Decimal();
+        if (increase) {
+            row[RKSL] = quantity;
+            row[RKDJ] = price;
+            row[RKJE] = amount;
+        } else if (kind.side == Side::BySign) {
+            row[CKSL] = QVariant::fromValue(-valueOr0(quantity));
+            row[CKDJ] = price;
+            row[CKJE] = QVariant::fromValue(-valueOr0(amount));
+        } else {
+            row[CKSL] = quantity;
+            row[CKDJ] = price;
+            row[CKJE] = amount;
+        }
+        rows.append(row);
+    }
+}
+
+void GoodsLedger::balance(QList<QVariantList> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
+        if (a[RQ].toDate() != b[RQ].toDate())
+            return a[RQ].toDate() < b[RQ].toDate();
+        if (a[SORT].toInt() != b[SORT].toInt())
+            return a[SORT].toInt() < b[SORT].toInt();
+        if (a[ID].toString() != b[ID].toString())
+            return a[ID].toString() < b[ID].toString();
+        return a[XH].toInt() < b[XH].toInt();
+    });
+    const int places = m_state.priceDecimals;
+    const Decimal threshold = Decimal::fromText(u"0.0001");
+    const auto setBalance = [&](QVariantList &row, Decimal q, Decimal a) {
+        if (!a.isZero())
+            row[JCJE] = QVariant::fromValue(a);
+        if (!q.isZero())
+            row[JCSL] = QVariant::fromValue(q);
+        if (q > threshold)
+            row[CBJJ] = QVariant::fromValue(averageByAddingHalf(a, q, places));
+    };
+    Decimal inQuantity, inAmount, outQuantity, outAmount;
+    for (QVariantList &row : rows) {
+        inQuantity += valueOr0(row[RKSL]);
+        inAmount += valueOr0(row[RKJE]);
+        outQuantity += valueOr0(row[CKSL]);
+        outAmount += valueOr0(row[CKJE]);
+        setBalance(row, inQuantity - outQuantity, inAmount - outAmount);
+    }
+    m_closingQuantity = inQuantity - outQuantity;
+    m_closingAmount = inAmount - outAmount;
+
+    QVariantList total(FieldCount);
+    total[SORT] = kTotalSort;
+    total[RQ] = m_request.to;
+    total[LX] = totalCaption();
+    if (inQuantity > Decimal())
+        total[RKSL] = QVariant::fromValue(inQuantity);
+    if (inAmount > Decimal())
+        total[RKJE] = QVariant::fromValue(inAmount);
+    if (outQuantity > Decimal())
+        total[CKSL] = QVariant::fromValue(outQuantity);
+    if (outAmount > Decimal())
+        total[CKJE] = QVariant::fromValue(outAmount);
+    if (inQuantity > Decimal())
+        total[RKDJ] = QVariant::fromValue(averageByAddingHalf(inAmount, inQuantity, places));
+    if (outQuantity > Decimal())
+        total[CKDJ] = QVariant::fromValue(averageByAddingHalf(outAmount, outQuantity, places));
+    setBalance(total, m_closingQuantity, m_closingAmount);
+    rows.append(total);
+}
+
+TablePrintRequest GoodsLedger::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = caption();
+    print.titleAlignment = 1;
+    print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：") +
+                       m_request.goods.name;
+    print.headerAlignment = 0;
+    print.pageFooter = QStringLiteral("日期:") + dateText(m_start) + QStringLiteral("至") + dateText(m_request.to);
+    print.paperNumber = 8;
+    print.landscape = true;
+    return print;
+}

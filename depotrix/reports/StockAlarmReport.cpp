@@ -1,0 +1,109 @@
+#include "depotrix/reports/StockAlarmReport.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+enum Field { SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, MIN_KC, MAX_KC, SL, CY, HWBH, FieldCount };
+
+constexpr int kQuantityScale = 4;
+
+} // namespace
+
+StockAlarmReport::StockAlarmReport(Database &db, const LoginState &state) : m_db(db), m_state(state)
+{
+    defineFields();
+}
+
+QString StockAlarmReport::caption() const
+{
+    return m_state.goodsWord + QStringLiteral("库存报警表");
+}
+
+QString StockAlarmReport::qualifier() const
+{
+    return m_mode == StockAlarmMode::BelowMinimum ? QStringLiteral("下限") : QStringLiteral("上限");
+}
+
+void StockAlarmReport::defineFields()
+{
+    const auto text = [this](const char *name, const char *label, bool visible, int width) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50, ClientFieldKind::Text);
+    };
+    const auto number = [this](const char *name, const char *label) {
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+    };
+    text("SPBM", "商品编码", true, 12);
+    text("SPTM", "商品条码", true, 13);
+    text("SPMC", "商品名称", true, 20);
+    text("SX01", "", true, 8);
+    text("SX02", "", true, 8);
+    text("SX03", "", true, 8);
+    text("SX04", "", false, 0);
+    text("JLDW", "单位", true, 4);
+    number("MIN_KC", "最低库存");
+    number("MAX_KC", "最高库存");
+    number("SL", "当前库存");
+    number("CY", "差异数量");
+    text("HWBH", "货位编号", true, 10);
+    m_table.setReadOnly(true);
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        DataField f = m_table.field(i);
+        applyFieldLabel(f, m_state);
+        m_table.updateField(i, f);
+    }
+}
+
+void StockAlarmReport::compute(const QString &warehouse, const QString &category, StockAlarmMode mode)
+{
+    m_mode = mode;
+    m_table.clearRows();
+    SqlStatement statement{QStringLiteral("select S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.MIN_KC, "
+                                          "S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, sum(KCSL) as SL "
+                                          "from KC_KCDTB where 1 = 1"),
+                           {}};
+    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, warehouse, QStringLiteral("CKBM")));
+    statement.sql += QStringLiteral(" group by SPBM) K on S.BM = K.SPBM where S.LB is not null and S.QY_FLAG = 'T'");
+    appendFragment(statement, categoryColumnFilter(m_db.dialect(), category, QStringLiteral("S.LB")));
+    statement.sql += mode == StockAlarmMode::BelowMinimum
+                         ? QStringLiteral(" and S.MIN_KC > 0 and (S.MIN_KC > K.SL or K.SL is null)")
+                         : QStringLiteral(" and S.MAX_KC > 0 and K.SL > S.MAX_KC");
+    statement.sql += QStringLiteral(" order by S.LB, S.BM");
+    QList<QVariantList> rows;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(FieldCount);
+        for (int f : {SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW})
+            row[f] = query.value(f).toString();
+        row[HWBH] = query.value(11).toString();
+        const Decimal minimum = toDecimal(query.value(8), kQuantityScale);
+        const Decimal maximum = toDecimal(query.value(9), kQuantityScale);
+        row[MIN_KC] = query.value(8).isNull() ? QVariant() : QVariant::fromValue(minimum);
+        row[MAX_KC] = query.value(9).isNull() ? QVariant() : QVariant::fromValue(maximum);
+        const bool noStock = query.value(10).isNull();
+        const Decimal stock = toDecimal(query.value(10), kQuantityScale);
+        if (!noStock)
+            row[SL] = QVariant::fromValue(stock);
+        row[CY] = QVariant::fromValue(mode == StockAlarmMode::BelowMinimum ? minimum - stock : stock - maximum);
+        rows.append(row);
+    }
+    showRows(m_table, rows);
+}
+
+TablePrintRequest StockAlarmReport::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = caption() + QStringLiteral("-") + qualifier();
+    print.pageFooter = QStringLiteral("制表日期:") + dateText(m_state.serverDate);
+    print.paperNumber = 9;
+    print.landscape = true;
+    return print;
+}

@@ -1,0 +1,127 @@
+#include "depotrix/reports/ui/CurrentStockForm.h"
+
+#include "depotrix/reports/ui/StockSharesDialog.h"
+
+#include "common/Guarded.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+
+CurrentStockForm::CurrentStockForm(DataModule &dm, CurrentStockView view, LedgerOpener openLedger, QWidget *parent)
+    : CurrentStockForm(dm, std::make_unique<CurrentStockReport>(dm.main(), dm.state(), dm.messages(), view),
+                       std::move(openLedger), parent)
+{
+}
+
+CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger,
+                                   QWidget *parent)
+    : ReportForm(dm, report->table(), report->caption(), parent), m_dm(dm), m_report(std::move(report)),
+      m_openLedger(std::move(openLedger))
+{
+    hidePeriod();
+    m_display = new QComboBox(this);
+    m_display->addItems(stockRowFilterTexts());
+    m_display->setCurrentIndex(int(StockRowFilter::NonZeroQuantity));
+    optionsLayout()->addWidget(new QLabel(QStringLiteral("显示类型："), this));
+    optionsLayout()->addWidget(m_display);
+    connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
+            &CurrentStockForm::openLedger);
+    connect(addCommand(QStringLiteral("补货[&H]"), QStringLiteral("tbBH")), &QAction::triggered, this,
+            [this] { notYetAvailable(QStringLiteral("补货")); });
+    connect(addCommand(QStringLiteral("删除[&D]"), QStringLiteral("tbDelete")), &QAction::triggered, this,
+            &CurrentStockForm::removeEmptyRows);
+
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->addAction(QStringLiteral("入库记录(&R)"), this, [this] {
+        if (currentGoodsRow() >= 0)
+            notYetAvailable(QStringLiteral("入库记录"));
+    });
+    m_rowMenu->addAction(QStringLiteral("出库记录(&C)"), this, [this] {
+        if (currentGoodsRow() >= 0)
+            notYetAvailable(QStringLiteral("出库记录"));
+    });
+    m_rowMenu->addAction(QStringLiteral("库存分布(&F)"), this, &CurrentStockForm::showDistribution);
+    if (m_report->view() == CurrentStockView::Summary)
+        m_rowMenu->addAction(QStringLiteral("批号明细(&P)"), this, &CurrentStockForm::showBatches);
+    m_rowMenu->addAction(QStringLiteral("库存调整(&T)"), this, &CurrentStockForm::adjustStock);
+    QTableView *view = grid()->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
+}
+
+void CurrentStockForm::computeReport(const PeriodStockRequest &request)
+{
+    m_report->compute({request.warehouse, request.category, StockRowFilter(m_display->currentIndex())});
+}
+
+int CurrentStockForm::currentGoodsRow() const
+{
+    const int row = grid()->view()->currentIndex().row();
+    return m_report->isGoodsRow(row) ? row : -1;
+}
+
+void CurrentStockForm::notYetAvailable(const QString &function)
+{
+    m_dm.messages().info(QStringLiteral("[%1]功能暂未提供。").arg(function));
+}
+
+void CurrentStockForm::openLedger()
+{
+    const int row = currentGoodsRow();
+    if (row < 0 || !m_openLedger)
+        return;
+    CachedDataSet &t = m_report->table();
+    m_openLedger({t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("CKBM")), {}, {}});
+}
+
+void CurrentStockForm::removeEmptyRows()
+{
+    guarded(m_dm.messages(), QStringLiteral("删除"), [this] { m_report->removeEmptyRows(); });
+}
+
+void CurrentStockForm::showDistribution()
+{
+    const int row = currentGoodsRow();
+    if (row < 0)
+        return;
+    CachedDataSet &t = m_report->table();
+    QList<StockShare> shares;
+    if (!guarded(m_dm.messages(), QStringLiteral("查询"),
+                 [&] { shares = m_report->distribution(t.text(row, QStringLiteral("BM"))); }))
+        return;
+    const QString word = m_dm.state().goodsWord;
+    StockSharesDialog dialog(StockSharesDialog::Kind::Distribution,
+                             word + QStringLiteral("库存分布(") + word + u':' + t.text(row, QStringLiteral("MC")) + u')', shares,
+                             this);
+    dialog.exec();
+}
+
+void CurrentStockForm::showBatches()
+{
+    const int row = currentGoodsRow();
+    CachedDataSet &t = m_report->table();
+    if (row < 0 || t.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
+        return;
+    QList<StockShare> shares;
+    if (!guarded(m_dm.messages(), QStringLiteral("查询"), [&] {
+            shares = m_report->batches(t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("BM")));
+        }))
+        return;
+    StockSharesDialog dialog(StockSharesDialog::Kind::Batches,
+                             QStringLiteral("批号明细(仓库:") + t.text(row, QStringLiteral("CKMC")) + u')', shares, this);
+    dialog.exec();
+}
+
+void CurrentStockForm::adjustStock()
+{
+    const int row = currentGoodsRow();
+    if (row >= 0 && m_report->mayAdjust(row))
+        notYetAvailable(QStringLiteral("库存调整"));
+}
