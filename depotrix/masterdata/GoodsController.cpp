@@ -86,7 +86,7 @@ const NameList *nameListOf(const QString &field)
 
 GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
                                  QString barcodeLibrary, const QList<DataField> &leadingFields)
-    : EditedTable(db, messages), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
+    : PagedEditedTable(db, messages, QStringLiteral("BM_SP"), kSettingsSection), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
       m_dialect(db.dialect()), m_pinyin(db), m_category(nodedata::kAll)
 {
     for (const DataField &field : leadingFields)
@@ -173,39 +173,6 @@ SqlCondition GoodsController::pageCondition() const
 }
 
 // ---- pages
-
-bool GoodsController::setPageSize(int pageSize)
-{
-    const int previous = m_pages.pageSize;
-    m_pages.pageSize = qMax(0, pageSize);
-    if (showPage(1))
-        return true;
-    m_pages.pageSize = previous;
-    return false;
-}
-
-bool GoodsController::showPage(int page)
-{
-    if (!offerSaveBeforeReload())
-        return false;
-    BusyScope busy(messages());
-    const PagedQuery query{QStringLiteral("BM_SP"), kCode, QStringLiteral("*"), pageCondition()};
-    PageState wanted = m_pages;
-    wanted.page = page;
-    loadPage(db(), rows(), query, wanted);
-    m_pages = wanted;
-    return true;
-}
-
-void GoodsController::readPageSize(const IniFile &settings)
-{
-    m_pages.pageSize = qMax(0, settings.readInteger(kSettingsSection, QStringLiteral("PageSize"), 0));
-}
-
-void GoodsController::writePageSize(IniFile &settings) const
-{
-    settings.writeInteger(kSettingsSection, QStringLiteral("PageSize"), m_pages.pageSize);
-}
 
 // ---- rows
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/masterdata/PagedEditedTable.h"
 #include "depotrix/shell/lookup/PagedQuery.h"
 #include "depotrix/shell/lookup/PinyinInitials.h"
 
@@ -25,7 +25,7 @@ struct LoginState;
 //     goods.selectCategory("0102", "0102.饮料");   // page 1 of that category and its sub-categories
 //     if (const auto row = goods.addRow()) goods.enterText(*row, "JLDW", "箱");
 //     goods.save();
-class GoodsController : public EditedTable {
+class GoodsController : public PagedEditedTable {
 public:
     // Default.ini section of the form's settings (its PageSize), as earlier installations stored it.
     static const QString kSettingsSection;
@@ -47,20 +47,7 @@ public:
     // not reload: the window decides when the filter applies (filtersWhileTyping()).
     void setFilter(const QString &item, const QString &text);
     // The condition of the listed rows: category, enabled flag and search, every value bound.
-    virtual SqlCondition pageCondition() const;
-
-    // ---- pages
-    const PageState &pages() const { return m_pages; }
-    // Rows per page, 0 for everything at once (a negative count counts as 0). Loads page 1.
-    bool setPageSize(int pageSize);
-    // With no paging the list follows the filter text at every keystroke, otherwise on Enter.
-    bool filtersWhileTyping() const { return m_pages.pageSize <= 0; }
-    // Loads a page, after offering to save pending changes; false when a wanted save failed and the
-    // rows stayed as they were.
-    bool showPage(int page);
-    bool reload() { return showPage(m_pages.page); }
-    void readPageSize(const IniFile &settings);
-    void writePageSize(IniFile &settings) const;
+    SqlCondition pageCondition() const override;
 
     // ---- rows
     // Appends a goods row with its proposed code and defaults, or refuses (telling why) while no
@@ -120,7 +107,6 @@ private:
     bool m_hidesDisabled = true;
     QString m_filterItem;
     QString m_filterText;
-    PageState m_pages;
 
     QString m_lastUnit;
     QString m_lastCosting;

@@ -58,7 +58,7 @@ QString PartnerKind::captionOf(int kind)
 }
 
 PartnerController::PartnerController(Database &db, MessageSink &messages)
-    : EditedTable(db, messages), m_dialect(db.dialect()), m_category(nodedata::kAll)
+    : PagedEditedTable(db, messages, kTable, kSettingsSection), m_dialect(db.dialect()), m_category(nodedata::kAll)
 {
     addFields();
     rows().setUpdateTable(kTable, {kCode});
@@ -119,39 +119,6 @@ SqlCondition PartnerController::pageCondition() const
     return SqlCondition::allOf({SqlCondition{QStringLiteral("DWLX = ?"), {m_kind}},
                                 categoryCondition(m_dialect, m_category),
                                 makePartnerFilter(m_filterItem, m_filterText).toSql(m_dialect)});
-}
-
-bool PartnerController::setPageSize(int pageSize)
-{
-    const int previous = m_pages.pageSize;
-    m_pages.pageSize = qMax(0, pageSize);
-    if (showPage(1))
-        return true;
-    m_pages.pageSize = previous;
-    return false;
-}
-
-bool PartnerController::showPage(int page)
-{
-    if (!offerSaveBeforeReload())
-        return false;
-    BusyScope busy(messages());
-    const PagedQuery query{kTable, kCode, QStringLiteral("*"), pageCondition()};
-    PageState wanted = m_pages;
-    wanted.page = page;
-    loadPage(db(), rows(), query, wanted);
-    m_pages = wanted;
-    return true;
-}
-
-void PartnerController::readPageSize(const IniFile &settings)
-{
-    m_pages.pageSize = qMax(0, settings.readInteger(kSettingsSection, QStringLiteral("PageSize"), 0));
-}
-
-void PartnerController::writePageSize(IniFile &settings) const
-{
-    settings.writeInteger(kSettingsSection, QStringLiteral("PageSize"), m_pages.pageSize);
 }
 
 bool PartnerController::isRealCategory() const

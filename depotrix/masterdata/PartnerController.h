@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/masterdata/PagedEditedTable.h"
 #include "depotrix/shell/lookup/PagedQuery.h"
 
 #include "common/SqlDialect.h"
@@ -27,7 +27,7 @@ struct PartnerKind {
 //     partners.selectCategory("201", "201.批发");
 //     if (const auto row = partners.addRow()) partners.rows().setValue(*row, "MC", "某公司");
 //     partners.save();
-class PartnerController : public EditedTable {
+class PartnerController : public PagedEditedTable {
 public:
     // Default.ini section of the form's settings (its PageSize).
     static const QString kSettingsSection;
@@ -45,16 +45,7 @@ public:
     // The search field (a caption of partnerSearchFields, or "全部") and the searched text; does not
     // reload (the window decides when, see filtersWhileTyping()).
     void setFilter(const QString &item, const QString &text);
-    SqlCondition pageCondition() const;
-
-    // ---- pages
-    const PageState &pages() const { return m_pages; }
-    bool setPageSize(int pageSize);
-    bool filtersWhileTyping() const { return m_pages.pageSize <= 0; }
-    bool showPage(int page);
-    bool reload() { return showPage(m_pages.page); }
-    void readPageSize(const IniFile &settings);
-    void writePageSize(IniFile &settings) const;
+    SqlCondition pageCondition() const override;
 
     // ---- rows
     // Appends a partner of the selected lowest-level category with its proposed code, or refuses
@@ -83,5 +74,4 @@ private:
     QString m_categoryText;
     QString m_filterItem;
     QString m_filterText;
-    PageState m_pages;
 };
