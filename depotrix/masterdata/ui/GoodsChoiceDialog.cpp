@@ -8,10 +8,9 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
-#include "depotrix/shell/ui/lookup/PageButtons.h"
+#include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
-#include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
 
@@ -27,7 +26,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -164,30 +162,16 @@ QAction *GoodsChoiceDialog::action(const QString &text) const
 
 QWidget *GoodsChoiceDialog::buildFooter()
 {
-    auto *footer = new QWidget(this);
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pageSizeEdit = new QLineEdit(QString::number(pages().pageSize), footer);
-    m_pageSizeEdit->setToolTip(QStringLiteral("值为[0]时不分页"));
-    m_pageSizeEdit->setMaximumWidth(60);
-    connect(m_pageSizeEdit, &QLineEdit::editingFinished, this, &GoodsChoiceDialog::applyPageSize);
-    m_pageLabel = new QLabel(footer);
-    layout->addWidget(new QLabel(QStringLiteral("每页显示行数："), footer));
-    layout->addWidget(m_pageSizeEdit);
-    layout->addWidget(m_pageLabel);
-    const auto pageButton = [&](const QString &text, std::function<int()> page) {
-        auto *button = new QToolButton(footer);
-        button->setText(text);
-        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page()); });
-        layout->addWidget(button);
-        return button;
-    };
-    m_firstPage = pageButton(QStringLiteral("首页"), [] { return 1; });
-    m_priorPage = pageButton(QStringLiteral("上页"), [this] { return pages().page - 1; });
-    m_nextPage = pageButton(QStringLiteral("下页"), [this] { return pages().page + 1; });
-    m_lastPage = pageButton(QStringLiteral("尾页"), [this] { return pages().pageCount; });
-    layout->addStretch();
-    return footer;
+    m_pager = new PagerBar(this);
+    m_pager->showPages(pages());
+    connect(m_pager, &PagerBar::pageSizeEntered, this, &GoodsChoiceDialog::applyPageSize);
+    connect(m_pager, &PagerBar::pageWanted, this, [this](int page) { showPage(page); });
+    return m_pager;
+}
+
+QLineEdit *GoodsChoiceDialog::pageSizeEdit() const
+{
+    return m_pager->sizeEdit();
 }
 
 void GoodsChoiceDialog::fillTree()
@@ -241,8 +225,8 @@ void GoodsChoiceDialog::applyPageSize()
 {
     commitOpenEditor();
     bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = changePageSize(qMax(0, toIntOrZero(m_pageSizeEdit->text()))); });
-    m_pageSizeEdit->setText(QString::number(pages().pageSize));
+    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = changePageSize(m_pager->typedPageSize()); });
+    m_pager->showPages(pages());
     if (loaded)
         afterLoad();
 }
@@ -259,8 +243,7 @@ void GoodsChoiceDialog::showPage(int page)
 void GoodsChoiceDialog::afterLoad()
 {
     const PageState &p = pages();
-    showPageInfo(m_firstPage, m_priorPage, m_nextPage, m_lastPage, m_pageLabel, p.pageSize, p.page, p.pageCount,
-                 p.recordCount);
+    m_pager->showPages(p);
     if (m_single)
         m_grid->view()->setColumnHidden(m_rows->fieldIndex(kSelectionField), true);
     if (m_rows->rowCount() > 0)

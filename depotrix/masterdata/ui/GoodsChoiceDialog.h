@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolBar;
-class QToolButton;
+class PagerBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -35,7 +35,7 @@ public:
     QTreeWidget *tree() const { return m_tree; }
     QLineEdit *filterEdit() const { return m_filterEdit; }
     QComboBox *filterItems() const { return m_filterItems; }
-    QLineEdit *pageSizeEdit() const { return m_pageSizeEdit; }
+    QLineEdit *pageSizeEdit() const;
     QAction *action(const QString &text) const;
     QMenu *reportMenu() const { return m_reportMenu; }
     void setReportOpener(GoodsReportOpener open);
@@ -97,11 +97,6 @@ private:
     QComboBox *m_filterItems = nullptr;
     QLineEdit *m_filterEdit = nullptr;
     QWidget *m_footer = nullptr;
-    QLineEdit *m_pageSizeEdit = nullptr;
-    QLabel *m_pageLabel = nullptr;
-    QToolButton *m_firstPage = nullptr;
-    QToolButton *m_priorPage = nullptr;
-    QToolButton *m_nextPage = nullptr;
-    QToolButton *m_lastPage = nullptr;
+    PagerBar *m_pager = nullptr;
     QMenu *m_reportMenu = nullptr;
 };

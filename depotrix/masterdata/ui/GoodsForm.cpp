@@ -16,12 +16,11 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
-#include "depotrix/shell/ui/lookup/PageButtons.h"
+#include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/tools/GoodsDataCheckDialog.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
-#include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
 
@@ -194,31 +193,17 @@ QWidget *GoodsForm::buildFilterBar()
 
 QWidget *GoodsForm::buildFooter()
 {
-    auto *footer = new QWidget(this);
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pageSizeEdit = new QLineEdit(QString::number(m_goods->pages().pageSize), footer);
-    m_pageSizeEdit->setToolTip(QStringLiteral("值为[0]时不分页"));
-    m_pageSizeEdit->setMaximumWidth(60);
-    connect(m_pageSizeEdit, &QLineEdit::editingFinished, this, &GoodsForm::applyPageSize);
-    m_pageLabel = new QLabel(footer);
-    layout->addWidget(new QLabel(QStringLiteral("每页显示行数："), footer));
-    layout->addWidget(m_pageSizeEdit);
-    layout->addWidget(m_pageLabel);
-    const auto pageButton = [&](const QString &text, std::function<int()> page) {
-        auto *button = new QToolButton(footer);
-        button->setText(text);
-        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page()); });
-        layout->addWidget(button);
-        return button;
-    };
-    m_firstPage = pageButton(QStringLiteral("首页"), [] { return 1; });
-    m_priorPage = pageButton(QStringLiteral("上页"), [this] { return m_goods->pages().page - 1; });
-    m_nextPage = pageButton(QStringLiteral("下页"), [this] { return m_goods->pages().page + 1; });
-    m_lastPage = pageButton(QStringLiteral("尾页"), [this] { return m_goods->pages().pageCount; });
-    layout->addStretch();
-    layout->addWidget(new QLabel(QStringLiteral("(成本核算方式：M-移动加权 A-先进先出或批次法)"), footer));
-    return footer;
+    m_pager = new PagerBar(this);
+    m_pager->showPages(m_goods->pages());
+    connect(m_pager, &PagerBar::pageSizeEntered, this, &GoodsForm::applyPageSize);
+    connect(m_pager, &PagerBar::pageWanted, this, [this](int page) { showPage(page); });
+    m_pager->row()->addWidget(new QLabel(QStringLiteral("(成本核算方式：M-移动加权 A-先进先出或批次法)"), m_pager));
+    return m_pager;
+}
+
+QLineEdit *GoodsForm::pageSizeEdit() const
+{
+    return m_pager->sizeEdit();
 }
 
 QAction *GoodsForm::action(const QString &text) const
@@ -289,10 +274,10 @@ void GoodsForm::applyFilter()
 
 void GoodsForm::applyPageSize()
 {
-    const int wanted = qMax(0, toIntOrZero(m_pageSizeEdit->text()));
+    const int wanted = m_pager->typedPageSize();
     bool loaded = false;
     guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_goods->setPageSize(wanted); });
-    m_pageSizeEdit->setText(QString::number(m_goods->pages().pageSize));
+    m_pager->showPages(m_goods->pages());
     if (loaded)
         afterLoad();
 }
@@ -309,8 +294,7 @@ void GoodsForm::showPage(int page)
 void GoodsForm::afterLoad()
 {
     const PageState &pages = m_goods->pages();
-    showPageInfo(m_firstPage, m_priorPage, m_nextPage, m_lastPage, m_pageLabel, pages.pageSize, pages.page,
-                 pages.pageCount, pages.recordCount);
+    m_pager->showPages(pages);
     if (m_goods->rows().rowCount() > 0)
         setCurrentRow(0);
 }

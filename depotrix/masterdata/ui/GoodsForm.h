@@ -16,7 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
+class PagerBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -36,7 +36,7 @@ public:
     QTreeWidget *tree() const { return m_tree; }
     QLineEdit *filterEdit() const { return m_filterEdit; }
     QComboBox *filterItems() const { return m_filterItems; }
-    QLineEdit *pageSizeEdit() const { return m_pageSizeEdit; }
+    QLineEdit *pageSizeEdit() const;
     QCheckBox *hideDisabledBox() const { return m_hideDisabled; }
     QAction *action(const QString &text) const;
 
@@ -90,10 +90,5 @@ private:
     QCheckBox *m_hideDisabled = nullptr;
     QAction *m_pasteAction = nullptr;
     QList<QAction *> m_actions;
-    QLineEdit *m_pageSizeEdit = nullptr;
-    QLabel *m_pageLabel = nullptr;
-    QToolButton *m_firstPage = nullptr;
-    QToolButton *m_priorPage = nullptr;
-    QToolButton *m_nextPage = nullptr;
-    QToolButton *m_lastPage = nullptr;
+    PagerBar *m_pager = nullptr;
 };

@@ -14,11 +14,10 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
-#include "depotrix/shell/ui/lookup/PageButtons.h"
+#include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
-#include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
 
@@ -35,7 +34,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -145,30 +143,11 @@ QWidget *PartnerForm::buildFilterBar()
 
 QWidget *PartnerForm::buildFooter()
 {
-    auto *footer = new QWidget(this);
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pageSizeEdit = new QLineEdit(QString::number(m_partners.pages().pageSize), footer);
-    m_pageSizeEdit->setToolTip(QStringLiteral("值为[0]时不分页"));
-    m_pageSizeEdit->setMaximumWidth(60);
-    connect(m_pageSizeEdit, &QLineEdit::editingFinished, this, &PartnerForm::applyPageSize);
-    m_pageLabel = new QLabel(footer);
-    layout->addWidget(new QLabel(QStringLiteral("每页显示行数："), footer));
-    layout->addWidget(m_pageSizeEdit);
-    layout->addWidget(m_pageLabel);
-    const auto pageButton = [&](const QString &text, std::function<int()> page) {
-        auto *button = new QToolButton(footer);
-        button->setText(text);
-        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page()); });
-        layout->addWidget(button);
-        return button;
-    };
-    m_firstPage = pageButton(QStringLiteral("首页"), [] { return 1; });
-    m_priorPage = pageButton(QStringLiteral("上页"), [this] { return m_partners.pages().page - 1; });
-    m_nextPage = pageButton(QStringLiteral("下页"), [this] { return m_partners.pages().page + 1; });
-    m_lastPage = pageButton(QStringLiteral("尾页"), [this] { return m_partners.pages().pageCount; });
-    layout->addStretch();
-    return footer;
+    m_pager = new PagerBar(this);
+    m_pager->showPages(m_partners.pages());
+    connect(m_pager, &PagerBar::pageSizeEntered, this, &PartnerForm::applyPageSize);
+    connect(m_pager, &PagerBar::pageWanted, this, [this](int page) { showPage(page); });
+    return m_pager;
 }
 
 QRadioButton *PartnerForm::kindButton(int kind) const
@@ -252,10 +231,10 @@ void PartnerForm::applyFilter()
 
 void PartnerForm::applyPageSize()
 {
-    const int wanted = qMax(0, toIntOrZero(m_pageSizeEdit->text()));
+    const int wanted = m_pager->typedPageSize();
     bool loaded = false;
     guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.setPageSize(wanted); });
-    m_pageSizeEdit->setText(QString::number(m_partners.pages().pageSize));
+    m_pager->showPages(m_partners.pages());
     if (loaded)
         afterLoad();
 }
@@ -272,8 +251,7 @@ void PartnerForm::showPage(int page)
 void PartnerForm::afterLoad()
 {
     const PageState &pages = m_partners.pages();
-    showPageInfo(m_firstPage, m_priorPage, m_nextPage, m_lastPage, m_pageLabel, pages.pageSize, pages.page,
-                 pages.pageCount, pages.recordCount);
+    m_pager->showPages(pages);
     if (m_partners.rows().rowCount() > 0)
         m_grid->view()->setCurrentIndex(m_partners.rows().index(0, 0));
 }
