@@ -126,7 +126,12 @@ void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSe
         Transaction transaction(m_db);
         if (!lockHeaderIf(number, true))
             refuseChangedState(number, QStringLiteral("该单的审核已被其他用户取消，请重新打开该单！"));
-        if (header.rowCount() > 0)
+        // An audited order's lines belong to the stock-ins that receive them now; only the remark and
+        // the terminated mark (ZZ, where the kind has it) are the form's to write.
+        if (header.rowCount() > 0 && header.hasField(QStringLiteral("ZZ")))
+            m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET BZ = ?, ZZ = ? WHERE ID = ?"),
+                         {header.text(0, QStringLiteral("BZ")), header.text(0, QStringLiteral("ZZ")), number});
+        else if (header.rowCount() > 0)
             m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET BZ = ? WHERE ID = ?"),
                          {header.text(0, QStringLiteral("BZ")), number});
         if (alsoInTransaction)

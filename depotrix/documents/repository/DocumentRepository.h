@@ -25,7 +25,7 @@ public:
     enum class SaveMode {
         NewDocument,    // insert the header and lines; the number must still be free
         Unaudited,      // write pending rows, only while SH is not audited
-        AuditedRemark,  // write only the remark BZ, only while SH is audited
+        AuditedRemark,  // write only the remark BZ (and ZZ where kept), only while SH is audited
     };
 
     // What the stored rows looked like when they were loaded: a save refuses when they changed since.

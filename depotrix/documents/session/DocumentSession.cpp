@@ -121,6 +121,8 @@ void DocumentSession::startNewDocument()
         m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
         m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
     }
+    if (m_newDocumentDefaults)
+        m_newDocumentDefaults(m_header);
     appendLine();
 }
 
@@ -191,8 +193,8 @@ bool DocumentSession::setWarehouse(const QString &code)
         return false;
     m_header.setValue(0, field("CKBM"), entry->code);
     m_header.setValue(0, field("CKMC"), entry->plainName.trimmed());
-    if (m_traits.kind == DocumentKind::StockIn)
-        m_login.defaultWarehouse = entry->code;  // the next new stock-in starts in it
+    if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::Replenishment)
+        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
     return true;
 }
 
@@ -287,6 +289,11 @@ void DocumentSession::onLineChanged(int row, const QString &name)
 {
     Line line(*this, row);
     const bool packages = m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"));
+    if (name == u"SL" && m_lines.hasField(field("WDSL"))) {
+        // Lines that are received against (orders, requests) keep what is outstanding in step with
+        // what is ordered, whatever the switch: WDSL = SL - YDSL, an empty YDSL counting as nothing.
+        m_lines.setValue(row, field("WDSL"), QVariant::fromValue(m_lines.decimal(row, field("SL")) - m_lines.decimal(row, field("YDSL"))));
+    }
     if (name == u"SL") {
         recalcAmount(name, line, m_recalculate, m_messages);
         if (m_recalculate) {
@@ -358,7 +365,8 @@ void DocumentSession::copyGoods(int row, const GoodsRow &goods)
         m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods.perPackage));
     m_lines.setValue(row, field("CB"), goods.costing);
     const bool byBatch = goods.costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
-    m_lines.setValue(row, field("PH"), byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
+    if (m_lines.hasField(field("PH")))
+        m_lines.setValue(row, field("PH"), byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
     setValue(row, field("SL"), 1);
     if (packages) {
         setValue(row, field("SS"), 1);
@@ -610,6 +618,8 @@ bool DocumentSession::save(SaveKind kind)
     if (!written)
         return false;
     guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
+    if (m_afterSave && isOpen())
+        m_afterSave(m_header);
     if (kind == SaveKind::Explicit)
         m_messages.info(QStringLiteral("保存成功！"), kCheckCaption);
     return true;
@@ -635,8 +645,14 @@ bool DocumentSession::deleteDocument()
 
 bool DocumentSession::audit()
 {
-    if (!canAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("OK"), m_messages)
-        || lacksWarehouseRightFor({}) || !save(SaveKind::BeforeAction))
+    if (!canAudit())
+        return false;
+    // A kind whose audit moves no stock keeps what was entered even for an operator who may not
+    // audit it: it saves before the right is asked.
+    if (m_traits.auditEffect == StockEffect::None && !save(SaveKind::BeforeAction))
+        return false;
+    if (lacksDocRight(m_login, m_traits.code, QStringLiteral("OK"), m_messages) || lacksWarehouseRightFor({})
+        || !save(SaveKind::BeforeAction))
         return false;
     AuditOutcome outcome;
     guarded(m_messages, QStringLiteral("审核"), [&] { outcome = m_auditor->audit(m_db, m_traits, m_number, m_login); });

@@ -112,6 +112,10 @@ public:
     bool accumulates() const { return m_accumulate; }
     // The kind's own line entry (not owned; null for the shared rules only).
     void setLineEntryRules(LineEntryRules *rules) { m_lineRules = rules; }
+    // What a kind fills into the header of every new document after the shared defaults, and what it
+    // learns from the header after every successful save (remembered defaults).
+    void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill) { m_newDocumentDefaults = std::move(fill); }
+    void setAfterSave(std::function<void(const CachedDataSet &header)> saved) { m_afterSave = std::move(saved); }
     // The recalculation switch; turning it on does not recompute by itself (call calculate()).
     void setRecalculation(bool on) { m_recalculate = on; }
     bool recalculates() const { return m_recalculate; }
@@ -175,4 +179,6 @@ private:
     bool m_packagesBusy = false;
     bool m_accumulate = true;
     LineEntryRules *m_lineRules = nullptr;
+    std::function<void(CachedDataSet &)> m_newDocumentDefaults;
+    std::function<void(const CachedDataSet &)> m_afterSave;
 };

@@ -1,7 +1,6 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
-#include "depotrix/documents/posting/PostingAuditor.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
@@ -121,7 +120,7 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
 {
     setWindowTitle(traits.title);
     m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
-    m_auditor = std::make_unique<PostingAuditor>(dm.messages(), postingExtensionOf(traits.kind));
+    m_auditor = documentAuditorOf(traits.kind, dm.messages());
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
     m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));

@@ -1,5 +1,7 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 
+#include "depotrix/documents/ui/OrderForm.h"
+#include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -8,4 +10,10 @@ void registerDocumentForms(MainWindow &window, DataModule &dm)
 {
     window.registerChildForm(QStringLiteral("RK_RKD"), [&dm]() -> QWidget * { return new StockInForm(dm); });
     window.registerChildForm(QStringLiteral("CK_CKD"), [&dm]() -> QWidget * { return new StockOutForm(dm); });
+    window.registerChildForm(QStringLiteral("RK_DHD"),
+                             [&dm]() -> QWidget * { return new OrderForm(dm, DocumentKind::PurchaseOrder); });
+    window.registerChildForm(QStringLiteral("RK_SGD"),
+                             [&dm]() -> QWidget * { return new OrderForm(dm, DocumentKind::PurchaseRequest); });
+    window.registerDialog(QStringLiteral("CK_BHD"),
+                          [&window, &dm] { return outcomeOf(ReplenishmentDialog(dm, {}, &window).exec()); });
 }
