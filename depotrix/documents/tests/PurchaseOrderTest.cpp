@@ -2,6 +2,7 @@
 #include "depotrix/documents/orders/OrderHeaderDefaults.h"
 #include "depotrix/documents/orders/OrderReferenceCopy.h"
 #include "depotrix/documents/orders/PurchaseHistory.h"
+#include "depotrix/documents/reference/ReferenceQuery.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
@@ -339,6 +340,37 @@ TEST_P(PurchaseOrderTest, HistoryShowsTheTenCheapestStockInLinesNewestFirstAmong
 
     loadPurchaseHistory(db(), QStringLiteral("C003"), rows);
     EXPECT_EQ(rows.rowCount(), 0);
+}
+
+TEST_P(PurchaseOrderTest, AnAuditedReplenishmentListIsOfferedToOrdersAndItsCancelIsNeverBlocked)
+{
+    const QString list = QStringLiteral("240310001100007");
+    const std::unique_ptr<DocumentAuditor> listAuditor = documentAuditorOf(DocumentKind::Replenishment, messages);
+    auto bhd = session(DocumentKind::Replenishment, listAuditor.get());
+    ASSERT_EQ(bhd->open(list), Open::Created);
+    EXPECT_EQ(bhd->header().text(0, QStringLiteral("CKBM")), QStringLiteral("01"));
+    ASSERT_TRUE(bhd->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C004")));
+    ASSERT_TRUE(bhd->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
+    ASSERT_TRUE(bhd->audit()) << messages.lastText().toStdString();
+
+    ReferenceSearch search;
+    search.from = search.to = login.serverDate;
+    const SqlStatement statement = referenceQuery(db().dialect(), kindTraits(DocumentKind::Replenishment),
+                                                  referenceColumnsOf(DocumentKind::Replenishment), search, login);
+    QSqlQuery offered = db().exec(statement.sql, statement.params);
+    ASSERT_TRUE(offered.next());
+    EXPECT_EQ(offered.value(0).toString(), list);
+
+    auto order = orderSession();
+    ASSERT_EQ(order->open(kOrder), Open::Created);
+    order->setPartnerCode(QStringLiteral("G01"));
+    ASSERT_EQ(copyOrderReferenceLines(db(), *order, DocumentKind::Replenishment, list, 0), 1);
+    ASSERT_TRUE(order->audit()) << messages.lastText().toStdString();
+
+    messages.messages.clear();
+    EXPECT_TRUE(bhd->cancelAudit());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("取消审核成功！"));
+    EXPECT_EQ(shOf(QStringLiteral("BHD_ZB"), list), QStringLiteral("F"));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(PurchaseOrderTest);

@@ -1,5 +1,6 @@
 #include "depotrix/reports/ui/CurrentStockForm.h"
 
+#include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/reports/ui/StockSharesDialog.h"
 
 #include "common/Guarded.h"
@@ -33,7 +34,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &CurrentStockForm::openLedger);
     connect(addCommand(QStringLiteral("补货[&H]"), QStringLiteral("tbBH")), &QAction::triggered, this,
-            [this] { notYetAvailable(QStringLiteral("补货")); });
+            [this] { ReplenishmentDialog::showRemembered(m_dm, this); });
     connect(addCommand(QStringLiteral("删除[&D]"), QStringLiteral("tbDelete")), &QAction::triggered, this,
             &CurrentStockForm::removeEmptyRows);
 

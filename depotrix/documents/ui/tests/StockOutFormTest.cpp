@@ -1,5 +1,7 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/ui/DocumentForm.h"
+#include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -10,6 +12,8 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include "common/IniFile.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -132,11 +137,24 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     EXPECT_EQ(lines.text(1, QStringLiteral("PH")), QStringLiteral("20240305"));
     EXPECT_EQ(lines.decimal(1, QStringLiteral("SL")), Decimal(7));
 
-    for (const char *tool : {"split", "replenish"}) {
-        messages.messages.clear();
-        form->action(QString::fromLatin1(tool))->trigger();
-        EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！")) << tool;
-    }
+    messages.messages.clear();
+    form->action(QStringLiteral("split"))->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！"));
+    // 补货 opens the replenishment list last worked on, and remembers it again.
+    dm.settings().writeString(QStringLiteral("CKD"), QStringLiteral("ID_BHD"), QStringLiteral("240301001100009"));
+    dm.state().docRights += QStringLiteral(",'BHD1','BHD2'");
+    messages.replies = {MsgYes};  // leaving the new list unsaved
+    QString shownNumber;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<ReplenishmentDialog *>(modal))
+            shownNumber = dialog->form().numberBox()->text();
+        if (modal)
+            modal->close();
+    });
+    form->action(QStringLiteral("replenish"))->trigger();
+    EXPECT_EQ(shownNumber, QStringLiteral("240301001100009"));
+    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")), QStringLiteral("240301001100009"));
     messages.messages.clear();
     form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("PH"))));
     EXPECT_TRUE(form->runCommand(DocumentCommand::PickBatch));
