@@ -44,9 +44,11 @@ const QString kOpenOperation = QStringLiteral("打开");
 } // namespace
 
 PartnerForm::PartnerForm(DataModule &dm, PartnerFormUse use, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_use(use), m_treeMode(use == PartnerFormUse::Picker ? TreeMode::Enabled : TreeMode::WithGroups),
+    : QWidget(parent), m_dm(dm), m_use(use),
+      m_treeMode(use == PartnerFormUse::Picker ? TreeMode::Enabled : TreeMode::WithGroups),
       m_partners(dm.main(), dm.messages(),
-                 use == PartnerFormUse::Picker ? PartnerController::kPickerSettingsSection : PartnerController::kSettingsSection)
+                 use == PartnerFormUse::Picker ? PartnerController::kPickerSettingsSection
+                                               : PartnerController::kSettingsSection)
 {
     setWindowTitle(QStringLiteral("往来单位"));
     m_partners.readPageSize(m_dm.settings());
