@@ -26,6 +26,8 @@ public:
     bool reload() { return showPage(m_pages.page); }
     void readPageSize(const IniFile &settings);
     void writePageSize(IniFile &settings) const;
+    // The Default.ini section of the page size, which is also the list's grid layout name.
+    const QString &settingsSection() const { return m_settingsSection; }
 
     // The condition of the listed rows, every value bound.
     virtual SqlCondition pageCondition() const = 0;

@@ -11,6 +11,7 @@
 #include "common/MessageSink.h"
 
 const QString PartnerController::kSettingsSection = QStringLiteral("FormZL_WLDW");
+const QString PartnerController::kPickerSettingsSection = QStringLiteral("FormChoiceWldw");
 
 namespace {
 
@@ -57,8 +58,8 @@ QString PartnerKind::captionOf(int kind)
     return {};
 }
 
-PartnerController::PartnerController(Database &db, MessageSink &messages)
-    : PagedEditedTable(db, messages, kTable, kSettingsSection), m_dialect(db.dialect()), m_category(nodedata::kAll)
+PartnerController::PartnerController(Database &db, MessageSink &messages, QString settingsSection)
+    : PagedEditedTable(db, messages, kTable, std::move(settingsSection)), m_dialect(db.dialect()), m_category(nodedata::kAll)
 {
     addFields();
     rows().setUpdateTable(kTable, {kCode});
@@ -127,28 +128,35 @@ bool PartnerController::isRealCategory() const
         && m_category != nodedata::kPercentCategory;
 }
 
-std::optional<int> PartnerController::addRow()
+bool PartnerController::mayAddRows()
 {
     if (!isRealCategory()) {
         const QString where = m_category == nodedata::kAll ? m_categoryText : kindCaption() + QStringLiteral("类别");
         messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kPromptCaption);
-        return std::nullopt;
+        return false;
     }
     if (!categoryChildren(db(), CategorySource::partnerCategories(m_kind), m_category, TreeMode::WithGroups).isEmpty()) {
         messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kPromptCaption);
-        return std::nullopt;
+        return false;
     }
-    const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
-    const QString code = nextCode(db(), lastGridCode, m_category, QStringLiteral("0001"), kTable, CodeGrouping::Category);
+    return true;
+}
+
+std::optional<int> PartnerController::addRow()
+{
+    if (!mayAddRows())
+        return std::nullopt;
     const int row = rows().appendRow();
-    if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
-    prepareImportedRow(row);
+    fillNewRow(row);
     return row;
 }
 
-void PartnerController::prepareImportedRow(int row)
+void PartnerController::fillNewRow(int row)
 {
+    const QString codeBefore = row > 0 ? rows().text(row - 1, kCode) : QString();
+    const QString code = nextCode(db(), codeBefore, m_category, QStringLiteral("0001"), kTable, CodeGrouping::Category);
+    if (!code.isEmpty())
+        rows().setValue(row, kCode, code);
     if (isRealCategory())
         rows().setValue(row, kCategory, m_category);
     rows().setValue(row, QStringLiteral("DWLX"), m_kind);

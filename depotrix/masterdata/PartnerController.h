@@ -29,10 +29,11 @@ struct PartnerKind {
 //     partners.save();
 class PartnerController : public PagedEditedTable {
 public:
-    // Default.ini section of the form's settings (its PageSize).
+    // Default.ini sections of the settings (PageSize) of the partner form and of the partner picker.
     static const QString kSettingsSection;
+    static const QString kPickerSettingsSection;
 
-    PartnerController(Database &db, MessageSink &messages);
+    PartnerController(Database &db, MessageSink &messages, QString settingsSection = kSettingsSection);
 
     // ---- which partners are listed; each change stays unmade when the rows cannot be reloaded
     // Another kind: every category of it ("%"), page 1.
@@ -48,11 +49,15 @@ public:
     SqlCondition pageCondition() const override;
 
     // ---- rows
+    // New partners go only under a lowest-level category: false, after telling the user why, while the
+    // root or a category with sub-categories is selected. Holds for rows the Excel import appends too.
+    bool mayAddRows();
     // Appends a partner of the selected lowest-level category with its proposed code, or refuses
     // (telling why). The row index, or nothing.
     std::optional<int> addRow();
-    // A row appended by the Excel import gets the defaults of a new row (category, kind, enabled).
-    void prepareImportedRow(int row);
+    // What a new row starts with, whether appended by addRow() or by the Excel import: the code
+    // following the row before it, the category, the kind, enabled.
+    void fillNewRow(int row);
     // "简拼": the initials of every listed row again from its name, saved.
     bool rebuildPinyin();
 

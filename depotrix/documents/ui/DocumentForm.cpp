@@ -1,6 +1,7 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
+#include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
@@ -93,16 +94,11 @@ public:
     }
     std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) override
     {
-        QStringList items;
+        QStringList codes;
         for (const PartnerRow &partner : matches)
-            items << partner.code + QStringLiteral("  ") + partner.name;
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("选择往来单位"),
-                                                     QStringLiteral("符合条件的往来单位："), items, 0, false, &ok);
-        const qsizetype index = items.indexOf(chosen);
-        if (!ok || index < 0)
-            return std::nullopt;
-        return matches.at(index).code;
+            codes << partner.code;
+        // These choices belong to the form that made them, which holds the connection.
+        return choosePartnerAmong(static_cast<DocumentForm *>(m_parent)->dataModule().main(), codes, m_parent);
     }
     std::optional<QString> addNewGoods() override
     {

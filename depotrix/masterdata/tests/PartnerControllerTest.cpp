@@ -3,10 +3,13 @@
 #include "depotrix/shell/lookup/CategoryTree.h"
 
 #include "common/Database.h"
+#include "common/IniFile.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 namespace {
 
@@ -202,6 +205,65 @@ TEST_P(PartnerControllerTest, TheTreeOfAnEmptyKindGetsItsFirstCategoryAndOrphans
         texts << node.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("201.第一类"))) << texts.join(u',').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("209.请归类"))) << texts.join(u',').toStdString();
+}
+
+TEST_P(PartnerControllerTest, RowsTheImportAppendsAreRefusedWhereNewRowsAreAndOtherwiseStartLikeThem)
+{
+    storeCategory(QStringLiteral("201"), nodedata::kTopLevel, 2);
+    storeCategory(QStringLiteral("20101"), QStringLiteral("201"), 2);
+    storeCategory(QStringLiteral("202"), nodedata::kTopLevel, 2);
+    storePartner(QStringLiteral("2020001"), 2, QStringLiteral("202"));
+    ASSERT_TRUE(partners->selectKind(2));
+    const struct {
+        QString node;
+        QString nodeText;
+        bool mayAdd;
+        QString refusal;
+    } cases[] = {
+        {kAll, QStringLiteral("客户类别"), false, QStringLiteral("请先在左侧窗口中选择具体的[客户类别]！")},
+        {QStringLiteral("201"), QStringLiteral("201.类201"), false,
+         QStringLiteral("请先在左侧窗口中选择[201.类201]的最下一级类别！")},
+        {QStringLiteral("202"), QStringLiteral("202.类202"), true, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.node.toStdString());
+        if (c.node != kAll)
+            ASSERT_TRUE(partners->selectCategory(c.node, c.nodeText));
+        messages.messages.clear();
+        EXPECT_EQ(partners->mayAddRows(), c.mayAdd);
+        EXPECT_EQ(messages.lastText(), c.refusal);
+        if (!c.refusal.isEmpty())
+            EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
+    }
+
+    // The import appends each row itself and then asks for its defaults, before the sheet's values.
+    CachedDataSet &rows = partners->rows();
+    for (const QString expected : {QStringLiteral("2020002"), QStringLiteral("2020003")}) {
+        const int row = rows.appendRow();
+        partners->fillNewRow(row);
+        EXPECT_EQ(rows.text(row, QStringLiteral("BM")), expected);
+        EXPECT_EQ(rows.text(row, QStringLiteral("LB")), QStringLiteral("202"));
+        EXPECT_EQ(rows.value(row, QStringLiteral("DWLX")).toInt(), 2);
+        EXPECT_EQ(rows.text(row, QStringLiteral("QY_FLAG")), QStringLiteral("T"));
+    }
+}
+
+TEST_P(PartnerControllerTest, ThePickerRemembersItsPageSizeApartFromTheForm)
+{
+    IniFile settings(QDir(scratch().folder()).filePath(QStringLiteral("Default.ini")));
+    settings.writeInteger(PartnerController::kSettingsSection, QStringLiteral("PageSize"), 7);
+    PartnerController picker(db(), messages, PartnerController::kPickerSettingsSection);
+    EXPECT_EQ(picker.settingsSection(), QStringLiteral("FormChoiceWldw"));
+    picker.readPageSize(settings);
+    EXPECT_EQ(picker.pages().pageSize, 0) << "the form's page size is not the picker's";
+    ASSERT_TRUE(picker.setPageSize(3));
+    picker.writePageSize(settings);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("FormChoiceWldw"), QStringLiteral("PageSize"), 0), 3);
+    EXPECT_EQ(settings.readInteger(QStringLiteral("FormZL_WLDW"), QStringLiteral("PageSize"), 0), 7);
+
+    PartnerController form(db(), messages);
+    form.readPageSize(settings);
+    EXPECT_EQ(form.pages().pageSize, 7);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(PartnerControllerTest);

@@ -7,12 +7,18 @@
 
 #include "common/Guarded.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 PartnerChoiceDialog::PartnerChoiceDialog(DataModule &dm, const QString &kindText, QWidget *parent)
@@ -20,10 +26,13 @@ PartnerChoiceDialog::PartnerChoiceDialog(DataModule &dm, const QString &kindText
 {
     setObjectName(QStringLiteral("FormChoiceWldw"));
     setWindowTitle(QStringLiteral("<<往来单位>>选择"));
-    m_form = new PartnerForm(dm, TreeMode::Enabled, this);
+    m_form = new PartnerForm(dm, PartnerFormUse::Picker, this);
     const int kind = kindText == QLatin1String("GHS") ? 1 : 2;
     if (kind != m_form->partners().kind())
         m_form->kindButton(kind)->click();
+    auto *hotKeys = new QAction(QStringLiteral("热键[&H]"), this);
+    connect(hotKeys, &QAction::triggered, this, &PartnerChoiceDialog::showHotKeys);
+    m_form->toolBar()->insertAction(m_form->exitAction(), hotKeys);
 
     auto *chooseButton = new QPushButton(QStringLiteral("选中[&O]"), this);
     chooseButton->setObjectName(QStringLiteral("chooseButton"));
@@ -56,6 +65,11 @@ PartnerChoiceDialog::PartnerChoiceDialog(DataModule &dm, const QString &kindText
         if (m_doubleClickChooses->isChecked())
             choose();
     });
+
+    // "+" chooses before any of these takes it as text, an editor opener or "expand".
+    for (QObject *keyTaker : {static_cast<QObject *>(m_form->filterEdit()), static_cast<QObject *>(view),
+                              static_cast<QObject *>(view->viewport()), static_cast<QObject *>(m_form->tree())})
+        keyTaker->installEventFilter(this);
 }
 
 void PartnerChoiceDialog::choose()
@@ -73,6 +87,63 @@ void PartnerChoiceDialog::choose()
         return;
     m_choice = chosen;
     done(Accepted);
+}
+
+void PartnerChoiceDialog::showHotKeys()
+{
+    m_dm.messages().show({QStringLiteral("[F1过滤][F2明细][F3单位类别]"), QStringLiteral("[热键]提示："),
+                          MsgIcon::Information, MsgOk});
+}
+
+void PartnerChoiceDialog::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+        choose();
+        return;
+    case Qt::Key_F1:
+        m_form->filterEdit()->setFocus();
+        return;
+    case Qt::Key_F2:
+        m_form->grid()->view()->setFocus();
+        return;
+    case Qt::Key_F3:
+        m_form->tree()->setFocus();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool PartnerChoiceDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    QTableView *view = m_form->grid()->view();
+    // A cell editor is a child of the list's viewport: it gets the "+" rule as it appears.
+    if (watched == view->viewport() && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Plus) {
+        choose();
+        return true;
+    }
+    if (watched == m_form->filterEdit()) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            view->setFocus();
+            return true;
+        }
+        // Paged, Enter reloads page 1 and unpaged with no filter it moves on, as in the form.
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && m_form->partners().filtersWhileTyping() && !m_form->filterEdit()->text().isEmpty()) {
+            choose();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PartnerChoiceDialog::done(int result)

@@ -43,8 +43,12 @@ const QString kOpenOperation = QStringLiteral("打开");
 
 } // namespace
 
-PartnerForm::PartnerForm(DataModule &dm, TreeMode treeMode, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_treeMode(treeMode), m_partners(dm.main(), dm.messages())
+PartnerForm::PartnerForm(DataModule &dm, PartnerFormUse use, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_use(use),
+      m_treeMode(use == PartnerFormUse::Picker ? TreeMode::Enabled : TreeMode::WithGroups),
+      m_partners(dm.main(), dm.messages(),
+                 use == PartnerFormUse::Picker ? PartnerController::kPickerSettingsSection
+                                               : PartnerController::kSettingsSection)
 {
     setWindowTitle(QStringLiteral("往来单位"));
     m_partners.readPageSize(m_dm.settings());
@@ -52,7 +56,7 @@ PartnerForm::PartnerForm(DataModule &dm, TreeMode treeMode, QWidget *parent)
     m_tree = new QTreeWidget(this);
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_partners.rows());
-    applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), PartnerController::kSettingsSection);
+    applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), m_partners.settingsSection());
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
@@ -82,16 +86,18 @@ PartnerForm::PartnerForm(DataModule &dm, TreeMode treeMode, QWidget *parent)
 
 QWidget *PartnerForm::buildToolBar()
 {
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(QStringLiteral("保存[&S]"), this, &PartnerForm::save);
-    bar->addAction(QStringLiteral("导入[&I]"), this, &PartnerForm::importRows);
-    bar->addAction(QStringLiteral("导出[&O]"), this, &PartnerForm::exportRows);
-    bar->addAction(QStringLiteral("打印[&P]"), this, &PartnerForm::printRows);
-    bar->addAction(QStringLiteral("简拼[&J]"), this, &PartnerForm::rebuildPinyin);
-    bar->addAction(QStringLiteral("表栏[&B]"), this, &PartnerForm::editColumns);
-    bar->addAction(QStringLiteral("退出[&E]"), this, &PartnerForm::closeWindow);
-    return bar;
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addAction(QStringLiteral("保存[&S]"), this, &PartnerForm::save);
+    if (m_use == PartnerFormUse::Form) {
+        m_toolBar->addAction(QStringLiteral("导入[&I]"), this, &PartnerForm::importRows);
+        m_toolBar->addAction(QStringLiteral("导出[&O]"), this, &PartnerForm::exportRows);
+        m_toolBar->addAction(QStringLiteral("打印[&P]"), this, &PartnerForm::printRows);
+    }
+    m_toolBar->addAction(QStringLiteral("简拼[&J]"), this, &PartnerForm::rebuildPinyin);
+    m_toolBar->addAction(QStringLiteral("表栏[&B]"), this, &PartnerForm::editColumns);
+    m_exitAction = m_toolBar->addAction(QStringLiteral("退出[&E]"), this, &PartnerForm::closeWindow);
+    return m_toolBar;
 }
 
 QWidget *PartnerForm::buildFilterBar()
@@ -270,8 +276,12 @@ void PartnerForm::save()
 void PartnerForm::importRows()
 {
     commitOpenEditor(m_grid);
+    bool mayAdd = false;
+    guarded(m_dm.messages(), QStringLiteral("导入"), [&] { mayAdd = m_partners.mayAddRows(); });
+    if (!mayAdd)
+        return;
     RowImportHooks hooks;
-    hooks.prepareRow = [this](CachedDataSet &, int row) { m_partners.prepareImportedRow(row); };
+    hooks.prepareRow = [this](CachedDataSet &, int row) { m_partners.fillNewRow(row); };
     importExcelRows(this, m_dm.main(), m_dm.messages(), m_partners.rows(), QStringLiteral("WLDW"), hooks);
 }
 
@@ -308,8 +318,8 @@ void PartnerForm::editColumns()
 {
     commitOpenEditor(m_grid);
     guarded(m_dm.messages(), QStringLiteral("表栏设置"), [this] {
-        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), PartnerController::kSettingsSection,
-                             {}, this);
+        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_partners.settingsSection(), {},
+                             this);
     });
 }
 

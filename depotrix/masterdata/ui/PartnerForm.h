@@ -9,6 +9,7 @@
 
 class DataGrid;
 class DataModule;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,16 +17,20 @@ class QRadioButton;
 class PagerBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QToolBar;
 class RecordNavigator;
+
+// Where the partner list is shown: the form "往来单位" lists every category with the groups of
+// partners without one; the partner picker only the enabled categories, keeps its own settings and
+// leaves out import, export and print.
+enum class PartnerFormUse { Form, Picker };
 
 // "往来单位": the partners of the chosen kind beside that kind's category tree. Every rule is the
 // controller's; the form lays out the kind buttons, tree, grid, filter, pager and tool bar.
 class PartnerForm : public QWidget {
     Q_OBJECT
 public:
-    // The form lists every category with the groups of partners without one; the partner picker
-    // (`TreeMode::Enabled`) only the enabled categories.
-    explicit PartnerForm(DataModule &dm, TreeMode treeMode = TreeMode::WithGroups, QWidget *parent = nullptr);
+    explicit PartnerForm(DataModule &dm, PartnerFormUse use = PartnerFormUse::Form, QWidget *parent = nullptr);
 
     // What the tree's "新增类别" opens (the partner-category form), once the user confirms.
     void setCategoryFormOpener(std::function<void()> open) { m_openCategoryForm = std::move(open); }
@@ -37,6 +42,9 @@ public:
     QRadioButton *kindButton(int kind) const;
     QComboBox *filterItems() const { return m_filterItems; }
     QLineEdit *filterEdit() const { return m_filterEdit; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    // "退出[&E]", the last tool button; a host inserts its own buttons before it.
+    QAction *exitAction() const { return m_exitAction; }
 
     void save();
     void importRows();
@@ -65,10 +73,13 @@ private:
     void afterLoad();
 
     DataModule &m_dm;
+    PartnerFormUse m_use;
     TreeMode m_treeMode;
     PartnerController m_partners;
     std::function<void()> m_openCategoryForm;
 
+    QToolBar *m_toolBar = nullptr;
+    QAction *m_exitAction = nullptr;
     QList<QRadioButton *> m_kindButtons;
     QTreeWidget *m_tree = nullptr;
     DataGrid *m_grid = nullptr;

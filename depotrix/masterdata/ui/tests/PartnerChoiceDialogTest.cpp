@@ -9,16 +9,39 @@
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// The picker shown and active on the internal units, so keys reach it as the user's would.
+void showOnInternalUnits(PartnerChoiceDialog &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.form()->kindButton(3)->click();
+}
 
 class PartnerChoiceDialogTest : public ::testing::Test {
 protected:
@@ -89,6 +112,121 @@ TEST_F(PartnerChoiceDialogTest, ANewPartnerIsSavedSilentlyWhenChosenAndAFailedSa
     EXPECT_EQ(dialog.choice()->name, QStringLiteral("新客户"));
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT MC FROM BM_WLDW WHERE BM = '2010001'")).toString(),
               QStringLiteral("新客户"));
+}
+
+TEST_F(PartnerChoiceDialogTest, TheFunctionKeysGoToFilterListAndTree)
+{
+    PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+    showOnInternalUnits(dialog);
+    PartnerForm *form = dialog.form();
+    const struct {
+        int key;
+        QWidget *focused;
+    } cases[] = {
+        {Qt::Key_F1, form->filterEdit()}, {Qt::Key_F2, form->grid()->view()}, {Qt::Key_F3, form->tree()},
+        {Qt::Key_F1, form->filterEdit()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        press(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, c.key);
+        EXPECT_EQ(QApplication::focusWidget(), c.focused);
+    }
+    for (const int key : {Qt::Key_Down, Qt::Key_Up}) {
+        form->filterEdit()->setFocus();
+        press(form->filterEdit(), key);
+        EXPECT_EQ(QApplication::focusWidget(), form->grid()->view());
+    }
+    EXPECT_FALSE(dialog.choice());
+}
+
+TEST_F(PartnerChoiceDialogTest, PlusChoosesWhereverItIsTyped)
+{
+    const struct {
+        const char *where;
+        std::function<QWidget *(PartnerForm *)> target;
+    } cases[] = {
+        {"filter", [](PartnerForm *f) { return static_cast<QWidget *>(f->filterEdit()); }},
+        {"list", [](PartnerForm *f) { return static_cast<QWidget *>(f->grid()->view()); }},
+        {"tree", [](PartnerForm *f) { return static_cast<QWidget *>(f->tree()); }},
+        {"cell editor",
+         [](PartnerForm *f) {
+             QTableView *view = f->grid()->view();
+             const QModelIndex name = view->model()->index(0, f->partners().rows().fieldIndex(QStringLiteral("MC")));
+             view->setCurrentIndex(name);
+             view->edit(name);
+             return view->viewport()->findChild<QLineEdit *>();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+        showOnInternalUnits(dialog);
+        QWidget *target = c.target(dialog.form());
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        press(target, Qt::Key_Plus, QStringLiteral("+"));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(dialog.choice());
+        EXPECT_EQ(dialog.choice()->code, QStringLiteral("3010001"));
+        EXPECT_FALSE(dialog.form()->filterEdit()->text().contains(u'+')) << "the key is taken, not typed";
+        EXPECT_FALSE(dialog.form()->partners().rows().hasPendingUpdates()) << "nor typed into the cell";
+    }
+}
+
+TEST_F(PartnerChoiceDialogTest, EnterInTheFilterOfAnUnpagedListChoosesOnlyWithAFilterTyped)
+{
+    {
+        PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+        showOnInternalUnits(dialog);
+        dialog.form()->filterEdit()->setFocus();
+        press(dialog.form()->filterEdit(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.choice());
+        EXPECT_NE(QApplication::focusWidget(), dialog.form()->filterEdit()) << "moved on to the next control";
+    }
+    PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+    showOnInternalUnits(dialog);
+    dialog.form()->filterEdit()->setFocus();
+    dialog.form()->filterEdit()->setText(QStringLiteral("仓储"));
+    press(dialog.form()->filterEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(dialog.choice());
+    EXPECT_EQ(dialog.choice()->code, QStringLiteral("3010001"));
+}
+
+TEST_F(PartnerChoiceDialogTest, TheHotKeyButtonTellsTheKeys)
+{
+    PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+    QAction *hotKeys = nullptr;
+    QStringList buttons;
+    for (QAction *action : dialog.form()->toolBar()->actions()) {
+        buttons << action->text();
+        if (action->text() == QStringLiteral("热键[&H]"))
+            hotKeys = action;
+    }
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("保存[&S]"), QStringLiteral("简拼[&J]"), QStringLiteral("表栏[&B]"),
+                                    QStringLiteral("热键[&H]"), QStringLiteral("退出[&E]")}));
+    ASSERT_NE(hotKeys, nullptr);
+    messages.messages.clear();
+    hotKeys->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages.first().text, QStringLiteral("[F1过滤][F2明细][F3单位类别]"));
+    EXPECT_EQ(messages.messages.first().caption, QStringLiteral("[热键]提示："));
+    EXPECT_EQ(messages.messages.first().icon, MsgIcon::Information);
+}
+
+TEST_F(PartnerChoiceDialogTest, ThePickerKeepsItsOwnPageSize)
+{
+    dm.settings().writeInteger(QStringLiteral("FormZL_WLDW"), QStringLiteral("PageSize"), 7);
+    dm.settings().writeInteger(QStringLiteral("FormChoiceWldw"), QStringLiteral("PageSize"), 5);
+    {
+        PartnerChoiceDialog dialog(dm, QStringLiteral("KH"));
+        EXPECT_EQ(dialog.form()->partners().pages().pageSize, 5);
+        dialog.show();
+        ASSERT_TRUE(dialog.form()->partners().setPageSize(2));
+        dialog.reject();
+    }
+    EXPECT_EQ(dm.settings().readInteger(QStringLiteral("FormChoiceWldw"), QStringLiteral("PageSize"), 0), 2);
+    EXPECT_EQ(dm.settings().readInteger(QStringLiteral("FormZL_WLDW"), QStringLiteral("PageSize"), 0), 7);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,41 @@ TEST_F(PartnerFormTest, TheCategoryFormShowsOneTreePerKindTab)
     form->save();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT LX FROM BM_DWLB WHERE BM = '202'")).toInt(), 2);
+}
+
+TEST_F(PartnerFormTest, ImportIsRefusedAtTheRootAndAtACategoryWithSubCategories)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('101', '批发', '*', 0, 1, 'T')"));
+    dm.main().exec(QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('10101', '本地', '101', 1, 1, 'T')"));
+    auto *form = openFromMenu<PartnerForm>(QStringLiteral("ZL_WLDW"));
+    ASSERT_NE(form, nullptr);
+    const struct {
+        QString node;
+        QString refusal;
+    } cases[] = {
+        {QStringLiteral("供货商类别"), QStringLiteral("请先在左侧窗口中选择具体的[供货商类别]！")},
+        {QStringLiteral("101.批发"), QStringLiteral("请先在左侧窗口中选择[101.批发]的最下一级类别！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.node.toStdString());
+        QTreeWidgetItem *item = node(form->tree(), c.node);
+        ASSERT_NE(item, nullptr);
+        form->tree()->setCurrentItem(item);
+        messages.messages.clear();
+        bool importOpened = false;
+        // Should the import window open, it is closed again so that the test goes on.
+        QTimer::singleShot(0, [&importOpened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                importOpened = true;
+                modal->close();
+            }
+        });
+        form->importRows();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(importOpened);
+        EXPECT_EQ(messages.lastText(), c.refusal);
+        EXPECT_EQ(form->partners().rows().rowCount(), 0);
+    }
 }
 
 } // namespace

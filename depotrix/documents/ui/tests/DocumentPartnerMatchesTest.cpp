@@ -1,0 +1,139 @@
+#include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/documents/ui/StockInForm.h"
+#include "depotrix/masterdata/ui/GoodsMatchesDialog.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNumber = QStringLiteral("240310001100001");
+
+void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void typeAndEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (const QChar c : text)
+        press(edit, 0, QString(c));
+    press(edit, Qt::Key_Return);
+}
+
+// A typed partner text of a stock-in that matches several partners opens their list.
+class DocumentPartnerMatchesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database &db = scratch.db();
+        testsupport::createAccountSetSchema(db);
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G01', '甲供应商', '东路1号', 'JGYS', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G02', '甲工厂', '西路2号', 'JGC', 1, 'T')"));
+        dm.setMainConnection(Database::open(scratch.spec()));
+
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.currentUserName = QStringLiteral("张三");
+        s.accountSetTag = QStringLiteral("10");
+        s.serverDate = QDate(2024, 3, 10);
+        s.menuRights = QStringLiteral("'YW','RK_RKD'");
+        s.docRights = QStringLiteral("'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'");
+        s.warehouseRights = QStringLiteral("'01'");
+        s.defaultWarehouse = QStringLiteral("01");
+        window = std::make_unique<MainWindow>(dm);
+        registerDocumentForms(*window, dm);
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    StockInForm *openNewDocument()
+    {
+        window->runMenuItem(QStringLiteral("RK_RKD"));
+        QMdiSubWindow *child = window->openChild(QStringLiteral("RK_RKD"));
+        auto *form = child ? qobject_cast<StockInForm *>(child->widget()) : nullptr;
+        if (form)
+            typeAndEnter(form->numberBox(), kNumber);
+        return form;
+    }
+
+    testsupport::ScratchDatabase scratch{Engine::SQLite};
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DocumentPartnerMatchesTest, ThePartnerListTakesTheCursorRowOrNothingWhenLeftWithEsc)
+{
+    const struct {
+        const char *name;
+        int key;
+        QString partner;
+        QString partnerName;
+    } cases[] = {
+        {"Enter on the second row", Qt::Key_Return, QStringLiteral("G02"), QStringLiteral("甲工厂")},
+        {"plus on the second row", Qt::Key_Plus, QStringLiteral("G02"), QStringLiteral("甲工厂")},
+        {"Esc on the second row", Qt::Key_Escape, QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockInForm *form = openNewDocument();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->session().state(), DocumentState::New);
+        auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+        ASSERT_NE(partner, nullptr);
+
+        QString title;
+        QStringList listed;
+        QTimer::singleShot(0, [&] {
+            auto *list = qobject_cast<GoodsMatchesDialog *>(QApplication::activeModalWidget());
+            if (!list)
+                return;
+            title = list->windowTitle();
+            CachedDataSet *rows = list->grid()->dataSet();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                listed << rows->text(row, QStringLiteral("BM"));
+            list->grid()->view()->setCurrentIndex(rows->index(1, rows->fieldIndex(QStringLiteral("BM"))));
+            press(list->grid()->view(), c.key, c.key == Qt::Key_Plus ? QStringLiteral("+") : QString());
+            if (list->isVisible())
+                list->reject();
+        });
+        partner->setText(QStringLiteral("jg"));
+        emit partner->editingFinished();
+
+        EXPECT_EQ(title, QStringLiteral("<<往来单位>>选择"));
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("G01"), QStringLiteral("G02")}));
+        EXPECT_EQ(form->session().header().text(0, QStringLiteral("DWBM")), c.partner);
+        EXPECT_EQ(form->session().header().text(0, QStringLiteral("DWMC")), c.partnerName);
+
+        messages.replies = {MsgYes};
+        window->openChild(QStringLiteral("RK_RKD"))->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
