@@ -237,7 +237,8 @@ bool DocumentSession::typePartner(const QString &text)
         return false;
     const PartnerMatch match
         = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone : PartnerMatch::Code;
-    const QList<PartnerRow> matches = findEnabledPartners(m_db, text, match);
+    const QList<PartnerRow> matches = m_traits.kind == DocumentKind::StockOut ? findPartnersByCodeOrInitials(m_db, text)
+                                                                              : findEnabledPartners(m_db, text, match);
     const PartnerRow *chosen = matches.size() == 1 ? &matches.first() : nullptr;
     if (matches.isEmpty()) {
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
@@ -492,6 +493,8 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
             for (int row = before; row < m_lines.rowCount(); ++row)
                 completeImportedStockInLine(row);
         }
+        if (m_lineRules && m_lines.rowCount() > before)
+            m_lineRules->linesImported(*this, before);
     } catch (...) {
         m_recalculate = true;
         calculate();

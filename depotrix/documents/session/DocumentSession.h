@@ -95,7 +95,8 @@ public:
     // A partner code typed into the header: found by its exact code among the enabled partners.
     bool setPartnerCode(const QString &code);
     // Partner text typed into the header: the kind's partner match (a stock-in's also finds a part of
-    // the initials, phone or mobile), several matches offered through the UI port. Not found or
+    // the initials, phone or mobile; a stock-out's a part of the initials, disabled partners too),
+    // several matches offered through the UI port. Not found or
     // cancelled: the header has no partner, and false.
     bool typePartner(const QString &text);
     void setRemark(const QString &remark);
@@ -125,7 +126,8 @@ public:
     // ---- Excel import of lines
     // Runs `appendRows` (the import dialog, given the hooks that number each appended line) with the
     // recalculation switch off. Afterwards the switch is on again and the totals are recalculated,
-    // however the import ended; when lines were appended, a stock-in completes them from the goods.
+    // however the import ended; when lines were appended, a stock-in completes them from the goods,
+    // a kind with line rules through its rules.
     // Returns the number of lines appended; without an editable document nothing runs.
     int importLines(const std::function<int(const RowImportHooks &)> &appendRows);
 

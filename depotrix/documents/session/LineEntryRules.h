@@ -22,4 +22,7 @@ public:
     virtual std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) = 0;
     // The goods were copied into line `row` at their own price.
     virtual void goodsFilled(DocumentSession &session, int row) = 0;
+    // Lines from `firstRow` on were appended by an import, the recalculation switch still off: the
+    // kind completes them. Nothing by default.
+    virtual void linesImported(DocumentSession &, int) {}
 };

@@ -23,3 +23,19 @@ QList<PartnerRow> findEnabledPartners(Database &db, const QString &text, Partner
         rows.append({query.value(0).toString(), query.value(1).toString()});
     return rows;
 }
+
+QList<PartnerRow> findPartnersByCodeOrInitials(Database &db, const QString &text)
+{
+    const QString typed = text.trimmed();
+    QString sql = QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ?");
+    QVariantList params{typed};
+    if (!typed.isEmpty()) {
+        sql += QStringLiteral(" OR ") + db.dialect().likeExpression(QStringLiteral("JP"));
+        params << SqlDialect::containsPattern(typed);
+    }
+    QSqlQuery query = db.exec(sql + QStringLiteral(" ORDER BY BM"), params);
+    QList<PartnerRow> rows;
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toString()});
+    return rows;
+}

@@ -18,3 +18,7 @@ enum class PartnerMatch {
 
 // Enabled partners matching `text` (trimmed; letter case ignored), in code order.
 QList<PartnerRow> findEnabledPartners(Database &db, const QString &text, PartnerMatch match);
+
+// Partners, disabled ones too, whose code is `text` or whose pinyin initials JP contain it (trimmed;
+// letter case ignored), in code order: a stock-out's customer typed into its header.
+QList<PartnerRow> findPartnersByCodeOrInitials(Database &db, const QString &text);

@@ -3,8 +3,12 @@
 #include "depotrix/documents/fifo/BatchStockQuery.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/documents/session/GoodsPicking.h"
+#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/NumericText.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -32,6 +36,18 @@ QString warehouseOf(DocumentSession &session)
 {
     return session.header().rowCount() > 0 ? session.header().text(0, field("CKBM")).trimmed() : QString();
 }
+
+// A line of the session as the line arithmetic sees it; values are assigned, never typed.
+class SessionLine : public LineFields {
+public:
+    SessionLine(DocumentSession &session, int row) : m_session(session), m_row(row) {}
+    Decimal value(const QString &name) const override { return m_session.lines().decimal(m_row, name); }
+    void setValue(const QString &name, Decimal value) override { m_session.setValue(m_row, name, QVariant::fromValue(value)); }
+
+private:
+    DocumentSession &m_session;
+    int m_row;
+};
 
 } // namespace
 
@@ -141,6 +157,62 @@ void StockOutRules::goodsFilled(DocumentSession &session, int row)
     const std::optional<Decimal> cost = batches.isEmpty() ? std::nullopt : std::optional<Decimal>(batches.first().cost);
     session.setValue(row, field("PH"), batches.isEmpty() ? QString() : batches.first().batch);
     session.setValue(row, field("DJ"), QVariant::fromValue(costOrGoodsPrice(cost, goods)));
+}
+
+int StockOutRules::pickGoodsWithStock(DocumentSession &session, GoodsChoosers &choosers, int row)
+{
+    if (!session.isOpen() || session.isAudited() || lacksWarehouse(session))
+        return -1;
+    QStringList list{warehouseOf(session)};
+    if (!choosers.chooseGoodsWithStock(list))
+        return -1;
+    return fillPickedGoods(session, list, row);
+}
+
+void StockOutRules::linesImported(DocumentSession &session, int firstRow)
+{
+    CachedDataSet &lines = session.lines();
+    const QString warehouse = warehouseOf(session);
+    for (int row = firstRow; row < lines.rowCount(); ++row) {
+        const QString code = lines.text(row, field("SPBM")).trimmed();
+        const QString barcode = lines.hasField(field("SPTM")) ? lines.text(row, field("SPTM")).trimmed() : QString();
+        if (code.isEmpty() && barcode.isEmpty())
+            continue;
+        if (const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode)) {
+            // Without its code a line found by its bar code would be dropped as empty when saved.
+            if (code.isEmpty())
+                lines.setValue(row, field("SPBM"), goods->code);
+            const auto put = [&](const QString &name, const QVariant &value) {
+                if (lines.hasField(name))
+                    lines.setValue(row, name, value);
+            };
+            put(field("SPTM"), goods->barcode);
+            put(field("SPMC"), goods->name);
+            for (int i = 0; i < 4; ++i)
+                put(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
+            put(field("JLDW"), goods->unit);
+            put(field("MJSL"), QVariant::fromValue(goods->perPackage));
+            put(field("CB"), goods->costing);
+        }
+        if (lines.hasField(field("MJSL")) && lines.hasField(field("JS"))) {
+            SessionLine line(session, row);
+            bool busy = false;
+            const Decimal quantity = lines.decimal(row, field("SL"));
+            const Decimal packaged = lines.decimal(row, field("JS")) + lines.decimal(row, field("SS"));
+            if (quantity > Decimal() && packaged.isZero())
+                recalcPackageQty(field("SL"), line, busy, m_login.qtyDecimals);
+            else if (quantity.isZero() && packaged > Decimal())
+                recalcPackageQty(field("SS"), line, busy, m_login.qtyDecimals);
+        }
+        if (lines.text(row, field("CB")).trimmed().compare(QStringLiteral("M"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString goods = lines.text(row, field("SPBM")).trimmed();
+        // The stock row of moving-average goods is the one without a batch: the empty text, not NULL.
+        const Decimal cost = costOrGoodsPrice(batchCost(m_db, warehouse, goods, QStringLiteral("")), goods);
+        lines.setValue(row, field("DJ"), QVariant::fromValue(cost));
+        const Decimal amount = lines.decimal(row, field("SL")).multipliedRounded(cost, 2);
+        lines.setValue(row, field("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
+    }
 }
 
 bool StockOutRules::chooseBatch(DocumentSession &session, int row)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class GoodsChoosers;
 class MessageSink;
 struct LoginState;
 
@@ -31,9 +32,18 @@ public:
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
     std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
     void goodsFilled(DocumentSession &session, int row) override;
+    // Imported lines found by their code (or bar code) take the goods' columns and costing; packages
+    // and quantity are derived from each other; a moving-average line is priced at the warehouse's
+    // average cost (the goods price when that is 0 or missing) with its amount recomputed, so no
+    // quantity leaves stock without its value. Batch lines get neither batch nor price.
+    void linesImported(DocumentSession &session, int firstRow) override;
 
     // Whether the header has no warehouse yet; the user was told "请先填写[仓库]！".
     bool lacksWarehouse(DocumentSession &session);
+
+    // The goods column's picker: the goods with their stock in this warehouse, several allowed, each
+    // filled from line `row` on as a picked code. Returns the last line filled, -1 for none.
+    int pickGoodsWithStock(DocumentSession &session, GoodsChoosers &choosers, int row);
 
     // The batch column's picker on line `row`: true when a batch was chosen and taken.
     bool chooseBatch(DocumentSession &session, int row);

@@ -1,4 +1,6 @@
 #include "depotrix/documents/stockout/PageSubtotals.h"
+#include "depotrix/documents/stockout/StockOutPrintVariables.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,43 @@ TEST(PageSubtotalsTest, RowsPerPageDefaultsToSeven)
     EXPECT_EQ(rowsPerPrintedPage(0), 7);
     EXPECT_EQ(rowsPerPrintedPage(-1), 7);
     EXPECT_EQ(rowsPerPrintedPage(10), 10);
+}
+
+MemoryRowSource linesOfAmounts(int count)
+{
+    MemoryRowSource lines({QStringLiteral("SPBM"), QStringLiteral("JE")});
+    for (int i = 1; i <= count; ++i)
+        lines.appendRow({QStringLiteral("G%1").arg(i), QVariant::fromValue(Decimal(i))});
+    return lines;
+}
+
+TEST(PageSubtotalsTest, ThePrintVariablesGiveTheSubtotalOfTheCurrentLinesPage)
+{
+    MemoryRowSource lines = linesOfAmounts(15);
+    const StockOutPrintVariables variables(lines, 7);
+    EXPECT_EQ(variables.value(QStringLiteral("AllRows")), QStringLiteral("7"));
+    const struct {
+        int line;
+        const char *subtotal;
+    } cases[] = {{0, "28.00"}, {6, "28.00"}, {7, "77.00"}, {13, "77.00"}, {14, "15.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        lines.setCurrentRow(c.line);
+        EXPECT_EQ(variables.value(QStringLiteral("CurrentXJ")), QString::fromLatin1(c.subtotal));
+    }
+    EXPECT_EQ(variables.value(QStringLiteral("ZJE")), std::nullopt) << "the shared variables answer the rest";
+}
+
+TEST(PageSubtotalsTest, APrintOfOneLineShowsItsOwnSubtotalWhateverWasPrintedBefore)
+{
+    MemoryRowSource many = linesOfAmounts(15);
+    many.setCurrentRow(14);
+    EXPECT_EQ(StockOutPrintVariables(many, 0).value(QStringLiteral("CurrentXJ")), QStringLiteral("15.00"));
+
+    MemoryRowSource one = linesOfAmounts(1);
+    const StockOutPrintVariables variables(one, 0);
+    EXPECT_EQ(variables.value(QStringLiteral("AllRows")), QStringLiteral("7"));
+    EXPECT_EQ(variables.value(QStringLiteral("CurrentXJ")), QStringLiteral("1.00"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
+#include "depotrix/documents/session/GoodsPicking.h"
+#include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
@@ -35,9 +37,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,10 +55,54 @@ const QStringList kHiddenLineFields{QStringLiteral("ID"), QStringLiteral("FLAG")
                                     QStringLiteral("DEF2"), QStringLiteral("DEF3"), QStringLiteral("DEF4"),
                                     QStringLiteral("DEF5")};
 
+// A cell editor with the "…" button of a column that has a picker.
+class EllipsisLineEdit : public QLineEdit {
+public:
+    explicit EllipsisLineEdit(QWidget *parent) : QLineEdit(parent), m_button(new QToolButton(this))
+    {
+        m_button->setObjectName(QStringLiteral("ellipsis"));
+        m_button->setText(QStringLiteral("…"));
+        m_button->setCursor(Qt::ArrowCursor);
+        m_button->setFocusPolicy(Qt::NoFocus);
+        setTextMargins(0, 0, m_button->sizeHint().width(), 0);
+    }
+    QToolButton *button() const { return m_button; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLineEdit::resizeEvent(event);
+        const int w = qMin(m_button->sizeHint().width(), width() / 2);
+        m_button->setGeometry(width() - w, 0, w, height());
+    }
+
+private:
+    QToolButton *m_button;
+};
+
 // Text typed into a cell goes to the session as typed text, so its rules run (goods fill, checks).
+// A column with a picker gets an ellipsis button that runs the picker's command instead.
 class TypedLineDelegate : public QStyledItemDelegate {
 public:
-    TypedLineDelegate(DocumentSession &session, QObject *parent) : QStyledItemDelegate(parent), m_session(session) {}
+    using PickerCommand = std::function<int(const QString &field)>;
+    TypedLineDelegate(DocumentSession &session, PickerCommand pickerOf, std::function<void(int)> run, QObject *parent)
+        : QStyledItemDelegate(parent), m_session(session), m_pickerOf(std::move(pickerOf)), m_run(std::move(run))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int command = m_pickerOf(m_session.lines().field(index.column()).name);
+        if (command == 0)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *editor = new EllipsisLineEdit(parent);
+        editor->setFrame(false);
+        connect(editor->button(), &QToolButton::clicked, this, [this, editor, command] {
+            // What was typed is dropped: the picker fills the line.
+            emit const_cast<TypedLineDelegate *>(this)->closeEditor(editor, NoHint);
+            m_run(command);
+        });
+        return editor;
+    }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         const auto *line = qobject_cast<QLineEdit *>(editor);
@@ -66,6 +114,8 @@ public:
 
 private:
     DocumentSession &m_session;
+    PickerCommand m_pickerOf;
+    std::function<void(int)> m_run;
 };
 
 void selectCode(QComboBox *box, const QString &code)
@@ -75,47 +125,33 @@ void selectCode(QComboBox *box, const QString &code)
 
 } // namespace
 
-// Goods and partner choices through simple dialogs until the pickers arrive.
+// The session's questions go to the goods dialogs and the partner match list.
 class DocumentForm::GoodsChoices : public DocumentUiPort {
 public:
-    GoodsChoices(QWidget *parent, MessageSink &messages) : m_parent(parent), m_messages(messages) {}
+    explicit GoodsChoices(DocumentForm &form) : m_form(form) {}
     std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
     {
-        QStringList items;
-        for (const GoodsRow &goods : matches)
-            items << goods.code + QStringLiteral("  ") + goods.name;
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("选择货品"), QStringLiteral("符合条件的货品："),
-                                                     items, 0, false, &ok);
-        const qsizetype index = items.indexOf(chosen);
-        if (!ok || index < 0)
-            return std::nullopt;
-        return matches.at(index).code;
+        return chooseAmongGoodsRows(m_form.goodsChoosers(), matches);
     }
     std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) override
     {
         QStringList codes;
         for (const PartnerRow &partner : matches)
             codes << partner.code;
-        // These choices belong to the form that made them, which holds the connection.
-        return choosePartnerAmong(static_cast<DocumentForm *>(m_parent)->dataModule().main(), codes, m_parent);
+        return choosePartnerAmong(m_form.dataModule().main(), codes, &m_form);
     }
-    std::optional<QString> addNewGoods() override
-    {
-        m_messages.info(QStringLiteral("请先在货品资料中添加该货品！"));
-        return std::nullopt;
-    }
+    std::optional<QString> addNewGoods() override { return addGoodsInPicker(m_form.goodsChoosers()); }
 
 private:
-    QWidget *m_parent;
-    MessageSink &m_messages;
+    DocumentForm &m_form;
 };
 
 DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_traits(traits)
 {
     setWindowTitle(traits.title);
-    m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
+    m_dialogChoosers = std::make_unique<DialogGoodsChoosers>(dm, this);
+    m_goodsChoices = std::make_unique<GoodsChoices>(*this);
     m_auditor = documentAuditorOf(traits.kind, dm.messages());
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
@@ -138,8 +174,10 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     m_grid->setDataSet(&lines);
     guarded(dm.messages(), QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), traits.code); });
     m_grid->setupFooter(QStringLiteral("SPMC"), QStringLiteral("SL,JS,SS,JE"));
-    m_grid->view()->setItemDelegate(new TypedLineDelegate(*m_session, this));
-    m_grid->frozenView()->setItemDelegate(new TypedLineDelegate(*m_session, this));
+    const auto pickerOf = [this](const QString &field) { return pickerCommand(field); };
+    const auto run = [this](int command) { runCommand(command); };
+    m_grid->view()->setItemDelegate(new TypedLineDelegate(*m_session, pickerOf, run, this));
+    m_grid->frozenView()->setItemDelegate(new TypedLineDelegate(*m_session, pickerOf, run, this));
     m_grid->view()->installEventFilter(this);
     layout->addWidget(m_grid, 1);
 
@@ -178,6 +216,20 @@ QAction *DocumentForm::addKindTool(const QString &name, const QString &text, std
     m_toolBar->insertAction(m_actions.value(QStringLiteral("layout")), action);
     m_actions.insert(name, action);
     return action;
+}
+
+void DocumentForm::addReferenceMenu(const QList<std::pair<QString, DocumentKind>> &entries,
+                                    std::function<void(DocumentKind)> copy)
+{
+    auto *menu = new QMenu(this);
+    for (const auto &[text, source] : entries)
+        menu->addAction(text, this, [copy, source] { copy(source); });
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("reference"));
+    button->setText(QStringLiteral("参考[&K]"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->insertWidget(m_actions.value(QStringLiteral("layout")), button);
 }
 
 void DocumentForm::buildToolBar()
@@ -331,6 +383,21 @@ void DocumentForm::applyState()
     m_actions.value(QStringLiteral("cancelAudit"))->setEnabled(m_session->canCancelAudit());
 }
 
+GoodsChoosers &DocumentForm::goodsChoosers()
+{
+    return m_goodsChoosers ? *m_goodsChoosers : *m_dialogChoosers;
+}
+
+int DocumentForm::pickerCommand(const QString &field) const
+{
+    return field.compare(QStringLiteral("SPBM"), Qt::CaseInsensitive) == 0 ? DocumentCommand::PickGoods : 0;
+}
+
+int DocumentForm::pickGoodsIntoLines(int row)
+{
+    return pickGoods(*m_session, goodsChoosers(), row);
+}
+
 int DocumentForm::currentLine() const
 {
     const QModelIndex index = m_grid->view()->currentIndex();
@@ -415,7 +482,12 @@ void DocumentForm::printDocument()
         DataSetRowSource lines(m_session->lines());
         const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
                                            m_session->header().decimal(0, QStringLiteral("ZJE"))};
+        const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
         const LaidOutReport laidOut = layOutReport(report, &lines, [&](const QString &name) -> std::optional<QString> {
+            if (kindVariables) {
+                if (std::optional<QString> value = kindVariables(name))
+                    return value;
+            }
             const QString value = getPrintVariable(context, name);
             return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
         });
@@ -514,8 +586,15 @@ bool DocumentForm::runCommand(int command)
     case FocusHandler: focus(m_handler); break;
     case FocusScanBox: focus(m_scan); break;
     case FocusRemark: focus(m_remark); break;
-    case FocusGoodsColumn:
-    case PickGoods: focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM")); break;
+    case FocusGoodsColumn: focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM")); break;
+    case PickGoods: {
+        focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM"));
+        const int filled = pickGoodsIntoLines(currentLine());
+        showDocument();
+        if (filled >= 0)
+            focusLine(filled, QStringLiteral("SL"));
+        break;
+    }
     case PrintFormatSetup: {
         const LoginState &state = m_dm.state();
         showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,

@@ -8,9 +8,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DataModule;
+class DialogGoodsChoosers;
+class GoodsChoosers;
+class PrintRowSource;
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -38,11 +42,26 @@ public:
     // Runs a hot-key command when it acts in the current state; true when it did.
     bool runCommand(int command);
 
+    // The goods dialogs the form asks through (not owned); null returns to the program's own dialogs.
+    void setGoodsChoosers(GoodsChoosers *choosers) { m_goodsChoosers = choosers; }
+    GoodsChoosers &goodsChoosers();
+
 protected:
     // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
     virtual bool runKindCommand(int) { return false; }
+    // The hot-key command of the picker a line column's ellipsis opens, 0 for a column without one.
+    virtual int pickerCommand(const QString &field) const;
+    // The goods column's picker, its codes filled from line `row` on; the last line filled, -1 for none.
+    virtual int pickGoodsIntoLines(int row);
+    // The print variables of the kind's own for one print of `lines` with `allRows` lines per page
+    // (the print format's): their texts, nothing for names the shared variables answer.
+    using PrintVariables = std::function<std::optional<QString>(const QString &name)>;
+    virtual PrintVariables kindPrintVariables(const PrintRowSource &, int) { return {}; }
     // A tool-bar button of the kind's own, before the layout buttons.
     QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
+    // 参考[&K]: a menu of the kinds a document may copy lines from (menu text, kind), before the
+    // layout buttons; choosing an entry runs `copy` with its kind.
+    void addReferenceMenu(const QList<std::pair<QString, DocumentKind>> &entries, std::function<void(DocumentKind)> copy);
     int currentLine() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -75,6 +94,8 @@ private:
 
     DataModule &m_dm;
     const KindTraits &m_traits;
+    std::unique_ptr<DialogGoodsChoosers> m_dialogChoosers;
+    GoodsChoosers *m_goodsChoosers = nullptr;
     std::unique_ptr<GoodsChoices> m_goodsChoices;
     std::unique_ptr<DocumentAuditor> m_auditor;
     std::unique_ptr<DocumentSession> m_session;

@@ -4,30 +4,13 @@
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 
-#include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
-
 StockInForm::StockInForm(DataModule &dm, QWidget *parent) : DocumentForm(dm, kindTraits(DocumentKind::StockIn), parent)
 {
-    auto *menu = new QMenu(this);
-    const struct {
-        const char *text;
-        DocumentKind source;
-    } entries[] = {{"订货单(&D)", DocumentKind::PurchaseOrder},
-                   {"申购单(&S)", DocumentKind::PurchaseRequest},
-                   {"入库单(&R)", DocumentKind::StockIn},
-                   {"出库单(&C)", DocumentKind::StockOut}};
-    for (const auto &entry : entries) {
-        const DocumentKind source = entry.source;
-        menu->addAction(QString::fromUtf8(entry.text), this, [this, source] { copyFromReference(source); });
-    }
-    auto *button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("reference"));
-    button->setText(QStringLiteral("参考[&K]"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    toolBar()->insertWidget(action(QStringLiteral("layout")), button);
+    addReferenceMenu({{QStringLiteral("订货单(&D)"), DocumentKind::PurchaseOrder},
+                      {QStringLiteral("申购单(&S)"), DocumentKind::PurchaseRequest},
+                      {QStringLiteral("入库单(&R)"), DocumentKind::StockIn},
+                      {QStringLiteral("出库单(&C)"), DocumentKind::StockOut}},
+                     [this](DocumentKind source) { copyFromReference(source); });
 }
 
 void StockInForm::copyFromReference(DocumentKind source)

@@ -1,28 +1,30 @@
 #include "depotrix/documents/ui/StockOutForm.h"
 
 #include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/stockout/StockOutPrintVariables.h"
+#include "depotrix/documents/ui/BatchPickerDialog.h"
+#include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include "common/MessageSink.h"
 
-// The batch picker dialog is not there yet: the batch column says so and leaves the line.
 class StockOutForm::BatchPicker : public BatchChoicePort {
 public:
-    explicit BatchPicker(MessageSink &messages) : m_messages(messages) {}
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override
+    BatchPicker(DataModule &dm, QWidget *parent) : m_dm(dm), m_parent(parent) {}
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
     {
-        m_messages.info(QStringLiteral("该功能还没有提供！"));
-        return std::nullopt;
+        return BatchPickerDialog::choose(m_dm, warehouse, goods, m_parent);
     }
 
 private:
-    MessageSink &m_messages;
+    DataModule &m_dm;
+    QWidget *m_parent;
 };
 
 StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::StockOut), parent),
-      m_batchPicker(std::make_unique<BatchPicker>(dm.messages())),
+      m_batchPicker(std::make_unique<BatchPicker>(dm, this)),
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());
@@ -33,6 +35,28 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
     });
     addKindTool(QStringLiteral("replenish"), QStringLiteral("补货[&H]"),
                 [this, &dm] { ReplenishmentDialog::showRemembered(dm, this); });
+    addReferenceMenu({{QStringLiteral("入库单(&R)"), DocumentKind::StockIn}, {QStringLiteral("出库单(&C)"), DocumentKind::StockOut}},
+                     [this](DocumentKind source) { copyFromReference(source); });
+}
+
+void StockOutForm::copyFromReference(DocumentKind source)
+{
+    DocumentSession &s = session();
+    if (!s.isOpen() || s.isAudited())
+        return;
+    const bool fromStockIn = source == DocumentKind::StockIn;
+    // Another stock-out is split over this warehouse's stock: without a warehouse there is none to ask for.
+    if (!fromStockIn && m_rules->lacksWarehouse(s))
+        return;
+    const QString partner = fromStockIn ? s.header().text(0, QStringLiteral("DWBM")) : QString();
+    const QString number = ReferencePickerDialog::choose(dataModule(), source, partner, this);
+    if (number.isEmpty())
+        return;
+    if (fromStockIn)
+        m_rules->copyStockInLines(s, number, currentLine());
+    else
+        m_rules->copyStockOutLines(s, number, currentLine());
+    showDocument();
 }
 
 StockOutForm::~StockOutForm()
@@ -46,4 +70,22 @@ bool StockOutForm::runKindCommand(int command)
         return false;
     m_rules->chooseBatch(session(), currentLine());
     return true;
+}
+
+int StockOutForm::pickerCommand(const QString &field) const
+{
+    if (field.compare(QStringLiteral("PH"), Qt::CaseInsensitive) == 0)
+        return DocumentCommand::PickBatch;
+    return DocumentForm::pickerCommand(field);
+}
+
+int StockOutForm::pickGoodsIntoLines(int row)
+{
+    return m_rules->pickGoodsWithStock(session(), goodsChoosers(), row);
+}
+
+DocumentForm::PrintVariables StockOutForm::kindPrintVariables(const PrintRowSource &lines, int allRows)
+{
+    auto variables = std::make_shared<const StockOutPrintVariables>(lines, allRows);
+    return [variables](const QString &name) { return variables->value(name); };
 }

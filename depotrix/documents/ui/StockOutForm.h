@@ -13,8 +13,15 @@ public:
     explicit StockOutForm(DataModule &dm, QWidget *parent = nullptr);
     ~StockOutForm() override;
 
+    // 参考[&K]: copies the lines of a stock-in (unchanged) or of another stock-out (split over this
+    // warehouse's stock) chosen in the reference picker.
+    void copyFromReference(DocumentKind source);
+
 protected:
     bool runKindCommand(int command) override;
+    int pickerCommand(const QString &field) const override;
+    int pickGoodsIntoLines(int row) override;
+    PrintVariables kindPrintVariables(const PrintRowSource &lines, int allRows) override;
 
 private:
     class BatchPicker;

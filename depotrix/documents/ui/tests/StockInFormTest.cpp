@@ -1,3 +1,5 @@
+#include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/tests/TableGoodsChoosers.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -15,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,34 @@ void typeAndEnter(QLineEdit *edit, const QString &text)
     for (const QChar c : text)
         press(edit, 0, QString(c));
     press(edit, Qt::Key_Return);
+}
+
+// Commits `text` typed into the cell (row, field) of the form's grid through the grid's editor door.
+void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
+{
+    QTableView *view = form->grid()->view();
+    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
+    QLineEdit editor;
+    editor.setText(text);
+    view->itemDelegate()->setModelData(&editor, view->model(), index);
+}
+
+// Opens the editor of the cell (row, field) and presses its ellipsis button; false when it has none.
+bool clickEllipsis(DocumentForm *form, int row, const QString &field)
+{
+    QTableView *view = form->grid()->view();
+    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto *button = view->findChild<QToolButton *>(QStringLiteral("ellipsis"));
+    if (!button) {
+        if (QWidget *editor = view->indexWidget(index))
+            press(editor, Qt::Key_Escape);
+        return false;
+    }
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 class StockInFormTest : public ::testing::Test {
@@ -186,6 +218,51 @@ TEST_F(StockInFormTest, TwoGoodsAuditedGiveTheirStockRowsAndPurchasePrices)
     EXPECT_EQ(stock("B002", "20240310"), Decimal(2));
     EXPECT_EQ(price("A001"), Decimal::fromText(u"2.8"));
     EXPECT_EQ(price("B002"), Decimal::fromText(u"3.5"));
+}
+
+TEST_F(StockInFormTest, GoodsComeFromTheGoodsDialogs)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
+                           "('C003', '6900000000036', '小白菜', '斤', 0, 1.2, 'M', 'T', 'XBC', '01'), "
+                           "('C004', '6900000000043', '小白兔', '只', 0, 30, 'M', 'T', 'XBT', '01')"));
+    StockInForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    documentstest::TableGoodsChoosers choosers;
+    form->setGoodsChoosers(&choosers);
+    typeAndEnter(form->numberBox(), kNumber);
+    CachedDataSet &lines = form->session().lines();
+
+    // Typed initials matching two goods: the matches list, the second row chosen.
+    choosers.matchAnswers = {1};
+    typeIntoCell(form, 0, QStringLiteral("SPBM"), QStringLiteral("xb"));
+    ASSERT_EQ(choosers.shownMatches.size(), 1);
+    EXPECT_EQ(choosers.shownMatches.first().size(), 2);
+    EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("C004"));
+
+    // The goods cell's ellipsis: the goods picker, several goods, from the current line on.
+    choosers.pickerAnswers = {{QStringLiteral("A001"), QStringLiteral("C003")}};
+    ASSERT_TRUE(clickEllipsis(form, 0, QStringLiteral("SPBM")));
+    EXPECT_EQ(choosers.pickerOptions, QList<QStringList>{QStringList{}});
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("A001"));
+    EXPECT_EQ(lines.text(1, QStringLiteral("SPBM")), QStringLiteral("C003"));
+    EXPECT_FALSE(clickEllipsis(form, 0, QStringLiteral("SL"))) << "only the goods column has a picker";
+
+    // Nothing matches and the user adds goods: the picker for new goods, one item.
+    messages.replies = {MsgYes};
+    choosers.pickerAnswers = {{QStringLiteral("C004")}};
+    typeIntoCell(form, 1, QStringLiteral("SPBM"), QStringLiteral("NOSUCH"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品,您打算现在添加吗?"));
+    EXPECT_EQ(choosers.pickerOptions.last(), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(lines.text(1, QStringLiteral("SPBM")), QStringLiteral("C004"));
+
+    // Hot key 402 opens the same picker.
+    choosers.pickerAnswers = {{QStringLiteral("C003")}};
+    form->grid()->view()->setCurrentIndex(lines.index(1, lines.fieldIndex(QStringLiteral("SL"))));
+    EXPECT_TRUE(form->runCommand(DocumentCommand::PickGoods));
+    EXPECT_EQ(lines.text(1, QStringLiteral("SPBM")), QStringLiteral("C003"));
+    form->setGoodsChoosers(nullptr);
 }
 
 } // namespace
