@@ -364,6 +364,13 @@ void DocumentForm::openTypedNumber()
         focusLine(0, QStringLiteral("SPBM"));
 }
 
+void DocumentForm::openNumber(const QString &number)
+{
+    m_number->setText(number);
+    m_numberArmed = true;
+    openTypedNumber();
+}
+
 void DocumentForm::saveDocument()
 {
     m_grid->view()->setFocus();  // a cell still being edited is taken first
@@ -421,6 +428,8 @@ void DocumentForm::printDocument()
         const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
                                            m_session->header().decimal(0, QStringLiteral("ZJE"))};
         const LaidOutReport laidOut = layOutReport(report, &lines, [&](const QString &name) -> std::optional<QString> {
+            if (std::optional<QString> own = kindPrintVariable(name, lines.currentRow()))
+                return own;
             const QString value = getPrintVariable(context, name);
             return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
         });
@@ -494,9 +503,7 @@ void DocumentForm::stepDocument(bool next)
     });
     if (number.isEmpty() || number == m_session->number())
         return;
-    m_number->setText(number);
-    m_numberArmed = true;
-    openTypedNumber();
+    openNumber(number);
 }
 
 bool DocumentForm::runCommand(int command)

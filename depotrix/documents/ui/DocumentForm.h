@@ -35,12 +35,16 @@ public:
 
     // Opens the document in the number box, as leaving the box does.
     void openTypedNumber();
+    // Puts `number` into the number box and opens it, as typing it there and leaving the box does.
+    void openNumber(const QString &number);
     // Runs a hot-key command when it acts in the current state; true when it did.
     bool runCommand(int command);
 
 protected:
     // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
     virtual bool runKindCommand(int) { return false; }
+    // A print variable the kind answers itself while line `row` is printed; nothing for the shared ones.
+    virtual std::optional<QString> kindPrintVariable(const QString &, int) { return std::nullopt; }
     // A tool-bar button of the kind's own, before the layout buttons.
     QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
     int currentLine() const;

@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 
+#include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -8,4 +9,5 @@ void registerDocumentForms(MainWindow &window, DataModule &dm)
 {
     window.registerChildForm(QStringLiteral("RK_RKD"), [&dm]() -> QWidget * { return new StockInForm(dm); });
     window.registerChildForm(QStringLiteral("CK_CKD"), [&dm]() -> QWidget * { return new StockOutForm(dm); });
+    window.registerChildForm(QStringLiteral("ZT_SPKC"), [&dm]() -> QWidget * { return new OpeningStockForm(dm); });
 }
