@@ -40,6 +40,10 @@ QList<ReferenceColumn> referenceColumnsOf(DocumentKind source)
         return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
                         {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"}, {"LXR", "联系人"},
                         {"LXDH", "联系电话"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+    case DocumentKind::Transfer:
+        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DCCKMC", "调出仓库"}, {"DRCKMC", "调入仓库"},
+                        {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
+                        {"SHR", "审核人"}, {"BZ", "备注"}});
     default:
         return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"DWMC", "往来单位"},
                         {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},

@@ -3,6 +3,7 @@
 #include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
+#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 void registerDocumentForms(MainWindow &window, DataModule &dm)
@@ -10,4 +11,5 @@ void registerDocumentForms(MainWindow &window, DataModule &dm)
     window.registerChildForm(QStringLiteral("RK_RKD"), [&dm]() -> QWidget * { return new StockInForm(dm); });
     window.registerChildForm(QStringLiteral("CK_CKD"), [&dm]() -> QWidget * { return new StockOutForm(dm); });
     window.registerChildForm(QStringLiteral("ZT_SPKC"), [&dm]() -> QWidget * { return new OpeningStockForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_DBD"), [&dm]() -> QWidget * { return new TransferForm(dm); });
 }
