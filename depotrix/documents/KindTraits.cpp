@@ -19,7 +19,7 @@ QList<KindTraits> buildKinds()
     using Q = QuantityRule;
     return {
         {K::OpeningStock, QStringLiteral("QCKCD"), QStringLiteral("期初库存单"), QStringLiteral("QCKCD"), E::LinesIn, P::None, {},
-         {101, 102, 111, 301, 352, 361, 402, 403, 404, 501, 502, 801}, Q::NotZero, {warehouse}, ck, true},
+         {101, 102, 111, 301, 352, 361, 402, 403, 404, 501, 502, 801}, Q::NotZero, {warehouse}, ck, true, true},
         {K::PurchaseOrder, QStringLiteral("DHD"), QStringLiteral("订货单"), QStringLiteral("DHD"), E::None, P::Supplier, {},
          {101, 102, 121, 161, 352, 361, 401, 402, 404, 405, 421, 501, 502, 701, 702, 801}, Q::NotZero, {partner, handler}, {}},
         {K::PurchaseRequest, QStringLiteral("SGD"), QStringLiteral("申购单"), QStringLiteral("SGD"), E::None, P::Supplier, {},
@@ -36,7 +36,9 @@ QList<KindTraits> buildKinds()
          {partner, need("LXBM", "出库类型"), warehouse, handler}, ck},
         {K::Transfer, QStringLiteral("DBD"), QStringLiteral("调拨单"), QStringLiteral("DBD"), E::TransferOutIn, P::None, {},
          {101, 102, 131, 132, 161, 301, 352, 361, 402, 403, 404, 405, 421, 501, 502, 701, 702, 801}, Q::Positive,
-         {need("DCCKBM", "调出仓库"), need("DRCKBM", "调入仓库"), handler}, {QStringLiteral("DCCKBM")}},
+         {need("DCCKBM", "调出仓库"), need("DRCKBM", "调入仓库"),
+          {QStringLiteral("DCCKBM"), QStringLiteral("调出仓库"), QStringLiteral("DRCKBM"), QStringLiteral("调入仓库")}, handler},
+         {QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")}},
         {K::Split, QStringLiteral("CLD"), QStringLiteral("拆零单"), QStringLiteral("CLD"), E::HeaderOutLinesIn, P::None, {},
          {101, 102, 111, 161, 201, 202, 203, 352, 402, 403, 404, 405, 421, 501, 502, 701, 702}, Q::HeaderQuantity,
          {warehouse, handler}, ck},

@@ -45,10 +45,14 @@ enum class QuantityRule {
 };
 
 // A header column that must be filled before saving, with the caption of its message
-// "还没有填写[caption]呢！"; checked in list order, the first empty one fails.
+// "还没有填写[caption]呢！"; checked in list order, the first empty one fails. An entry naming
+// `differentFrom` instead refuses the column holding the same value as that one:
+// "[caption]与[differentCaption]不能相同！".
 struct HeaderRequirement {
     QString column;
     QString caption;
+    QString differentFrom = {};
+    QString differentCaption = {};
 };
 
 struct KindTraits {
@@ -66,6 +70,8 @@ struct KindTraits {
     QStringList warehouseColumns;
     // A typed batch is kept only on lines of goods costed by batch ("A"); elsewhere it is ignored.
     bool typedBatchOnlyForBatchGoods = false;
+    // A new document starts on the date of the document shown before it, not on today.
+    bool newKeepsShownDate = false;
 
     QString headerTable() const { return code + QStringLiteral("_ZB"); }
     QString lineTable() const { return code + QStringLiteral("_MX"); }

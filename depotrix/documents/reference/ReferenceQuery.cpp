@@ -43,6 +43,10 @@ QList<ReferenceColumn> referenceColumnsOf(DocumentKind source)
     case DocumentKind::Replenishment:
         return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"ZSL", "总数量"}, {"ZJE", "总金额"},
                         {"JBRMC", "经办人"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+    case DocumentKind::Transfer:
+        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DCCKMC", "调出仓库"}, {"DRCKMC", "调入仓库"},
+                        {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
+                        {"SHR", "审核人"}, {"BZ", "备注"}});
     default:
         return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"DWMC", "往来单位"},
                         {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},

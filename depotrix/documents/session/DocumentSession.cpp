@@ -82,6 +82,7 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
             return refuse();
         m_number = number;
         m_state = isAuditedFlag(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+        m_shownDate = m_header.value(0, field("RQ")).toDateTime().date();
         if (lacksWarehouseRightFor({}))
             return refuse();
         if (m_lines.rowCount() > 0)
@@ -114,9 +115,11 @@ void DocumentSession::startNewDocument()
     m_header.setValue(row, makerCodeColumn(), m_login.currentUserCode);
     m_header.setValue(row, field("BZ"), QString());
     m_header.setValue(row, field("SH"), QStringLiteral("F"));
-    setDate(m_login.serverDate.isValid() ? m_login.serverDate : QDate::currentDate());
-    if (m_header.hasField(field("CKBM")) && m_choices.warehouse(m_login.defaultWarehouse))
-        setWarehouse(m_login.defaultWarehouse);
+    const QDate today = m_login.serverDate.isValid() ? m_login.serverDate : QDate::currentDate();
+    setDate(m_traits.newKeepsShownDate && m_shownDate.isValid() ? m_shownDate : today);
+    // The first warehouse of the kind (a transfer's source) starts on the operator's default one.
+    if (!m_traits.warehouseColumns.isEmpty() && m_choices.warehouse(m_login.defaultWarehouse))
+        setHeaderWarehouse(m_traits.warehouseColumns.first(), m_login.defaultWarehouse);
     if (m_header.hasField(field("JBRBM"))) {
         m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
         m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
@@ -182,19 +185,27 @@ bool DocumentSession::lacksWarehouseRightFor(const QString &onlyColumn)
 
 void DocumentSession::setDate(const QDate &date)
 {
-    if (isOpen() && editable() && date.isValid())
+    if (isOpen() && editable() && date.isValid()) {
         m_header.setValue(0, field("RQ"), QDateTime(date, QTime(0, 0)));
+        m_shownDate = date;
+    }
 }
 
 bool DocumentSession::setWarehouse(const QString &code)
 {
+    return setHeaderWarehouse(field("CKBM"), code);
+}
+
+bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &code)
+{
     const WarehouseEntry *entry = m_choices.warehouse(code);
-    if (!editable() || !entry || !m_header.hasField(field("CKBM")))
+    if (!editable() || !entry || !m_traits.warehouseColumns.contains(column) || !m_header.hasField(column))
         return false;
-    m_header.setValue(0, field("CKBM"), entry->code);
-    m_header.setValue(0, field("CKMC"), entry->plainName.trimmed());
-    if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::Replenishment)
-        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
+    m_header.setValue(0, column, entry->code);
+    m_header.setValue(0, column.chopped(2) + QStringLiteral("MC"), entry->plainName.trimmed());
+    if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::OpeningStock
+        || m_traits.kind == DocumentKind::Replenishment)
+        m_login.defaultWarehouse = entry->code;  // the next new document of the kind starts in it
     return true;
 }
 
@@ -492,6 +503,10 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
         if (m_traits.kind == DocumentKind::StockIn) {
             for (int row = before; row < m_lines.rowCount(); ++row)
                 completeImportedStockInLine(row);
+        } else if (m_traits.kind == DocumentKind::OpeningStock) {
+            // Opening quantities and values are taken as the sheet gives them.
+            for (int row = before; row < m_lines.rowCount(); ++row)
+                fillEmptyGoodsTexts(row);
         }
         if (m_lineRules && m_lines.rowCount() > before)
             m_lineRules->linesImported(*this, before);
@@ -505,6 +520,32 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
     return m_lines.rowCount() - before;
 }
 
+// The goods of an imported line, found by its code or else its bar code, fill the goods texts and
+// the costing flag the sheet left empty. Without its code a line found by its bar code would be
+// dropped as empty when saved.
+std::optional<GoodsRow> DocumentSession::fillEmptyGoodsTexts(int row)
+{
+    const QString code = m_lines.text(row, field("SPBM")).trimmed();
+    const QString barcode = m_lines.hasField(field("SPTM")) ? m_lines.text(row, field("SPTM")).trimmed() : QString();
+    if (code.isEmpty() && barcode.isEmpty())
+        return std::nullopt;
+    const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode);
+    if (!goods)
+        return std::nullopt;
+    const auto fillText = [&](const QString &name, const QString &value) {
+        if (m_lines.hasField(name) && m_lines.text(row, name).trimmed().isEmpty())
+            m_lines.setValue(row, name, value);
+    };
+    fillText(field("SPBM"), goods->code);
+    fillText(field("SPTM"), goods->barcode);
+    fillText(field("SPMC"), goods->name);
+    for (int i = 0; i < 4; ++i)
+        fillText(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
+    fillText(field("JLDW"), goods->unit);
+    fillText(field("CB"), goods->costing);
+    return goods;
+}
+
 // A sheet often carries only a code or a bar code: the goods fill what it left empty, and the
 // quantity, packages, price and amount are derived where the sheet gave only some of them. Imported
 // lines get no batch, so batch goods must be completed by hand before saving.
@@ -514,23 +555,9 @@ void DocumentSession::completeImportedStockInLine(int row)
     const QString barcode = m_lines.hasField(field("SPTM")) ? m_lines.text(row, field("SPTM")).trimmed() : QString();
     if (code.isEmpty() && barcode.isEmpty())
         return;
-    const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode);
-    if (goods) {
-        const auto fillText = [&](const QString &name, const QString &value) {
-            if (m_lines.hasField(name) && m_lines.text(row, name).trimmed().isEmpty())
-                m_lines.setValue(row, name, value);
-        };
-        // Without its code a line found by its bar code would be dropped as empty when saved.
-        fillText(field("SPBM"), goods->code);
-        fillText(field("SPTM"), goods->barcode);
-        fillText(field("SPMC"), goods->name);
-        for (int i = 0; i < 4; ++i)
-            fillText(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
-        fillText(field("JLDW"), goods->unit);
-        fillText(field("CB"), goods->costing);
-        if (m_lines.hasField(field("MJSL")) && m_lines.decimal(row, field("MJSL")).isZero())
-            m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods->perPackage));
-    }
+    const std::optional<GoodsRow> goods = fillEmptyGoodsTexts(row);
+    if (goods && m_lines.hasField(field("MJSL")) && m_lines.decimal(row, field("MJSL")).isZero())
+        m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods->perPackage));
     Line line(*this, row);
     if (m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"))) {
         const Decimal quantity = m_lines.decimal(row, field("SL"));
@@ -561,6 +588,13 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
     if (!isOpen())
         return CheckFailure{};
     for (const HeaderRequirement &required : m_traits.headerRequirements) {
+        if (!required.differentFrom.isEmpty()) {
+            const QString value = m_header.text(0, required.column).trimmed();
+            if (!value.isEmpty() && value.compare(m_header.text(0, required.differentFrom).trimmed(), Qt::CaseInsensitive) == 0)
+                return fail(required.column, -1,
+                            QStringLiteral("[%1]与[%2]不能相同！").arg(required.caption, required.differentCaption));
+            continue;
+        }
         if (m_header.hasField(required.column) && m_header.text(0, required.column).trimmed().isEmpty())
             return fail(required.column, -1, QStringLiteral("还没有填写[%1]呢！").arg(required.caption));
     }

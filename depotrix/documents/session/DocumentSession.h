@@ -90,6 +90,9 @@ public:
     // ---- header
     void setDate(const QDate &date);
     bool setWarehouse(const QString &code);
+    // A warehouse header column (CKBM, DCCKBM, DRCKBM) and the name beside it (CKMC ...) from the
+    // warehouses the operator may use; false when the code is not among them.
+    bool setHeaderWarehouse(const QString &column, const QString &code);
     bool setStockKind(const QString &code);
     bool setHandler(const QString &code);
     // A partner code typed into the header: found by its exact code among the enabled partners.
@@ -161,6 +164,7 @@ private:
     int lineOfGoods(const QString &code) const;
     void copyGoods(int row, const GoodsRow &goods);
     void completeImportedStockInLine(int row);
+    std::optional<GoodsRow> fillEmptyGoodsTexts(int row);
     std::optional<CheckFailure> fail(const QString &column, int row, const QString &message);
 
     Database &m_db;
@@ -176,6 +180,7 @@ private:
     CachedDataSet m_lines;
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
+    QDate m_shownDate;  // of the last document open, kept for a new one where the kind wants it
     std::optional<DocumentRepository::DocumentVersion> m_version;
     bool m_recalculate = true;
     bool m_packagesBusy = false;

@@ -35,3 +35,17 @@ private:
     DataGrid *m_grid = nullptr;
     std::optional<BatchStock> m_chosen;
 };
+
+// The batch questions of a form's line rules, answered by this dialog over the form.
+class DialogBatchChoices : public BatchChoicePort {
+public:
+    DialogBatchChoices(DataModule &dm, QWidget *parent) : m_dm(dm), m_parent(parent) {}
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        return BatchPickerDialog::choose(m_dm, warehouse, goods, m_parent);
+    }
+
+private:
+    DataModule &m_dm;
+    QWidget *m_parent;
+};

@@ -426,6 +426,13 @@ void DocumentForm::openTypedNumber()
         focusLine(0, QStringLiteral("SPBM"));
 }
 
+void DocumentForm::openNumber(const QString &number)
+{
+    m_number->setText(number);
+    m_numberArmed = true;
+    openTypedNumber();
+}
+
 void DocumentForm::saveDocument()
 {
     m_grid->view()->setFocus();  // a cell still being edited is taken first
@@ -561,9 +568,7 @@ void DocumentForm::stepDocument(bool next)
     });
     if (number.isEmpty() || number == m_session->number())
         return;
-    m_number->setText(number);
-    m_numberArmed = true;
-    openTypedNumber();
+    openNumber(number);
 }
 
 bool DocumentForm::runCommand(int command)

@@ -39,6 +39,8 @@ public:
 
     // Opens the document in the number box, as leaving the box does.
     void openTypedNumber();
+    // Puts `number` into the number box and opens it, as typing it there and leaving the box does.
+    void openNumber(const QString &number);
     // Runs a hot-key command when it acts in the current state; true when it did.
     bool runCommand(int command);
 

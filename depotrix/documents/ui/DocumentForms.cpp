@@ -1,9 +1,11 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 
+#include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
+#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 void registerDocumentForms(MainWindow &window, DataModule &dm)
@@ -16,4 +18,6 @@ void registerDocumentForms(MainWindow &window, DataModule &dm)
                              [&dm]() -> QWidget * { return new OrderForm(dm, DocumentKind::PurchaseRequest); });
     window.registerDialog(QStringLiteral("CK_BHD"),
                           [&window, &dm] { return outcomeOf(ReplenishmentDialog(dm, {}, &window).exec()); });
+    window.registerChildForm(QStringLiteral("ZT_SPKC"), [&dm]() -> QWidget * { return new OpeningStockForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_DBD"), [&dm]() -> QWidget * { return new TransferForm(dm); });
 }

@@ -9,22 +9,9 @@
 
 #include "common/MessageSink.h"
 
-class StockOutForm::BatchPicker : public BatchChoicePort {
-public:
-    BatchPicker(DataModule &dm, QWidget *parent) : m_dm(dm), m_parent(parent) {}
-    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
-    {
-        return BatchPickerDialog::choose(m_dm, warehouse, goods, m_parent);
-    }
-
-private:
-    DataModule &m_dm;
-    QWidget *m_parent;
-};
-
 StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::StockOut), parent),
-      m_batchPicker(std::make_unique<BatchPicker>(dm, this)),
+      m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());

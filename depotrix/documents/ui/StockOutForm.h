@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/stockout/StockOutRules.h"
+#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 
 #include <memory>
@@ -24,7 +25,6 @@ protected:
     PrintVariables kindPrintVariables(const PrintRowSource &lines, int allRows) override;
 
 private:
-    class BatchPicker;
-    std::unique_ptr<BatchPicker> m_batchPicker;
+    std::unique_ptr<DialogBatchChoices> m_batchPicker;
     std::unique_ptr<StockOutRules> m_rules;
 };

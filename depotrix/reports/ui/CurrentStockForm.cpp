@@ -1,6 +1,8 @@
 #include "depotrix/reports/ui/CurrentStockForm.h"
 
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
+#include "depotrix/documents/ui/StockAdjustmentDialog.h"
+
 #include "depotrix/reports/ui/StockSharesDialog.h"
 
 #include "common/Guarded.h"
@@ -123,6 +125,10 @@ void CurrentStockForm::showBatches()
 void CurrentStockForm::adjustStock()
 {
     const int row = currentGoodsRow();
-    if (row >= 0 && m_report->mayAdjust(row))
-        notYetAvailable(QStringLiteral("库存调整"));
+    if (row < 0 || !m_report->mayAdjust(row))
+        return;
+    const CachedDataSet &t = m_report->table();
+    StockAdjustmentDialog(m_dm, t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("CKMC")),
+                          t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")), t.text(row, QStringLiteral("PH")), this)
+        .exec();
 }

@@ -1,0 +1,74 @@
+#include "depotrix/documents/adjustment/StockAdjustment.h"
+
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/Rounding.h"
+
+#include "common/Database.h"
+#include "common/Guarded.h"
+#include "common/MessageSink.h"
+
+StockAdjustment::StockAdjustment(Database &db, const LoginState &state, MessageSink &messages, QObject *parent)
+    : QObject(parent), m_db(db), m_state(state), m_messages(messages)
+{
+    m_rows.addField({.name = QStringLiteral("CKBM"), .visible = false, .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("SPBM"), .label = QStringLiteral("编码"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("PH"), .label = QStringLiteral("批号"), .readOnly = true});
+    m_rows.addField({.name = QStringLiteral("KCSL"), .kind = FieldKind::Number, .label = QStringLiteral("库存数量"),
+                     .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
+    m_rows.addField({.name = QStringLiteral("CBJJ"), .kind = FieldKind::Number, .label = QStringLiteral("成本均价"),
+                     .size = 3, .precision = 12, .displayFormat = QStringLiteral("0.000"), .editableTitle = true});
+    m_rows.addField({.name = QStringLiteral("KCJE"), .kind = FieldKind::Number, .label = QStringLiteral("库存金额"),
+                     .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
+    m_rows.setMessageSink(&messages);
+    connect(&m_rows, &QAbstractItemModel::dataChanged, this, &StockAdjustment::onChanged);
+}
+
+void StockAdjustment::load(const QString &warehouse, const QString &goods, const QString &batch)
+{
+    QString sql = QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, CBJJ, KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ?");
+    QVariantList params{warehouse.trimmed(), goods.trimmed()};
+    if (!batch.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND PH = ?");
+        params << batch.trimmed();
+    }
+    m_rows.load(m_db, sql + QStringLiteral(" ORDER BY PH"), params);
+    m_rows.setUpdateTable(QStringLiteral("KC_KCDTB"), {QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("PH")});
+}
+
+QString StockAdjustment::rowCountMessage() const
+{
+    if (m_rows.rowCount() < 2)
+        return {};
+    return QStringLiteral("共%1条记录,有异常,请点击“-”按钮删除多余记录!").arg(m_rows.rowCount());
+}
+
+void StockAdjustment::deleteRow(int row)
+{
+    if (row >= 0 && row < m_rows.rowCount())
+        m_rows.deleteRow(row);
+}
+
+void StockAdjustment::onChanged(const QModelIndex &from, const QModelIndex &to)
+{
+    const int quantity = m_rows.fieldIndex(QStringLiteral("KCSL"));
+    const int cost = m_rows.fieldIndex(QStringLiteral("CBJJ"));
+    if (m_deriving || from.column() > qMax(quantity, cost) || to.column() < qMin(quantity, cost))
+        return;
+    m_deriving = true;
+    for (int row = from.row(); row <= to.row(); ++row) {
+        const Decimal product = m_rows.decimal(row, QStringLiteral("CBJJ")) * m_rows.decimal(row, QStringLiteral("KCSL"));
+        m_rows.setValue(row, QStringLiteral("KCJE"), QVariant::fromValue(roundAmount(QStringLiteral("库存金额"), product, m_messages)));
+    }
+    m_deriving = false;
+}
+
+bool StockAdjustment::save()
+{
+    if (lacksOtherRight(m_db, m_state, QStringLiteral("KCTZ"), m_messages))
+        return false;
+    if (!guarded(m_messages, QStringLiteral("保存"), [&] { CachedDataSet::applyAll(m_db, {&m_rows}); }))
+        return false;
+    m_messages.info(QStringLiteral("保存成功！"), QStringLiteral("提示："));
+    return true;
+}

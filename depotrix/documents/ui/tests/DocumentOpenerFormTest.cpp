@@ -1,0 +1,139 @@
+#include "depotrix/documents/adjustment/StockAdjustment.h"
+#include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/documents/ui/DocumentOpener.h"
+#include "depotrix/documents/ui/OpeningStockForm.h"
+#include "depotrix/documents/ui/StockAdjustmentDialog.h"
+#include "depotrix/documents/ui/TransferForm.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "common/SqlValues.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentOpenerFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database &db = scratch.db();
+        testsupport::createAccountSetSchema(db);
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG, QX_CD) VALUES ('001', '张三', 'T', '''YW'',''KC_DBD'',''ZT_SPKC''')"));
+        db.exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG) VALUES ('A001', '可乐', '瓶', 2.5, 'M', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, JBRBM, ZDRBM, SH) VALUES "
+                               "('D1', '2024-03-01 00:00:00', '01', '02', '001', '001', 'F'), "
+                               "('D2', '2024-03-02 00:00:00', '02', '01', '001', '001', 'F')"));
+        db.exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES "
+                               "('Q2', '2024-01-01 00:00:00', '01', '001', 'F'), ('Q1', '2024-01-01 00:00:00', '01', '001', 'F')"));
+        db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 10, 25, 2.5)"));
+        dm.setMainConnection(Database::open(scratch.spec()));
+
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.currentUserName = QStringLiteral("张三");
+        s.accountSetTag = QStringLiteral("10");
+        s.serverDate = QDate(2024, 3, 10);
+        s.menuRights = QStringLiteral("'YW','XT','XT_QCJZ','KC_DBD','ZT_SPKC'");
+        QStringList rights;
+        for (const char *kind : {"DBD", "QCKCD"})
+            for (char digit = '1'; digit <= '7'; ++digit)
+                rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
+        s.docRights = rights.join(u',');
+        s.warehouseRights = QStringLiteral("'01','02'");
+        s.defaultWarehouse = QStringLiteral("01");
+        window = std::make_unique<MainWindow>(dm);
+        registerDocumentForms(*window, dm);
+        window->applyMenuRights();
+        window->show();
+    }
+
+    testsupport::ScratchDatabase scratch{Engine::SQLite};
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DocumentOpenerFormTest, ADocumentOpensByKindAndNumberInTheOneFormOfItsKind)
+{
+    DocumentForm *first = openDocument(*window, dm, QStringLiteral("DBD_ZB"), QStringLiteral("D1"));
+    ASSERT_NE(qobject_cast<TransferForm *>(first), nullptr) << messages.lastText().toStdString();
+    EXPECT_EQ(first->session().state(), DocumentState::Saved);
+    EXPECT_EQ(first->numberBox()->text(), QStringLiteral("D1"));
+    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("targetBox"))->currentData().toString(), QStringLiteral("02"));
+
+    DocumentForm *again = openDocument(*window, dm, QStringLiteral("调拨单"), QStringLiteral("D2"));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->session().number(), QStringLiteral("D2"));
+    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("sourceBox"))->currentData().toString(), QStringLiteral("02"));
+
+    const qsizetype told = messages.messages.size();
+    EXPECT_EQ(openDocument(*window, dm, QStringLiteral("ZZD"), QStringLiteral("D1")), nullptr);
+    EXPECT_EQ(messages.messages.size(), told);
+    // The right is read afresh: withdrawn since the login, it refuses.
+    dm.main().exec(QStringLiteral("UPDATE BM_YG SET QX_CD = '' WHERE BM = '001'"));
+    EXPECT_EQ(openDocument(*window, dm, QStringLiteral("调拨单"), QStringLiteral("D1")), nullptr);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("对不起，您没有[调拨单]操作权限！")));
+    EXPECT_EQ(first->session().number(), QStringLiteral("D2"));
+}
+
+TEST_F(DocumentOpenerFormTest, TheOpeningStockListsItsNumbersAndANewOneAfterItsFirstSave)
+{
+    auto *form = qobject_cast<OpeningStockForm *>(openDocument(*window, dm, QStringLiteral("库存单"), QStringLiteral("Q1")));
+    ASSERT_NE(form, nullptr) << messages.lastText().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("货品期初库存单"));
+    QComboBox *list = form->numberList();
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    EXPECT_EQ(shown, QStringList({"Q1", "Q2"}));
+    EXPECT_EQ(form->session().state(), DocumentState::Saved);
+
+    // Picking a number from the list opens it.
+    emit list->activated(1);
+    EXPECT_EQ(form->session().number(), QStringLiteral("Q2"));
+
+    form->action(QStringLiteral("new"))->trigger();
+    ASSERT_EQ(form->session().state(), DocumentState::New) << messages.lastText().toStdString();
+    EXPECT_EQ(form->session().header().value(0, QStringLiteral("RQ")).toDateTime().date(), QDate(2024, 1, 1));
+    const QString number = form->session().number();
+    EXPECT_EQ(list->findText(number), -1);
+    EXPECT_TRUE(form->session().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    form->action(QStringLiteral("save"))->trigger();
+    // The day's numbers sort before the typed ones.
+    EXPECT_EQ(list->count(), 3) << messages.lastText().toStdString();
+    EXPECT_EQ(list->findText(number), 0);
+}
+
+TEST_F(DocumentOpenerFormTest, TheStockAdjustmentDialogSavesTheEditedRow)
+{
+    dm.state().otherRights = QStringLiteral("'KCTZ'");
+    StockAdjustmentDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("A001"), QStringLiteral("可乐"), {});
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("库存调整(仓库:主仓库  品名:可乐)"));
+    EXPECT_EQ(dialog.messageLabel()->text(), QString());
+    CachedDataSet &rows = dialog.adjustment().rows();
+    ASSERT_EQ(rows.rowCount(), 1);
+    rows.setData(rows.index(0, rows.fieldIndex(QStringLiteral("KCSL"))), QStringLiteral("12"));
+    dialog.findChild<QPushButton *>(QStringLiteral("save"))->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(toDecimal(dm.main().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE SPBM = 'A001'")), 2),
+              Decimal::fromText(QStringLiteral("30")));
+}
+
+} // namespace
