@@ -22,4 +22,12 @@ public:
     virtual std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) = 0;
     // The goods were copied into line `row` at their own price.
     virtual void goodsFilled(DocumentSession &session, int row) = 0;
+
+    // A header check of the kind's own, made after the shared ones before every save: the header
+    // column to put the focus on and the message, or nothing.
+    struct HeaderProblem {
+        QString column;
+        QString message;
+    };
+    virtual std::optional<HeaderProblem> headerProblem(DocumentSession &) { return std::nullopt; }
 };
