@@ -1,6 +1,7 @@
 #include "depotrix/documents/ui/StockOutForm.h"
 
 #include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/ui/PointOfSaleSplitDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include "common/MessageSink.h"
@@ -25,11 +26,13 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());
-    // The split and replenishment dialogs are not there yet.
     addKindTool(QStringLiteral("split"), QStringLiteral("拆零[&C]"), [this, &dm] {
-        if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session()))
-            dm.messages().info(QStringLiteral("该功能还没有提供！"));
+        if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session())) {
+            runPointOfSaleSplit(dm, session(), currentLine(), this);
+            showDocument();
+        }
     });
+    // The replenishment dialog is not there yet.
     addKindTool(QStringLiteral("replenish"), QStringLiteral("补货[&H]"),
                 [&dm] { dm.messages().info(QStringLiteral("该功能还没有提供！")); });
 }

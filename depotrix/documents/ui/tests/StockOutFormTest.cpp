@@ -132,11 +132,9 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     EXPECT_EQ(lines.text(1, QStringLiteral("PH")), QStringLiteral("20240305"));
     EXPECT_EQ(lines.decimal(1, QStringLiteral("SL")), Decimal(7));
 
-    for (const char *tool : {"split", "replenish"}) {
-        messages.messages.clear();
-        form->action(QString::fromLatin1(tool))->trigger();
-        EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！")) << tool;
-    }
+    messages.messages.clear();
+    form->action(QStringLiteral("replenish"))->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！"));
     messages.messages.clear();
     form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("PH"))));
     EXPECT_TRUE(form->runCommand(DocumentCommand::PickBatch));
