@@ -56,8 +56,9 @@ QString CompositionEditor::caption()
 void CompositionEditor::load()
 {
     rows().load(db(), QStringLiteral("SELECT * FROM %1 WHERE SPBM = ? ORDER BY XH").arg(table()), {m_goodsCode});
-    // The rows are found again by their order number as loaded; the save renumbers them.
-    rows().setUpdateTable(table(), {field("SPBM"), field("XH")});
+    // The rows are found again by their goods and order number as loaded (the save renumbers them);
+    // the goods tell apart rows stored before there was an order number.
+    rows().setUpdateTable(table(), {field("SPBM"), codeColumn(), field("XH")});
     describeFields();
 }
 

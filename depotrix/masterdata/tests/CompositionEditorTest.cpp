@@ -166,6 +166,25 @@ TEST_P(CompositionEditorTest, RowsKeepTheirOrderAndRemovedRowsAreDeleted)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SP_SPLIT")).toInt(), 0);
 }
 
+TEST_P(CompositionEditorTest, RowsStoredWithoutAnOrderNumberAreSavedOneByOne)
+{
+    const QString row = QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, SPLIT_NUM, CBBL) VALUES ('X100', ?, ?, 1, ?)");
+    db().exec(row, {QStringLiteral("A001"), QStringLiteral("可乐"), 30});
+    db().exec(row, {QStringLiteral("A002"), QStringLiteral("可乐小瓶"), 70});
+    auto e = editor();
+    ASSERT_EQ(e->rows().rowCount(), 2);
+    const int first = e->rows().text(0, QStringLiteral("SPLIT_SPBM")) == u"A001" ? 0 : 1;
+    e->rows().setValue(first, QStringLiteral("CBBL"), 40);
+    e->rows().setValue(1 - first, QStringLiteral("CBBL"), 60);
+    ASSERT_TRUE(e->save(true)) << messages.lastText().toStdString();
+    QSqlQuery q = db().exec(QStringLiteral("SELECT SPLIT_SPBM, CBBL, XH FROM SP_SPLIT ORDER BY SPLIT_SPBM"));
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString() + u' ' + Decimal::fromDouble(q.value(1).toDouble()).toString() + u' '
+                      + QString::number(q.value(2).toInt());
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("A001 40 %1").arg(first + 1), QStringLiteral("A002 60 %1").arg(2 - first)}));
+}
+
 TEST_P(CompositionEditorTest, IncompleteRowsAreRefusedByItem)
 {
     struct Case {
