@@ -20,6 +20,7 @@ EditedTable::~EditedTable() = default;
 bool EditedTable::save(bool silent)
 {
     m_failingRow = -1;
+    completeRows();
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (m_rows.isTransient(row))
             continue;
@@ -29,6 +30,10 @@ bool EditedTable::save(bool silent)
             m_messages.warn(problem, kPromptCaption);
             return false;
         }
+    }
+    if (const QString problem = rowsProblem(); !problem.isEmpty()) {
+        m_messages.warn(problem, kPromptCaption);
+        return false;
     }
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (!m_rows.isTransient(row))

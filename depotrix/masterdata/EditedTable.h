@@ -68,6 +68,10 @@ public:
 protected:
     // The message for a row that must not be saved as it is, or an empty text.
     virtual QString rowProblem(int row) const = 0;
+    // Before the row walk: a form may complete rows (values left empty for the program to fill).
+    virtual void completeRows() {}
+    // After every row passed: a rule over all rows together, or an empty text.
+    virtual QString rowsProblem() const { return {}; }
     // Called for every row that passed, before the write (a category stores its tree level).
     virtual void prepareRowForSave(int) {}
     // True, after telling the user why, when the row must not be deleted.

@@ -602,6 +602,10 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
         if (lacksWarehouseRightFor(column))
             return CheckFailure{column, -1, {}};
     }
+    if (m_lineRules) {
+        if (const std::optional<LineEntryRules::HeaderProblem> problem = m_lineRules->headerProblem(*this))
+            return fail(problem->column, -1, problem->message);
+    }
     return std::nullopt;
 }
 

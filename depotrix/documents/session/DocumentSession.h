@@ -67,6 +67,8 @@ public:
     const HeaderChoices &choices() const { return m_choices; }
     const LoginState &loginState() const { return m_login; }
     MessageSink &messages() { return m_messages; }
+    // The user's choices, for a kind's rules that ask them outside the shared line entry.
+    DocumentUiPort &ui() { return m_ui; }
 
     // ---- opening and lifecycle
     // Opens the document `number` (at most 16 characters): a stored one when the operator may see it

@@ -25,4 +25,12 @@ public:
     // Lines from `firstRow` on were appended by an import, the recalculation switch still off: the
     // kind completes them. Nothing by default.
     virtual void linesImported(DocumentSession &, int) {}
+
+    // A header check of the kind's own, made after the shared ones before every save: the header
+    // column to put the focus on and the message, or nothing.
+    struct HeaderProblem {
+        QString column;
+        QString message;
+    };
+    virtual std::optional<HeaderProblem> headerProblem(DocumentSession &) { return std::nullopt; }
 };

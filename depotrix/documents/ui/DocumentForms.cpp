@@ -1,8 +1,10 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 
+#include "depotrix/documents/ui/AssemblyForm.h"
 #include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
+#include "depotrix/documents/ui/SplitForm.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/documents/ui/TransferForm.h"
@@ -20,4 +22,6 @@ void registerDocumentForms(MainWindow &window, DataModule &dm)
                           [&window, &dm] { return outcomeOf(ReplenishmentDialog(dm, {}, &window).exec()); });
     window.registerChildForm(QStringLiteral("ZT_SPKC"), [&dm]() -> QWidget * { return new OpeningStockForm(dm); });
     window.registerChildForm(QStringLiteral("KC_DBD"), [&dm]() -> QWidget * { return new TransferForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_CLD"), [&dm]() -> QWidget * { return new SplitForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_ZZD"), [&dm]() -> QWidget * { return new AssemblyForm(dm); });
 }

@@ -3,6 +3,7 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/stockout/StockOutPrintVariables.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
+#include "depotrix/documents/ui/PointOfSaleSplitDialog.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -15,11 +16,13 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());
-    // The split dialog is not there yet.
     addKindTool(QStringLiteral("split"), QStringLiteral("拆零[&C]"), [this, &dm] {
-        if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session()))
-            dm.messages().info(QStringLiteral("该功能还没有提供！"));
+        if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session())) {
+            runPointOfSaleSplit(dm, session(), currentLine(), this);
+            showDocument();
+        }
     });
+    // The replenishment dialog is not there yet.
     addKindTool(QStringLiteral("replenish"), QStringLiteral("补货[&H]"),
                 [this, &dm] { ReplenishmentDialog::showRemembered(dm, this); });
     addReferenceMenu({{QStringLiteral("入库单(&R)"), DocumentKind::StockIn}, {QStringLiteral("出库单(&C)"), DocumentKind::StockOut}},

@@ -196,8 +196,6 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     EXPECT_EQ(lines.decimal(1, QStringLiteral("SL")), Decimal(7));
 
     messages.messages.clear();
-    form->action(QStringLiteral("split"))->trigger();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("该功能还没有提供！"));
     // 补货 opens the replenishment list last worked on, and remembers it again.
     dm.settings().writeString(QStringLiteral("CKD"), QStringLiteral("ID_BHD"), QStringLiteral("240301001100009"));
     dm.state().docRights += QStringLiteral(",'BHD1','BHD2'");

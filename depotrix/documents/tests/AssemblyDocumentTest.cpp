@@ -1,0 +1,192 @@
+#include "depotrix/documents/assembly/AssemblyDocument.h"
+#include "depotrix/documents/posting/PostingAuditor.h"
+#include "depotrix/documents/tests/DocumentFixture.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using documentstest::DocumentTest;
+
+Decimal dec(const char *text)
+{
+    return Decimal::fromText(QString::fromLatin1(text));
+}
+
+class NoBatchPort : public BatchChoicePort {
+public:
+    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override { return std::nullopt; }
+};
+
+// SET1 (costed "A") is assembled from 2 of B002 ("A"); SET2 ("M") from 6 of A001 ("M") and 1 of
+// N009 (no stock keeping, price 0.8).
+class AssemblyDocumentTest : public DocumentTest {
+protected:
+    void prepare() override
+    {
+        DocumentTest::prepare();
+        login.priceDecimals = 2;
+        const QString sp = QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG, JP, LB) "
+                                          "VALUES (?, ?, '套', ?, ?, 'T', ?, '01')");
+        db().exec(sp, {QStringLiteral("SET1"), QStringLiteral("啤酒礼盒"), 0, QStringLiteral("A"), QStringLiteral("PJLH")});
+        db().exec(sp, {QStringLiteral("SET2"), QStringLiteral("可乐礼盒"), 0, QStringLiteral("M"), QStringLiteral("KLLH")});
+        db().exec(sp, {QStringLiteral("N009"), QStringLiteral("包装盒"), dec("0.8").toString(), QStringLiteral("N"),
+                       QStringLiteral("BZH")});
+        const QString def = QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES (?, ?, ?, ?, ?, ?)");
+        db().exec(def, {QStringLiteral("SET1"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2, 1});
+        db().exec(def, {QStringLiteral("SET2"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 6, 1});
+        db().exec(def, {QStringLiteral("SET2"), QStringLiteral("N009"), QStringLiteral("包装盒"), QStringLiteral("个"), 1, 2});
+    }
+    void stock(const char *goods, const char *batch, const char *quantity, const char *cost)
+    {
+        const Decimal q = dec(quantity), c = dec(cost);
+        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
+                  {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
+                   QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
+    }
+    Decimal stockOf(const char *goods, const char *batch = "")
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
+                                {QString::fromLatin1(goods), QString::fromLatin1(batch)});
+        return q.next() ? toDecimal(q.value(0), 4) : dec("-999");
+    }
+    void start()
+    {
+        assembly.reset();
+        s = session(DocumentKind::Assembly, &auditor);
+        assembly = std::make_unique<AssemblyDocument>(*s, db(), login, messages, batches);
+        ASSERT_EQ(s->openNew(), DocumentSession::OpenOutcome::Created);
+    }
+    QStringList linesText()
+    {
+        QStringList out;
+        CachedDataSet &l = s->lines();
+        for (int r = 0; r < l.rowCount(); ++r)
+            out << QStringLiteral("%1 %2 %3x%4=%5")
+                       .arg(l.text(r, QStringLiteral("SPBM")), l.text(r, QStringLiteral("PH")),
+                            l.decimal(r, QStringLiteral("SL")).toString(), l.decimal(r, QStringLiteral("DJ")).toString(),
+                            l.decimal(r, QStringLiteral("JE")).toString());
+        return out;
+    }
+    Decimal head(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)); }
+
+    NoBatchPort batches;
+    PostingAuditor auditor{messages};
+    std::unique_ptr<DocumentSession> s;
+    std::unique_ptr<AssemblyDocument> assembly;
+};
+
+TEST_P(AssemblyDocumentTest, ComponentsAreTakenFromTheOldestBatchesFirst)
+{
+    stock("B002", "P1", "4", "10.00");
+    stock("B002", "P2", "5", "12.00");
+    start();
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
+    EXPECT_EQ(s->header().text(0, QStringLiteral("PH")), "20240310");
+    EXPECT_EQ(linesText(), QStringList{QStringLiteral("B002 P1 2x10=20")});
+    ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("3")));
+    EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 4x10=40"), QStringLiteral("B002 P2 2x12=24")}));
+    EXPECT_EQ(head("JE"), Decimal(64));
+    EXPECT_EQ(head("DJ"), dec("21.33"));
+
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("B002", "P1"), Decimal(0));
+    EXPECT_EQ(stockOf("B002", "P2"), Decimal(3));
+    EXPECT_EQ(stockOf("SET1", "20240310"), Decimal(3));
+    ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("SET1", "20240310"), Decimal(0));
+    EXPECT_EQ(stockOf("B002", "P1"), Decimal(4));
+}
+
+TEST_P(AssemblyDocumentTest, AShortComponentGoesAtTheGoodsPriceAndTheAuditRefusesTheShortage)
+{
+    stock("A001", "", "1", "2.00");
+    start();
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET2"), GoodsMatch::Code));
+    // A001: 1 from stock at its cost, 5 at the goods price 2.5; N009 without stock at its price.
+    EXPECT_EQ(linesText(), (QStringList{QStringLiteral("A001  1x2=2"), QStringLiteral("A001  5x2.5=12.5"),
+                                        QStringLiteral("N009  1x0.8=0.8")}));
+    EXPECT_EQ(head("JE"), dec("15.3"));
+    EXPECT_FALSE(s->audit());
+    // The lines go out last first: N009 is skipped, the second A001 line finds 1 and would leave -4.
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("审核通过后，当前行货品的库存数量(1)将为负数！")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("A001"), Decimal(1));
+    EXPECT_EQ(stockOf("SET2"), dec("-999"));
+
+    login.allowNegativeStock = true;
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("A001"), Decimal(-5));
+    EXPECT_EQ(stockOf("N009"), dec("-999"));  // never posted
+    EXPECT_EQ(stockOf("SET2"), Decimal(1));
+}
+
+TEST_P(AssemblyDocumentTest, ABatchComponentBeyondItsStockStopsTheSaveOnTheBatch)
+{
+    stock("B002", "P1", "1", "10.00");
+    start();
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
+    EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 1x10=10"), QStringLiteral("B002  1x3=3")}));
+    EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("当前行的[批号]还没有填写呢！"));
+}
+
+TEST_P(AssemblyDocumentTest, HandEditsAreLostWhenTheQuantityChanges)
+{
+    stock("B002", "P1", "10", "10.00");
+    start();
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("11")));
+    EXPECT_EQ(head("JE"), Decimal(22));
+    const int added = s->appendLine();
+    ASSERT_TRUE(s->userEdit(added, QStringLiteral("SPBM"), QStringLiteral("N009"))) << messages.lastText().toStdString();
+    EXPECT_EQ(head("JE"), dec("22.8"));
+    ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("2")));
+    EXPECT_EQ(linesText(), QStringList{QStringLiteral("B002 P1 4x10=40")});
+    EXPECT_EQ(head("JE"), Decimal(40));
+    EXPECT_EQ(head("DJ"), Decimal(20));
+}
+
+TEST_P(AssemblyDocumentTest, HandEntryOffersGoodsInStockAndGoodsWithoutStockKeeping)
+{
+    stock("B002", "P1", "10", "10.00");
+    start();
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
+    const int row = s->appendLine();
+    EXPECT_FALSE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("C003")));  // no stock
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品！"));
+    ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("N009")));
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
+    EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 3x10=30"), QStringLiteral("N009  1x0.8=0.8")}));
+    EXPECT_EQ(head("JE"), dec("30.8"));
+}
+
+TEST_P(AssemblyDocumentTest, ChecksAndNumbering)
+{
+    stock("B002", "P1", "10", "10.00");
+    start();
+    EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("还没有填写[组装货品]呢！"));
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("C003"), GoodsMatch::Code));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该货品无组装信息！"));
+    EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("还没有填写组装货品明细呢！"));
+    ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
+    ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("0")));
+    EXPECT_EQ(linesText(), QStringList{QStringLiteral("B002 P1 0x10=0")});
+    EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("[组装数量]不正错！"));
+    ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("1")));
+    ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LSH WHERE DJLX = 'ZZD'")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LSH WHERE DJLX = 'ASS'")).toInt(), 0);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(AssemblyDocumentTest);
+
+} // namespace

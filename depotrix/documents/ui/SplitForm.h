@@ -1,0 +1,32 @@
+#pragma once
+
+#include "depotrix/documents/ui/DocumentForm.h"
+
+#include <memory>
+
+class DialogBatchChoices;
+class DialogGoodsChoosers;
+class GoodsHeaderPanel;
+class SplitDocument;
+
+// 拆零单: the source goods in the header, the result lines built from its split definition.
+class SplitForm : public DocumentForm {
+    Q_OBJECT
+public:
+    explicit SplitForm(DataModule &dm, QWidget *parent = nullptr);
+    ~SplitForm() override;
+
+    SplitDocument &split() { return *m_split; }
+    GoodsHeaderPanel *panel() const { return m_panel; }
+
+protected:
+    bool runKindCommand(int command) override;
+
+private:
+    void pickSource();
+
+    std::unique_ptr<DialogBatchChoices> m_batches;
+    std::unique_ptr<DialogGoodsChoosers> m_choosers;
+    std::unique_ptr<SplitDocument> m_split;
+    GoodsHeaderPanel *m_panel = nullptr;
+};
