@@ -68,7 +68,7 @@ void fill(Database &db, int goods)
 
 QString initialsTerm()
 {
-    return QStringLiteral("NHY");  // 牛奶 + 一 of 伊利, 娃哈哈 + 牙膏...: a few in a thousand
+    return QStringLiteral("MNS");  // 蒙牛 with 酸奶, 食醋, 薯片...
 }
 
 QString shortInitialsTerm()

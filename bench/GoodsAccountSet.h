@@ -12,8 +12,7 @@ namespace GoodsAccountSet {
 
 void fill(Database &db, int goods);
 
-// A term that the initials, names or bar codes of about `share` of the goods contain; each term
-// kind is fixed, so the same term is searched on both engines.
+// The terms searched, the same on both engines.
 QString initialsTerm();        // three letters
 QString shortInitialsTerm();   // two letters: below the trigram index
 QString nameTerm();            // three Chinese characters
