@@ -166,6 +166,13 @@ TEST_P(GoodsTextSearchTest, TheSearchIsAnIndexedQuery)
     const SqlCondition where = makeGoodsFilter(kLabels, kSearchAll, QStringLiteral("ckgl")).toSql(db().dialect());
     const QString sql = QStringLiteral("SELECT * FROM BM_SP WHERE ") + where.sql + QStringLiteral(" ORDER BY BM LIMIT 50");
     const bool lite = db().engine() == Engine::SQLite;
+    // A table of a few thousand rows is read whole more cheaply than through any index; here the
+    // question is whether the index serves the query at all (the benchmarks show the planner
+    // choosing it on a full-size goods list).
+    if (!lite) {
+        db().exec(QStringLiteral("SET enable_seqscan = off"));
+        db().exec(QStringLiteral("SET enable_indexscan = off"));  // nor walked in code order
+    }
     QSqlQuery plan = lite ? db().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where.params)
                           : db().exec(QStringLiteral("EXPLAIN ") + withLiterals(sql, where.params));
     QStringList lines;
