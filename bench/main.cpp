@@ -2,6 +2,8 @@
 #include "bench/BenchEngine.h"
 #include "bench/BenchLineReporter.h"
 #include "bench/GeneratedAccountSet.h"
+#include "bench/GoodsAccountSet.h"
+#include "bench/GoodsCases.h"
 #include "bench/LastMessage.h"
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
@@ -79,6 +81,13 @@ QString generatePeriodSet(Database &db)
     return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(lines);
 }
 
+template <int goods>
+QString generateGoods(Database &db)
+{
+    GoodsAccountSet::fill(db, goods);
+    return QStringLiteral("%1 goods").arg(goods);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,6 +111,8 @@ int main(int argc, char **argv)
                 ->Iterations(3);
         // Generated only when a period case runs.
         PeriodCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet)));
+        GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>)), "");
+        GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<1'000'000>)), "_1m");
     }
 
     BenchLineReporter reporter;

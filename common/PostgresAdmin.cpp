@@ -83,6 +83,7 @@ void createDatabase(const ConnectionSpec &server, const QString &name)
     auto db = Database::open(spec);
     actAsOwner(*db);
     ensureCaseInsensitiveText(*db);
+    ensureTrigramIndexes(*db);
 }
 
 void dropDatabase(const ConnectionSpec &server, const QString &name)
@@ -108,6 +109,11 @@ bool databaseExists(const ConnectionSpec &server, const QString &name)
 void ensureCaseInsensitiveText(Database &db)
 {
     db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+}
+
+void ensureTrigramIndexes(Database &db)
+{
+    db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
 }
 
 void actAsOwner(Database &db)

@@ -17,6 +17,9 @@ void dropDatabase(const ConnectionSpec &server, const QString &name);
 bool databaseExists(const ConnectionSpec &server, const QString &name);
 // Makes the citext type available in an existing database.
 void ensureCaseInsensitiveText(Database &db);
+// Makes pg_trgm available, whose indexes serve contains-searches (a trusted extension: the database
+// owner may create it).
+void ensureTrigramIndexes(Database &db);
 
 // On a connection to an account-set database: what is created from now on belongs to the owner role.
 void actAsOwner(Database &db);

@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/GoodsMatches.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/lookup/GoodsTextSearch.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
@@ -50,10 +51,11 @@ void loadGoodsMatches(Database &db, CachedDataSet &matches, const QString &text,
         matches.load(db, QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? ORDER BY LB, BM"), {text});
         return;
     }
+    const SqlCondition initials = goodsColumnContains(db.dialect(), QStringLiteral("JP"), text);
     matches.load(db,
-                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR ") +
-                     db.dialect().likeExpression(QStringLiteral("JP")) + QStringLiteral(" ORDER BY LB, BM"),
-                 {text, text, SqlDialect::containsPattern(text)});
+                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql +
+                     QStringLiteral(") ORDER BY LB, BM"),
+                 QVariantList{text, text} + initials.params);
 }
 
 std::optional<int> resolveGoodsMatches(CachedDataSet &matches, const LoginState &state,

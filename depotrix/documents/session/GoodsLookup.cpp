@@ -1,5 +1,7 @@
 #include "depotrix/documents/session/GoodsLookup.h"
 
+#include "depotrix/shell/lookup/GoodsTextSearch.h"
+
 #include "common/Database.h"
 #include "common/SqlValues.h"
 
@@ -35,8 +37,9 @@ QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match)
         sql += QStringLiteral("BM = ?");
         params << typed;
     } else {
-        sql += QStringLiteral("(TM = ? OR BM = ? OR ") + db.dialect().likeExpression(QStringLiteral("JP")) + QStringLiteral(")");
-        params << typed << typed << SqlDialect::containsPattern(typed);
+        const SqlCondition initials = goodsColumnContains(db.dialect(), QStringLiteral("JP"), typed);
+        sql += QStringLiteral("(TM = ? OR BM = ? OR (") + initials.sql + QStringLiteral("))");
+        params << typed << typed << initials.params;
     }
     sql += QStringLiteral(" AND QY_FLAG = 'T' ORDER BY LB, BM");
     QSqlQuery query = db.exec(sql, params);

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 
 #include "common/Credentials.h"
 #include "common/PostgresAdmin.h"
@@ -141,6 +142,7 @@ bool AccountSetConnector::connectTo(const AccountSet &set)
             PostgresAdmin::moveToOwnerRole(m_dm.main());
         m_dm.applyCommandTimeout();
         CatalogueDdl::addMissingDocumentIndexes(m_dm.main());
+        GoodsTextIndex::ensure(m_dm.main());
         return true;
     } catch (const std::exception &e) {
         m_dm.closeDatabase();

@@ -1,6 +1,7 @@
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 
 
@@ -53,6 +54,7 @@ bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, Mess
             db.execMayFail(statement);
         for (const QString &statement : CatalogueDdl::sizeColumnStatements(db.dialect(), cmMax))
             db.execMayFail(statement);
+        GoodsTextIndex::ensure(db);
     }
     transaction.commit();
     return complete;

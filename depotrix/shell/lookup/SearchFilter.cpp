@@ -1,5 +1,7 @@
 #include "depotrix/shell/lookup/SearchFilter.h"
 
+#include "depotrix/shell/lookup/GoodsTextSearch.h"
+
 #include "common/Database.h"
 
 namespace {
@@ -19,7 +21,7 @@ SqlCondition SearchFilter::toSql(const SqlDialect &dialect) const
         condition.params << pattern;
     }
     condition.sql = tests.join(QStringLiteral(" OR "));
-    return condition;
+    return goodsTexts ? narrowedByGoodsTextIndex(dialect, condition, columns, value, alias) : condition;
 }
 
 bool SearchFilter::matches(const std::function<QVariant(const QString &column)> &field) const
@@ -75,7 +77,9 @@ SearchFilter makeSearchFilter(const QList<SearchField> &fields, const QString &i
 SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item,
                              const QString &value, const QString &alias)
 {
-    return makeSearchFilter(goodsSearchFields(attributeLabels), item, value, alias);
+    SearchFilter filter = makeSearchFilter(goodsSearchFields(attributeLabels), item, value, alias);
+    filter.goodsTexts = true;
+    return filter;
 }
 
 SearchFilter makePartnerFilter(const QString &item, const QString &value, const QString &alias)

@@ -26,6 +26,8 @@ struct SearchFilter {
     QStringList columns;
     QString value;
     QString alias;  // put before every column when not empty
+    bool goodsTexts = false;  // the columns are BM_SP's: the goods text index narrows the search
+
 
     bool isEmpty() const { return value.isEmpty() || columns.isEmpty(); }
     SqlCondition toSql(const SqlDialect &dialect) const;

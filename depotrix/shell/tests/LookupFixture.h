@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
+
 #include "common/Database.h"
 
 #include <QString>
@@ -35,6 +37,7 @@ inline void createGoods(Database &db)
                  QStringLiteral("JLDW:10"), QStringLiteral("MJSL:num"), QStringLiteral("DJ:num"),
                  QStringLiteral("CB_FLAG:1"), QStringLiteral("QY_FLAG:1"), QStringLiteral("HWBH:10"),
                  QStringLiteral("JP:20"), QStringLiteral("LB:10")});
+    GoodsTextIndex::ensure(db);
 }
 
 inline void createTree(Database &db, const QString &table, bool withKind = false)

@@ -1,0 +1,92 @@
+#include "bench/GoodsCases.h"
+
+#include "bench/BenchEngine.h"
+#include "bench/GoodsAccountSet.h"
+#include "bench/LastMessage.h"
+
+#include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/masterdata/GoodsPickerController.h"
+#include "depotrix/shell/lookup/CategoryTree.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kPageSize = 100;
+
+class NoCodePicker : public CodePicker {
+public:
+    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+enum class Kind { MiddlePage, Search };
+
+struct GoodsCase {
+    const char *name;
+    Kind kind;
+    const char *item;  // the filter combo's item
+    QString (*term)();
+};
+
+const GoodsCase kCases[] = {
+    {"goods_page", Kind::MiddlePage, "", nullptr},
+    {"goods_pinyin_search", Kind::Search, "简拼", GoodsAccountSet::initialsTerm},
+    {"goods_pinyin_search_short", Kind::Search, "简拼", GoodsAccountSet::shortInitialsTerm},
+    {"goods_name_search", Kind::Search, "名称", GoodsAccountSet::nameTerm},
+};
+
+void runCase(benchmark::State &state, BenchEngine &engine, const GoodsCase &goodsCase)
+{
+    Database &db = engine.db();
+    LoginState login;
+    login.currentLoginName = QStringLiteral("admin");
+    LastMessage told;
+    NoCodePicker codes;
+    GoodsPickerController picker(db, told, codes, login, QString(), {});
+    if (!picker.setPageSize(kPageSize) || !picker.selectCategory(nodedata::kAll, QStringLiteral("货品类别"))) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
+    const int middle = qMax(1, picker.pages().pageCount / 2);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bool shown = false;
+        if (goodsCase.kind == Kind::MiddlePage) {
+            shown = picker.showPage(middle);
+        } else {
+            picker.setFilter(QString::fromUtf8(goodsCase.item), goodsCase.term());
+            shown = picker.showPage(1);
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!shown) {
+            state.SkipWithError(told.text.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["found"] = picker.pages().recordCount;
+    state.counters["rows"] = picker.rows().rowCount();
+}
+
+} // namespace
+
+namespace GoodsCases {
+
+void registerOn(BenchEngine &engine, const char *suffix)
+{
+    BenchEngine *bench = &engine;
+    for (const GoodsCase &goodsCase : kCases) {
+        const std::string name = std::string(goodsCase.name) + suffix + '/' + bench->name();
+        benchmark::RegisterBenchmark(name.c_str(), [bench, &goodsCase](benchmark::State &state) { runCase(state, *bench, goodsCase); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
+}
+
+} // namespace GoodsCases

@@ -1,0 +1,14 @@
+#pragma once
+
+class BenchEngine;
+
+// Registers the goods picker cases on an engine whose account set GoodsAccountSet generates, with
+// `suffix` after each case name ("" for 100,000 goods, "_1m" for a million): goods_page (a page from
+// the middle of the list, with its count), goods_pinyin_search (three initials), and for comparison
+// goods_pinyin_search_short (two initials, below the trigram index) and goods_name_search (three
+// Chinese characters). Each runs through the picker controller as the dialog does.
+namespace GoodsCases {
+
+void registerOn(BenchEngine &engine, const char *suffix);
+
+} // namespace GoodsCases
