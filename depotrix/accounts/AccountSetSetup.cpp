@@ -6,6 +6,7 @@
 
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
@@ -349,6 +350,7 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
         // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
         // without the database under its name.
         db->exec(QStringLiteral("VACUUM"));
+        GoodsTextIndex::rebuild(*db);
     } catch (const std::exception &e) {
         m_messages.show(warning(QStringLiteral("压缩修复数据库失败，原因：") + errorText(e)));
         return false;

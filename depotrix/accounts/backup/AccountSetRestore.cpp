@@ -1,6 +1,7 @@
 #include "depotrix/accounts/backup/AccountSetRestore.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 
 #include "common/ServerDatabaseName.h"
 #include "common/backup/DatabaseBackup.h"
@@ -63,6 +64,8 @@ bool AccountSetRestore::run(const QString &backupFile)
         }
         m_dm.setMainConnection(Database::open(spec));
         m_dm.applyCommandTimeout();
+        // The backup is a compacted copy: its goods rows may carry other row numbers.
+        GoodsTextIndex::rebuild(m_dm.main());
     } catch (const std::exception &e) {
         messages.failure(QStringLiteral("数据恢复"), errorText(e));
         return false;

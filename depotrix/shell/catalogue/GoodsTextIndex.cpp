@@ -97,6 +97,12 @@ void ensure(Database &db)
         ensurePostgres(db);
 }
 
+void rebuild(Database &db)
+{
+    if (db.engine() == Engine::SQLite && db.tableExists(kName))
+        db.exec(QStringLiteral("INSERT INTO BM_SP_TEXT(BM_SP_TEXT) VALUES ('rebuild')"));
+}
+
 bool exists(Database &db)
 {
     if (db.engine() == Engine::SQLite)

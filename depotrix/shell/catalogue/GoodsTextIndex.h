@@ -28,6 +28,9 @@ QString joinedTexts(const SqlDialect &dialect, const QString &alias = {});
 // dropped the old triggers) gets a fresh FTS5 table. Creating the index may fail (no BM_SP yet, no
 // right to create the extension); the searches then scan, with the same results.
 void ensure(Database &db);
+// SQLite: fills the FTS5 table again from BM_SP. Its rows are tied to BM_SP's row numbers, which
+// VACUUM (compaction, and the copy a backup makes) may renumber; PostgreSQL needs nothing.
+void rebuild(Database &db);
 // True when the engine's index is in place.
 bool exists(Database &db);
 

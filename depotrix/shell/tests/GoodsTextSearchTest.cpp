@@ -136,6 +136,17 @@ TEST_P(GoodsTextSearchTest, TheIndexFollowsEveryChangeOfTheGoods)
     EXPECT_EQ(indexed(QStringLiteral("名称"), QStringLiteral("库管理")), QStringList{QStringLiteral("0001")});
 }
 
+TEST_P(GoodsTextSearchTest, RenumberedGoodsRowsAreFoundAgainAfterARebuild)
+{
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the trigram index of PostgreSQL holds no row numbers";
+    // What VACUUM may do to a table without an integer key: the same goods under other row numbers.
+    db().exec(QStringLiteral("UPDATE BM_SP SET rowid = rowid + 1000"));
+    EXPECT_EQ(indexed(QStringLiteral("简拼"), QStringLiteral("ckg")), QStringList{}) << "the index points at old rows";
+    GoodsTextIndex::rebuild(db());
+    EXPECT_EQ(indexed(QStringLiteral("简拼"), QStringLiteral("ckg")), QStringList{QStringLiteral("0001")});
+}
+
 TEST_P(GoodsTextSearchTest, ATableMadeAnewGetsAFreshIndexOnEnsure)
 {
     // Making the goods table anew (a rebuilt account set) drops the old one's triggers and index.
