@@ -32,11 +32,22 @@ std::optional<Decimal> sumOf(const std::array<std::optional<Decimal>, kStockMove
     return total;
 }
 
-struct GoodsSum {
-    QString code;
-    Decimal quantity;
-    Decimal amount;
-};
+// What a per-goods sum of the one statement counts as: the opening, one movement column, or opening
+// stock dated inside the period.
+constexpr int kOpeningTag = 0;
+constexpr int kFirstMovementTag = 1;
+constexpr int kOpeningInPeriodTag = kFirstMovementTag + kStockMovementCount;
+
+int movementTag(StockMovement movement)
+{
+    return kFirstMovementTag + int(movement);
+}
+
+// Whether a source's rows take stock away; its earlier movements enter the opening negated.
+bool takesAway(const PeriodStockSource &source)
+{
+    return source.count == StockCount::Outgoing;
+}
 
 class Computation {
 public:
@@ -54,30 +65,32 @@ public:
             result.crossesYear = true;
             return result;
         }
+        // Every source of every pass is one branch of a single statement, so the database reads each
+        // table once and sums per goods code and column; the engine only splits the stocktakes by sign.
         const QDate dayBefore = m_request.from.addDays(-1);
         QDate start;
         if (yearHasOpening) {
             start = QDate(year, 1, 1);
-            readOpening(yearFilter(QStringLiteral("Z.RQ"), year));
+            addBranch(openingStockSource(), kOpeningTag, false, yearFilter(QStringLiteral("Z.RQ"), year));
         } else {
             start = PeriodStockEngine::earliestDay();
-            readOpening(dayRangeFilter(QStringLiteral("Z.RQ"), start, dayBefore));
+            addBranch(openingStockSource(), kOpeningTag, false, dayRangeFilter(QStringLiteral("Z.RQ"), start, dayBefore));
         }
         if (start < m_request.from) {
+            // The movements before D1 only change the opening: a stocktake's sum counts with its sign.
+            const SqlCondition earlier = dayRangeFilter(QStringLiteral("Z.RQ"), start, dayBefore);
             for (const PeriodStockSource &source : periodStockSources())
-                readMovements(source, start, dayBefore);
-            foldIntoOpening();
+                addBranch(source, kOpeningTag, takesAway(source), earlier);
         }
+        const SqlCondition period = dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to);
         for (const PeriodStockSource &source : periodStockSources())
-            readMovements(source, m_request.from, m_request.to);
+            addBranch(source, movementTag(source.movement), false, period);
         if (!yearHasOpening) {
             // Opening stock dated inside the period of a year that has none at its start: stock came
             // in then, so it counts as a stock-in rather than nowhere.
-            PeriodStockSource asStockIn = openingStockSource();
-            asStockIn.count = StockCount::Incoming;
-            asStockIn.movement = StockMovement::StockIn;
-            readMovements(asStockIn, m_request.from, m_request.to);
+            addBranch(openingStockSource(), kOpeningInPeriodTag, false, period);
         }
+        read();
         result.goods.reserve(m_rows.size());
         for (GoodsPeriodStock &row : m_rows)
             result.goods.append(std::move(row));
@@ -85,30 +98,71 @@ public:
     }
 
 private:
-    SqlStatement sumsStatement(const PeriodStockSource &source, const SqlCondition &dates)
+    void addBranch(const PeriodStockSource &source, int tag, bool negated, const SqlCondition &dates)
     {
         const bool onLines = !source.lineTable.isEmpty();
-        const QString goods = onLines ? QStringLiteral("M.SPBM") : QStringLiteral("Z.SPBM");
-        const QString from = onLines ? QStringLiteral("select M.SPBM, sum(M.SL), sum(M.JE) from %1 Z join %2 M on M.ID = Z.ID")
-                                           .arg(source.headerTable, source.lineTable)
-                                     : QStringLiteral("select Z.SPBM, sum(Z.SL), sum(Z.JE) from %1 Z").arg(source.headerTable);
-        SqlStatement statement{from + kAudited, {}};
-        appendFragment(statement, dates);
-        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
-                                                  QStringLiteral("Z.") + source.warehouseColumn));
-        appendFragment(statement, categoryFilter(m_db.dialect(), m_request.category, goods));
-        statement.sql += QStringLiteral(" group by ") + goods;
-        return statement;
+        const QString goods = onLines ? QStringLiteral("M") : QStringLiteral("Z");
+        if (!m_branches.sql.isEmpty())
+            m_branches.sql += QStringLiteral(" union all ");
+        m_branches.sql += QStringLiteral("select %1.SPBM as SPBM, %2 as K, %3%1.SL as SL, %3%1.JE as JE from %4 Z")
+                              .arg(goods)
+                              .arg(tag)
+                              .arg(negated ? QStringLiteral("-") : QString(), source.headerTable);
+        if (onLines)
+            m_branches.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(source.lineTable);
+        m_branches.sql += kAudited;
+        appendFragment(m_branches, dates);
+        appendFragment(m_branches, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
+                                                   QStringLiteral("Z.") + source.warehouseColumn));
+        appendFragment(m_branches, categoryFilter(m_db.dialect(), m_request.category, goods + QStringLiteral(".SPBM")));
     }
 
-    QList<GoodsSum> sums(const SqlStatement &statement)
+    // One row per goods code and tag that has rows. They are not turned into columns in SQL: an
+    // aggregate per column and tag would cost more than the sums themselves.
+    SqlStatement sumsStatement() const
     {
-        QList<GoodsSum> rows;
+        return {QStringLiteral("select SPBM, K, sum(SL), sum(JE) from (") + m_branches.sql +
+                    QStringLiteral(") T group by SPBM, K"),
+                m_branches.params};
+    }
+
+    void read()
+    {
+        const SqlStatement statement = sumsStatement();
         QSqlQuery query = m_db.exec(statement.sql, statement.params);
-        while (query.next())
-            rows.append({query.value(0).toString(), toDecimal(query.value(1), kQuantityScale),
-                         toDecimal(query.value(2), kAmountScale)});
-        return rows;
+        QString lastCode;
+        GoodsPeriodStock *row = nullptr;
+        while (query.next()) {
+            const QString code = query.value(0).toString();
+            // The rows of one goods item mostly come one after the other.
+            if (!row || code != lastCode) {
+                row = &rowOf(code);
+                lastCode = code;
+            }
+            const int tag = query.value(1).toInt();
+            const Decimal quantity = toDecimal(query.value(2), kQuantityScale);
+            const Decimal amount = toDecimal(query.value(3), kAmountScale);
+            if (tag == kOpeningTag) {
+                addTo(row->openingQuantity, quantity);
+                addTo(row->openingAmount, amount);
+            } else if (tag == kOpeningInPeriodTag) {
+                addMovement(*row, StockMovement::StockIn, quantity, amount);
+            } else {
+                addMovement(*row, StockMovement(tag - kFirstMovementTag), quantity, amount);
+            }
+        }
+    }
+
+    static void addMovement(GoodsPeriodStock &row, StockMovement column, Decimal q, Decimal a)
+    {
+        // A stocktake's sum is a gain when positive, else a loss of its opposite.
+        if (column == StockMovement::StocktakeGain && q <= Decimal()) {
+            column = StockMovement::StocktakeLoss;
+            q = -q;
+            a = -a;
+        }
+        addTo(row.quantity[size_t(column)], q);
+        addTo(row.amount[size_t(column)], a);
     }
 
     GoodsPeriodStock &rowOf(const QString &code)
@@ -122,47 +176,10 @@ private:
         return *it;
     }
 
-    void readOpening(const SqlCondition &dates)
-    {
-        for (const GoodsSum &sum : sums(sumsStatement(openingStockSource(), dates))) {
-            GoodsPeriodStock &row = rowOf(sum.code);
-            addTo(row.openingQuantity, sum.quantity);
-            addTo(row.openingAmount, sum.amount);
-        }
-    }
-
-    void readMovements(const PeriodStockSource &source, const QDate &from, const QDate &to)
-    {
-        for (const GoodsSum &sum : sums(sumsStatement(source, dayRangeFilter(QStringLiteral("Z.RQ"), from, to)))) {
-            GoodsPeriodStock &row = rowOf(sum.code);
-            StockMovement column = source.movement;
-            Decimal quantity = sum.quantity;
-            Decimal amount = sum.amount;
-            if (source.count == StockCount::SignedPerGoods && quantity <= Decimal()) {
-                column = StockMovement::StocktakeLoss;
-                quantity = -quantity;
-                amount = -amount;
-            }
-            addTo(row.quantity[size_t(column)], quantity);
-            addTo(row.amount[size_t(column)], amount);
-        }
-    }
-
-    void foldIntoOpening()
-    {
-        for (GoodsPeriodStock &row : m_rows) {
-            row.openingQuantity = row.openingQuantity.value_or(Decimal()) + row.incomingQuantity().value_or(Decimal()) -
-                                  row.outgoingQuantity().value_or(Decimal());
-            row.openingAmount = row.openingAmount.value_or(Decimal()) + row.incomingAmount().value_or(Decimal()) -
-                                row.outgoingAmount().value_or(Decimal());
-            row.quantity.fill(std::nullopt);
-            row.amount.fill(std::nullopt);
-        }
-    }
-
     Database &m_db;
     const LoginState &m_state;
     const PeriodStockRequest &m_request;
+    SqlStatement m_branches;
     QMap<QString, GoodsPeriodStock> m_rows;  // by upper-case code, so in code order
 };
 
