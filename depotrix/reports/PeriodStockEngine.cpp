@@ -1,5 +1,6 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
+#include "depotrix/reports/ForwardQuery.h"
 #include "depotrix/reports/ReportFilters.h"
 
 #include "common/Database.h"
@@ -7,6 +8,9 @@
 
 #include <QMap>
 #include <QSqlQuery>
+
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -17,6 +21,21 @@ constexpr int kAmountScale = 2;
 
 // Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
 const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
+
+// A sum that SQLite hands over as a double is the exact decimal sum give or take a residue far below
+// the column's scale. While its 15 significant digits reach past that scale, rounding it there
+// directly gives what reading it through its text gives, without formatting a hundred thousand
+// doubles; other values go the general way.
+Decimal sumValue(const QVariant &value, int scale)
+{
+    if (value.metaType().id() == QMetaType::Double) {
+        const double unit = std::pow(10.0, scale);
+        const double scaled = value.toDouble() * unit;
+        if (std::abs(scaled) < 1e14)
+            return Decimal::fromInt64(std::int64_t(std::round(scaled))) / Decimal::fromInt64(std::int64_t(unit));
+    }
+    return toDecimal(value, scale);
+}
 
 void addTo(std::optional<Decimal> &column, Decimal value)
 {
@@ -128,8 +147,7 @@ private:
 
     void read()
     {
-        const SqlStatement statement = sumsStatement();
-        QSqlQuery query = m_db.exec(statement.sql, statement.params);
+        QSqlQuery query = forwardQuery(m_db, sumsStatement());
         QString lastCode;
         GoodsPeriodStock *row = nullptr;
         while (query.next()) {
@@ -140,8 +158,8 @@ private:
                 lastCode = code;
             }
             const int tag = query.value(1).toInt();
-            const Decimal quantity = toDecimal(query.value(2), kQuantityScale);
-            const Decimal amount = toDecimal(query.value(3), kAmountScale);
+            const Decimal quantity = sumValue(query.value(2), kQuantityScale);
+            const Decimal amount = sumValue(query.value(3), kAmountScale);
             if (tag == kOpeningTag) {
                 addTo(row->openingQuantity, quantity);
                 addTo(row->openingAmount, amount);
