@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -84,30 +85,29 @@ public:
             result.crossesYear = true;
             return result;
         }
-        // Every source of every pass is one branch of a single statement, so the database reads each
-        // table once and sums per goods code and column; the engine only splits the stocktakes by sign.
+        // Every source is one branch of a single statement that reads its table once for both passes:
+        // rows dated before D1 only change the opening (a stocktake's sum counts with its sign, what
+        // goes out is negated), rows of D1..D2 count in their column. The database sums per goods
+        // code and column; the engine only splits the stocktakes by sign.
         const QDate dayBefore = m_request.from.addDays(-1);
-        QDate start;
+        const QDate lastDay = std::max(dayBefore, m_request.to);
+        const QDate start = yearHasOpening ? QDate(year, 1, 1) : PeriodStockEngine::earliestDay();
+        const bool foldsEarlier = start < m_request.from;
         if (yearHasOpening) {
-            start = QDate(year, 1, 1);
-            addBranch(openingStockSource(), kOpeningTag, false, yearFilter(QStringLiteral("Z.RQ"), year));
+            addBranch(openingStockSource(), yearFilter(QStringLiteral("Z.RQ"), year), kOpeningTag);
         } else {
-            start = PeriodStockEngine::earliestDay();
-            addBranch(openingStockSource(), kOpeningTag, false, dayRangeFilter(QStringLiteral("Z.RQ"), start, dayBefore));
-        }
-        if (start < m_request.from) {
-            // The movements before D1 only change the opening: a stocktake's sum counts with its sign.
-            const SqlCondition earlier = dayRangeFilter(QStringLiteral("Z.RQ"), start, dayBefore);
-            for (const PeriodStockSource &source : periodStockSources())
-                addBranch(source, kOpeningTag, takesAway(source), earlier);
-        }
-        const SqlCondition period = dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to);
-        for (const PeriodStockSource &source : periodStockSources())
-            addBranch(source, movementTag(source.movement), false, period);
-        if (!yearHasOpening) {
             // Opening stock dated inside the period of a year that has none at its start: stock came
             // in then, so it counts as a stock-in rather than nowhere.
-            addBranch(openingStockSource(), kOpeningInPeriodTag, false, period);
+            addBranch(openingStockSource(), dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), kOpeningInPeriodTag,
+                      Earlier::Opening);
+        }
+        for (const PeriodStockSource &source : periodStockSources()) {
+            if (foldsEarlier)
+                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), movementTag(source.movement),
+                          takesAway(source) ? Earlier::OpeningNegated : Earlier::Opening);
+            else
+                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to),
+                          movementTag(source.movement));
         }
         read();
         result.goods.reserve(m_rows.size());
@@ -117,16 +117,32 @@ public:
     }
 
 private:
-    void addBranch(const PeriodStockSource &source, int tag, bool negated, const SqlCondition &dates)
+    // Where a branch's rows dated before D1 go: nowhere (its dates start at D1), or into the opening.
+    enum class Earlier { None, Opening, OpeningNegated };
+
+    void addBranch(const PeriodStockSource &source, const SqlCondition &dates, int tag, Earlier earlier = Earlier::None)
     {
         const bool onLines = !source.lineTable.isEmpty();
         const QString goods = onLines ? QStringLiteral("M") : QStringLiteral("Z");
         if (!m_branches.sql.isEmpty())
             m_branches.sql += QStringLiteral(" union all ");
-        m_branches.sql += QStringLiteral("select %1.SPBM as SPBM, %2 as K, %3%1.SL as SL, %3%1.JE as JE from %4 Z")
-                              .arg(goods)
-                              .arg(tag)
-                              .arg(negated ? QStringLiteral("-") : QString(), source.headerTable);
+        m_branches.sql += QStringLiteral("select %1.SPBM as SPBM, ").arg(goods);
+        if (earlier == Earlier::None) {
+            m_branches.sql += QStringLiteral("%2 as K, %1.SL as SL, %1.JE as JE").arg(goods).arg(tag);
+        } else {
+            const QVariant firstDay = toBindValue(m_request.from);
+            m_branches.sql += QStringLiteral("case when Z.RQ < ? then %1 else %2 end as K").arg(kOpeningTag).arg(tag);
+            m_branches.params << firstDay;
+            if (earlier == Earlier::OpeningNegated) {
+                m_branches.sql += QStringLiteral(", case when Z.RQ < ? then -%1.SL else %1.SL end as SL"
+                                                 ", case when Z.RQ < ? then -%1.JE else %1.JE end as JE")
+                                      .arg(goods);
+                m_branches.params << firstDay << firstDay;
+            } else {
+                m_branches.sql += QStringLiteral(", %1.SL as SL, %1.JE as JE").arg(goods);
+            }
+        }
+        m_branches.sql += QStringLiteral(" from %1 Z").arg(source.headerTable);
         if (onLines)
             m_branches.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(source.lineTable);
         m_branches.sql += kAudited;
