@@ -1,5 +1,6 @@
 #include "depotrix/reports/GoodsNames.h"
 
+#include "depotrix/reports/ForwardQuery.h"
 #include "depotrix/reports/ReportFilters.h"
 
 #include "common/Database.h"
@@ -11,7 +12,7 @@ GoodsNames GoodsNames::load(Database &db, const QString &categoryKey)
     SqlStatement statement{QStringLiteral("select BM, MC, SX01, SX02, JLDW from BM_SP where 1 = 1"), {}};
     appendFragment(statement, categoryColumnFilter(db.dialect(), categoryKey, QStringLiteral("LB")));
     GoodsNames names;
-    QSqlQuery query = db.exec(statement.sql, statement.params);
+    QSqlQuery query = forwardQuery(db, statement);
     while (query.next())
         names.m_rows.insert(query.value(0).toString().toUpper(),
                             {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),

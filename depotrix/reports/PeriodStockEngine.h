@@ -56,8 +56,9 @@ struct PeriodStock {
 // - the movements from that start to the day before D1 folded into the opening;
 // - the movements of D1..D2 by column. Opening-stock documents dated inside the period of a year
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
-// Every query sums per goods code in the database; the warehouse and category choices hold for every
-// kind, transfers included (a parent warehouse counts its sub-warehouses' transfers too).
+// One statement reads every kind of every pass and sums per goods code and column in the database;
+// the warehouse and category choices hold for every kind, transfers included (a parent warehouse
+// counts its sub-warehouses' transfers too).
 // Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
 // Throws DbError.
 bool hasAuditedOpeningStock(Database &db, int year);

@@ -1,0 +1,11 @@
+#include "depotrix/reports/ForwardQuery.h"
+
+#include "common/Database.h"
+
+QSqlQuery forwardQuery(Database &db, const SqlStatement &statement)
+{
+    QSqlQuery query = db.prepare(statement.sql);
+    query.setForwardOnly(true);
+    db.execPrepared(query, statement.params);
+    return query;
+}
