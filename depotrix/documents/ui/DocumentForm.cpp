@@ -121,7 +121,14 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
 {
     setWindowTitle(traits.title);
     m_goodsChoices = std::make_unique<GoodsChoices>(this, dm.messages());
-    m_auditor = std::make_unique<PostingAuditor>(dm.messages(), postingExtensionOf(traits.kind));
+    m_auditor = std::make_unique<PostingAuditor>(
+        dm.messages(), [this, kindExtension = postingExtensionOf(traits.kind)](Database &db, PostingAction action,
+                                                                                const QString &id, const PostingOptions &options) {
+            if (kindExtension)
+                kindExtension(db, action, id, options);
+            if (m_auditCheck)
+                m_auditCheck(db, action, id, options);
+        });
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
     m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));

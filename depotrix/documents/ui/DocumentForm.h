@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/documents/posting/PostingExtension.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/hotkeys/HotKeys.h"
 
@@ -41,6 +42,9 @@ public:
 protected:
     // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
     virtual bool runKindCommand(int) { return false; }
+    // A check of the kind's own inside the audit's transaction, after the stock is posted; a throw
+    // rolls the audit back.
+    void setAuditCheck(PostingExtension check) { m_auditCheck = std::move(check); }
     // A tool-bar button of the kind's own, before the layout buttons.
     QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
     int currentLine() const;
@@ -76,6 +80,7 @@ private:
     DataModule &m_dm;
     const KindTraits &m_traits;
     std::unique_ptr<GoodsChoices> m_goodsChoices;
+    PostingExtension m_auditCheck;
     std::unique_ptr<DocumentAuditor> m_auditor;
     std::unique_ptr<DocumentSession> m_session;
     HotKeyTable m_hotKeys;
