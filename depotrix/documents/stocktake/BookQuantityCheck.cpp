@@ -32,7 +32,8 @@ void checkBookQuantities(Database &db, PostingAction action, const QString &docu
                               {documentId});
     while (query.next()) {
         const QString goods = query.value(1).toString();
-        const QString batch = query.value(2).toString();
+        // A line without a batch posts into the row of the empty batch, which is '' and never NULL.
+        const QString batch = query.value(2).isNull() ? QStringLiteral("") : query.value(2).toString();
         const QString key = goods.trimmed().toUpper() + QChar(0x1f) + batch;
         lines.append({query.value(0).toInt(), key, toDecimal(query.value(3), kQuantityPlaces)});
         posted[key] += toDecimal(query.value(4), kQuantityPlaces);

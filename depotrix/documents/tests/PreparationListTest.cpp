@@ -18,19 +18,21 @@ QString text(Decimal value)
     return value.toString();
 }
 
-TEST(DeviceCountsTest, AQuantityThatIsNoNumberOrZeroCountsOneAndEmptyCodesAreSkipped)
+TEST(DeviceCountsTest, AQuantityThatIsNoNumberZeroOrMissingCountsOneAndEmptyCodesAreSkipped)
 {
     const QList<DeviceCount> counts = deviceCounts({{QStringLiteral("A"), QStringLiteral("5")},
                                                     {QStringLiteral("A"), QStringLiteral("0")},
                                                     {QVariant(), QStringLiteral("7")},
                                                     {QStringLiteral("B"), QStringLiteral("text")},
                                                     {QStringLiteral("C")}});
-    ASSERT_EQ(counts.size(), 3);
+    ASSERT_EQ(counts.size(), 4);
     EXPECT_EQ(counts[0].barcode, QStringLiteral("A"));
     EXPECT_EQ(text(counts[0].quantity), QStringLiteral("5"));
     EXPECT_EQ(counts[1].barcode, QStringLiteral("A")) << "equal bar codes stay separate rows";
     EXPECT_EQ(text(counts[1].quantity), QStringLiteral("1"));
     EXPECT_EQ(text(counts[2].quantity), QStringLiteral("1"));
+    EXPECT_EQ(counts[3].barcode, QStringLiteral("C"));
+    EXPECT_EQ(text(counts[3].quantity), QStringLiteral("1")) << "no quantity cell at all";
 }
 
 class PreparationListTest : public DocumentTest {
@@ -161,10 +163,10 @@ TEST_P(PreparationListTest, ClearingAsksAndDropsEveryRow)
 
 TEST_P(PreparationListTest, MissedGoodsLeaveOutGoodsOfThePreparationListOrOfTheDocument)
 {
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("5"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"));
     stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("3"));
     stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("2"));
-    stock(QStringLiteral("C003"), QString(), QStringLiteral("0"));
+    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("0"));
     list->enterGoods(QStringLiteral("A001"), PreparationList::Entry::Scanned, -1);
     list->appendRow();  // a row without goods must not hide every stock row
     ASSERT_TRUE(list->save());
@@ -184,8 +186,8 @@ TEST_P(PreparationListTest, MissedGoodsLocationFilterTakesWildcardsLiterally)
 {
     db().exec(QStringLiteral("UPDATE BM_SP SET HWBH = 'A_1' WHERE BM = 'A001'"));
     db().exec(QStringLiteral("UPDATE BM_SP SET HWBH = 'AB1' WHERE BM = 'C003'"));
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("5"));
-    stock(QStringLiteral("C003"), QString(), QStringLiteral("5"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"));
+    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("5"));
     CachedDataSet missed;
     loadMissedGoods(db(), missed, {MissedGoodsSource::Against::Preparation, {}, kWarehouse, QStringLiteral("A_"), {}});
     EXPECT_EQ(codes(missed, QStringLiteral("BM")), QStringList({"A001"}));

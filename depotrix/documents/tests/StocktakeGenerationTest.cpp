@@ -92,7 +92,7 @@ TEST_P(StocktakeGenerationTest, CountedAsTheBookMakesNoLine)
 
 TEST_P(StocktakeGenerationTest, RowsOfTheSameGoodsAreSummedBeforeTheComparison)
 {
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
     counted(1, QStringLiteral("A001"), QStringLiteral("M"), QStringLiteral("10"));
     counted(2, QStringLiteral("a001"), QStringLiteral("M"), QStringLiteral("15"));
     EXPECT_TRUE(linesFromPreparation(db(), kWarehouse).isEmpty());
@@ -112,9 +112,9 @@ TEST_P(StocktakeGenerationTest, AShortCountEmptiesTheNewerBatchInsteadOfMakingIt
 
 TEST_P(StocktakeGenerationTest, StockSheetListsPositiveRowsOrAllRowsUnselected)
 {
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("3.3333"));
-    stock(QStringLiteral("C003"), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
-    stock(QStringLiteral("C004"), QString(), QStringLiteral("-2"), QStringLiteral("-60"), QStringLiteral("30"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("3.3333"));
+    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    stock(QStringLiteral("C004"), QStringLiteral(""), QStringLiteral("-2"), QStringLiteral("-60"), QStringLiteral("30"));
     login.priceDecimals = 3;
     StockSheetFilter filter;
     const QList<StocktakeLine> positive = linesFromStock(db(), kWarehouse, filter, login.priceDecimals);

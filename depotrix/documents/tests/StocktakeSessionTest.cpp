@@ -220,7 +220,7 @@ TEST_P(StocktakeSessionTest, AChangedBookStopsTheAuditOnlyWhileTheCheckIsOn)
 
 TEST_P(StocktakeSessionTest, TwoLinesOfOneBatchPassTheBookCheck)
 {
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
     openNew();
     for (int row : {0, 1}) {
         s->appendLine();
@@ -230,17 +230,17 @@ TEST_P(StocktakeSessionTest, TwoLinesOfOneBatchPassTheBookCheck)
     ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("24")));
     ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("23")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf(QStringLiteral("A001"), QString()), QStringLiteral("22"));
+    EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("22"));
 }
 
 TEST_P(StocktakeSessionTest, AnAuditThatWouldLeaveStockNegativeChangesNothing)
 {
-    stock(QStringLiteral("A001"), QString(), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
     stockSheet();
     ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
     s->lines().setValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(-8)));
     EXPECT_FALSE(s->audit());
-    EXPECT_EQ(stockOf(QStringLiteral("A001"), QString()), QStringLiteral("5"));
+    EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("5"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
 }
 
