@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
+#include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -82,7 +83,7 @@ protected:
         s.companyAddress = QStringLiteral("某路1号");
         s.companyPhone = QStringLiteral("123");
         window = std::make_unique<MainWindow>(dm);
-        window->registerChildForm(QStringLiteral("KC_PDD"), [this]() -> QWidget * { return new StocktakeForm(dm); });
+        registerStocktakeForm(*window, dm);
         window->resize(1200, 800);
         window->show();
     }
