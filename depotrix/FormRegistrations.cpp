@@ -7,6 +7,7 @@
 #include "depotrix/accounts/ui/TableTransferDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsCategoryForm.h"
 #include "depotrix/masterdata/ui/GoodsFormRegistration.h"
@@ -96,6 +97,7 @@ void registerForms(MainWindow &window, DataModule &dm)
         return new TipsForm(dm.main(), dm.messages());
     });
     registerDocumentForms(window, dm);
+    registerStocktakeForm(window, dm);
     registerReportForms(window, dm);
     registerGoodsForm(window, dm, [&window, &dm] {
         return std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), &window);

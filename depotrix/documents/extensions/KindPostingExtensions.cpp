@@ -14,9 +14,18 @@ PostingExtension postingExtensionOf(DocumentKind kind)
     }
 }
 
-std::unique_ptr<DocumentAuditor> documentAuditorOf(DocumentKind kind, MessageSink &messages)
+std::unique_ptr<DocumentAuditor> documentAuditorOf(DocumentKind kind, MessageSink &messages, PostingExtension formCheck)
 {
     if (kind == DocumentKind::PurchaseOrder || kind == DocumentKind::PurchaseRequest)
         return std::make_unique<OrderAuditor>(messages);
-    return std::make_unique<PostingAuditor>(messages, postingExtensionOf(kind));
+    PostingExtension kindExtension = postingExtensionOf(kind);
+    if (!formCheck)
+        return std::make_unique<PostingAuditor>(messages, std::move(kindExtension));
+    return std::make_unique<PostingAuditor>(
+        messages, [kindExtension = std::move(kindExtension), formCheck = std::move(formCheck)](
+                      Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
+            if (kindExtension)
+                kindExtension(db, action, id, options);
+            formCheck(db, action, id, options);
+        });
 }

@@ -21,6 +21,19 @@
 namespace {
 
 constexpr int kNumberLength = 16;
+
+LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
+{
+    switch (kind) {
+    case DocumentSession::SaveKind::Explicit:
+        return LineCheckPurpose::Explicit;
+    case DocumentSession::SaveKind::BeforeAction:
+        return LineCheckPurpose::Output;
+    case DocumentSession::SaveKind::BeforeAudit:
+        break;
+    }
+    return LineCheckPurpose::Audit;
+}
 const QString kCheckCaption = QStringLiteral("提示：");
 
 QString field(const char *name)
@@ -126,7 +139,9 @@ void DocumentSession::startNewDocument()
     }
     if (m_newDocumentDefaults)
         m_newDocumentDefaults(m_header);
-    appendLine();
+    // A stocktake's lines are generated, not typed from an empty first line.
+    if (m_traits.kind != DocumentKind::Stocktake)
+        appendLine();
 }
 
 void DocumentSession::closeDocument()
@@ -206,6 +221,8 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::OpeningStock
         || m_traits.kind == DocumentKind::Replenishment)
         m_login.defaultWarehouse = entry->code;  // the next new document of the kind starts in it
+    if (m_lineRules)
+        m_lineRules->headerChanged(*this, column);
     return true;
 }
 
@@ -480,8 +497,12 @@ void DocumentSession::calculate()
         const int lineField = m_lines.fieldIndex(field(t.line));
         if (lineField < 0 || !m_header.hasField(field(t.total)))
             continue;
-        m_header.setValue(0, field(t.total),
-                          QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_lines.sum(lineField), m_messages)));
+        Decimal total;
+        for (int row = 0; row < m_lines.rowCount(); ++row) {
+            if (!m_lineRules || m_lineRules->countsInTotals(*this, row))
+                total += m_lines.decimal(row, field(t.line));
+        }
+        m_header.setValue(0, field(t.total), QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), total, m_messages)));
     }
 }
 
@@ -637,18 +658,34 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
     return std::nullopt;
 }
 
+bool DocumentSession::linesPass(SaveKind kind)
+{
+    if (m_lineRules) {
+        if (const std::optional<bool> passed = m_lineRules->checkLines(*this, purposeOf(kind)))
+            return *passed;
+    }
+    return !checkLines();
+}
+
 bool DocumentSession::save(SaveKind kind)
 {
     if (!isOpen())
         return false;
     const bool isNew = m_state == DocumentState::New;
-    if (kind == SaveKind::BeforeAction && !isNew && !hasPendingChanges())
-        return true;
+    if (kind != SaveKind::Explicit && !isNew && !hasPendingChanges()) {
+        // A kind's own check may still drop saved lines (a stocktake's unselected ones).
+        const std::optional<bool> passed
+            = m_lineRules && !isAudited() ? m_lineRules->checkLines(*this, purposeOf(kind)) : std::nullopt;
+        if (!passed || (*passed && !hasPendingChanges()))
+            return passed.value_or(true);
+        if (!*passed)
+            return false;
+    }
     if (lacksDocRight(m_login, m_traits.code, QStringLiteral("Add"), m_messages))
         return false;
     using Mode = DocumentRepository::SaveMode;
     const Mode mode = isNew ? Mode::NewDocument : (isAudited() ? Mode::AuditedRemark : Mode::Unaudited);
-    if (mode != Mode::AuditedRemark && (checkHeader() || checkLines()))
+    if (mode != Mode::AuditedRemark && (checkHeader() || !linesPass(kind)))
         return false;
     const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
         m_repository.save(m_number, mode, m_header, m_lines, m_version, [&] {
@@ -693,7 +730,7 @@ bool DocumentSession::audit()
     if (m_traits.auditEffect == StockEffect::None && !save(SaveKind::BeforeAction))
         return false;
     if (lacksDocRight(m_login, m_traits.code, QStringLiteral("OK"), m_messages) || lacksWarehouseRightFor({})
-        || !save(SaveKind::BeforeAction))
+        || !save(SaveKind::BeforeAudit))
         return false;
     AuditOutcome outcome;
     guarded(m_messages, QStringLiteral("审核"), [&] { outcome = m_auditor->audit(m_db, m_traits, m_number, m_login); });

@@ -39,7 +39,8 @@ public:
     enum class FillMode { Picked, Typed, Scanned };
     enum class SaveKind {
         Explicit,      // the save button: checks the "Add" right, says "保存成功！"
-        BeforeAction,  // before audit, print, export: writes only pending changes, silently
+        BeforeAction,  // before print, export: writes only pending changes, silently
+        BeforeAudit,   // the same before the audit
     };
     enum class ScanOutcome { NoDocument, MoveFocusOn, QuantitySet, PriceSet, GoodsFilled, NothingFilled };
 
@@ -168,6 +169,7 @@ private:
     void completeImportedStockInLine(int row);
     std::optional<GoodsRow> fillEmptyGoodsTexts(int row);
     std::optional<CheckFailure> fail(const QString &column, int row, const QString &message);
+    bool linesPass(SaveKind kind);
 
     Database &m_db;
     LoginState &m_login;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/values/CodeName.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QList>
@@ -8,11 +9,6 @@
 class Database;
 struct KindTraits;
 struct LoginState;
-
-struct CodeName {
-    QString code;
-    QString name;
-};
 
 // What the header's choice boxes offer: the warehouses the operator has rights for, the kind's
 // stock-in or stock-out kinds, and the enabled employees as handlers (with the administrator while

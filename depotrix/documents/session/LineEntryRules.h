@@ -9,6 +9,13 @@
 
 class DocumentSession;
 
+// Why the lines are checked before a save.
+enum class LineCheckPurpose {
+    Explicit,  // the save button
+    Output,    // the silent save before print and export
+    Audit,     // the silent save before the audit
+};
+
 // What a kind adds to the shared line entry: its own handling of typed text and of the goods a line
 // is filled with. A session without rules behaves as the stock-in does.
 class LineEntryRules {
@@ -33,4 +40,12 @@ public:
         QString message;
     };
     virtual std::optional<HeaderProblem> headerProblem(DocumentSession &) { return std::nullopt; }
+
+    // Whether line `row` counts in the header totals (a stocktake counts its selected lines only).
+    virtual bool countsInTotals(DocumentSession &, int) const { return true; }
+    // The kind's own line check before a save, replacing the shared one; nothing keeps the shared
+    // check. false when refused; the user was told why.
+    virtual std::optional<bool> checkLines(DocumentSession &, LineCheckPurpose) { return std::nullopt; }
+    // A header column was set by the user (the warehouse, say).
+    virtual void headerChanged(DocumentSession &, const QString &) {}
 };

@@ -152,7 +152,11 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     setWindowTitle(traits.title);
     m_dialogChoosers = std::make_unique<DialogGoodsChoosers>(dm, this);
     m_goodsChoices = std::make_unique<GoodsChoices>(*this);
-    m_auditor = documentAuditorOf(traits.kind, dm.messages());
+    m_auditor = documentAuditorOf(traits.kind, dm.messages(),
+                                  [this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
+                                      if (m_auditCheck)
+                                          m_auditCheck(db, action, id, options);
+                                  });
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
     m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
@@ -478,7 +482,7 @@ void DocumentForm::printDocument()
         || !m_session->save(DocumentSession::SaveKind::BeforeAction))
         return;
     showDocument();
-    if (!checkCompanyInfo(state, m_dm.messages()))
+    if (checkCompanyInfo(state, m_dm.messages()))
         return;
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
         const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,

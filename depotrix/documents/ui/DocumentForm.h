@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/documents/posting/PostingExtension.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/hotkeys/HotKeys.h"
 
@@ -59,6 +60,9 @@ protected:
     // (the print format's): their texts, nothing for names the shared variables answer.
     using PrintVariables = std::function<std::optional<QString>(const QString &name)>;
     virtual PrintVariables kindPrintVariables(const PrintRowSource &, int) { return {}; }
+    // A check of the kind's own inside the audit's transaction, after the stock is posted; a throw
+    // rolls the audit back.
+    void setAuditCheck(PostingExtension check) { m_auditCheck = std::move(check); }
     // A tool-bar button of the kind's own, before the layout buttons.
     QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
     // 参考[&K]: a menu of the kinds a document may copy lines from (menu text, kind), before the
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<DialogGoodsChoosers> m_dialogChoosers;
     GoodsChoosers *m_goodsChoosers = nullptr;
     std::unique_ptr<GoodsChoices> m_goodsChoices;
+    PostingExtension m_auditCheck;
     std::unique_ptr<DocumentAuditor> m_auditor;
     std::unique_ptr<DocumentSession> m_session;
     HotKeyTable m_hotKeys;

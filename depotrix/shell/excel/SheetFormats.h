@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
-// The two workbook formats behind readSheet(); each throws SheetError.
+// The formats behind readSheet(); each throws SheetError.
 SheetData readXlsxSheet(const QByteArray &package, const SheetLimits &limits);
 SheetData readXlsSheet(const QString &fileName, const SheetLimits &limits);
+// Comma-separated text, UTF-8 (with or without a byte-order mark) or else GBK.
+SheetData readCsvSheet(const QByteArray &bytes, const SheetLimits &limits);

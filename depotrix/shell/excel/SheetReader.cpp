@@ -31,6 +31,8 @@ SheetData readSheet(const QString &fileName, const SheetLimits &limits)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw SheetError(file.errorString());
+    if (info.suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return readCsvSheet(file.readAll(), limits);
     return readXlsxSheet(file.readAll(), limits);
 }
 

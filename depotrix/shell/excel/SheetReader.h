@@ -40,8 +40,9 @@ private:
 };
 
 // Reads the sheet named "Sheet1" (any case) when the workbook has one, else its first sheet. An
-// ".xls" file (Excel 97-2003) is read through FreeXL, anything else as an .xlsx package. The file
-// is read whole and closed before this returns. Throws SheetError.
+// ".xls" file (Excel 97-2003) is read through FreeXL, a ".csv" file as comma-separated text (UTF-8,
+// else GBK), anything else as an .xlsx package. The file is read whole and closed before this
+// returns. Throws SheetError.
 SheetData readSheet(const QString &fileName, const SheetLimits &limits = {});
 
 // Helpers the readers share.

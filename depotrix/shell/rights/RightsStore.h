@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/CodeName.h"
 
 #include <QList>
 #include <QString>
@@ -22,11 +23,6 @@ struct HolderRights {
     QString group;      // the employee's QXZ; unused for groups
 
     bool operator==(const HolderRights &) const = default;
-};
-
-struct CodeName {
-    QString code;
-    QString name;
 };
 
 // A document kind of the rights page: the three-letter kind code and its name.

@@ -1,0 +1,221 @@
+#include "depotrix/documents/stocktake/PreparationList.h"
+
+#include "depotrix/documents/stocktake/DeviceCounts.h"
+#include "depotrix/shell/excel/SheetReader.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/NumericText.h"
+
+#include "common/Database.h"
+#include "common/Guarded.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kQuantityPlaces = 4;
+const QStringList kColumns{QStringLiteral("CKBM"), QStringLiteral("XH"),   QStringLiteral("SPBM"), QStringLiteral("SPTM"),
+                           QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"),
+                           QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("SPSL"), QStringLiteral("HWBH"),
+                           QStringLiteral("CB")};
+
+QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+PreparationList::PreparationList(Database &db, const LoginState &login, MessageSink &messages, DocumentUiPort &ui,
+                                 QString warehouse)
+    : m_db(db), m_login(login), m_messages(messages), m_ui(ui), m_warehouse(std::move(warehouse))
+{
+    for (const QString &name : kColumns) {
+        DataField f;
+        f.name = name;
+        if (name == u"XH") {
+            f.kind = FieldKind::Integer;
+        } else if (name == u"SPSL") {
+            f.kind = FieldKind::Number;
+            f.size = kQuantityPlaces;
+            f.precision = 16;
+            f.displayFormat = QStringLiteral("0.00");
+        }
+        m_rows.addField(f);
+    }
+    m_rows.setUpdateTable(QStringLiteral("PDD_FB"), {QStringLiteral("CKBM"), QStringLiteral("XH")});
+    m_rows.setMessageSink(&messages);
+}
+
+void PreparationList::load()
+{
+    m_rows.load(m_db, QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", "))
+                          + QStringLiteral(" FROM PDD_FB WHERE CKBM = ? ORDER BY XH"),
+                {m_warehouse});
+}
+
+int PreparationList::appendRow()
+{
+    const int row = m_rows.appendRow();
+    m_rows.setValue(row, field("CKBM"), m_warehouse);
+    m_rows.setValue(row, field("XH"), row + 1);
+    return row;
+}
+
+void PreparationList::fillRow(int row, const QString &code)
+{
+    QSqlQuery goods = m_db.exec(QStringLiteral("SELECT BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, HWBH, CB_FLAG "
+                                               "FROM BM_SP WHERE BM = ?"),
+                                {code});
+    if (!goods.next())
+        return;
+    static const char *const targets[] = {"SPBM", "SPTM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "HWBH", "CB"};
+    for (int i = 0; i < 10; ++i)
+        m_rows.setValue(row, field(targets[i]), goods.value(i).toString().trimmed());
+}
+
+int PreparationList::enterGoods(const QString &text, Entry entry, int currentRow)
+{
+    const QList<GoodsRow> matches
+        = findGoods(m_db, text, entry == Entry::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials);
+    if (matches.isEmpty()) {
+        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"));
+        return -1;
+    }
+    QString code = matches.first().code;
+    if (matches.size() > 1) {
+        const std::optional<QString> chosen = m_ui.chooseAmongGoods(matches);
+        if (!chosen)
+            return -1;
+        code = *chosen;
+    }
+    const bool rowExists = currentRow >= 0 && currentRow < m_rows.rowCount();
+    int row = currentRow;
+    if (entry == Entry::Scanned) {
+        if (rowExists && !m_rows.text(currentRow, field("SPBM")).trimmed().isEmpty()) {
+            for (int r = 0; r < m_rows.rowCount(); ++r) {
+                if (m_rows.text(r, field("SPBM")).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
+                    m_rows.setValue(r, field("SPSL"), QVariant::fromValue(m_rows.decimal(r, field("SPSL")) + Decimal(1)));
+                    return r;
+                }
+            }
+            row = appendRow();
+        } else if (!rowExists) {
+            row = appendRow();
+        }
+    } else if (!rowExists) {
+        row = appendRow();
+    }
+    fillRow(row, code);
+    if (entry == Entry::Scanned)
+        m_rows.setValue(row, field("SPSL"), QVariant::fromValue(Decimal(1)));
+    return row;
+}
+
+bool PreparationList::correctQuantity(int row, Decimal remembered, const QString &typed)
+{
+    if (row < 0 || row >= m_rows.rowCount())
+        return false;
+    const std::optional<Decimal> value = parseNumber(typed.trimmed());
+    if (!value) {
+        m_messages.warn(QStringLiteral("[数量]的值[%1]不是有效的数值！").arg(typed));
+        return false;
+    }
+    if (checkNumericText(typed.trimmed(), kQuantityPlaces, QStringLiteral("数量"), m_messages))
+        return false;
+    m_rows.setValue(row, field("SPSL"), QVariant::fromValue(m_rows.decimal(row, field("SPSL")) - remembered + *value));
+    return true;
+}
+
+bool PreparationList::save()
+{
+    QList<int> kept;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (!m_rows.text(row, field("SPBM")).trimmed().isEmpty())
+            kept.append(row);
+    }
+    // The list is written whole: renumbering rows in place could meet a number another row still holds.
+    const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
+        Transaction tx(m_db);
+        m_db.execute(QStringLiteral("DELETE FROM PDD_FB WHERE CKBM = ?"), {m_warehouse});
+        QStringList marks;
+        for (qsizetype i = 0; i < kColumns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT INTO PDD_FB (%1) VALUES (%2)")
+                                   .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            QVariantList values;
+            for (const QString &name : kColumns) {
+                if (name == u"CKBM")
+                    values << m_warehouse;
+                else if (name == u"XH")
+                    values << int(i + 1);
+                else
+                    values << toBindValue(m_rows.value(kept.at(i), name));
+            }
+            m_db.exec(insert, values);
+        }
+        tx.commit();
+    });
+    if (!written)
+        return false;
+    guarded(m_messages, QStringLiteral("打开"), [&] { load(); });
+    m_messages.info(QStringLiteral("保存成功！"));
+    return true;
+}
+
+bool PreparationList::clear()
+{
+    if (!m_messages.confirm(QStringLiteral("您确信要清空盘点准备表吗?")))
+        return false;
+    while (m_rows.rowCount() > 0)
+        m_rows.deleteRow(m_rows.rowCount() - 1);
+    return true;
+}
+
+int PreparationList::importDeviceFile(const QString &fileName)
+{
+    int added = 0;
+    guarded(m_messages, QStringLiteral("导入"), [&] {
+        const SheetData sheet = readSheet(fileName);
+        added = importDeviceRows(sheet.rows);
+    });
+    return added;
+}
+
+int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows)
+{
+    BusyScope busy(m_messages);
+    while (m_rows.rowCount() > 0)
+        m_rows.deleteRow(m_rows.rowCount() - 1);
+    int added = 0;
+    for (const DeviceCount &count : deviceCounts(sheetRows)) {
+        const QVariant code = m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? ORDER BY BM"), {count.barcode});
+        if (!code.isValid()) {
+            m_messages.warn(QStringLiteral("[") + count.barcode + QStringLiteral("],该条码无符合条件的") + m_login.goodsWord
+                            + QStringLiteral("与之对应！"));
+            break;
+        }
+        const int row = appendRow();
+        fillRow(row, code.toString());
+        m_rows.setValue(row, field("SPSL"), QVariant::fromValue(count.quantity));
+        ++added;
+    }
+    return added;
+}
+
+void PreparationList::refillCosting()
+{
+    BusyScope busy(m_messages);
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const QString code = m_rows.text(row, field("SPBM")).trimmed();
+        if (code.isEmpty())
+            continue;
+        const QVariant costing = m_db.scalar(QStringLiteral("SELECT CB_FLAG FROM BM_SP WHERE BM = ?"), {code});
+        if (costing.isValid())
+            m_rows.setValue(row, field("CB"), costing.toString().trimmed());
+    }
+}

@@ -1,0 +1,295 @@
+#include "depotrix/documents/stocktake/StocktakeRules.h"
+
+#include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/shell/printing/CompanyInfoCheck.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/NumericText.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kQuantityPlaces = 4;
+constexpr int kAmountPlaces = 2;
+
+QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QVariant optionalValue(const std::optional<Decimal> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+bool isFlagOn(const QString &flag)
+{
+    return flag.trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+}
+
+bool costedByBatch(const CachedDataSet &lines, int row)
+{
+    return lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+}
+
+// Runs `change` with the session's recalculation off, then on again with the totals recomputed.
+template <typename Change>
+void withoutRecalculation(DocumentSession &session, Change change)
+{
+    session.setRecalculation(false);
+    change();
+    session.setRecalculation(true);
+    session.calculate();
+}
+
+} // namespace
+
+StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSink &messages)
+    : m_db(db), m_login(login), m_messages(messages)
+{
+}
+
+std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, const QString &name, const QString &text)
+{
+    CachedDataSet &lines = session.lines();
+    if (name == u"SPSL") {
+        const std::optional<QVariant> value = setNumericText(text, kQuantityPlaces, lines.field(name).caption(), m_messages);
+        if (!value)
+            return false;
+        lines.setValue(row, field("SPSL"), *value);
+        lines.setValue(row, field("FLAG"), QStringLiteral("T"));
+        session.setValue(row, field("SL"), QVariant::fromValue(lines.decimal(row, field("SPSL")) - lines.decimal(row, field("ZMSL"))));
+        return true;
+    }
+    if (name == u"JE") {
+        const std::optional<QVariant> value = setNumericText(text, kAmountPlaces, lines.field(name).caption(), m_messages);
+        if (!value)
+            return false;
+        lines.setValue(row, field("JE"), *value);  // the difference's price stays as it is
+        session.calculate();
+        return true;
+    }
+    if (name == u"FLAG") {
+        lines.setValue(row, field("FLAG"), isFlagOn(text) ? QStringLiteral("T") : QStringLiteral("F"));
+        session.calculate();
+        return true;
+    }
+    if (name == u"PH") {
+        if (!costedByBatch(lines, row))
+            return false;
+        enterBatch(session, row, text.trimmed());
+        return true;
+    }
+    return std::nullopt;
+}
+
+std::optional<QList<GoodsRow>> StocktakeRules::goodsMatches(DocumentSession &, const QString &text, GoodsMatch match)
+{
+    QList<GoodsRow> counted;
+    for (const GoodsRow &goods : findGoods(m_db, text, match)) {
+        const QString costing = goods.costing.toUpper();
+        if (costing == u"M" || costing == u"A")
+            counted.append(goods);
+    }
+    if (counted.isEmpty())
+        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"));
+    return counted;
+}
+
+void StocktakeRules::goodsFilled(DocumentSession &session, int row)
+{
+    CachedDataSet &lines = session.lines();
+    const QString warehouse = session.header().text(0, field("CKBM"));
+    const QString goods = lines.text(row, field("SPBM"));
+    QSqlQuery stock = m_db.exec(QStringLiteral("SELECT PH, KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? "
+                                               "AND KCSL <> 0 ORDER BY PH"),
+                                {warehouse, goods});
+    QList<QVariantList> rows;
+    while (stock.next())
+        rows.append({stock.value(0), stock.value(1), stock.value(2), stock.value(3)});
+    withoutRecalculation(session, [&] {
+        lines.setValue(row, field("FLAG"), QStringLiteral("T"));
+        lines.setValue(row, field("HWBH"),
+                       m_db.scalar(QStringLiteral("SELECT HWBH FROM BM_SP WHERE BM = ?"), {goods}).toString());
+        const bool one = rows.size() == 1;
+        // Two or more stock rows: the batch is chosen (or typed) next, and brings its own book.
+        lines.setValue(row, field("PH"), one ? rows.first().at(0).toString() : QString());
+        lines.setValue(row, field("ZMSL"), one ? QVariant::fromValue(toDecimal(rows.first().at(1), kQuantityPlaces)) : QVariant());
+        lines.setValue(row, field("SPSL"), lines.value(row, field("ZMSL")));
+        lines.setValue(row, field("SL"), QVariant());
+        lines.setValue(row, field("JE"), QVariant());
+        lines.setValue(row, field("KCJE"), one ? QVariant::fromValue(toDecimal(rows.first().at(2), kAmountPlaces)) : QVariant());
+        lines.setValue(row, field("DJ"), one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
+                                             : QVariant::fromValue(Decimal()));
+    });
+}
+
+void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString &batch)
+{
+    CachedDataSet &lines = session.lines();
+    QSqlQuery stock = m_db.exec(QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
+                                {session.header().text(0, field("CKBM")), lines.text(row, field("SPBM")), batch});
+    const bool found = stock.next();
+    const Decimal book = found ? toDecimal(stock.value(0), kQuantityPlaces) : Decimal();
+    withoutRecalculation(session, [&] {
+        lines.setValue(row, field("PH"), batch);
+        lines.setValue(row, field("ZMSL"), QVariant::fromValue(book));
+        if (!book.isZero()) {
+            lines.setValue(row, field("SPSL"), QVariant::fromValue(book));
+            lines.setValue(row, field("SL"), QVariant());
+            lines.setValue(row, field("JE"), QVariant());
+        } else {
+            lines.setValue(row, field("SL"), lines.value(row, field("SPSL")));
+        }
+        lines.setValue(row, field("KCJE"), found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
+        lines.setValue(row, field("DJ"), QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
+    });
+}
+
+bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
+{
+    return isFlagOn(session.lines().text(row, field("FLAG")));
+}
+
+std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineCheckPurpose purpose)
+{
+    CachedDataSet &lines = session.lines();
+    const auto hasGoods = [&](int row) { return !lines.text(row, field("SPBM")).trimmed().isEmpty(); };
+    const auto selected = [&](int row) { return hasGoods(row) && isFlagOn(lines.text(row, field("FLAG"))); };
+    bool dropUnselected = purpose != LineCheckPurpose::Explicit;
+    if (dropUnselected) {
+        // Refusals first, so that a refused save has deleted nothing.
+        bool anySelected = false, anyGoods = false;
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            anyGoods = anyGoods || hasGoods(row);
+            if (!selected(row))
+                continue;
+            anySelected = true;
+            if (costedByBatch(lines, row) && lines.text(row, field("PH")).trimmed().isEmpty()) {
+                m_messages.warn(QStringLiteral("当前行的[批号]还没有填写呢！"), QStringLiteral("提示："));
+                return false;
+            }
+        }
+        if (!anySelected && (purpose == LineCheckPurpose::Audit || !anyGoods)) {
+            m_messages.warn(QStringLiteral("还没有填写盘点") + m_login.goodsWord + QStringLiteral("明细呢！"), QStringLiteral("提示："));
+            return false;
+        }
+        dropUnselected = anySelected;
+    }
+    withoutRecalculation(session, [&] {
+        int row = 0;
+        while (row < lines.rowCount()) {
+            if (dropUnselected ? !selected(row) : (purpose != LineCheckPurpose::Explicit && !hasGoods(row))) {
+                lines.deleteRow(row);
+                continue;
+            }
+            if (lines.value(row, field("XH")).toInt() != row + 1)
+                lines.setValue(row, field("XH"), row + 1);
+            if (lines.text(row, field("ID")) != session.number())
+                lines.setValue(row, field("ID"), session.number());
+            ++row;
+        }
+    });
+    return true;
+}
+
+void StocktakeRules::headerChanged(DocumentSession &session, const QString &column)
+{
+    if (column != u"CKBM")
+        return;
+    CachedDataSet &lines = session.lines();
+    withoutRecalculation(session, [&] {
+        while (lines.rowCount() > 0)
+            lines.deleteRow(lines.rowCount() - 1);
+    });
+}
+
+bool StocktakeRules::mayGenerate(DocumentSession &session)
+{
+    if (checkCompanyInfo(m_login, m_messages) || !session.isOpen() || session.isAudited())
+        return false;
+    if (session.header().text(0, field("CKBM")).trimmed().isEmpty()) {
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："));
+        return false;
+    }
+    return true;
+}
+
+bool StocktakeRules::replaceLines(DocumentSession &session, const QList<StocktakeLine> &generated)
+{
+    CachedDataSet &lines = session.lines();
+    withoutRecalculation(session, [&] {
+        while (lines.rowCount() > 0)
+            lines.deleteRow(lines.rowCount() - 1);
+        for (const StocktakeLine &line : generated) {
+            const int row = session.appendLine();
+            lines.setValue(row, field("SPBM"), line.goods);
+            lines.setValue(row, field("SPTM"), line.barcode);
+            lines.setValue(row, field("SPMC"), line.name);
+            for (int i = 0; i < 4; ++i)
+                lines.setValue(row, QStringLiteral("SX0%1").arg(i + 1), line.attributes[i]);
+            lines.setValue(row, field("JLDW"), line.unit);
+            lines.setValue(row, field("CB"), line.costing);
+            lines.setValue(row, field("HWBH"), line.location);
+            lines.setValue(row, field("PH"), line.batch);
+            lines.setValue(row, field("ZMSL"), optionalValue(line.book));
+            lines.setValue(row, field("SPSL"), QVariant::fromValue(line.counted));
+            lines.setValue(row, field("SL"), optionalValue(line.difference));
+            lines.setValue(row, field("DJ"), QVariant::fromValue(line.price));
+            lines.setValue(row, field("JE"), optionalValue(line.amount));
+            lines.setValue(row, field("KCJE"), optionalValue(line.value));
+            lines.setValue(row, field("FLAG"), line.selected ? QStringLiteral("T") : QStringLiteral("F"));
+        }
+    });
+    return true;
+}
+
+bool StocktakeRules::generateFromPreparation(DocumentSession &session)
+{
+    if (!mayGenerate(session))
+        return false;
+    if (session.lines().rowCount() > 0 && !m_messages.confirm(QStringLiteral("您确信要重新生成该盘点单明细吗?")))
+        return false;
+    BusyScope busy(m_messages);
+    replaceLines(session, linesFromPreparation(m_db, session.header().text(0, field("CKBM"))));
+    if (session.lines().rowCount() == 0)
+        m_messages.info(QStringLiteral("盘点准备表中所有") + m_login.goodsWord
+                        + QStringLiteral("的实盘数量与帐面数量相同，恭喜你，盘点顺利完成！"));
+    return true;
+}
+
+bool StocktakeRules::generateFromStock(DocumentSession &session, const StockSheetFilter &filter)
+{
+    if (!mayGenerate(session))
+        return false;
+    if (session.lines().rowCount() > 0 && !m_messages.confirm(QStringLiteral("您确信要重新生成该盘点单明细吗?")))
+        return false;
+    BusyScope busy(m_messages);
+    return replaceLines(session, linesFromStock(m_db, session.header().text(0, field("CKBM")), filter, m_login.priceDecimals));
+}
+
+void StocktakeRules::selectAll(DocumentSession &session, bool selected)
+{
+    if (!session.isOpen() || session.isAudited())
+        return;
+    CachedDataSet &lines = session.lines();
+    withoutRecalculation(session, [&] {
+        for (int row = 0; row < lines.rowCount(); ++row)
+            lines.setValue(row, field("FLAG"), selected ? QStringLiteral("T") : QStringLiteral("F"));
+    });
+}
+
+bool StocktakeRules::mayListMissedGoods(DocumentSession &session)
+{
+    if (!session.isOpen())
+        return false;
+    if (session.state() == DocumentState::New) {
+        m_messages.warn(QStringLiteral("该先保存盘点单！"));
+        return false;
+    }
+    return true;
+}

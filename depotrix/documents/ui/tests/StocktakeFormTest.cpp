@@ -1,0 +1,186 @@
+#include "depotrix/documents/ui/MissedGoodsDialog.h"
+#include "depotrix/documents/ui/StocktakeForm.h"
+#include "depotrix/documents/ui/StocktakeForms.h"
+#include "depotrix/documents/ui/StocktakePreparationDialog.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNumber = QStringLiteral("PD240310001");
+
+void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void typeAndEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (const QChar c : text)
+        press(edit, 0, QString(c));
+    press(edit, Qt::Key_Return);
+}
+
+void typeIntoCell(DataGrid *grid, CachedDataSet &rows, int row, const QString &field, const QString &text)
+{
+    QTableView *view = grid->view();
+    const QModelIndex index = view->model()->index(row, rows.fieldIndex(field));
+    QLineEdit editor;
+    editor.setText(text);
+    view->itemDelegate()->setModelData(&editor, view->model(), index);
+}
+
+class StocktakeFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database &db = scratch.db();
+        testsupport::createAccountSetSchema(db);
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
+                               "('A001', '6901234567892', '可乐', '瓶', 0, 2, 'M', 'T', 'KL', '01'), "
+                               "('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
+        db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES "
+                               "('01', 'A001', '', 10, 20, 2), ('01', 'B002', '20240301', 5, 15, 3)"));
+        dm.setMainConnection(Database::open(scratch.spec()));
+
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("zhang");
+        s.currentUserCode = QStringLiteral("001");
+        s.currentUserName = QStringLiteral("张三");
+        s.accountSetTag = QStringLiteral("10");
+        s.serverDate = QDate(2024, 3, 10);
+        s.menuRights = QStringLiteral("'YW','KC_PDD'");
+        s.docRights = QStringLiteral("'PDD1','PDD2','PDD3','PDD4','PDD5','PDD6','PDD7'");
+        s.warehouseRights = QStringLiteral("'01'");
+        s.defaultWarehouse = QStringLiteral("01");
+        s.priceDecimals = 2;
+        s.qtyDecimals = 2;
+        s.companyFullName = QStringLiteral("测试公司");
+        s.companyAddress = QStringLiteral("某路1号");
+        s.companyPhone = QStringLiteral("123");
+        window = std::make_unique<MainWindow>(dm);
+        registerStocktakeForm(*window, dm);
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    StocktakeForm *openFromMenu()
+    {
+        window->runMenuItem(QStringLiteral("KC_PDD"));
+        QMdiSubWindow *child = window->openChild(QStringLiteral("KC_PDD"));
+        return child ? qobject_cast<StocktakeForm *>(child->widget()) : nullptr;
+    }
+    Decimal stockOf(const char *goods)
+    {
+        return Decimal::fromText(dm.main()
+                                     .scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = ?"), {QString::fromLatin1(goods)})
+                                     .toString());
+    }
+
+    testsupport::ScratchDatabase scratch{Engine::SQLite};
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(StocktakeFormTest, AGeneratedSheetWithATypedCountIsAuditedIntoTheStock)
+{
+    StocktakeForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("盘点单"));
+    typeAndEnter(form->numberBox(), kNumber);
+    ASSERT_EQ(form->session().state(), DocumentState::New);
+    EXPECT_EQ(form->session().lines().rowCount(), 0);
+    ASSERT_TRUE(form->bookCheckBox()->isChecked());
+
+    form->findChild<QPushButton *>(QStringLiteral("fromStock"))->click();
+    CachedDataSet &lines = form->session().lines();
+    ASSERT_EQ(lines.rowCount(), 2) << messages.lastText().toStdString();
+    EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("A001"));
+
+    typeIntoCell(form->grid(), lines, 0, QStringLiteral("SPSL"), QStringLiteral("7"));
+    EXPECT_EQ(lines.text(0, QStringLiteral("FLAG")), QStringLiteral("T"));
+    EXPECT_EQ(lines.decimal(0, QStringLiteral("SL")), Decimal(-3));
+    EXPECT_TRUE(form->selectedTotalsText().contains(QStringLiteral("-3"))) << form->selectedTotalsText().toStdString();
+
+    form->action(QStringLiteral("audit"))->trigger();
+    ASSERT_EQ(form->session().state(), DocumentState::Audited) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("A001"), Decimal(7));
+    EXPECT_EQ(stockOf("B002"), Decimal(5)) << "the unselected line was dropped, not posted";
+    EXPECT_EQ(lines.rowCount(), 1);
+}
+
+TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
+{
+    StocktakePreparationDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("登记盘点准备表(仓库：主仓库)"));
+    dialog.show();
+    for (int i = 0; i < 3; ++i)
+        typeAndEnter(dialog.scanBox(), QStringLiteral("6901234567892"));
+    CachedDataSet &rows = dialog.list().rows();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
+    EXPECT_EQ(dialog.quantityBox()->text(), QStringLiteral("1"));
+
+    dialog.quantityBox()->setFocus();
+    QApplication::processEvents();
+    dialog.quantityBox()->setText(QStringLiteral("12"));
+    emit dialog.quantityBox()->editingFinished();
+    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(14));
+
+    const QString file = folder.filePath(QStringLiteral("device.csv"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(QStringLiteral("条码,数量\n6901234567892,5\n6900000000012,abc\n").toUtf8());
+    csv.close();
+    dialog.importDeviceFile(file);
+    ASSERT_EQ(rows.rowCount(), 2) << messages.lastText().toStdString();
+    EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("B002"));
+    EXPECT_EQ(rows.decimal(1, QStringLiteral("SPSL")), Decimal(1));
+
+    dialog.findChild<QAction *>(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM PDD_FB WHERE CKBM = '01'")).toInt(), 2);
+}
+
+TEST_F(StocktakeFormTest, TheMissedGoodsListShowsWhatThePreparationListLacks)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO PDD_FB (CKBM, XH, SPBM, SPSL) VALUES ('01', 1, 'A001', 3)"));
+    MissedGoodsSource source;
+    source.against = MissedGoodsSource::Against::Preparation;
+    source.warehouse = QStringLiteral("01");
+    MissedGoodsDialog dialog(dm, source);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("漏盘货品明细表"));
+    EXPECT_EQ(dialog.list().rowCount(), 0);
+    dialog.findChild<QPushButton *>(QStringLiteral("summarize"))->click();
+    ASSERT_EQ(dialog.list().rowCount(), 1);
+    EXPECT_EQ(dialog.list().text(0, QStringLiteral("BM")), QStringLiteral("B002"));
+}
+
+} // namespace
