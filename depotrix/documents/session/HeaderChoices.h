@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/shell/values/CodeName.h"
+#include "common/CodeName.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/CodeName.h"
 #include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/values/CodeName.h"
 
 #include <QList>
 #include <QString>
