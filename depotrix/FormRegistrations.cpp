@@ -2,10 +2,12 @@
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
+#include "depotrix/accounts/ui/DataClearingDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/accounts/ui/TableTransferDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
+#include "depotrix/accounts/ui/YearEndDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsCategoryForm.h"
@@ -72,6 +74,12 @@ void registerForms(MainWindow &window, DataModule &dm)
         auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);
         return form;
+    });
+    window.registerDialog(QStringLiteral("XT_JZ"), [&window, &dm] {
+        return outcomeOf(YearEndDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("ZT_Clear"), [&window, &dm] {
+        return outcomeOf(DataClearingDialog(dm, &window).exec());
     });
     window.registerDialog(QStringLiteral("XT_InOut"), [&window, &dm] {
         return outcomeOf(TableTransferDialog(dm, &window).exec());

@@ -1,6 +1,8 @@
+#include "depotrix/accounts/transfer/TransferTableList.h"
 #include "depotrix/accounts/yearend/AccountSetClearing.h"
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/SqlValues.h"
 #include "common/backup/DatabaseBackup.h"
@@ -198,9 +200,7 @@ TEST_P(YearEndTest, ClearingNeedsTheDataClearingRight)
     clerk.currentLoginName = QStringLiteral("li");
     clerk.currentUserCode = QStringLiteral("002");
     AccountSetClearing clearing(db(), clerk, sink);
-    QList<ClearableTable> tables = clearing.clearableTables();
-    tickGroup(tables, QStringLiteral("3"), true);
-    EXPECT_FALSE(clearing.clearTables(tables));
+    EXPECT_FALSE(clearing.clearTables({QStringLiteral("KC_KCDTB")}));
     EXPECT_FALSE(clearing.clearYear(QStringLiteral("2014")));
     EXPECT_FALSE(clearing.removeUnusedDisabledGoods());
     ASSERT_EQ(sink.messages.size(), 3);
@@ -213,12 +213,16 @@ TEST_P(YearEndTest, ClearingNeedsTheDataClearingRight)
 TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
 {
     AccountSetClearing clearing(db(), admin, sink);
-    QList<ClearableTable> tables = clearing.clearableTables();
-    for (const ClearableTable &table : tables)
-        EXPECT_NE(table.group, QStringLiteral("5")) << table.name.toStdString();
-    tickGroup(tables, QStringLiteral("3"), true);
-    for (const ClearableTable &table : tables)
-        EXPECT_EQ(table.ticked, table.group == QStringLiteral("3")) << table.name.toStdString();
+    CachedDataSet list;
+    clearing.loadClearableTables(list);
+    ASSERT_GT(list.rowCount(), 10);
+    for (int row = 0; row < list.rowCount(); ++row)
+        EXPECT_NE(list.text(row, QStringLiteral("IsType")).trimmed(), QStringLiteral("5"));
+    TransferTableList::tickGroup(list, QStringLiteral("3"), true);
+    const QStringList tables = TransferTableList::ticked(list);
+    for (int row = 0; row < list.rowCount(); ++row)
+        EXPECT_EQ(tables.contains(list.text(row, QStringLiteral("TableName"))),
+                  list.text(row, QStringLiteral("IsType")).trimmed() == QStringLiteral("3"));
     QList<int> positions;
     sink.replies = {MsgYes};
     ASSERT_TRUE(clearing.clearTables(tables, [&](int position) { positions << position; }));
@@ -233,9 +237,7 @@ TEST_P(YearEndTest, AFailingTableStopsTheClearingAndTheOnesBeforeStayEmpty)
 {
     db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM) VALUES ('Q1', '01')"));
     AccountSetClearing clearing(db(), admin, sink);
-    const QList<ClearableTable> tables = {{QStringLiteral("KC_KCDTB"), {}, QStringLiteral("3"), true},
-                                          {QStringLiteral("NO_SUCH_TABLE"), {}, QStringLiteral("3"), true},
-                                          {QStringLiteral("QCKCD_ZB"), {}, QStringLiteral("8"), true}};
+    const QStringList tables = {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("QCKCD_ZB")};
     sink.replies = {MsgYes};
     EXPECT_FALSE(clearing.clearTables(tables));
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套数据清理失败！原因："))) << sink.lastText().toStdString();

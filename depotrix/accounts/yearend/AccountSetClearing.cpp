@@ -1,6 +1,7 @@
 #include "depotrix/accounts/yearend/AccountSetClearing.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/Database.h"
@@ -58,13 +59,6 @@ QList<std::pair<QString, QString>> goodsUses(Database &db)
 
 } // namespace
 
-void tickGroup(QList<ClearableTable> &tables, const QString &group, bool ticked)
-{
-    for (ClearableTable &table : tables)
-        if (table.group == group)
-            table.ticked = ticked;
-}
-
 AccountSetClearing::AccountSetClearing(Database &db, const LoginState &state, MessageSink &messages)
     : m_db(db), m_state(state), m_messages(messages)
 {
@@ -109,17 +103,21 @@ bool AccountSetClearing::clearYear(const QString &yearText)
     return true;
 }
 
-QList<ClearableTable> AccountSetClearing::clearableTables()
+void AccountSetClearing::loadClearableTables(CachedDataSet &list)
 {
-    QList<ClearableTable> tables;
-    QSqlQuery query = m_db.exec(QStringLiteral(
-        "SELECT TableName, DisplayName, IsType FROM GG_TB_ZB WHERE IsType <> '5' ORDER BY IsType, ID"));
-    while (query.next())
-        tables.append({query.value(0).toString().trimmed(), query.value(1).toString(), query.value(2).toString().trimmed()});
-    return tables;
+    if (list.fieldCount() == 0) {
+        list.addField({.name = QStringLiteral("TableName"), .label = QStringLiteral("表名"), .readOnly = true});
+        list.addField({.name = QStringLiteral("DisplayName"), .label = QStringLiteral("表说明"), .readOnly = true});
+        list.addField({.name = QStringLiteral("IsType"), .visible = false});
+        list.addField({.name = QStringLiteral("IsExecute"), .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
+    }
+    list.load(m_db, QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? ORDER BY IsType, ID"),
+              {QStringLiteral("5")});
+    for (int row = 0; row < list.rowCount(); ++row)
+        list.setValue(row, QStringLiteral("IsExecute"), QStringLiteral("F"));
 }
 
-bool AccountSetClearing::clearTables(const QList<ClearableTable> &tables, const std::function<void(int)> &progress)
+bool AccountSetClearing::clearTables(const QStringList &tables, const std::function<void(int)> &progress)
 {
     if (!mayClear())
         return false;
@@ -130,8 +128,7 @@ bool AccountSetClearing::clearTables(const QList<ClearableTable> &tables, const 
         for (int i = 0; i < tables.size(); ++i) {
             if (progress)
                 progress(i + 1);
-            if (tables.at(i).ticked)
-                emptyTable(m_db, tables.at(i).name);
+            emptyTable(m_db, tables.at(i));
         }
     } catch (const std::exception &e) {
         m_messages.show(notice(QStringLiteral("帐套数据清理失败！原因：") + errorText(e)));
