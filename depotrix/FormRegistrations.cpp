@@ -3,6 +3,7 @@
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/DataClearingDialog.h"
+#include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/accounts/ui/TableTransferDialog.h"
@@ -80,6 +81,13 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     window.registerDialog(QStringLiteral("ZT_Clear"), [&window, &dm] {
         return outcomeOf(DataClearingDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_DBLogin"), [&window, &dm] {
+        if (dm.main().engine() != Engine::PostgreSQL) {
+            dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+            return DialogOutcome::Cancelled;
+        }
+        return outcomeOf(DatabaseLoginsDialog(dm.main(), dm.messages(), &window).exec());
     });
     window.registerDialog(QStringLiteral("XT_InOut"), [&window, &dm] {
         return outcomeOf(TableTransferDialog(dm, &window).exec());
