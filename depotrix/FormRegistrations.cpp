@@ -2,10 +2,13 @@
 
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
+#include "depotrix/accounts/ui/DataClearingDialog.h"
+#include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/accounts/ui/TableTransferDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
+#include "depotrix/accounts/ui/YearEndDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
@@ -73,6 +76,19 @@ void registerForms(MainWindow &window, DataModule &dm)
         auto *form = new RightsEditorForm(dm.main(), dm.state(), dm.messages(), menuEntries(window.menuBar()));
         QObject::connect(form, &RightsEditorForm::rightsReloaded, &window, &MainWindow::applyMenuRights);
         return form;
+    });
+    window.registerDialog(QStringLiteral("XT_JZ"), [&window, &dm] {
+        return outcomeOf(YearEndDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("ZT_Clear"), [&window, &dm] {
+        return outcomeOf(DataClearingDialog(dm, &window).exec());
+    });
+    window.registerDialog(QStringLiteral("XT_DBLogin"), [&window, &dm] {
+        if (dm.main().engine() != Engine::PostgreSQL) {
+            dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+            return DialogOutcome::Cancelled;
+        }
+        return outcomeOf(DatabaseLoginsDialog(dm.main(), dm.messages(), &window).exec());
     });
     window.registerDialog(QStringLiteral("XT_InOut"), [&window, &dm] {
         return outcomeOf(TableTransferDialog(dm, &window).exec());

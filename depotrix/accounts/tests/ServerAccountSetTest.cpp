@@ -2,8 +2,11 @@
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 
+#include "depotrix/accounts/logins/DatabaseLogins.h"
+
 #include "common/AccountSetRegistry.h"
 #include "common/PostgresAdmin.h"
+#include "testsupport/FakeHttpServer.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -47,7 +50,7 @@ protected:
         for (const QString &database : m_databases)
             PostgresAdmin::dropDatabase(m_server, database);
         auto db = admin();
-        for (const QString &role : {m_clerk, m_dbOnly, m_creator}) {
+        for (const QString &role : m_logins + QStringList{m_clerk, m_dbOnly, m_creator}) {
             db->execMayFail(QStringLiteral("DROP OWNED BY %1").arg(role));
             db->execMayFail(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
         }
@@ -124,8 +127,34 @@ protected:
         return AccountSetConnector(*m_dm).connectTo(set);
     }
 
+    // Opens the set with the IP service of Depotrix at `serviceUrl`.
+    bool openThroughService(const AccountSet &set, const QString &serviceUrl)
+    {
+        m_dm = std::make_unique<DataModule>(m_folder.path(), m_sink, m_launcher);
+        m_dm->settings().writeString(QStringLiteral("IPService"), QStringLiteral("Depotrix"), serviceUrl);
+        return AccountSetConnector(*m_dm).connectTo(set);
+    }
+
+    // A login the test makes (dropped at the end); it holds "md5" when `digest`.
+    QString newLogin(bool digest = false)
+    {
+        m_logins << (digest ? QStringLiteral("shop_md5_") : QStringLiteral("shop_")) + uniqueSuffix();
+        return m_logins.last();
+    }
+
+    bool canConnect(const QString &user, const QString &password, const QString &database) const
+    {
+        try {
+            connectAs(user, password, database);
+            return true;
+        } catch (const DbError &) {
+            return false;
+        }
+    }
+
     ConnectionSpec m_server;
     QString m_creator, m_clerk, m_dbOnly;
+    QStringList m_logins;
     QStringList m_databases;
     QTemporaryDir m_folder;
     std::unique_ptr<Database> m_registry = AccountSetRegistry::open(m_folder.path());
@@ -145,6 +174,116 @@ TEST_P(ServerAccountSetTest, ASetCreatedUnderTheDefaultNameOpens)
     ASSERT_TRUE(open(set)) << m_sink.lastText().toStdString();
     EXPECT_TRUE(m_dm->main().tableExists(QStringLiteral("GG_XTBL")));
     EXPECT_EQ(m_dm->main().scalar(QStringLiteral("SELECT count(*) FROM GG_XTBL")).toInt(), 1);
+}
+
+TEST_P(ServerAccountSetTest, AServerNamedByItsServiceAccountOpensAtThePublishedAddress)
+{
+    const QString name = QStringLiteral("ip_") + uniqueSuffix();
+    ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
+    FakeHttpServer service([](const FakeHttpRequest &request) {
+        return FakeHttpResponse::text(request.value(QStringLiteral("userId")) == QStringLiteral("shop.org") ? QStringLiteral("127.0.0.1")
+                                                                                                            : QString());
+    });
+    AccountSet set = row(name, m_creator, QStringLiteral("creator-pw"));
+    set.serverName = QStringLiteral(" Shop.ORG,%1").arg(m_server.port);
+    ASSERT_TRUE(openThroughService(set, service.baseUrl())) << m_sink.lastText().toStdString();
+    EXPECT_TRUE(m_dm->main().tableExists(QStringLiteral("GG_XTBL")));
+
+    // Nothing published: no connection is tried, and the user hears why.
+    set.serverName = QStringLiteral("nobody.top,%1").arg(m_server.port);
+    m_sink.messages.clear();
+    EXPECT_FALSE(openThroughService(set, service.baseUrl()));
+    EXPECT_FALSE(m_dm->hasMain());
+    ASSERT_EQ(m_sink.messages.size(), 1);
+    EXPECT_TRUE(m_sink.lastText().contains(QStringLiteral("nobody.top")));
+    EXPECT_EQ(service.requests.size(), 2);
+}
+
+TEST_P(ServerAccountSetTest, ALoginMadeByTheToolOpensItsSetAndAChangedPasswordReplacesTheOld)
+{
+    const QString name = QStringLiteral("logins_") + uniqueSuffix();
+    ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
+    auto tool = connectAs(m_creator, QStringLiteral("creator-pw"), name);
+    DatabaseLogins logins(*tool, m_sink);
+
+    const QString login = newLogin();
+    ASSERT_TRUE(logins.create(login, QStringLiteral("a'b"), QStringLiteral("a'b"))) << m_sink.lastText().toStdString();
+    EXPECT_EQ(m_sink.lastText(), QStringLiteral("新建用户成功！"));
+    EXPECT_TRUE(isMember(*tool, login, name + QStringLiteral("_owner")));
+    ASSERT_TRUE(open(row(name, login, QStringLiteral("a'b")))) << m_sink.lastText().toStdString();
+    EXPECT_NO_THROW(m_dm->main().exec(QStringLiteral("ALTER TABLE BM_CK ADD COLUMN X2 integer")));
+    m_dm.reset();
+
+    EXPECT_FALSE(logins.changePassword(login, QStringLiteral("wrong"), QStringLiteral("new-pw"), QStringLiteral("new-pw")));
+    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("修改密码失败！原因："))) << m_sink.lastText().toStdString();
+    EXPECT_TRUE(canConnect(login, QStringLiteral("a'b"), name));
+    ASSERT_TRUE(logins.changePassword(login, QStringLiteral("a'b"), QStringLiteral("new-pw"), QStringLiteral("new-pw")))
+        << m_sink.lastText().toStdString();
+    EXPECT_EQ(m_sink.lastText(), QStringLiteral("修改密码成功！"));
+    EXPECT_TRUE(canConnect(login, QStringLiteral("new-pw"), name));
+    EXPECT_FALSE(canConnect(login, QStringLiteral("a'b"), name));
+    // No password is ever shown.
+    for (const Message &message : m_sink.messages)
+        EXPECT_FALSE(message.text.contains(QStringLiteral("new-pw")) || message.text.contains(QStringLiteral("a'b")));
+
+    // An existing name fails with the server's reason and leaves no second membership behind.
+    m_sink.messages.clear();
+    EXPECT_FALSE(logins.create(m_clerk, QStringLiteral("x"), QStringLiteral("x")));
+    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("新建用户失败！原因："))) << m_sink.lastText().toStdString();
+    EXPECT_FALSE(isMember(*tool, m_clerk, name + QStringLiteral("_owner")));
+}
+
+TEST_P(ServerAccountSetTest, ADigestLoginsPasswordIsTheUpperCaseDigestOnBothSidesOfAChange)
+{
+    const QString name = QStringLiteral("digest_") + uniqueSuffix();
+    ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
+    auto tool = connectAs(m_creator, QStringLiteral("creator-pw"), name);
+    DatabaseLogins logins(*tool, m_sink);
+    const QString login = newLogin(true);
+    ASSERT_TRUE(logins.create(login, QStringLiteral("abc"), QStringLiteral("abc"))) << m_sink.lastText().toStdString();
+    EXPECT_TRUE(canConnect(login, QStringLiteral("900150983CD24FB0D6963F7D28E17F72"), name));
+    EXPECT_FALSE(canConnect(login, QStringLiteral("abc"), name));
+    // The program connects with the digest of the registry's password.
+    ASSERT_TRUE(open(row(name, login, QStringLiteral("abc")))) << m_sink.lastText().toStdString();
+    m_dm.reset();
+
+    ASSERT_TRUE(logins.changePassword(login, QStringLiteral("abc"), QStringLiteral("xyz"), QStringLiteral("xyz")))
+        << m_sink.lastText().toStdString();
+    EXPECT_TRUE(canConnect(login, QStringLiteral("D16FB36F0911F878998C136191AF705E"), name));
+    EXPECT_FALSE(canConnect(login, QStringLiteral("900150983CD24FB0D6963F7D28E17F72"), name));
+}
+
+TEST_P(ServerAccountSetTest, ALoginToolChecksItsFieldsInOrderAndRefusesNamesThatAreNoPlainIdentifiers)
+{
+    auto tool = admin();
+    DatabaseLogins logins(*tool, m_sink);
+    const struct {
+        const char *name, *password, *confirmation, *message;
+    } created[] = {
+        {"", "a", "a", "[用户名]还没有填写呢！"},
+        {"u", "", "a", "[密码]还没有填写呢！"},
+        {"u", "a", "", "[验证密码]还没有填写呢！"},
+        {"u", "a", "b", "[密码]与[验证密码]不一致，请重新填写！"},
+        {"u\"; DROP ROLE x; --", "a", "a", "[用户名]只能由字母、数字和下划线组成，且不能以数字开头！"},
+    };
+    for (const auto &c : created) {
+        EXPECT_FALSE(logins.create(QString::fromUtf8(c.name), QString::fromUtf8(c.password), QString::fromUtf8(c.confirmation)));
+        EXPECT_EQ(m_sink.lastText(), QString::fromUtf8(c.message)) << c.message;
+    }
+    const struct {
+        const char *name, *oldPassword, *newPassword, *confirmation, *message;
+    } changed[] = {
+        {"", "o", "n", "n", "[用户名]还没有填写呢！"},
+        {"u", "", "n", "n", "[原密码]还没有填写呢！"},
+        {"u", "o", "", "n", "[新密码]还没有填写呢！"},
+        {"u", "o", "n", "", "[验证密码]还没有填写呢！"},
+        {"u", "o", "n", "m", "[新密码]与[验证密码]不一致，请重新填写！"},
+    };
+    for (const auto &c : changed) {
+        EXPECT_FALSE(logins.changePassword(QString::fromUtf8(c.name), QString::fromUtf8(c.oldPassword),
+                                           QString::fromUtf8(c.newPassword), QString::fromUtf8(c.confirmation)));
+        EXPECT_EQ(m_sink.lastText(), QString::fromUtf8(c.message)) << c.message;
+    }
 }
 
 TEST_P(ServerAccountSetTest, ACreatedSetBelongsToItsOwnerRole)

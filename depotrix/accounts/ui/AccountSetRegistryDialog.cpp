@@ -1,6 +1,7 @@
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 
 #include "depotrix/accounts/RegistryRows.h"
+#include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
 
 #include "depotrix/shell/app/AccountSetConnection.h"
@@ -138,7 +139,8 @@ void AccountSetRegistryDialog::buildUi()
     auto *demo = new QPushButton(QStringLiteral("创建演示数据库"), m_pageBox);
     m_public = new QPushButton(m_pageBox);
     auto *upgrade = new QPushButton(QStringLiteral("升级数据库"), m_pageBox);
-    for (QPushButton *b : {formal, demo, m_public, upgrade}) {
+    auto *logins = new QPushButton(QStringLiteral("登录用户"), m_pageBox);
+    for (QPushButton *b : {formal, demo, m_public, upgrade, logins}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -159,6 +161,7 @@ void AccountSetRegistryDialog::buildUi()
     connect(demo, &QPushButton::clicked, this, [this] { createDatabase(true); });
     connect(m_public, &QPushButton::clicked, this, [this] { runPublicAction(); });
     connect(upgrade, &QPushButton::clicked, this, &AccountSetRegistryDialog::upgradeDatabase);
+    connect(logins, &QPushButton::clicked, this, &AccountSetRegistryDialog::maintainLogins);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString start = programPath(m_dm.programFolder(), QStringLiteral("data"));
         QFileDialog dialog(this, QStringLiteral("选择数据库"), start, QStringLiteral("SQLite files (*.db)"));
@@ -382,6 +385,22 @@ void AccountSetRegistryDialog::upgradeDatabase()
     // Nobody has logged in yet: an editable script would be a console over every registered database.
     const bool mayEditScript = setup().confirmAdministrator(m_dm.main(), set.name);
     UpgradeDialog(m_dm, m_dm.main(), &m_dm.registry(), mayEditScript, this).exec();
+    m_dm.closeDatabase();
+}
+
+void AccountSetRegistryDialog::maintainLogins()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const AccountSet set = rowAt(row);
+    if (set.dbType != 1) {
+        m_dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+        return;
+    }
+    if (!AccountSetConnector(m_dm).connectTo(set))
+        return;
+    DatabaseLoginsDialog(m_dm.main(), m_dm.messages(), this).exec();
     m_dm.closeDatabase();
 }
 

@@ -39,6 +39,8 @@ public:
     // registry. Only with the account set's administrator password may the script be changed; without
     // it the shipped script runs as it stands.
     void upgradeDatabase();
+    // Connects to the current server set with its login and opens the login maintenance on it.
+    void maintainLogins();
 
 protected:
     void done(int result) override;

@@ -16,6 +16,8 @@ public:
     explicit BackupDialog(DataModule &dm, QWidget *parent = nullptr);
 
     bool backUp();
+    // The file the last successful backup of this dialog wrote; empty before one.
+    const QString &writtenFile() const { return m_backup.writtenFile(); }
     QLineEdit *fileName() const { return m_fileName; }
     QLineEdit *folder() const { return m_folder; }
     QRadioButton *remote() const { return m_remote; }

@@ -7,6 +7,8 @@
 #include "common/Credentials.h"
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
+#include "common/ipservice/IpServiceClient.h"
+#include "common/ipservice/ServerAddressResolver.h"
 
 #include "common/MessageSink.h"
 
@@ -74,9 +76,12 @@ ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int 
 
 } // namespace AccountSetConnection
 
-bool resolveServerAddress(DataModule &, QString &)
+bool resolveServerAddress(DataModule &dm, QString &serverName)
 {
-    return false;
+    const IpServiceClient client(IpServiceClient::configuredUrl(dm.settings(), QStringLiteral("Depotrix")));
+    const ServerAddressResolver resolver([&client](const QString &account) { return client.serverInternetIP(account); },
+                                         dm.messages());
+    return resolver.resolve(serverName);
 }
 
 AccountSetConnector::AccountSetConnector(DataModule &dm, ProgressDisplay progress)

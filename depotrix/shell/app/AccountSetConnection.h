@@ -32,8 +32,8 @@ ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int 
 
 } // namespace AccountSetConnection
 
-// Replaces a server name of the IP-service form by the address the service gives, and returns true
-// when the connection must not be attempted. Every name passes unchanged until the IP service exists.
+// Replaces a server name of the IP-service form by the address the IP service (as Default.ini names
+// it) gives, and returns true when the connection must not be attempted (the user has been told).
 bool resolveServerAddress(DataModule &dm, QString &serverName);
 
 // Connects the data module's main connection to a registered account set and fills the account-set

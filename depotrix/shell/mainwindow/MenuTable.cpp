@@ -47,6 +47,7 @@ QList<MenuItem> buildMenu()
         sep("XT_4", "XT"),
         item("XT_UpdateSoft", "软件升级", "XT", K::Command),
         item("XT_UpdateDB", "帐套升级", "XT", K::Modal),
+        item("XT_DBLogin", "数据库登录用户", "XT", K::Modal),
         sep("XT_5", "XT"),
         item("XT_LockScreen", "屏幕锁定", "XT", K::Modal, "Ctrl+Alt+L"),
         item("XT_Protect", "屏幕保护", "XT", K::Command, "", true),

@@ -1,0 +1,290 @@
+#include "depotrix/accounts/transfer/TransferTableList.h"
+#include "depotrix/accounts/yearend/AccountSetClearing.h"
+#include "depotrix/accounts/yearend/YearEndCarryForward.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+
+#include "common/SqlValues.h"
+#include "common/backup/DatabaseBackup.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two warehouses with stock of three goods: batch rows of a batch-costed item, a row with a quantity
+// but no value, and a warehouse whose only row is empty. A third warehouse holds nothing.
+class YearEndTest : public testsupport::AccountSetTest {
+protected:
+    void prepare() override
+    {
+        db().exec(QStringLiteral("DELETE FROM BM_CK"));
+        db().exec(QStringLiteral("DELETE FROM BM_SP"));
+        db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
+        for (const char *row : {"'01', '总仓'", "'02', '门店'", "'03', '空仓'"})
+            db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES (%1)").arg(QString::fromUtf8(row)));
+        for (const char *row : {"'A1', 'TA1', '批次货', '红', 'A', 'T'", "'M1', 'TM1', '均价货', '蓝', 'M', 'T'",
+                                "'M2', 'TM2', '停用货', '', 'M', 'F'"})
+            db().exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, SX01, CB_FLAG, QY_FLAG) VALUES (%1)")
+                          .arg(QString::fromUtf8(row)));
+        for (const char *row : {"'01', 'A1', 'P1', 2, 20.00, 10", "'01', 'A1', 'P2', 3, 36.00, 12",
+                                "'01', 'M1', '', 5, 0, 0", "'02', 'M1', '', 0, 0, 0"})
+            db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (%1)")
+                          .arg(QString::fromUtf8(row)));
+        context.userCode = QStringLiteral("001");
+        context.userName = QStringLiteral("张三");
+        context.accountSetTag = QStringLiteral("10");
+        context.serverDate = QDate(2015, 3, 2);
+        admin.currentLoginName = QStringLiteral("admin");
+    }
+
+    QString verifiedBackup()
+    {
+        const QString file = scratch().folder() + QStringLiteral("/year.bak");
+        DatabaseBackup::backup(db(), file);
+        return file;
+    }
+
+    QStringList column(const QString &sql, const QVariantList &params = {})
+    {
+        QStringList values;
+        QSqlQuery query = db().exec(sql, params);
+        while (query.next()) {
+            QStringList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i).toString();
+            values << row.join(u'|');
+        }
+        return values;
+    }
+
+    int rows(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    NumberingContext context;
+    LoginState admin;
+    RecordingMessageSink sink;
+};
+
+TEST_P(YearEndTest, StockOfEveryWarehouseBecomesAnAuditedOpeningDocumentWithBatchesAndCosting)
+{
+    sink.replies = {MsgYes};
+    YearEndCarryForward carry(db(), context, sink);
+    ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("帐套结转成功！"));
+
+    // Warehouse 02 holds a row with neither quantity nor value, 03 nothing: one document only.
+    const QString number = docNumberPrefix(context) + QStringLiteral("0001");
+    ASSERT_EQ(carry.documents(), QStringList{number});
+    ASSERT_EQ(column(QStringLiteral("SELECT ID FROM QCKCD_ZB")), QStringList{number});
+    QSqlQuery h = db().exec(QStringLiteral("SELECT RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, SH, ZSL, ZJE FROM QCKCD_ZB"));
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(toDateTime(h.value(0)), QDateTime(QDate(2015, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(h.value(1).toString(), QStringLiteral("01"));
+    EXPECT_EQ(h.value(2).toString(), QStringLiteral("总仓"));
+    EXPECT_EQ(h.value(3).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(h.value(4).toString(), QStringLiteral("001"));
+    EXPECT_EQ(h.value(5).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(h.value(6).toString(), QStringLiteral("T"));
+    EXPECT_EQ(toDecimal(h.value(7)), Decimal::fromText(u"10"));
+    EXPECT_EQ(toDecimal(h.value(8)), Decimal::fromText(u"56"));
+
+    // The row with a quantity but no value is carried too, and each batch keeps its own line.
+    QSqlQuery l = db().exec(QStringLiteral("SELECT XH, SPBM, SPTM, SPMC, SX01, PH, SL, DJ, JE, CB FROM QCKCD_MX ORDER BY XH"));
+    const struct {
+        int xh;
+        const char *goods, *barcode, *name, *colour, *batch, *quantity, *price, *amount, *costing;
+    } expected[] = {{1, "A1", "TA1", "批次货", "红", "P1", "2", "10", "20", "A"},
+                    {2, "A1", "TA1", "批次货", "红", "P2", "3", "12", "36", "A"},
+                    {3, "M1", "TM1", "均价货", "蓝", "", "5", "0", "0", "M"}};
+    for (const auto &e : expected) {
+        ASSERT_TRUE(l.next());
+        EXPECT_EQ(l.value(0).toInt(), e.xh);
+        EXPECT_EQ(l.value(1).toString(), QString::fromUtf8(e.goods));
+        EXPECT_EQ(l.value(2).toString(), QString::fromUtf8(e.barcode));
+        EXPECT_EQ(l.value(3).toString(), QString::fromUtf8(e.name));
+        EXPECT_EQ(l.value(4).toString(), QString::fromUtf8(e.colour));
+        EXPECT_EQ(l.value(5).toString(), QString::fromUtf8(e.batch));
+        EXPECT_EQ(toDecimal(l.value(6)), Decimal::fromText(QString::fromUtf8(e.quantity)));
+        EXPECT_EQ(toDecimal(l.value(7)), Decimal::fromText(QString::fromUtf8(e.price)));
+        EXPECT_EQ(toDecimal(l.value(8)), Decimal::fromText(QString::fromUtf8(e.amount)));
+        EXPECT_EQ(l.value(9).toString(), QString::fromUtf8(e.costing));
+    }
+    EXPECT_FALSE(l.next());
+    // The stock itself is untouched: the documents do not post.
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
+    EXPECT_EQ(nextDocNumber(db(), context, QStringLiteral("QCKCD")), docNumberPrefix(context) + QStringLiteral("0002"));
+}
+
+TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEveryDocument)
+{
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 1 WHERE CKBM = '02'"));
+    // A stray line under the number the second warehouse will get makes its lines fail.
+    const QString second = docNumberPrefix(context) + QStringLiteral("0002");
+    db().exec(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM) VALUES (?, 1, 'X')"), {second});
+    sink.replies = {MsgYes};
+    YearEndCarryForward carry(db(), context, sink);
+    EXPECT_FALSE(carry.run(QStringLiteral("2014"), verifiedBackup()));
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套结转失败！原因："))) << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 0);
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_MX")), 1);
+    // Both numbers stay used.
+    EXPECT_EQ(nextDocNumber(db(), context, QStringLiteral("QCKCD")), docNumberPrefix(context) + QStringLiteral("0003"));
+
+    db().exec(QStringLiteral("DELETE FROM QCKCD_MX"));
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup()));
+    const QString prefix = docNumberPrefix(context);
+    EXPECT_EQ(carry.documents(), (QStringList{prefix + QStringLiteral("0003"), prefix + QStringLiteral("0004")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB ORDER BY ID")), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+}
+
+TEST_P(YearEndTest, RefusesWithoutYearOrCheckedBackupAndWarnsBeforeASecondCarryForward)
+{
+    YearEndCarryForward carry(db(), context, sink);
+    EXPECT_FALSE(carry.run(QString(), verifiedBackup()));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("请先填写[结转数据所属年度]!"));
+    EXPECT_FALSE(carry.run(QStringLiteral("2014"), QString()));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("请先完成[第一步：备份帐套]！"));
+    const QString notABackup = scratch().folder() + QStringLiteral("/broken.bak");
+    QFile file(notABackup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a backup");
+    file.close();
+    EXPECT_FALSE(carry.run(QStringLiteral("2014"), notABackup));
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("备份文件未通过检查，请重新备份！")));
+    // "No" to the backup question leaves everything as it was.
+    const QString backup = verifiedBackup();
+    sink.messages.clear();
+    EXPECT_FALSE(carry.run(QStringLiteral("2014"), backup));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("为确保数据安全，在结转前应先备份[2014]年帐套，您确信已经备份了吗？"));
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 0);
+
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(carry.run(QStringLiteral("2014"), backup));
+    sink.replies = {MsgYes, MsgNo};
+    EXPECT_FALSE(carry.run(QStringLiteral("2014"), backup));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("[2015-01-01]的期初库存单已经存在，再次结转会重复生成，继续吗？"));
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+}
+
+TEST_P(YearEndTest, ClearingTheYearEmptiesYearEndTablesAndOlderOpeningDocumentsOnly)
+{
+    db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM) VALUES ('OLD', ?, '01'), ('NEW', ?, '01')"),
+              {QDateTime(QDate(2014, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2015, 1, 1), QTime(0, 0))});
+    db().exec(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM) VALUES ('OLD', 1, 'A1'), ('NEW', 1, 'A1')"));
+    db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, RQ, CKBM) VALUES ('R1', ?, '01')"), {QDateTime(QDate(2014, 5, 1), QTime(0, 0))});
+
+    AccountSetClearing clearing(db(), admin, sink);
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
+    EXPECT_EQ(sink.messages.first().text, QStringLiteral("为确保数据安全，在清理2014年数据前，请您确认已经结转成功，继续吗？"));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("帐套清理成功！"));
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM QCKCD_ZB")), QStringList{QStringLiteral("NEW")});
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM QCKCD_MX")), QStringList{QStringLiteral("NEW")});
+    for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse()) {
+        if (table.yearEnd) {
+            EXPECT_EQ(rows(table.name), 0) << table.name.toStdString();
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
+    EXPECT_EQ(rows(QStringLiteral("BM_SP")), 3);
+}
+
+TEST_P(YearEndTest, ClearingNeedsTheDataClearingRight)
+{
+    LoginState clerk;
+    clerk.currentLoginName = QStringLiteral("li");
+    clerk.currentUserCode = QStringLiteral("002");
+    AccountSetClearing clearing(db(), clerk, sink);
+    EXPECT_FALSE(clearing.clearTables({QStringLiteral("KC_KCDTB")}));
+    EXPECT_FALSE(clearing.clearYear(QStringLiteral("2014")));
+    EXPECT_FALSE(clearing.removeUnusedDisabledGoods());
+    ASSERT_EQ(sink.messages.size(), 3);
+    for (const Message &m : sink.messages)
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("对不起，您没有[数据清理权]！"))) << m.text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
+    EXPECT_EQ(rows(QStringLiteral("BM_SP")), 3);
+}
+
+TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
+{
+    AccountSetClearing clearing(db(), admin, sink);
+    CachedDataSet list;
+    clearing.loadClearableTables(list);
+    ASSERT_GT(list.rowCount(), 10);
+    for (int row = 0; row < list.rowCount(); ++row)
+        EXPECT_NE(list.text(row, QStringLiteral("IsType")).trimmed(), QStringLiteral("5"));
+    TransferTableList::tickGroup(list, QStringLiteral("3"), true);
+    const QStringList tables = TransferTableList::ticked(list);
+    for (int row = 0; row < list.rowCount(); ++row)
+        EXPECT_EQ(tables.contains(list.text(row, QStringLiteral("TableName"))),
+                  list.text(row, QStringLiteral("IsType")).trimmed() == QStringLiteral("3"));
+    QList<int> positions;
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(clearing.clearTables(tables, [&](int position) { positions << position; }));
+    EXPECT_EQ(positions.size(), tables.size());
+    EXPECT_EQ(sink.lastText(), QStringLiteral("帐套数据清理成功！"));
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 0);
+    EXPECT_EQ(rows(QStringLiteral("BM_SP")), 3);
+    EXPECT_EQ(rows(QStringLiteral("BM_CK")), 3);
+}
+
+TEST_P(YearEndTest, AFailingTableStopsTheClearingAndTheOnesBeforeStayEmpty)
+{
+    db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM) VALUES ('Q1', '01')"));
+    AccountSetClearing clearing(db(), admin, sink);
+    const QStringList tables = {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("QCKCD_ZB")};
+    sink.replies = {MsgYes};
+    EXPECT_FALSE(clearing.clearTables(tables));
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套数据清理失败！原因："))) << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 0);
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+}
+
+TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAndPictures)
+{
+    db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
+    for (const char *code : {"D1", "D2", "D3", "D4", "D5"})
+        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, QY_FLAG) VALUES (?, '停用', 'F')"), {QString::fromUtf8(code)});
+    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, 'D1')"));
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', 'D2', '')"));
+    db().exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM) VALUES ('A1', 'D3')"));
+    db().exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM) VALUES ('D4', 'M1')"));
+    // In a header table only: not in use.
+    db().exec(QStringLiteral("INSERT INTO SP_BQDY (ID, XH, SPBM) VALUES ('L1', 1, 'D5')"));
+    db().exec(QStringLiteral("INSERT INTO SP_PIC (SPBM) VALUES ('D5')"));
+
+    AccountSetClearing clearing(db(), admin, sink);
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(clearing.removeUnusedDisabledGoods()) << sink.lastText().toStdString();
+    EXPECT_EQ(sink.lastText(), QStringLiteral("删除成功！"));
+    EXPECT_EQ(column(QStringLiteral("SELECT BM FROM BM_SP ORDER BY BM")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"),
+                           QStringLiteral("D4"), QStringLiteral("M1")}));
+    EXPECT_EQ(rows(QStringLiteral("SP_BQDY")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SP_PIC")), 0);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(YearEndTest);
+
+// Year-end clearing empties the tables marked for it after the carry-forward wrote the new year's
+// opening stock: neither those documents nor the stock they repeat may be among them.
+TEST(YearEndCatalogueTest, TheCarryForwardOutputAndTheStockAreNeverEmptiedAtYearEnd)
+{
+    for (const char *name : {"QCKCD_ZB", "QCKCD_MX", "KC_KCDTB"}) {
+        const CatalogueTable *table = TableCatalogue::shipped().table(QString::fromLatin1(name));
+        ASSERT_NE(table, nullptr) << name;
+        EXPECT_FALSE(table->yearEnd) << name;
+    }
+}
+
+TEST(YearEndCatalogueTest, TheYearOfferedIsTheOneBeforeTheServerYear)
+{
+    EXPECT_EQ(YearEndCarryForward::defaultYear(QDate(2015, 1, 3)), 2014);
+}
+
+} // namespace

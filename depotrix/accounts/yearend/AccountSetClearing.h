@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CachedDataSet;
+class Database;
+class MessageSink;
+struct LoginState;
+
+// Empties account-set data so that a year or the whole set can start afresh. Every action needs the
+// special right SJQL and asks first; table names come only from the catalogue. Messages go through
+// the sink.
+class AccountSetClearing {
+public:
+    AccountSetClearing(Database &db, const LoginState &state, MessageSink &messages);
+
+    // The year-end clearing of `yearText`: empties the tables marked for year end and the opening-stock
+    // documents dated before 1 January of the next year, keeping the ones just carried forward. One
+    // transaction: a failure leaves everything as it was.
+    bool clearYear(const QString &yearText);
+
+    // Every table of the catalogue copy but the never-cleared group, by group and order, none ticked:
+    // "表名", "表说明" and "选中" (IsExecute), as the export list has them (TransferTableList ticks and
+    // reads them). The ticks live in the list only.
+    void loadClearableTables(CachedDataSet &list);
+    // Empties the tables in the order given, each in one statement; the first failure stops, and the
+    // tables emptied before it stay empty. `progress` hears the position of each table (1..n).
+    bool clearTables(const QStringList &tables, const std::function<void(int)> &progress = {});
+
+    // Deletes disabled goods that no document line, stock row, stocktake list or split or assembly
+    // definition uses, with their labels and pictures, in one transaction.
+    bool removeUnusedDisabledGoods();
+
+private:
+    bool mayClear();
+
+    Database &m_db;
+    const LoginState &m_state;
+    MessageSink &m_messages;
+};

@@ -1,0 +1,151 @@
+#include "depotrix/accounts/yearend/YearEndCarryForward.h"
+
+#include "common/Database.h"
+#include "common/Decimal.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+#include "common/backup/DatabaseBackup.h"
+
+#include <QDateTime>
+
+namespace {
+
+Message notice(const QString &text)
+{
+    return {text, QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk};
+}
+
+Message question(const QString &text)
+{
+    return {text, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo};
+}
+
+struct OpeningLine {
+    QVariantList values;  // SPBM .. CB, in the order of the line insert
+    Decimal quantity;
+    Decimal amount;
+};
+
+struct OpeningDocument {
+    QString number;
+    QString warehouseCode;
+    QString warehouseName;
+    QList<OpeningLine> lines;
+};
+
+QList<OpeningLine> stockLines(Database &db, const QString &warehouse)
+{
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT K.SPBM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, K.PH, K.KCSL, K.CBJJ, "
+                       "K.KCJE, S.CB_FLAG FROM KC_KCDTB K, BM_SP S WHERE K.SPBM = S.BM AND K.CKBM = ? "
+                       "AND (K.KCSL <> 0 OR K.KCJE <> 0) ORDER BY K.SPBM, K.PH"),
+        {warehouse});
+    QList<OpeningLine> lines;
+    while (query.next()) {
+        OpeningLine line;
+        line.quantity = toDecimal(query.value(9), 4);
+        line.amount = toDecimal(query.value(11), 2);
+        for (int column = 0; column < 9; ++column)
+            line.values << query.value(column);
+        line.values << QVariant::fromValue(line.quantity) << QVariant::fromValue(toDecimal(query.value(10), 4))
+                    << QVariant::fromValue(line.amount) << query.value(12);
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+YearEndCarryForward::YearEndCarryForward(Database &db, NumberingContext context, MessageSink &messages)
+    : m_db(db), m_context(std::move(context)), m_messages(messages)
+{
+}
+
+bool YearEndCarryForward::backupPasses(const QString &backupFile)
+{
+    if (backupFile.isEmpty()) {
+        m_messages.show(notice(QStringLiteral("请先完成[第一步：备份帐套]！")));
+        return false;
+    }
+    try {
+        DatabaseBackup::verify(backupFile, m_db.engine());
+        return true;
+    } catch (const std::exception &e) {
+        m_messages.show(notice(QStringLiteral("备份文件未通过检查，请重新备份！原因：") + errorText(e)));
+        return false;
+    }
+}
+
+bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile)
+{
+    m_documents.clear();
+    bool isNumber = false;
+    const int year = yearText.trimmed().toInt(&isNumber);
+    if (!isNumber || year < 1900 || year > 9998) {
+        m_messages.show(notice(QStringLiteral("请先填写[结转数据所属年度]!")));
+        return false;
+    }
+    if (!backupPasses(backupFile))
+        return false;
+    if (m_messages.show(question(QStringLiteral("为确保数据安全，在结转前应先备份[") + QString::number(year) +
+                                 QStringLiteral("]年帐套，您确信已经备份了吗？"))) != MsgYes)
+        return false;
+    const QDateTime firstDay(QDate(year + 1, 1, 1), QTime(0, 0));
+    const QString dayText = dateText(firstDay.date());
+
+    try {
+        // A second carry-forward would give every warehouse its opening stock twice.
+        if (m_db.scalar(QStringLiteral("SELECT 1 FROM QCKCD_ZB WHERE RQ >= ? AND RQ < ?"),
+                        {dayText, dateText(firstDay.date().addDays(1))})
+                .isValid()
+            && m_messages.show(question(QStringLiteral("[") + dayText +
+                                        QStringLiteral("]的期初库存单已经存在，再次结转会重复生成，继续吗？"))) != MsgYes)
+            return false;
+
+        BusyScope busy(m_messages);
+        QList<OpeningDocument> documents;
+        QSqlQuery warehouses = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_CK ORDER BY BM"));
+        while (warehouses.next()) {
+            OpeningDocument document;
+            document.warehouseCode = warehouses.value(0).toString();
+            document.warehouseName = warehouses.value(1).toString();
+            document.lines = stockLines(m_db, document.warehouseCode);
+            if (document.lines.isEmpty())
+                continue;
+            document.number = nextDocNumber(m_db, m_context, QStringLiteral("QCKCD"));
+            // Used at once: a failed carry-forward must not hand the number out again.
+            saveDocNumber(m_db, m_context, QStringLiteral("QCKCD"), document.number);
+            documents.append(document);
+        }
+
+        Transaction transaction(m_db);
+        QSqlQuery header = m_db.prepare(QStringLiteral(
+            "INSERT INTO QCKCD_ZB (ID, RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, ZSL, ZJE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
+        for (const OpeningDocument &document : documents) {
+            Decimal quantity, amount;
+            for (const OpeningLine &line : document.lines) {
+                quantity += line.quantity;
+                amount += line.amount;
+            }
+            m_db.execPrepared(header, {document.number, firstDay, document.warehouseCode, document.warehouseName,
+                                       m_context.userName, m_context.userCode, m_context.userName,
+                                       QVariant::fromValue(quantity), QVariant::fromValue(amount)});
+        }
+        QSqlQuery lines = m_db.prepare(QStringLiteral(
+            "INSERT INTO QCKCD_MX (ID, XH, SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, PH, SL, DJ, JE, CB) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const OpeningDocument &document : documents) {
+            int position = 0;
+            for (const OpeningLine &line : document.lines)
+                m_db.execPrepared(lines, QVariantList{document.number, ++position} + line.values);
+        }
+        transaction.commit();
+        for (const OpeningDocument &document : documents)
+            m_documents << document.number;
+    } catch (const std::exception &e) {
+        m_messages.show(notice(QStringLiteral("帐套结转失败！原因：") + errorText(e)));
+        return false;
+    }
+    m_messages.show(notice(QStringLiteral("帐套结转成功！")));
+    return true;
+}
