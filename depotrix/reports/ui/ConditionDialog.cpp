@@ -1,13 +1,14 @@
 #include "depotrix/reports/ui/ConditionDialog.h"
 
-#include "depotrix/reports/conditions/PartnerCodeLookup.h"
 #include "depotrix/reports/conditions/SavedConditions.h"
 
 #include "common/Guarded.h"
 #include "common/IniFile.h"
+#include "depotrix/documents/session/PartnerLookup.h"
 #include "depotrix/masterdata/GoodsMatches.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
+#include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
@@ -236,17 +237,24 @@ void ConditionDialog::lookUpPartner()
     if (text.isEmpty())
         return;
     guarded(m_dm.messages(), QStringLiteral("查找"), [this, &text] {
-        const QList<ConditionChoice> partners = findPartnersByCodeOrInitials(m_dm.main(), text);
+        const QList<PartnerRow> partners = findPartnersByCodeOrInitials(m_dm.main(), text);
         if (partners.isEmpty()) {
             m_dm.messages().warn(QStringLiteral("无符合条件的往来单位！"), QStringLiteral("提示："));
             m_partnerCode->clear();
             m_partnerName->clear();
-        } else if (partners.size() == 1) {
-            m_partnerCode->setText(partners.first().code);
-            m_partnerName->setText(partners.first().name);
-        } else {
-            choosePartner();
+            return;
         }
+        QStringList codes;
+        for (const PartnerRow &partner : partners)
+            codes << partner.code;
+        // A closed match list still takes a partner: the first, where the list opened.
+        const QString code = partners.size() == 1 ? codes.first()
+                                                  : choosePartnerAmong(m_dm.main(), codes, this).value_or(codes.first());
+        for (const PartnerRow &partner : partners)
+            if (partner.code == code) {
+                m_partnerCode->setText(partner.code);
+                m_partnerName->setText(partner.name);
+            }
     });
 }
 
