@@ -24,7 +24,10 @@ public:
     std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return {}; }
 };
 
-enum class Kind { MiddlePage, Search };
+// MiddlePage steps between two pages in the middle of the list, as the pager's next and prior
+// buttons go; JumpToMiddle loads the middle page afresh each time (a new count, every row before it
+// skipped), as a reload or the first look at a page does.
+enum class Kind { MiddlePage, JumpToMiddle, Search };
 
 struct GoodsCase {
     const char *name;
@@ -35,6 +38,7 @@ struct GoodsCase {
 
 const GoodsCase kCases[] = {
     {"goods_page", Kind::MiddlePage, "", nullptr},
+    {"goods_page_reload", Kind::JumpToMiddle, "", nullptr},
     {"goods_pinyin_search", Kind::Search, "简拼", GoodsAccountSet::initialsTerm},
     {"goods_pinyin_search_short", Kind::Search, "简拼", GoodsAccountSet::shortInitialsTerm},
     {"goods_name_search", Kind::Search, "名称", GoodsAccountSet::nameTerm},
@@ -53,12 +57,18 @@ void runCase(benchmark::State &state, BenchEngine &engine, const GoodsCase &good
         return;
     }
     const int middle = qMax(1, picker.pages().pageCount / 2);
+    if (!picker.showPage(middle)) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         bool shown = false;
         if (goodsCase.kind == Kind::MiddlePage) {
-            shown = picker.showPage(middle);
+            shown = picker.showPage(picker.pages().page == middle ? middle + 1 : middle);
+        } else if (goodsCase.kind == Kind::JumpToMiddle) {
+            shown = picker.reload();
         } else {
             picker.setFilter(QString::fromUtf8(goodsCase.item), goodsCase.term());
             shown = picker.showPage(1);

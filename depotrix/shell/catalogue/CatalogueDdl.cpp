@@ -112,14 +112,28 @@ QList<IndexDefinition> documentIndexes()
     return indexes;
 }
 
+IndexDefinition goodsListIndex()
+{
+    return {QStringLiteral("INDEX_BM_SP_QY_FLAG"), QStringLiteral("BM_SP"), QStringLiteral("QY_FLAG, BM")};
+}
+
 QString createIndexSql(const IndexDefinition &index)
 {
     return QStringLiteral("create index %1 on %2(%3)").arg(index.name, index.table, index.columns);
 }
 
+namespace {
+
+QList<IndexDefinition> addedIndexes()
+{
+    return documentIndexes() << goodsListIndex();
+}
+
+} // namespace
+
 void addMissingDocumentIndexes(Database &db)
 {
-    for (const IndexDefinition &index : documentIndexes())
+    for (const IndexDefinition &index : addedIndexes())
         if (!db.indexExists(index.name))
             db.execMayFail(createIndexSql(index));
 }
@@ -135,7 +149,7 @@ QStringList indexStatements()
             QStringLiteral("create index INDEX_XSD_ZB_ZDR on XSD_ZB(ZDR)"),
             QStringLiteral("create index INDEX_XTD_ZB_ZDR on XTD_ZB(ZDR)"),
             QStringLiteral("create index INDEX_GG_QX_ZJF on GG_QX(ZJF)")};
-    for (const IndexDefinition &index : documentIndexes())
+    for (const IndexDefinition &index : addedIndexes())
         statements << createIndexSql(index);
     return statements;
 }
