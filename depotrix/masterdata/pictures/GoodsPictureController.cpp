@@ -34,7 +34,7 @@ bool GoodsPictureController::refused()
     return lacksOtherRight(m_db, m_state, QStringLiteral("SPTZ"), m_messages);
 }
 
-bool GoodsPictureController::mayCapture()
+bool GoodsPictureController::mayChange()
 {
     return !refused();
 }

@@ -22,8 +22,8 @@ public:
     QImage picture() const;
     GoodsPictureStore &store() { return m_store; }
 
-    // "拍摄图片": whether the camera dialog may open.
-    bool mayCapture();
+    // "拍摄图片" and "选择图片": whether the picture may be changed (told when not).
+    bool mayChange();
     // "选择图片": stores the chosen file; false when refused or failed (the user was told).
     bool choosePicture(const QString &path);
     // "删除图片": removes the row and the goods item's picture file.

@@ -128,7 +128,7 @@ TEST_P(GoodsPictureCaptureTest, WithoutTheGoodsRightTheChangingCommandsRefuseAnd
     state.otherRights.clear();
 
     GoodsPictureController dialog(db(), state, messages, programFolder.path(), QStringLiteral("G01"), QString());
-    EXPECT_FALSE(dialog.mayCapture());
+    EXPECT_FALSE(dialog.mayChange());
     EXPECT_FALSE(dialog.choosePicture(chosen));
     EXPECT_FALSE(dialog.deletePicture());
     EXPECT_EQ(messages.messages.size(), 3);
