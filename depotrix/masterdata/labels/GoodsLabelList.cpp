@@ -5,6 +5,7 @@
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/ListRows.h"
 
 #include "common/Database.h"
 #include "common/DbError.h"
@@ -43,6 +44,14 @@ bool GoodsLabelList::load()
 {
     return guarded(m_messages, QStringLiteral("读取"), [&] {
         m_rows.load(m_db, QStringLiteral("SELECT * FROM SP_BQDY WHERE ID = ? ORDER BY XH"), {m_state.currentUserCode});
+    });
+}
+
+void GoodsLabelList::loadCategoryChoices(CachedDataSet &categories)
+{
+    guarded(m_messages, QStringLiteral("读取"), [&] {
+        categories.load(m_db, QStringLiteral("SELECT * FROM BM_SPLB WHERE QY_FLAG = 'T' ORDER BY BM"));
+        indentTreeNames(categories, QStringLiteral("ALL"));
     });
 }
 

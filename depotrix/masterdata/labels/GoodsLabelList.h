@@ -37,6 +37,8 @@ public:
     CachedDataSet &rows() { return m_rows; }
     // Reads the operator's list.
     bool load();
+    // The category box: the enabled goods categories with indented names, "全部" ("%") first.
+    void loadCategoryChoices(CachedDataSet &categories);
 
     // Fills line `row` with the goods item a typed text (bar code, code or initials) names; with
     // `fromPicker` the text is a goods code from the picker. SL := the stock in `warehouse` rounded,
