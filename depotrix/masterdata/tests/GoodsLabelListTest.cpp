@@ -5,15 +5,88 @@
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/Ean13.h"
 #include "depotrix/shell/printing/ReportLayout.h"
+#include "depotrix/shell/printing/ReportPainter.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// Reads the digits of an EAN-13 symbol from one scan line of a page image, on its own tables: the
+// bar widths give 95 modules, each seven-module group is looked up as L, G or R code, and the parity
+// pattern of the left half names the first digit. Empty when the line holds no readable symbol.
+QString decodeEan13(const QImage &page, int y, int left, int right)
+{
+    QList<int> runs;  // alternating bar and space widths, beginning with a bar
+    bool dark = false;
+    for (int x = left; x < right; ++x) {
+        const bool pixelDark = qGray(page.pixel(x, y)) < 128;
+        if (pixelDark != dark) {
+            if (pixelDark || !runs.isEmpty())
+                runs.append(0);
+            dark = pixelDark;
+        }
+        if (!runs.isEmpty())
+            ++runs.last();
+    }
+    if (!runs.isEmpty() && !dark)
+        runs.removeLast();  // the quiet zone after the last bar
+    int total = 0;
+    for (int run : runs)
+        total += run;
+    if (runs.size() != 59 || total == 0)
+        return {};
+    const double module = total / 95.0;
+    QString modules;
+    for (int i = 0; i < runs.size(); ++i)
+        modules += QString(qMax(1, qRound(runs.at(i) / module)), i % 2 == 0 ? u'1' : u'0');
+    if (modules.size() != 95)
+        return {};
+    const QStringList l = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                           "0110001", "0101111", "0111011", "0110111", "0001011"};
+    const QStringList parities = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                  "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    const auto inverted = [](const QString &code) {
+        QString result;
+        for (QChar c : code)
+            result += c == u'1' ? u'0' : u'1';
+        return result;
+    };
+    QString digits;
+    QString parity;
+    for (int d = 0; d < 12; ++d) {
+        const QString group = modules.mid(d < 6 ? 3 + 7 * d : 50 + 7 * (d - 6), 7);
+        int found = -1;
+        for (int v = 0; v < 10 && found < 0; ++v) {
+            const QString r = inverted(l.at(v));
+            QString g = r;
+            std::reverse(g.begin(), g.end());
+            if (d < 6 && group == l.at(v)) {
+                found = v;
+                parity += u'L';
+            } else if (d < 6 && group == g) {
+                found = v;
+                parity += u'G';
+            } else if (d >= 6 && group == r) {
+                found = v;
+            }
+        }
+        if (found < 0)
+            return {};
+        digits += QString::number(found);
+    }
+    const qsizetype first = parities.indexOf(parity);
+    return first < 0 ? QString() : QString::number(first) + digits;
+}
 
 class FirstMatchChoosers : public GoodsChoosers {
 public:
@@ -237,6 +310,54 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPrintsEachLabelWithItsEan13Bars)
     EXPECT_EQ(ean13Modules(printed.last()).value_or(QString()),
               QStringLiteral("101" "0001101" "0011001" "0011011" "0100001" "0100011" "0100111"
                              "01010" "1110010" "1110010" "1110010" "1110010" "1110010" "1010000" "101"));
+}
+
+TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
+{
+    GoodsLabelList labels(db(), state, messages, choosers);
+    ASSERT_TRUE(labels.load());
+    for (const char *code : {"1", "10", "1234"}) {
+        const int row = labels.rows().appendRow();
+        ASSERT_TRUE(labels.lookUpGoods(row, QString::fromLatin1(code), QStringLiteral("01"), true));
+        labels.rows().setValue(row, QStringLiteral("SL"), 1);
+    }
+    messages.replies = {MsgYes};
+    ASSERT_TRUE(labels.generateBarcodes());
+    const auto sheet = labels.printRows();
+    ASSERT_TRUE(sheet);
+    const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document, QStringLiteral("SPBQ"));
+    const LaidOutReport laidOut = layOutReport(report, sheet.get());
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("labels.pdf"));
+    writeReportPdf(laidOut, pdf);
+    constexpr int kDpi = 300;
+    QProcess rasterise;
+    rasterise.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
+                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), pdf, QDir(dir.path()).filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(rasterise.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+    ASSERT_EQ(rasterise.exitCode(), 0);
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.pgm")});
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page(QDir(dir.path()).filePath(pages.first()));
+    ASSERT_FALSE(page.isNull());
+
+    const double pixelsPerMm = kDpi / 25.4;
+    QStringList expected;
+    QStringList scanned;
+    for (const PlacedItem &item : laidOut.pages.first().items) {
+        if (item.kind != ItemKind::Barcode)
+            continue;
+        expected << item.text;
+        // A line through the upper part of the bars, from a little before the symbol to just after it
+        // (the label's frame lies 2 mm to its right).
+        const int y = qRound((item.rect.top() + item.rect.height() * 0.25) * pixelsPerMm);
+        const int left = qRound((item.rect.left() - 2) * pixelsPerMm);
+        const int right = qRound((item.rect.right() + 1) * pixelsPerMm);
+        scanned << decodeEan13(page, y, left, right);
+    }
+    EXPECT_EQ(expected, (QStringList{"2010000000014", "2010000000007", "2012340000006"}));
+    EXPECT_EQ(scanned, expected);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLabelListTest);
