@@ -26,9 +26,6 @@ class GoodsPictureStore {
 public:
     GoodsPictureStore(Database &db, PictureStorage storage, QString folder);
 
-    PictureStorage storage() const { return m_storage; }
-    const QString &folder() const { return m_folder; }
-
     // Whether SP_PIC has a row for the goods item.
     bool hasRow(const QString &goodsCode) const;
     // The stored picture's bytes as they lie in the blob or the file; empty when there is none. In file

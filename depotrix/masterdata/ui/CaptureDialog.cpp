@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -50,18 +51,26 @@ CaptureDialog::CaptureDialog(FrameSource &source, QWidget *preview, GoodsPicture
     connect(m_session.get(), &CaptureSession::photoChanged, this, &CaptureDialog::showPhoto);
     connect(m_session.get(), &CaptureSession::waitingChanged, m_captureButton, &QWidget::setDisabled);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_stretch);
-    buttons->addStretch(1);
-    buttons->addWidget(m_captureButton);
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_stretch);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_captureButton);
+    m_buttons->addWidget(save);
+    m_buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(m_buttons);
 }
 
 CaptureDialog::~CaptureDialog() = default;
+
+void CaptureDialog::offerCameras(const QStringList &names, std::function<void(int index)> select)
+{
+    auto *cameras = new QComboBox(this);
+    cameras->addItems(names);
+    connect(cameras, &QComboBox::currentIndexChanged, this, [select = std::move(select)](int index) { select(index); });
+    m_buttons->insertWidget(0, cameras);
+}
 
 void CaptureDialog::showPhoto()
 {

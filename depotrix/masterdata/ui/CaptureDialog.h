@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class CaptureSession;
@@ -11,6 +12,7 @@ class IniFile;
 class MessageSink;
 class PictureView;
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 
@@ -24,6 +26,8 @@ public:
     ~CaptureDialog() override;
 
     CaptureSession &session() { return *m_session; }
+    // A box choosing among several cameras; `select` opens camera `index` of `names`.
+    void offerCameras(const QStringList &names, std::function<void(int index)> select);
     QCheckBox *stretchBox() const { return m_stretch; }
     QPushButton *captureButton() const { return m_captureButton; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -37,4 +41,5 @@ private:
     PictureView *m_photo = nullptr;
     QCheckBox *m_stretch = nullptr;
     QPushButton *m_captureButton = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
 };

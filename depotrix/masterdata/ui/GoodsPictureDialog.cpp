@@ -75,6 +75,8 @@ void GoodsPictureDialog::capturePicture()
     auto *preview = new QVideoWidget;
     camera.setPreview(preview);
     CaptureDialog dialog(camera, preview, m_pictures.store(), m_pictures.goodsCode(), m_dm.settings(), m_dm.messages(), this);
+    if (const QStringList cameras = CameraFrameSource::cameraNames(); cameras.size() > 1)
+        dialog.offerCameras(cameras, [&camera](int index) { camera.selectCamera(index); });
     dialog.exec();
     camera.setPreview(nullptr);
     showPicture();

@@ -43,6 +43,7 @@ LabelPrintForm::LabelPrintForm(DataModule &dm, std::unique_ptr<GoodsChoosers> ch
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(QStringLiteral("增加[&A]"), this, &LabelPrintForm::addLine);
+    bar->addAction(QStringLiteral("选择[&X]"), this, &LabelPrintForm::chooseGoods);
     bar->addAction(QStringLiteral("提取[&T]"), this, &LabelPrintForm::fillFromStock);
     bar->addAction(QStringLiteral("从[入库单]中提取") + state.goodsWord + QStringLiteral("[&K]"), this,
                    &LabelPrintForm::fillFromStockIn);
@@ -139,6 +140,21 @@ void LabelPrintForm::addLine()
     const int row = m_labels->rows().appendRow();
     m_grid->view()->setCurrentIndex(m_labels->rows().index(row, m_labels->rows().fieldIndex(QStringLiteral("SPBM"))));
     m_grid->view()->setFocus();
+}
+
+void LabelPrintForm::chooseGoods()
+{
+    QStringList codes;
+    if (!m_choosers->chooseGoods(codes))
+        return;
+    CachedDataSet &rows = m_labels->rows();
+    for (const QString &code : codes) {
+        // A line left empty by "增加" takes the first goods item.
+        const int last = rows.rowCount() - 1;
+        const int row = last >= 0 && rows.text(last, QStringLiteral("SPBM")).isEmpty() ? last : rows.appendRow();
+        if (!m_labels->lookUpGoods(row, code, warehouse(), true))
+            break;
+    }
 }
 
 void LabelPrintForm::fillFromStock()

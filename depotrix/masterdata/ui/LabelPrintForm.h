@@ -29,6 +29,8 @@ public:
     void setStockInChooser(std::function<QString()> choose) { m_chooseStockIn = std::move(choose); }
 
     void addLine();
+    // The goods picker: a line per chosen goods item.
+    void chooseGoods();
     void fillFromStock();
     void fillFromStockIn();
     void generateBarcodes();

@@ -20,10 +20,15 @@ namespace {
 
 class NoChoosers : public GoodsChoosers {
 public:
-    bool chooseGoods(QStringList &) override { return false; }
+    bool chooseGoods(QStringList &list) override
+    {
+        list = chosen;
+        return !chosen.isEmpty();
+    }
     bool chooseGoodsWithStock(QStringList &) override { return false; }
     bool showGoodsMatches(CachedDataSet &, int &) override { return true; }
     void showSearchGoods(CachedDataSet &, int &, bool) override {}
+    QStringList chosen;
 };
 
 class LabelPrintFormTest : public ::testing::Test {
@@ -70,6 +75,21 @@ TEST_F(LabelPrintFormTest, ATypedGoodsCodeFillsTheLineWithItsStockAsLabels)
     EXPECT_EQ(rows.text(0, QStringLiteral("SPMC")), QStringLiteral("货品0102"));
     EXPECT_EQ(rows.text(0, QStringLiteral("SL")), QStringLiteral("4"));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(LabelPrintFormTest, EachGoodsItemChosenInThePickerGetsALine)
+{
+    auto choosers = std::make_unique<NoChoosers>();
+    choosers->chosen = {QStringLiteral("0101"), QStringLiteral("0102")};
+    LabelPrintForm form(dm, std::move(choosers));
+    form.addLine();
+    form.chooseGoods();
+    CachedDataSet &rows = form.labels().rows();
+    ASSERT_EQ(rows.rowCount(), 2) << "the empty line takes the first";
+    EXPECT_EQ(rows.text(0, QStringLiteral("SPBM")), QStringLiteral("0101"));
+    EXPECT_EQ(rows.text(0, QStringLiteral("SL")), QStringLiteral("1")) << "no stock: one label";
+    EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("0102"));
+    EXPECT_EQ(rows.text(1, QStringLiteral("SL")), QStringLiteral("4"));
 }
 
 TEST_F(LabelPrintFormTest, TheStockInPickerHandsOverTheTickedLines)
