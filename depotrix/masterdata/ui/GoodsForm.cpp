@@ -2,6 +2,7 @@
 
 #include "depotrix/masterdata/CodeChoice.h"
 #include "depotrix/masterdata/ui/GoodsGridDelegate.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
@@ -113,6 +114,7 @@ QWidget *GoodsForm::buildToolBar()
     add(QStringLiteral("简拼[&J]"), &GoodsForm::rebuildPinyin);
     add(QStringLiteral("检测[&C]"), &GoodsForm::checkData);
     add(QStringLiteral("表栏[&B]"), &GoodsForm::editColumns);
+    add(QStringLiteral("图片[&T]"), &GoodsForm::showPicture);
     add(QStringLiteral("退出[&E]"), &GoodsForm::closeWindow);
     return bar;
 }
@@ -409,6 +411,13 @@ void GoodsForm::editColumns()
         showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), GoodsController::kSettingsSection,
                              {}, this);
     });
+}
+
+void GoodsForm::showPicture()
+{
+    const int row = currentRow();
+    if (row >= 0)
+        showGoodsPicture(m_dm, m_goods->rows().text(row, QStringLiteral("BM")), QString(), this);
 }
 
 void GoodsForm::closeWindow()

@@ -52,6 +52,8 @@ public:
     void printRows();
     void rebuildPinyin();
     void editColumns();
+    // "图片": the picture of the current row's goods item.
+    void showPicture();
     void closeWindow();
 
 protected:

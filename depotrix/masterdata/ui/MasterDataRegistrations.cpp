@@ -3,7 +3,9 @@
 #include "depotrix/masterdata/KindTableEditor.h"
 #include "depotrix/masterdata/PinyinTableEditor.h"
 #include "depotrix/masterdata/ui/EditedTableDialog.h"
+#include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/EmployeeForm.h"
+#include "depotrix/masterdata/ui/LabelPrintForm.h"
 #include "depotrix/masterdata/ui/PartnerCategoryForm.h"
 #include "depotrix/masterdata/ui/PartnerForm.h"
 #include "depotrix/masterdata/ui/WarehouseForm.h"
@@ -51,6 +53,9 @@ void registerMasterDataForms(MainWindow &window, DataModule &dm)
             return runTableDialog(window, dm, editor, kind.caption, QStringLiteral("FormZL_") + kind.table.mid(3));
         });
     }
+    window.registerChildForm(QStringLiteral("FZ_PrintBQ"), [&window, &dm]() -> QWidget * {
+        return new LabelPrintForm(dm, std::make_unique<DialogGoodsChoosers>(dm, &window));
+    });
     window.registerDialog(QStringLiteral("ZL_PY"), [&window, &dm] {
         PinyinTableEditor editor(dm.main(), dm.messages());
         return runTableDialog(window, dm, editor, QStringLiteral("拼音首字"), QStringLiteral("FormZL_PY"));

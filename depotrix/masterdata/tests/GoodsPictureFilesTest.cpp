@@ -1,0 +1,82 @@
+#include "depotrix/masterdata/pictures/PictureFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GoodsPictureFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        folder = pictureFolder(root.path());
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    void touch(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+
+    QTemporaryDir root;
+    QString folder;
+};
+
+TEST_F(GoodsPictureFilesTest, CodesBecomeOneHarmlessNameInsideThePictureFolder)
+{
+    struct Case {
+        const char *code;
+        const char *name;
+    };
+    const Case cases[] = {{"G01", "G01.JPG"},           {"../../etc/passwd", "___.._etc_passwd.JPG"},
+                          {"a\\b:c", "a_b_c.JPG"},      {"..", "__.JPG"},
+                          {"  货品1 ", "货品1.JPG"}};
+    for (const Case &c : cases) {
+        const QString name = pictureFileNameFor(QString::fromUtf8(c.code));
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.code;
+        EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\')) << c.code;
+    }
+}
+
+TEST_F(GoodsPictureFilesTest, StoredNamesAreReadInsideThePictureFolderOnly)
+{
+    touch(QDir(folder).filePath(QStringLiteral("G01.JPG")));
+    touch(QDir(folder).filePath(QStringLiteral("shot.jpg")));
+    touch(QDir(folder).filePath(QStringLiteral("passwd")));
+    touch(QDir(root.path()).filePath(QStringLiteral("outside.jpg")));
+
+    struct Case {
+        const char *stored;
+        const char *code;
+        const char *expected;  // bare name inside the folder, or "" for nothing
+    };
+    const Case cases[] = {
+        {"", "G01", "G01.JPG"},                    // empty name: the code's file
+        {"shot.jpg", "G01", "shot.jpg"},           // bare name
+        {"C:\\Pictures\\shot.jpg", "G01", "shot.jpg"},  // a full path counts by its name only
+        {"/etc/passwd", "G01", "passwd"},
+        {"../outside.jpg", "G01", ""},             // never the file beside the folder
+        {"..\\..\\outside.jpg", "G01", ""},
+        {"missing.jpg", "G01", ""},
+        {"", "G02", ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        const QString found = resolvePictureFile(folder, QString::fromUtf8(c.stored), QString::fromUtf8(c.code));
+        const QString expected = *c.expected ? QDir(folder).filePath(QString::fromUtf8(c.expected)) : QString();
+        EXPECT_EQ(found, expected) << c.stored << " / " << c.code;
+    }
+}
+
+TEST_F(GoodsPictureFilesTest, ACodeNamedFileIsFoundWhateverItsLetterCase)
+{
+    touch(QDir(folder).filePath(QStringLiteral("g01.jpg")));
+    EXPECT_EQ(resolvePictureFile(folder, QString(), QStringLiteral("G01")), QDir(folder).filePath(QStringLiteral("g01.jpg")));
+}
+
+} // namespace
