@@ -171,13 +171,13 @@ protected:
         return child ? qobject_cast<Form *>(child->widget()) : nullptr;
     }
 
-    // Master data: two warehouses, a supplier, the goods and the carton's split, an employee who may
+    // Master data: two warehouses, a supplier and a customer, the goods and the carton's split, an employee who may
     // work in warehouse 01 only, and the company's name on paper.
     void enterMasterData()
     {
         Database &db = dm->main();
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('S01', '甲供应商', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('S01', '甲供应商', 'T'), ('K01', '乙客户', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('G1', '6900000000101', '可乐', '瓶', 0, 4, 'M', 'T', 'KL', '01'), "
                                "('G2', '6900000000102', '啤酒', '瓶', 0, 5, 'A', 'T', 'PJ', '01'), "
@@ -210,12 +210,16 @@ protected:
         ASSERT_NE(partner, nullptr);
         enterText(partner, code);
     }
-    void typeLine(DocumentForm *form, int row, const QString &goods, const QString &quantity, const QString &price = {},
+    // A goods line typed on the empty last line, or on a new one the grid appends below the others.
+    void typeLine(DocumentForm *form, const QString &goods, const QString &quantity, const QString &price = {},
                   const QString &batch = {})
     {
         DocumentSession &s = form->session();
+        int row = s.lines().rowCount() - 1;
+        if (row < 0 || !s.lines().text(row, QStringLiteral("SPBM")).isEmpty())
+            row = s.appendLine();
         ASSERT_TRUE(s.userEdit(row, QStringLiteral("SPBM"), goods)) << messages.lastText().toStdString();
-        const int at = s.lines().rowCount() - 1;
+        const int at = row;
         if (!batch.isEmpty()) {
             ASSERT_TRUE(s.userEdit(at, QStringLiteral("PH"), batch)) << messages.lastText().toStdString();
         }
@@ -233,8 +237,8 @@ protected:
         startNew(order);
         m_order = order->session().number();
         setPartner(order, QStringLiteral("S01"));
-        typeLine(order, 0, kCola, QStringLiteral("10"), QStringLiteral("2.5"));
-        typeLine(order, 1, kBeer, QStringLiteral("20"), QStringLiteral("3"));
+        typeLine(order, kCola, QStringLiteral("10"), QStringLiteral("2.5"));
+        typeLine(order, kBeer, QStringLiteral("20"), QStringLiteral("3"));
         audit(order);
     }
 
@@ -286,9 +290,9 @@ protected:
         setPartner(in, QStringLiteral("S01"));
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
-        typeLine(in, 0, kCola, QStringLiteral("6"), QStringLiteral("3"));
-        typeLine(in, 1, kBeer, QStringLiteral("10"), QStringLiteral("3.6"), QStringLiteral("B2"));
-        typeLine(in, 2, kCarton, QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("K1"));
+        typeLine(in, kCola, QStringLiteral("6"), QStringLiteral("3"));
+        typeLine(in, kBeer, QStringLiteral("10"), QStringLiteral("3.6"), QStringLiteral("B2"));
+        typeLine(in, kCarton, QStringLiteral("2"), QStringLiteral("30"), QStringLiteral("K1"));
         audit(in);
     }
 
@@ -299,17 +303,18 @@ protected:
         ASSERT_NE(out, nullptr);
         startNew(out);
         out->session().setWarehouse(QStringLiteral("01"));
+        setPartner(out, QStringLiteral("K01"));
         auto *kind = out->findChild<QComboBox *>(QStringLiteral("kindBox"));
         ASSERT_TRUE(kind && kind->count() > 0);
         emit kind->activated(0);
-        typeLine(out, 0, kBeer, QStringLiteral("25"));
+        typeLine(out, kBeer, QStringLiteral("25"));
         CachedDataSet &lines = out->session().lines();
         ASSERT_EQ(lines.rowCount(), 2);
         EXPECT_EQ(lines.text(0, QStringLiteral("PH")), QStringLiteral("B1"));
         EXPECT_EQ(lines.decimal(0, QStringLiteral("SL")), Decimal(20));
         EXPECT_EQ(lines.text(1, QStringLiteral("PH")), QStringLiteral("B2"));
         EXPECT_EQ(lines.decimal(1, QStringLiteral("SL")), Decimal(5));
-        typeLine(out, 2, kCola, QStringLiteral("3"));
+        typeLine(out, kCola, QStringLiteral("3"));
         audit(out);
         m_stockOut = out->session().number();
         EXPECT_EQ(lines.decimal(0, QStringLiteral("JE")), Decimal(60));
@@ -332,8 +337,8 @@ protected:
             box->setCurrentIndex(index);
             emit box->activated(index);
         }
-        typeLine(form, 0, kCola, QStringLiteral("2"));
-        typeLine(form, 1, kBeer, QStringLiteral("3"));
+        typeLine(form, kCola, QStringLiteral("2"));
+        typeLine(form, kBeer, QStringLiteral("3"));
         EXPECT_EQ(form->session().lines().text(1, QStringLiteral("PH")), QStringLiteral("B2"));
         audit(form);
     }
@@ -527,7 +532,7 @@ protected:
         startNew(in);
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
-        typeLine(in, 0, kCola, QStringLiteral("6"), QStringLiteral("2.5"));
+        typeLine(in, kCola, QStringLiteral("6"), QStringLiteral("2.5"));
         audit(in);
         const QString changed = in->session().number();
         ASSERT_EQ(colaStock(), Decimal(13));
