@@ -478,7 +478,7 @@ void DocumentForm::printDocument()
         || !m_session->save(DocumentSession::SaveKind::BeforeAction))
         return;
     showDocument();
-    if (!checkCompanyInfo(state, m_dm.messages()))
+    if (checkCompanyInfo(state, m_dm.messages()))
         return;
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
         const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,

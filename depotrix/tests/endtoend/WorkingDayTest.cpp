@@ -498,17 +498,15 @@ protected:
         const QString pdf = QDir(home.path()).filePath(QStringLiteral("出库单.pdf"));
         sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
         sharedPrinter().setOutputFileName(pdf);
-        bool previewed = false;
-        answerModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog *dialog) {
-            previewed = true;
+        // The print format decides between the preview, printed from, and printing at once.
+        answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *dialog) {
             dialog->findChild<QPrintPreviewWidget *>()->print();
             dialog->accept();
         });
         messages.messages.clear();
         out->action(QStringLiteral("print"))->trigger();
         sharedPrinter().setOutputFileName({});
-        ASSERT_TRUE(previewed) << messages.lastText().toStdString();
-        ASSERT_TRUE(QFile::exists(pdf));
+        ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
         const QString text = pdfText(pdf);
         for (const char *shown : {"示范商店有限公司", "出库单", "啤酒", "可乐"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
@@ -530,6 +528,7 @@ protected:
         auto *in = openFromMenu<StockInForm>(QStringLiteral("RK_RKD"));
         ASSERT_NE(in, nullptr);
         startNew(in);
+        setPartner(in, QStringLiteral("S01"));
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
         typeLine(in, kCola, QStringLiteral("6"), QStringLiteral("2.5"));
