@@ -508,7 +508,7 @@ protected:
         sharedPrinter().setOutputFileName({});
         ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
         const QString text = pdfText(pdf);
-        for (const char *shown : {"示范商店有限公司", "出库单", "啤酒", "可乐"})
+        for (const char *shown : {"示范店出库单", "仓库：主仓库", "往来单位：乙客户", "G2", "啤酒", "可乐", "￥86.40"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     }
 
