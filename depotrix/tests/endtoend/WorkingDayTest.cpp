@@ -21,8 +21,8 @@
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/tests/endtoend/MasterDataSteps.h"
 
-#include "common/PasswordHash.h"
 #include "common/PostgresAdmin.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -39,6 +39,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -171,24 +172,29 @@ protected:
         return child ? qobject_cast<Form *>(child->widget()) : nullptr;
     }
 
-    // Master data: two warehouses, a supplier and a customer, the goods and the carton's split, an employee who may
-    // work in warehouse 01 only, and the company's name on paper.
+    // Master data: the partners and the employee through their forms; warehouses, goods, the carton's
+    // split, the employee's rights (warehouse 01 only) and the company's name on paper as stored rows.
     void enterMasterData()
     {
+        m_supplier = addPartnerThroughForm(*window, messages, 1, QStringLiteral("甲供应商"));
+        m_customer = addPartnerThroughForm(*window, messages, 2, QStringLiteral("乙客户"));
+        ASSERT_FALSE(m_supplier.isEmpty());
+        ASSERT_FALSE(m_customer.isEmpty());
+        const AddedEmployee employee = addEmployeeThroughForm(*window, messages, QStringLiteral("李四"));
+        m_employee = employee.code;
+        m_employeeLogin = employee.login;
+        ASSERT_EQ(m_employeeLogin, QStringLiteral("LS"));
         Database &db = dm->main();
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('S01', '甲供应商', 'T'), ('K01', '乙客户', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('G1', '6900000000101', '可乐', '瓶', 0, 4, 'M', 'T', 'KL', '01'), "
                                "('G2', '6900000000102', '啤酒', '瓶', 0, 5, 'A', 'T', 'PJ', '01'), "
                                "('C1', '6900000000103', '啤酒整箱', '箱', 0, 50, 'A', 'T', 'PJZX', '01')"));
         db.exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, JLDW, SPLIT_NUM, CBBL, XH) "
                                "VALUES ('C1', 'G2', '啤酒', '瓶', 12, 100, 1)"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK) "
-                               "VALUES (?, ?, ?, ?, 'T', ?, ?, ?, '', '01')"),
-                {QStringLiteral("001"), QStringLiteral("李四"), QStringLiteral("li"), hashPassword(QStringLiteral("111")),
-                 QStringLiteral("'YW','BB','CK_CKD','KC_KCMXB','KC_KCFX','KC_TZ'"), QStringLiteral("'CKD1','CKD2'"),
-                 QStringLiteral("'01'")});
+        db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ?, QX_DJ = ?, QX_CK = ?, MRCK = '01' WHERE BM = ?"),
+                {QStringLiteral("'YW','BB','CK_CKD','KC_KCMXB','KC_KCFX','KC_TZ'"), QStringLiteral("'CKD1','CKD2'"),
+                 QStringLiteral("'01'"), m_employee});
         db.exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = ?, DWJC = ?, DZ = ?, DH = ?"),
                 {QStringLiteral("示范商店有限公司"), QStringLiteral("示范店"), QStringLiteral("中山路1号"), QStringLiteral("88886666")});
     }
@@ -236,7 +242,7 @@ protected:
         ASSERT_NE(order, nullptr);
         startNew(order);
         m_order = order->session().number();
-        setPartner(order, QStringLiteral("S01"));
+        setPartner(order, m_supplier);
         typeLine(order, kCola, QStringLiteral("10"), QStringLiteral("2.5"));
         typeLine(order, kBeer, QStringLiteral("20"), QStringLiteral("3"));
         audit(order);
@@ -249,7 +255,7 @@ protected:
         ASSERT_NE(in, nullptr);
         startNew(in);
         m_stockIn = in->session().number();
-        setPartner(in, QStringLiteral("S01"));
+        setPartner(in, m_supplier);
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
         auto *button = in->findChild<QToolButton *>(QStringLiteral("reference"));
@@ -287,7 +293,7 @@ protected:
         auto *in = openFromMenu<StockInForm>(QStringLiteral("RK_RKD"));
         ASSERT_NE(in, nullptr);
         startNew(in);
-        setPartner(in, QStringLiteral("S01"));
+        setPartner(in, m_supplier);
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
         typeLine(in, kCola, QStringLiteral("6"), QStringLiteral("3"));
@@ -303,7 +309,7 @@ protected:
         ASSERT_NE(out, nullptr);
         startNew(out);
         out->session().setWarehouse(QStringLiteral("01"));
-        setPartner(out, QStringLiteral("K01"));
+        setPartner(out, m_customer);
         auto *kind = out->findChild<QComboBox *>(QStringLiteral("kindBox"));
         ASSERT_TRUE(kind && kind->count() > 0);
         emit kind->activated(0);
@@ -433,7 +439,7 @@ protected:
     // The employee of warehouse 01 sees neither warehouse 02 nor its stock.
     void employeeSeesOnlyTheirWarehouse()
     {
-        logIn(QStringLiteral("li"), QStringLiteral("111"));
+        logIn(m_employeeLogin, QString());
         auto *stock = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCMXB"));
         ASSERT_NE(stock, nullptr);
         const auto shown = currentStockShown(stock);
@@ -528,7 +534,7 @@ protected:
         auto *in = openFromMenu<StockInForm>(QStringLiteral("RK_RKD"));
         ASSERT_NE(in, nullptr);
         startNew(in);
-        setPartner(in, QStringLiteral("S01"));
+        setPartner(in, m_supplier);
         in->session().setWarehouse(QStringLiteral("01"));
         in->session().setStockKind(in->session().choices().kinds.value(0).code);
         typeLine(in, kCola, QStringLiteral("6"), QStringLiteral("2.5"));
@@ -556,6 +562,7 @@ protected:
     std::unique_ptr<DataModule> dm = std::make_unique<DataModule>(home.path(), messages, launcher);
     std::unique_ptr<MainWindow> window;
     QString m_serverDatabase;
+    QString m_supplier, m_customer, m_employee, m_employeeLogin;
     QString m_order, m_stockIn, m_stockOut;
 };
 
@@ -570,6 +577,8 @@ TEST_P(WorkingDayTest, AShopsDayAddsUpInEveryReport)
     ASSERT_NO_FATAL_FAILURE(secondStockIn());
     ASSERT_NO_FATAL_FAILURE(stockOutAcrossTwoBatches());
     ASSERT_NO_FATAL_FAILURE(transfer());
+    // The stocktake with a difference joins here, before the split, once the program has its form;
+    // the hand-counted stock below then changes by its difference.
     ASSERT_NO_FATAL_FAILURE(split());
     ASSERT_NO_FATAL_FAILURE(reportsAgree());
     ASSERT_NO_FATAL_FAILURE(exportReportToExcel());
