@@ -644,7 +644,9 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
             item = QStringLiteral("数量");
         else if (m_traits.quantityRule == QuantityRule::Positive && quantity <= Decimal())
             item = QStringLiteral("数量(必须大于零)");
-        if (m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0
+        // Orders and requests name no batch: their lines have none to fill in.
+        if (m_lines.hasField(field("PH"))
+            && m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0
             && m_lines.text(row, field("PH")).trimmed().isEmpty())
             item = QStringLiteral("批号");
         if (!item.isEmpty())

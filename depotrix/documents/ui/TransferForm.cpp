@@ -4,6 +4,7 @@
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
