@@ -43,16 +43,16 @@ const PartnerColumn kColumns[] = {
 
 } // namespace
 
-const QList<PartnerKind> &PartnerKind::all()
+const QList<PartnerGroup> &PartnerGroup::all()
 {
-    static const QList<PartnerKind> kinds{{1, QStringLiteral("供货商")}, {2, QStringLiteral("客户")},
+    static const QList<PartnerGroup> kinds{{1, QStringLiteral("供货商")}, {2, QStringLiteral("客户")},
                                           {3, QStringLiteral("内设机构")}};
     return kinds;
 }
 
-QString PartnerKind::captionOf(int kind)
+QString PartnerGroup::captionOf(int kind)
 {
-    for (const PartnerKind &k : all())
+    for (const PartnerGroup &k : all())
         if (k.kind == kind)
             return k.caption;
     return {};

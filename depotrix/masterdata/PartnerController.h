@@ -10,11 +10,11 @@
 class IniFile;
 
 // The partner kinds (DWLX) with their captions, in the order of the form's radio buttons.
-struct PartnerKind {
+struct PartnerGroup {
     int kind;
     QString caption;
 
-    static const QList<PartnerKind> &all();
+    static const QList<PartnerGroup> &all();
     static QString captionOf(int kind);
 };
 
@@ -39,7 +39,7 @@ public:
     // Another kind: every category of it ("%"), page 1.
     bool selectKind(int kind);
     int kind() const { return m_kind; }
-    QString kindCaption() const { return PartnerKind::captionOf(m_kind); }
+    QString kindCaption() const { return PartnerGroup::captionOf(m_kind); }
     // The data of the selected tree node and its text, which the refusals of new rows name. Page 1.
     bool selectCategory(const QString &nodeData, const QString &nodeText);
     const QString &category() const { return m_category; }

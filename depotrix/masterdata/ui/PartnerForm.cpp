@@ -105,7 +105,7 @@ QWidget *PartnerForm::buildFilterBar()
     auto *bar = new QWidget(this);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (const PartnerKind &kind : PartnerKind::all()) {
+    for (const PartnerGroup &kind : PartnerGroup::all()) {
         auto *button = new QRadioButton(kind.caption, bar);
         m_kindButtons << button;
         layout->addWidget(button);
