@@ -10,6 +10,18 @@ QString SqlDialect::nowExpression() const
                                       : QStringLiteral("LOCALTIMESTAMP(0)");
 }
 
+QString SqlDialect::dayText(const QString &column) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("substr(%1, 1, 10)").arg(column)
+                                      : QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+}
+
+QString SqlDialect::yearMonthText(const QString &column) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("substr(%1, 1, 7)").arg(column)
+                                      : QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
+}
+
 QString SqlDialect::limitClause(int rows, int offset) const
 {
     QString clause = QStringLiteral(" LIMIT %1").arg(qMax(0, rows));

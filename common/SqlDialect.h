@@ -16,6 +16,9 @@ public:
 
     // The database's local "now" as a timestamp expression.
     QString nowExpression() const;
+    // The day ("yyyy-MM-dd") and the month ("yyyy-MM") of a date column as text, for grouping.
+    QString dayText(const QString &column) const;
+    QString yearMonthText(const QString &column) const;
     // " LIMIT n" (both engines read the same text; kept here so every paged query says it one way).
     QString limitClause(int rows, int offset = 0) const;
     // Column type for CREATE TABLE. Text columns compare without regard to letter case on both engines.

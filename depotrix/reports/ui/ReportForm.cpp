@@ -88,8 +88,12 @@ void ReportForm::buildFilters(QBoxLayout *layout)
     period->addWidget(new QLabel(QStringLiteral("到"), m_periodBox));
     period->addWidget(m_to);
     filters->addWidget(m_periodBox);
-    filters->addWidget(new QLabel(QStringLiteral("仓库"), this));
-    filters->addWidget(m_warehouse);
+    m_warehouseBox = new QWidget(this);
+    auto *warehouse = new QHBoxLayout(m_warehouseBox);
+    warehouse->setContentsMargins(0, 0, 0, 0);
+    warehouse->addWidget(new QLabel(QStringLiteral("仓库"), m_warehouseBox));
+    warehouse->addWidget(m_warehouse);
+    filters->addWidget(m_warehouseBox);
     m_categoryBox = new QWidget(this);
     auto *category = new QHBoxLayout(m_categoryBox);
     category->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +147,16 @@ void ReportForm::hidePeriod()
 void ReportForm::hideCategory()
 {
     m_categoryBox->hide();
+}
+
+void ReportForm::hideWarehouse()
+{
+    m_warehouseBox->hide();
+}
+
+void ReportForm::choosePeriod(const QString &name)
+{
+    m_period->setCurrentIndex(m_period->findText(name));
 }
 
 void ReportForm::compute()

@@ -48,6 +48,10 @@ protected:
     // Reports of the stock as it is now have no period; the ledger follows one goods, no category.
     void hidePeriod();
     void hideCategory();
+    // Reports with their own warehouse choices (both sides of a transfer) or none.
+    void hideWarehouse();
+    // Chooses a named period of the period box, which sets the dates.
+    void choosePeriod(const QString &name);
 
 private:
     void buildFilters(QBoxLayout *layout);
@@ -63,6 +67,7 @@ private:
     QComboBox *m_category = nullptr;
     QWidget *m_periodBox = nullptr;
     QWidget *m_categoryBox = nullptr;
+    QWidget *m_warehouseBox = nullptr;
     QAction *m_exit = nullptr;
     QBoxLayout *m_options = nullptr;
     DataGrid *m_grid = nullptr;

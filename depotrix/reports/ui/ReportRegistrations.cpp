@@ -1,10 +1,12 @@
 #include "depotrix/reports/ui/ReportRegistrations.h"
 
 #include "depotrix/reports/ui/CurrentStockForm.h"
+#include "depotrix/reports/ui/DocumentSummaryForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
+#include "depotrix/reports/ui/TransferDetailForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -55,4 +57,14 @@ void registerReportForms(MainWindow &window, DataModule &dm)
         return new CurrentStockForm(dm, CurrentStockView::Detail, ledgerOpener(window, dm));
     });
     window.registerChildForm(QStringLiteral("KC_KCBJ"), [&dm]() -> QWidget * { return new StockAlarmForm(dm); });
+    window.registerChildForm(QStringLiteral("KC_DBMXB"), [&dm]() -> QWidget * { return new TransferDetailForm(dm); });
+    const struct {
+        const char *item;
+        SummaryKind kind;
+    } summaries[] = {{"DH_HZB", SummaryKind::Orders}, {"SG_HZB", SummaryKind::Requests},
+                     {"RK_HZB", SummaryKind::StockIns}, {"CK_HZB", SummaryKind::StockOuts}};
+    for (const auto &summary : summaries)
+        window.registerChildForm(QString::fromLatin1(summary.item), [&dm, kind = summary.kind]() -> QWidget * {
+            return new DocumentSummaryForm(dm, kind);
+        });
 }

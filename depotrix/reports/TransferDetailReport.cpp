@@ -1,0 +1,106 @@
+#include "depotrix/reports/TransferDetailReport.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/MessageSink.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/values/WarehouseList.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+enum Field { SPBM, SPMC, SX01, SX02, JLDW, DBSL, DBJE, FieldCount };
+
+constexpr int kQuantityScale = 4;
+constexpr int kAmountScale = 2;
+
+} // namespace
+
+TransferDetailReport::TransferDetailReport(Database &db, const LoginState &state) : m_db(db), m_state(state)
+{
+    defineFields();
+}
+
+QString TransferDetailReport::caption() const
+{
+    return m_state.goodsWord + QStringLiteral("调拨明细表");
+}
+
+void TransferDetailReport::defineFields()
+{
+    const auto textField = [this](const char *name, int width) {
+        addClientField(m_table, QString::fromLatin1(name), QString(), true, width, 30, ClientFieldKind::Text);
+    };
+    textField("SPBM", 12);
+    textField("SPMC", 20);
+    textField("SX01", 8);
+    textField("SX02", 8);
+    addClientField(m_table, QStringLiteral("JLDW"), QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
+    addClientField(m_table, QStringLiteral("DBSL"), QStringLiteral("调拨数量"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, QStringLiteral("DBJE"), QStringLiteral("调拨金额"), true, 0, 0, ClientFieldKind::Number);
+    m_table.setReadOnly(true);
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        DataField f = m_table.field(i);
+        applyFieldLabel(f, m_state);
+        m_table.updateField(i, f);
+    }
+    // A transfer's amount is the goods' cost.
+    applyCostHiding(m_table, m_state, QStringLiteral("[DBJE]"));
+}
+
+bool TransferDetailReport::compute(const TransferDetailRequest &request, MessageSink &messages)
+{
+    m_request = request;
+    m_table.clearRows();
+    if (request.source == allCode() && request.target == allCode()) {
+        messages.warn(QStringLiteral("请选择[调出仓库]或[调入仓库]！"), QStringLiteral("提示："));
+        return false;
+    }
+    const SqlDialect &dialect = m_db.dialect();
+    SqlStatement statement{QStringLiteral("select S.BM, S.MC, S.SX01, S.SX02, S.JLDW, sum(M.SL), sum(M.JE) "
+                                          "from DBD_ZB Z join DBD_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
+                                          "where Z.SH = 'T'"),
+                           {}};
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
+    appendFragment(statement, warehouseFilter(dialect, m_state, request.source, QStringLiteral("Z.DCCKBM")));
+    appendFragment(statement, warehouseFilter(dialect, m_state, request.target, QStringLiteral("Z.DRCKBM")));
+    appendFragment(statement, categoryColumnFilter(dialect, request.category, QStringLiteral("S.LB")));
+    // Ordered by code so the rows come the same way on every engine.
+    statement.sql += QStringLiteral(" group by S.BM, S.MC, S.SX01, S.SX02, S.JLDW order by S.BM");
+    ColumnSums sums(m_table, {QStringLiteral("DBSL"), QStringLiteral("DBJE")});
+    QList<QVariantList> rows;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(FieldCount);
+        for (int f : {SPBM, SPMC, SX01, SX02, JLDW})
+            row[f] = query.value(f).toString();
+        const Decimal quantity = toDecimal(query.value(5), kQuantityScale);
+        const Decimal amount = toDecimal(query.value(6), kAmountScale);
+        if (!quantity.isZero())
+            row[DBSL] = QVariant::fromValue(quantity);
+        if (!amount.isZero())
+            row[DBJE] = QVariant::fromValue(amount);
+        sums.addRow(row);
+        rows << row;
+    }
+    rows << sums.totalRow(QStringLiteral("SPMC"));
+    showRows(m_table, rows);
+    return true;
+}
+
+TablePrintRequest TransferDetailReport::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = caption();
+    print.pageHeader = QStringLiteral("日期范围:") + dateText(m_request.from) + QStringLiteral("至") + dateText(m_request.to);
+    print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
+    print.paperNumber = 9;
+    print.titleAlignment = 0;
+    print.headerAlignment = 0;
+    return print;
+}

@@ -1,0 +1,134 @@
+#include "depotrix/reports/ui/ConditionDialog.h"
+#include "depotrix/reports/ui/DocumentSummaryForm.h"
+#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/TransferDetailForm.h"
+
+#include "depotrix/reports/tests/StockDocuments.h"
+
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stockdocs;
+
+class SummaryFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
+        testsupport::createAccountSetSchema(dm.main());
+        Database &db = dm.main();
+        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
+        db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
+        db.exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, Z1, ZD) values ('RK_101', 1, '仓库', 'Lookup4', 'BM_CK', "
+                               "'Z.CKBM'), ('RK_101', 2, '数量', 'numeric', '', 'M.SL')"));
+        insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", dec("10"), dec("100")}}});
+        insert(db, {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", dec("3"), dec("30")}}});
+        insert(db, {"DBD", "T1", QDate::currentDate(), "01", "02", {}, {{"A", dec("2"), dec("20")}}});
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("admin");
+        s.currentUserCode = QStringLiteral("000");
+        s.serverDate = QDate::currentDate();
+        window = std::make_unique<MainWindow>(dm);
+        registerReportForms(*window, dm);
+        window->applyMenuRights();
+        window->show();
+    }
+
+    template <typename Form>
+    Form *openFromMenu(const QString &item)
+    {
+        QAction *action = window->action(item);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        QMdiSubWindow *child = window->openChild(item);
+        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+    }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(SummaryFormsTest, ConditionsFromTheDialogNarrowTheStockInSummary)
+{
+    auto *form = openFromMenu<DocumentSummaryForm>(QStringLiteral("RK_HZB"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("入库情况汇总表"));
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->report().table();
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.text(0, QStringLiteral("MC")), QStringLiteral("合计"));
+    EXPECT_EQ(table.text(0, QStringLiteral("RKSL")), QStringLiteral("13"));
+
+    {
+        ConditionDialog dialog(dm, form->report().reportKey(), std::nullopt, form);
+        ASSERT_EQ(dialog.itemList()->count(), 2);
+        dialog.itemList()->setCurrentRow(0);
+        ASSERT_EQ(dialog.choiceBox()->count(), 2);
+        dialog.choiceBox()->setCurrentIndex(1);  // 分仓
+        dialog.addCondition();
+        dialog.itemList()->setCurrentRow(1);
+        dialog.numberEdit()->setText(QStringLiteral("1"));
+        dialog.addCondition();
+        dialog.autoSaveBox()->setChecked(true);
+        ASSERT_EQ(dialog.conditionTable()->rowCount(), 2);
+        EXPECT_EQ(dialog.conditionTable()->item(0, 1)->text(), QStringLiteral("属于"));
+        dialog.accept();
+        form->setConditions(dialog.items(), dialog.conditions());
+    }
+    form->computeAction()->trigger();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(1, QStringLiteral("BM")), QStringLiteral("02"));
+    EXPECT_EQ(table.text(0, QStringLiteral("RKSL")), QStringLiteral("3"));
+
+    // Kept for the next time, with the check box remembered.
+    ConditionDialog again(dm, form->report().reportKey(), std::nullopt, form);
+    EXPECT_EQ(again.conditionTable()->rowCount(), 2);
+    EXPECT_TRUE(again.autoSaveBox()->isChecked());
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(SummaryFormsTest, MonthGroupingTakesWholeMonths)
+{
+    auto *form = openFromMenu<DocumentSummaryForm>(QStringLiteral("CK_HZB"));
+    ASSERT_NE(form, nullptr);
+    form->groupingBox()->setCurrentText(QStringLiteral("年月"));
+    EXPECT_EQ(form->request().from, QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_FALSE(form->report().table().field(1).visible);
+}
+
+TEST_F(SummaryFormsTest, TransferDetailNeedsOneWarehouse)
+{
+    auto *form = openFromMenu<TransferDetailForm>(QStringLiteral("KC_DBMXB"));
+    ASSERT_NE(form, nullptr);
+    form->computeAction()->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请选择[调出仓库]或[调入仓库]！"));
+    form->sourceBox()->setCurrentIndex(form->sourceBox()->findData(QStringLiteral("01")));
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->report().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(0, QStringLiteral("DBSL")), QStringLiteral("2"));
+}
+
+} // namespace
