@@ -2,6 +2,8 @@
 
 #include "depotrix/reports/ui/CurrentStockForm.h"
 #include "depotrix/reports/ui/DocumentSummaryForm.h"
+#include "depotrix/reports/ui/GoodsAnalysisForm.h"
+#include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
@@ -67,4 +69,19 @@ void registerReportForms(MainWindow &window, DataModule &dm)
         window.registerChildForm(QString::fromLatin1(summary.item), [&dm, kind = summary.kind]() -> QWidget * {
             return new DocumentSummaryForm(dm, kind);
         });
+    const struct {
+        const char *item;
+        DetailKind kind;
+    } details[] = {{"DH_MXB", DetailKind::Orders}, {"SG_MXB", DetailKind::Requests},
+                   {"RK_MXB", DetailKind::StockIns}, {"CK_MXB", DetailKind::StockOuts}};
+    for (const auto &detail : details)
+        window.registerChildForm(QString::fromLatin1(detail.item), [&dm, kind = detail.kind]() -> QWidget * {
+            return new GoodsDetailForm(dm, kind);
+        });
+    window.registerChildForm(QStringLiteral("RK_JJFX"), [&dm]() -> QWidget * {
+        return new GoodsAnalysisForm(dm, LinesAnalysisKind::PurchasePrice);
+    });
+    window.registerChildForm(QStringLiteral("CK_LXB"), [&dm]() -> QWidget * {
+        return new GoodsAnalysisForm(dm, LinesAnalysisKind::Destination);
+    });
 }
