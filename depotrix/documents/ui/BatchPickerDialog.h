@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/fifo/FifoAllocation.h"
+#include "depotrix/documents/stockout/StockOutRules.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QDialog>

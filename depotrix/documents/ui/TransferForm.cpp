@@ -5,6 +5,7 @@
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-QList<ConditionChoice> findPartnersByCodeOrInitials(Database &db, const QString &text)
+QList<ConditionChoice> partnerChoicesByCodeOrInitials(Database &db, const QString &text)
 {
     QList<ConditionChoice> partners;
     QSqlQuery query = db.exec(QStringLiteral("select BM, MC from BM_WLDW where BM = ? or ") +

@@ -8,4 +8,4 @@
 class Database;
 
 // Partners whose code is `text` or whose initials contain it, in code order.
-QList<ConditionChoice> findPartnersByCodeOrInitials(Database &db, const QString &text);
+QList<ConditionChoice> partnerChoicesByCodeOrInitials(Database &db, const QString &text);

@@ -236,7 +236,7 @@ void ConditionDialog::lookUpPartner()
     if (text.isEmpty())
         return;
     guarded(m_dm.messages(), QStringLiteral("查找"), [this, &text] {
-        const QList<ConditionChoice> partners = findPartnersByCodeOrInitials(m_dm.main(), text);
+        const QList<ConditionChoice> partners = partnerChoicesByCodeOrInitials(m_dm.main(), text);
         if (partners.isEmpty()) {
             m_dm.messages().warn(QStringLiteral("无符合条件的往来单位！"), QStringLiteral("提示："));
             m_partnerCode->clear();

@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/ReportRegistrations.h"
 
 #include "depotrix/reports/ui/CurrentStockForm.h"
+#include "depotrix/reports/ui/DocumentSearchForm.h"
 #include "depotrix/reports/ui/DocumentSummaryForm.h"
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
@@ -10,6 +11,7 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 
+#include "depotrix/documents/ui/DocumentOpener.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -83,5 +85,12 @@ void registerReportForms(MainWindow &window, DataModule &dm)
     });
     window.registerChildForm(QStringLiteral("CK_LXB"), [&dm]() -> QWidget * {
         return new GoodsAnalysisForm(dm, LinesAnalysisKind::Destination);
+    });
+    window.registerChildForm(QStringLiteral("CX_FindDJ"), [&window, &dm]() -> QWidget * {
+        auto *form = new DocumentSearchForm(dm);
+        form->setDocumentOpener([&window, &dm](const QString &table, const QString &number) {
+            openDocument(window, dm, table, number);
+        });
+        return form;
     });
 }
