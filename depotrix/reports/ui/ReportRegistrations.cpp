@@ -7,6 +7,7 @@
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
+#include "depotrix/reports/ui/RunningAccountForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
@@ -93,4 +94,12 @@ void registerReportForms(MainWindow &window, DataModule &dm)
         });
         return form;
     });
+    for (const auto &[item, side] : {std::pair{"RK_LSZ", AccountSide::StockIns}, std::pair{"CK_LSZ", AccountSide::StockOuts}})
+        window.registerChildForm(QString::fromLatin1(item), [&window, &dm, side]() -> QWidget * {
+            auto *form = new RunningAccountForm(dm, side);
+            form->setDocumentOpener([&window, &dm](const QString &kind, const QString &number) {
+                openDocument(window, dm, kind, number);
+            });
+            return form;
+        });
 }

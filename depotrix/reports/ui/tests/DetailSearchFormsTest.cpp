@@ -2,6 +2,7 @@
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/RunningAccountForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
@@ -124,6 +125,27 @@ TEST_F(DetailSearchFormsTest, TheSearchFindsATransferAndOpensIt)
     auto *document = qobject_cast<DocumentForm *>(child->widget());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->session().number(), QStringLiteral("T1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
+{
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("CK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->account().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
+    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7"));
+    form->openRow(0);
+    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
+    ASSERT_NE(child, nullptr);
+    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
 }
 
 } // namespace
