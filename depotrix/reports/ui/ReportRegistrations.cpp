@@ -54,7 +54,13 @@ void registerReportForms(MainWindow &window, DataModule &dm)
         return form;
     });
     window.registerChildForm(QStringLiteral("KC_ZJBDB"), [&dm]() -> QWidget * { return new MovementReportForm(dm); });
-    window.registerChildForm(kLedgerItem, [&dm]() -> QWidget * { return new GoodsLedgerForm(dm); });
+    window.registerChildForm(kLedgerItem, [&window, &dm]() -> QWidget * {
+        auto *form = new GoodsLedgerForm(dm);
+        form->setDocumentOpener([&window, &dm](const QString &kind, const QString &number) {
+            openDocument(window, dm, kind, number);
+        });
+        return form;
+    });
     window.registerChildForm(QStringLiteral("KC_KCHZB"), [&window, &dm]() -> QWidget * {
         return new CurrentStockForm(dm, CurrentStockView::Summary, ledgerOpener(window, dm));
     });

@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/DocumentSearchForm.h"
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
+#include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/RunningAccountForm.h"
 
@@ -141,6 +142,29 @@ TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
     EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
     EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7"));
     form->openRow(0);
+    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
+    ASSERT_NE(child, nullptr);
+    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsLedgerOpensTheDocumentOfARow)
+{
+    auto *form = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
+    ASSERT_NE(form, nullptr);
+    form->openGoods(QStringLiteral("B"), QStringLiteral("%"));
+    CachedDataSet &table = form->ledger().table();
+    int found = -1;
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.text(row, QStringLiteral("ID")) == u"C1")
+            found = row;
+    ASSERT_GE(found, 0) << messages.lastText().toStdString();
+    form->openRow(found);
     QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
     ASSERT_NE(child, nullptr);
     auto *document = qobject_cast<DocumentForm *>(child->widget());
