@@ -2,6 +2,7 @@
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
+#include "depotrix/reports/ui/GoodsRecordDialog.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/RunningAccountForm.h"
 
@@ -170,6 +171,23 @@ TEST_F(DetailSearchFormsTest, TheGoodsLedgerOpensTheDocumentOfARow)
     auto *document = qobject_cast<DocumentForm *>(child->widget());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsRecordShowsItsLinesWithATotalAndFiltersByPartner)
+{
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
+                             QStringLiteral("螺母"), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("出库记录(仓库:总仓  商品:螺母)"));
+    CachedDataSet &table = dialog.record().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(0, QStringLiteral("ID")), QStringLiteral("C1"));
+    EXPECT_EQ(table.text(1, QStringLiteral("ID")), QStringLiteral("合  计"));
+    dialog.filterEdit()->setText(QStringLiteral("某"));
+    EXPECT_EQ(table.rowCount(), 0);
 }
 
 } // namespace
