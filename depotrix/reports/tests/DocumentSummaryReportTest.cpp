@@ -113,13 +113,14 @@ protected:
 TEST_P(DocumentSummaryReportTest, EveryGroupingOfStockInsAndOutsTotalsTheSameLines)
 {
     // June, audited: D1 (A 2/20, C 1/5) and D2 (A 3/30, B 1/-7, B 1/7); quantity 8, amount 55.
+    // Date groupings also fill the hidden MC with the date.
     const struct {
         const char *grouping;
         QStringList expected;
     } cases[] = {
         {"仓库", {"|合计|8|55", "01|库01|3|25", "0101|库0101|5|30"}},
-        {"日期", {"2024-06-01||3|25", "2024-06-15||5|30", "合计||8|55"}},
-        {"年月", {"2024-06||8|55", "合计||8|55"}},
+        {"日期", {"2024-06-01|2024-06-01|3|25", "2024-06-15|2024-06-15|5|30", "合计||8|55"}},
+        {"年月", {"2024-06|2024-06|8|55", "合计||8|55"}},
         // C's category has no row: its line stays, under 请归类, so the total is the same.
         {"类别", {"|合计|8|55", "|请归类|1|5", "01|食品|7|50"}},
         {"经办人", {"|合计|8|55", "E1|人E1|8|55"}},
@@ -167,7 +168,7 @@ TEST_P(DocumentSummaryReportTest, OrdersTotalReceivedAndOutstandingWithoutWareho
     EXPECT_EQ(report.groupings(), (QStringList{u("往来单位"), u("日期"), u("年月"), u("经办人")}));
     EXPECT_EQ(summary(report, u("往来单位")), (QStringList{"|合计|15|150|9|6", "P1|单位P1|15|150|9|6"}));
     EXPECT_EQ(summary(report, u("年月"), {}, QDate(2024, 7, 31)),
-              (QStringList{"2024-06||15|150|9|6", "2024-07||1|10||1", "合计||16|160|9|7"}));
+              (QStringList{"2024-06|2024-06|15|150|9|6", "2024-07|2024-07|1|10||1", "合计||16|160|9|7"}));
     EXPECT_EQ(report.printRequest().title, u("订货情况汇总表"));
 }
 
