@@ -1,5 +1,6 @@
 #include "depotrix/reports/ReportChoices.h"
 
+#include "common/DbError.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/values/ListRows.h"
@@ -19,5 +20,17 @@ QList<WarehouseEntry> reportCategoryChoices(Database &db)
     for (int row = 0; row < categories.rowCount(); ++row)
         choices.append({categories.text(row, QStringLiteral("BM")), categories.text(row, QStringLiteral("MC")), {},
                         int(categories.value(row, QStringLiteral("CC")).toLongLong())});
+    return choices;
+}
+
+QList<WarehouseEntry> reportTypeChoices(Database &db, const QString &typeTable)
+{
+    if (typeTable != u"BM_RKLX" && typeTable != u"BM_CKLX")
+        throw DbError(QStringLiteral("类型表[%1]无效").arg(typeTable));
+    CachedDataSet types;
+    types.load(db, QStringLiteral("select BM, MC from %1 where QY_FLAG = 'T' order by BM").arg(typeTable));
+    QList<WarehouseEntry> choices{{allCode(), QStringLiteral("全部"), {}, 0}};
+    for (int row = 0; row < types.rowCount(); ++row)
+        choices.append({types.text(row, QStringLiteral("BM")), types.text(row, QStringLiteral("MC")), {}, 0});
     return choices;
 }

@@ -13,3 +13,6 @@ struct LoginState;
 QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state);
 // The active goods categories (BM_SPLB).
 QList<WarehouseEntry> reportCategoryChoices(Database &db);
+
+// The active stock-in or stock-out types (`typeTable` BM_RKLX or BM_CKLX; DbError for another table).
+QList<WarehouseEntry> reportTypeChoices(Database &db, const QString &typeTable);

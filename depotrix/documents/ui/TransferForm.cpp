@@ -6,6 +6,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/printing/PrintRowSource.h"
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"

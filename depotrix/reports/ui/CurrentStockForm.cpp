@@ -1,5 +1,7 @@
 #include "depotrix/reports/ui/CurrentStockForm.h"
 
+#include "depotrix/reports/ui/GoodsRecordDialog.h"
+
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
 
@@ -41,14 +43,8 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
             &CurrentStockForm::removeEmptyRows);
 
     m_rowMenu = new QMenu(this);
-    m_rowMenu->addAction(QStringLiteral("入库记录(&R)"), this, [this] {
-        if (currentGoodsRow() >= 0)
-            notYetAvailable(QStringLiteral("入库记录"));
-    });
-    m_rowMenu->addAction(QStringLiteral("出库记录(&C)"), this, [this] {
-        if (currentGoodsRow() >= 0)
-            notYetAvailable(QStringLiteral("出库记录"));
-    });
+    m_rowMenu->addAction(QStringLiteral("入库记录(&R)"), this, [this] { showGoodsRecord(AccountSide::StockIns); });
+    m_rowMenu->addAction(QStringLiteral("出库记录(&C)"), this, [this] { showGoodsRecord(AccountSide::StockOuts); });
     m_rowMenu->addAction(QStringLiteral("库存分布(&F)"), this, &CurrentStockForm::showDistribution);
     if (m_report->view() == CurrentStockView::Summary)
         m_rowMenu->addAction(QStringLiteral("批号明细(&P)"), this, &CurrentStockForm::showBatches);
@@ -70,9 +66,17 @@ int CurrentStockForm::currentGoodsRow() const
     return m_report->isGoodsRow(row) ? row : -1;
 }
 
-void CurrentStockForm::notYetAvailable(const QString &function)
+void CurrentStockForm::showGoodsRecord(AccountSide side)
 {
-    m_dm.messages().info(QStringLiteral("[%1]功能暂未提供。").arg(function));
+    const int row = currentGoodsRow();
+    if (row < 0)
+        return;
+    CachedDataSet &t = m_report->table();
+    const QString warehouse = t.hasField(QStringLiteral("CKBM")) ? t.text(row, QStringLiteral("CKBM")) : QString();
+    GoodsRecordDialog dialog(m_dm, side, warehouse.isEmpty() ? allCode() : warehouse,
+                             warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, QStringLiteral("CKMC")),
+                             t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")), this);
+    dialog.exec();
 }
 
 void CurrentStockForm::openLedger()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/CurrentStockReport.h"
+#include "depotrix/reports/RunningAccount.h"
 #include "depotrix/reports/ui/LedgerOpener.h"
 #include "depotrix/reports/ui/ReportForm.h"
 
@@ -33,7 +34,7 @@ protected:
 private:
     CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger, QWidget *parent);
     int currentGoodsRow() const;
-    void notYetAvailable(const QString &function);
+    void showGoodsRecord(AccountSide side);
 
     DataModule &m_dm;
     std::unique_ptr<CurrentStockReport> m_report;

@@ -49,10 +49,17 @@ GoodsLedgerForm::GoodsLedgerForm(DataModule &dm, std::unique_ptr<GoodsLedger> le
     connect(m_search, &QLineEdit::returnPressed, this, &GoodsLedgerForm::searchGoods);
     connect(m_goods, &QComboBox::currentIndexChanged, this, [this] { fillBatches(); });
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));
-    connect(grid()->view(), &QAbstractItemView::doubleClicked, this, [this] {
-        // Documents open from here once their forms can be opened by number.
-        m_dm.messages().info(QStringLiteral("[打开单据]功能暂未提供。"));
-    });
+    connect(grid()->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+}
+
+void GoodsLedgerForm::openRow(int row)
+{
+    CachedDataSet &table = m_ledger->table();
+    if (!m_opener || row < 0 || row >= table.rowCount())
+        return;
+    const QString number = table.text(row, QStringLiteral("ID"));
+    if (!number.isEmpty())
+        m_opener(table.text(row, QStringLiteral("LX")), number);
 }
 
 void GoodsLedgerForm::searchGoods()

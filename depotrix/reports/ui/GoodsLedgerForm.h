@@ -4,6 +4,7 @@
 #include "depotrix/reports/LedgerCorrections.h"
 #include "depotrix/reports/ui/ReportForm.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -14,7 +15,13 @@ class QLineEdit;
 class GoodsLedgerForm : public ReportForm {
     Q_OBJECT
 public:
+    // Opens a document by its kind title ("入库单") and number.
+    using DocumentOpener = std::function<void(const QString &kind, const QString &number)>;
+
     explicit GoodsLedgerForm(DataModule &dm, QWidget *parent = nullptr);
+    void setDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
+    // Opens the document of a ledger row; the opening and total rows have none.
+    void openRow(int row);
     GoodsLedger &ledger() { return *m_ledger; }
     QLineEdit *goodsSearch() const { return m_search; }
     QComboBox *goodsChoice() const { return m_goods; }
@@ -38,6 +45,7 @@ private:
     void fillBatches();
 
     DataModule &m_dm;
+    DocumentOpener m_opener;
     std::unique_ptr<GoodsLedger> m_ledger;
     LedgerCorrections m_corrections;
     QLineEdit *m_search = nullptr;

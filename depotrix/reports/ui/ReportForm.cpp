@@ -154,6 +154,13 @@ void ReportForm::hideWarehouse()
     m_warehouseBox->hide();
 }
 
+void ReportForm::enableWarehouse(bool on)
+{
+    if (!on)
+        setWarehouse(allCode());
+    m_warehouse->setEnabled(on);
+}
+
 void ReportForm::choosePeriod(const QString &name)
 {
     m_period->setCurrentIndex(m_period->findText(name));
@@ -167,12 +174,16 @@ void ReportForm::compute()
 
 void ReportForm::exportTable()
 {
+    if (!mayExport())
+        return;
     DataSetExportSource source(m_table);
     exportToExcel(this, source, ExcelTitle{exportTitle()}, m_dm.messages(), m_dm.state().inOutPath);
 }
 
 void ReportForm::print()
 {
+    if (!mayPrint())
+        return;
     guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
         // Only the columns the operator sees: hidden cost columns never reach the paper.
         ShownColumnsModel shown(m_table);

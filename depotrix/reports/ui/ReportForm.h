@@ -41,6 +41,9 @@ protected:
     virtual void computeReport(const PeriodStockRequest &request) = 0;
     virtual TablePrintRequest printRequest() const = 0;
     virtual QString exportTitle() const { return windowTitle(); }
+    // A report whose rows need a right of their own to leave the program says no here (after telling).
+    virtual bool mayPrint() { return true; }
+    virtual bool mayExport() { return true; }
     // Where a report adds its own choices (radio groups) after the common filters.
     QBoxLayout *optionsLayout() const { return m_options; }
     // Where a report adds its own commands, before 退出.
@@ -50,6 +53,8 @@ protected:
     void hideCategory();
     // Reports with their own warehouse choices (both sides of a transfer) or none.
     void hideWarehouse();
+    // A report whose rows have no warehouse on some choices: off, the box stands on 全部, disabled.
+    void enableWarehouse(bool on);
     // Chooses a named period of the period box, which sets the dates.
     void choosePeriod(const QString &name);
 

@@ -36,6 +36,8 @@ protected:
         Database &db = dm.main();
         db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
+        // Two items of this report's own, in place of the shipped ones.
+        db.exec(QStringLiteral("delete from GG_CXXM where BB = 'RK_101'"));
         db.exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, Z1, ZD) values ('RK_101', 1, '仓库', 'Lookup4', 'BM_CK', "
                                "'Z.CKBM'), ('RK_101', 2, '数量', 'numeric', '', 'M.SL')"));
         insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", dec("10"), dec("100")}}});

@@ -1,0 +1,213 @@
+#include "depotrix/reports/DocumentSearch.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/DbError.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+struct Column {
+    const char *field;
+    const char *label;  // empty: the goods word and attribute captions
+    int width;
+};
+
+// Every header column any kind shows, in the order each kind shows its own.
+const QList<Column> &columns()
+{
+    static const QList<Column> all{
+        {"RQ", "单据日期", 10}, {"ID", "单据编号", 16}, {"SHMC", "单据状态", 8}, {"ZZMC", "整单终止", 8},
+        {"LXMC", "类型", 10}, {"DCCKMC", "调出仓库", 12}, {"DRCKMC", "调入仓库", 12}, {"CKMC", "仓库", 12},
+        {"SPBM", "", 12}, {"SPMC", "", 20}, {"SX01", "", 8}, {"SX02", "", 8}, {"JLDW", "单位", 4},
+        {"SL", "数量", 0}, {"DWMC", "往来单位", 20}, {"ZSL", "总数量", 0}, {"ZJE", "总金额", 0},
+        {"JBRMC", "经办人", 8}, {"DHDD", "到货地点", 20}, {"LXR", "联系人", 8}, {"LXDH", "联系电话", 12},
+        {"HTH", "合同号", 12}, {"ZDR", "制单人", 8}, {"SHR", "审核人", 8}, {"BZ", "备注", 30},
+    };
+    return all;
+}
+
+struct Layout {
+    const char *table;
+    QStringList columns;  // SHMC and ZZMC are computed from SH and ZZ
+    const char *typeLabel;
+};
+
+// The nine kinds the search knows, with the header columns each shows.
+const QList<Layout> &layouts()
+{
+    static const QStringList stock{"RQ", "ID", "SHMC", "LXMC", "CKMC", "DWMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"};
+    static const QStringList order{"RQ", "ID", "SHMC", "ZZMC", "DWMC", "ZSL", "ZJE", "JBRMC", "DHDD", "LXR", "LXDH",
+                                   "HTH", "ZDR", "SHR", "BZ"};
+    static const QStringList warehouse{"RQ", "ID", "SHMC", "CKMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"};
+    static const QStringList goods{"RQ", "ID", "SHMC", "CKMC", "SPBM", "SPMC", "SX01", "SX02", "JLDW", "SL", "JBRMC",
+                                   "ZDR", "SHR", "BZ"};
+    static const QList<Layout> all{
+        {"RKD_ZB", stock, "入库类型"},
+        {"CKD_ZB", stock, "出库类型"},
+        {"DHD_ZB", order, ""},
+        {"SGD_ZB", {"RQ", "ID", "SHMC", "ZZMC", "DWMC", "ZSL", "ZJE", "JBRMC", "DHDD", "LXR", "LXDH", "ZDR", "SHR", "BZ"}, ""},
+        {"DBD_ZB", {"RQ", "ID", "SHMC", "DCCKMC", "DRCKMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"}, ""},
+        {"PDD_ZB", warehouse, ""},
+        {"BHD_ZB", warehouse, ""},
+        {"CLD_ZB", goods, ""},
+        {"ASS_ZB", goods, ""},
+    };
+    return all;
+}
+
+const Layout *layoutOf(const QString &table)
+{
+    for (const Layout &layout : layouts())
+        if (table.compare(QLatin1String(layout.table), Qt::CaseInsensitive) == 0)
+            return &layout;
+    return nullptr;
+}
+
+bool isComputed(const QString &field) { return field == u"SHMC" || field == u"ZZMC"; }
+
+// A flag column reads as true when its text begins with T, t, Y or y.
+bool readsTrue(const QVariant &value)
+{
+    const QString text = value.toString();
+    return !text.isEmpty() && QStringLiteral("TtYy").contains(text.front());
+}
+
+const QString kTransfer = QStringLiteral("DBD_ZB");
+
+} // namespace
+
+DocumentSearch::DocumentSearch(Database &db, const LoginState &state) : m_db(db), m_state(state)
+{
+    for (const Column &column : columns()) {
+        const QString name = QString::fromLatin1(column.field);
+        ClientFieldKind kind = ClientFieldKind::Text;
+        if (name == u"RQ")
+            kind = ClientFieldKind::Date;
+        else if (name == u"ZSL" || name == u"ZJE" || name == u"SL")
+            kind = ClientFieldKind::Number;
+        const int index = addClientField(m_table, name, QString::fromUtf8(column.label), true, column.width,
+                                         kind == ClientFieldKind::Text ? 50 : 0, kind);
+        if (!*column.label) {
+            DataField field = m_table.field(index);
+            applyFieldLabel(field, m_state);
+            m_table.updateField(index, field);
+        }
+    }
+    m_table.setReadOnly(true);
+    chooseKind(QString::fromLatin1(layouts().front().table));
+}
+
+QList<SearchKind> DocumentSearch::kinds() const
+{
+    QList<SearchKind> kinds;
+    QSqlQuery query = m_db.exec(QStringLiteral("select TableName, BillName from GG_TB_ZB where BillName <> '' order by ID"));
+    while (query.next()) {
+        const QString table = query.value(0).toString().trimmed().toUpper();
+        if (layoutOf(table))
+            kinds << SearchKind{table, query.value(1).toString()};
+    }
+    return kinds;
+}
+
+void DocumentSearch::chooseKind(const QString &table)
+{
+    const Layout *layout = layoutOf(table);
+    if (!layout)
+        throw DbError(QStringLiteral("单据类型[%1]无效").arg(table));
+    m_kind = QString::fromLatin1(layout->table);
+    m_columns = layout->columns;
+    m_table.clearRows();
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        DataField field = m_table.field(i);
+        field.visible = m_columns.contains(field.name);
+        if (field.name == u"LXMC")
+            field.label = QString::fromUtf8(layout->typeLabel);
+        m_table.updateField(i, field);
+    }
+    // A header's total amount is the goods' cost.
+    applyCostHiding(m_table, m_state, QStringLiteral("[ZJE]"));
+}
+
+bool DocumentSearch::hasWarehouse() const { return m_columns.contains(QStringLiteral("CKMC")); }
+
+bool DocumentSearch::hasGoods() const { return !m_kind.isEmpty(); }
+
+QList<ReportField> DocumentSearch::fields() const
+{
+    QList<ReportField> fields;
+    for (const QString &name : m_columns)
+        if (!isComputed(name))
+            fields << ReportField{name, m_table.field(name).label};
+    return fields;
+}
+
+bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondition &conditions, MessageSink &messages)
+{
+    m_table.clearRows();
+    if (m_kind.isEmpty() || lacksDocRight(m_state, m_kind, QStringLiteral("See"), messages))
+        return false;
+    const SqlDialect &dialect = m_db.dialect();
+    QStringList columns;
+    for (const QString &name : m_columns) {
+        columns << (name == u"SHMC" ? QStringLiteral("Z.SH") : name == u"ZZMC" ? QStringLiteral("Z.ZZ") : QStringLiteral("Z.") + name);
+    }
+    // The header is Z, so the shared condition items ("Z.CKBM") apply to every kind.
+    SqlStatement statement{QStringLiteral("select %1 from %2 Z where 1 = 1").arg(columns.join(QStringLiteral(", ")), m_kind), {}};
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
+    if (hasWarehouse()) {
+        appendFragment(statement, warehouseFilter(dialect, m_state, request.warehouse, QStringLiteral("Z.CKBM")));
+    } else if (m_kind == kTransfer && !m_state.isAdministrator()) {
+        // A transfer concerns the operator when either side is one of the operator's warehouses.
+        SqlCondition sides = warehouseRightFilter(m_state, QStringLiteral("Z.DCCKBM"), QStringLiteral("or"));
+        const SqlCondition target = warehouseRightFilter(m_state, QStringLiteral("Z.DRCKBM"), QStringLiteral("or"));
+        sides.sql = QStringLiteral(" and (1 = 2") + sides.sql + target.sql + u')';
+        sides.params += target.params;
+        appendFragment(statement, sides);
+    }
+    if (!request.goods.isEmpty()) {
+        if (m_columns.contains(QStringLiteral("SPBM")))  // splits and assemblies: the goods of the header
+            appendFragment(statement, {QStringLiteral(" and Z.SPBM = ?"), {request.goods}});
+        else
+            appendFragment(statement, {QStringLiteral(" and Z.ID in (select ID from %1_MX where SPBM = ?)")
+                                           .arg(m_kind.left(m_kind.indexOf(u'_'))),
+                                       {request.goods}});
+    }
+    if (request.audit == AuditChoice::Audited)
+        statement.sql += QStringLiteral(" and Z.SH = 'T'");
+    else if (request.audit == AuditChoice::Pending)
+        statement.sql += QStringLiteral(" and Z.SH = 'F'");
+    appendFragment(statement, conditions);
+    statement.sql += QStringLiteral(" order by Z.RQ, Z.ID");
+
+    QList<QVariantList> rows;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(m_table.fieldCount());
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QString &name = m_columns[c];
+            const QVariant value = query.value(c);
+            QVariant &cell = row[m_table.fieldIndex(name)];
+            if (name == u"SHMC")
+                cell = readsTrue(value) ? QStringLiteral("已审核") : QStringLiteral("待审核");
+            else if (name == u"ZZMC")
+                cell = readsTrue(value) ? QStringLiteral("是") : QStringLiteral("否");
+            else if (name == u"RQ")
+                cell = toDateTime(value).date();
+            else if (name == u"ZSL" || name == u"ZJE" || name == u"SL")
+                cell = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
+            else
+                cell = value.toString();
+        }
+        rows << row;
+    }
+    showRows(m_table, rows);
+    return true;
+}

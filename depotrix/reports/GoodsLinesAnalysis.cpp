@@ -1,0 +1,134 @@
+#include "depotrix/reports/GoodsLinesAnalysis.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kPriceAnalysisGoods = 50;
+
+bool isPriceAnalysis(LinesAnalysisKind kind) { return kind == LinesAnalysisKind::PurchasePrice; }
+
+} // namespace
+
+GoodsLinesAnalysis::GoodsLinesAnalysis(Database &db, const LoginState &state, LinesAnalysisKind kind)
+    : m_db(db), m_state(state), m_kind(kind)
+{
+    defineLines();
+}
+
+QString GoodsLinesAnalysis::caption() const
+{
+    return m_state.goodsWord + (isPriceAnalysis(m_kind) ? QStringLiteral("进价分析表") : QStringLiteral("出库流向表"));
+}
+
+void GoodsLinesAnalysis::defineLines()
+{
+    const auto textField = [this](const char *name, const char *label, int width) {
+        addClientField(m_lines, QString::fromLatin1(name), QString::fromUtf8(label), true, width, 50, ClientFieldKind::Text);
+    };
+    textField("ID", "单据号码", 16);
+    addClientField(m_lines, QStringLiteral("RQ"), QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
+    textField("CKMC", "仓库", 12);
+    textField("DWMC", "往来单位", 20);
+    for (const char *name : {"SL", "DJ", "JE"}) {
+        const QString label = name[0] == 'S' ? QStringLiteral("数量") : name[0] == 'D' ? QStringLiteral("单价")
+                                                                                       : QStringLiteral("金额");
+        addClientField(m_lines, QString::fromLatin1(name), label, true, 0, 0, ClientFieldKind::Number);
+    }
+    if (!isPriceAnalysis(m_kind))
+        textField("JBRMC", "经办人", 8);
+    m_lines.setReadOnly(true);
+    // Purchase prices are costs: both analyses hide them from an operator without the cost right.
+    applyCostHiding(m_lines, m_state);
+}
+
+void GoodsLinesAnalysis::loadGoods(const QString &text)
+{
+    QString sql = QStringLiteral("select BM, MC, TM, SX01, SX02, HWBH from BM_SP where 1 = 1");
+    QVariantList params;
+    if (!text.isEmpty()) {
+        QStringList matches;
+        for (const char *column : {"BM", "MC", "TM", "JP", "HWBH", "SX01", "SX02", "SX03", "SX04"}) {
+            matches << m_db.dialect().likeExpression(QString::fromLatin1(column));
+            params << SqlDialect::containsPattern(text);
+        }
+        sql += QStringLiteral(" and (") + matches.join(QStringLiteral(" or ")) + u')';
+    }
+    if (isPriceAnalysis(m_kind))
+        sql += QStringLiteral(" order by BM") + m_db.dialect().limitClause(kPriceAnalysisGoods);
+    else
+        sql += QStringLiteral(" order by LB, BM");
+    m_goods.load(m_db, sql, params);
+    m_goods.setReadOnly(true);
+    for (int i = 0; i < m_goods.fieldCount(); ++i) {
+        DataField f = m_goods.field(i);
+        if (f.name.compare(QLatin1String("BM"), Qt::CaseInsensitive) == 0)
+            f.label = m_state.goodsWord + QStringLiteral("编码");
+        else if (f.name.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
+            f.label = m_state.goodsWord + QStringLiteral("名称");
+        else if (f.name.compare(QLatin1String("TM"), Qt::CaseInsensitive) == 0)
+            f.label = m_state.goodsWord + QStringLiteral("条码");
+        else if (f.name.compare(QLatin1String("HWBH"), Qt::CaseInsensitive) == 0)
+            f.label = QStringLiteral("货位编号");
+        else
+            applyFieldLabel(f, m_state);
+        m_goods.updateField(i, f);
+    }
+}
+
+void GoodsLinesAnalysis::compute(const QString &goodsCode, const QDate &from, const QDate &to)
+{
+    m_goodsCode = goodsCode;
+    const bool price = isPriceAnalysis(m_kind);
+    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, Z.CKMC, Z.DWMC, M.SL, M.DJ, M.JE%1 from %2_ZB Z "
+                                          "join %2_MX M on Z.ID = M.ID where Z.SH = 'T' and M.SPBM = ?")
+                               .arg(price ? QString() : QStringLiteral(", Z.JBRMC"),
+                                    price ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+                           {goodsCode}};
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
+    appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("Z.CKBM")));
+    statement.sql += price ? QStringLiteral(" order by M.DJ, Z.RQ, Z.ID, M.XH") : QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
+    QList<QVariantList> rows;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(m_lines.fieldCount());
+        for (int f = 0; f < m_lines.fieldCount(); ++f)
+            row[f] = f >= 4 && f <= 6 ? QVariant::fromValue(toDecimal(query.value(f))) : query.value(f);
+        row[1] = toDateTime(query.value(1)).date();
+        rows << row;
+    }
+    showRows(m_lines, rows);
+}
+
+TablePrintRequest GoodsLinesAnalysis::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = caption();
+    if (isPriceAnalysis(m_kind)) {
+        for (int row = 0; row < m_goods.rowCount(); ++row) {
+            if (m_goods.text(row, QStringLiteral("BM")) != m_goodsCode)
+                continue;
+            print.title += u'-' + m_goods.text(row, QStringLiteral("MC"));
+            print.pageHeader = m_goods.field(m_goods.fieldIndex(QStringLiteral("SX01"))).label + u':' +
+                               m_goods.text(row, QStringLiteral("SX01")) + QStringLiteral("  ") +
+                               m_goods.field(m_goods.fieldIndex(QStringLiteral("SX02"))).label + u':' +
+                               m_goods.text(row, QStringLiteral("SX02")) + QStringLiteral("  货位编号:") +
+                               m_goods.text(row, QStringLiteral("HWBH"));
+        }
+    }
+    print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
+    print.landscape = true;
+    print.paperNumber = 9;
+    print.titleAlignment = 1;
+    print.headerAlignment = 0;
+    return print;
+}

@@ -1,0 +1,76 @@
+#include "depotrix/reports/GoodsRecord.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+enum Field { RQ, ID, DWMC, SL, DJ, JE, JBRMC, BZ };
+
+} // namespace
+
+GoodsRecord::GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse,
+                         const QString &goods)
+    : m_db(db), m_state(state), m_side(side), m_warehouse(warehouse), m_goods(goods)
+{
+    addClientField(m_table, QStringLiteral("RQ"), QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
+    addClientField(m_table, QStringLiteral("ID"), QStringLiteral("单据号码"), true, 16, 16, ClientFieldKind::Text);
+    addClientField(m_table, QStringLiteral("DWMC"), QStringLiteral("往来单位"), true, 20, 50, ClientFieldKind::Text);
+    addClientField(m_table, QStringLiteral("SL"), QStringLiteral("数量"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, QStringLiteral("DJ"), QStringLiteral("单价"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, QStringLiteral("JE"), QStringLiteral("金额"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, QStringLiteral("JBRMC"), QStringLiteral("经办人"), true, 8, 10, ClientFieldKind::Text);
+    addClientField(m_table, QStringLiteral("BZ"), QStringLiteral("备注"), true, 30, 250, ClientFieldKind::Text);
+    m_table.setReadOnly(true);
+    applyCostHiding(m_table, m_state);
+}
+
+void GoodsRecord::compute(const QDate &from, const QDate &to)
+{
+    SqlStatement statement{QStringLiteral("select Z.RQ, Z.ID, Z.DWMC, M.SL, M.DJ, M.JE, Z.JBRMC, Z.BZ from %1_ZB Z "
+                                          "join %1_MX M on Z.ID = M.ID where Z.SH = 'T' and M.SPBM = ?")
+                               .arg(m_side == AccountSide::StockIns ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+                           {m_goods}};
+    // One warehouse means that one alone; all of them means all the operator may see.
+    if (m_warehouse == allCode())
+        appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("Z.CKBM")));
+    else
+        appendFragment(statement, {QStringLiteral(" and Z.CKBM = ?"), {m_warehouse}});
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
+    statement.sql += QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
+    m_rows.clear();
+    ColumnSums sums(m_table, {QStringLiteral("SL"), QStringLiteral("JE")});
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(m_table.fieldCount());
+        row[RQ] = toDateTime(query.value(RQ)).date();
+        for (int f : {ID, DWMC, JBRMC, BZ})
+            row[f] = query.value(f).toString();
+        for (int f : {SL, DJ, JE})
+            row[f] = QVariant::fromValue(toDecimal(query.value(f)));
+        sums.addRow(row);
+        m_rows << row;
+    }
+    QVariantList total = sums.totalRow(QStringLiteral("ID"));
+    // The sums show as numbers, zero included.
+    for (int f : {SL, JE})
+        if (total[f].isNull() || !total[f].isValid())
+            total[f] = QVariant::fromValue(Decimal());
+    m_rows << total;
+    filterByPartner(QString());
+}
+
+void GoodsRecord::filterByPartner(const QString &text)
+{
+    showRows(m_table, m_rows, [&text](const QVariantList &row) {
+        return text.isEmpty() || row[DWMC].toString().contains(text, Qt::CaseInsensitive);
+    });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "depotrix/reports/RunningAccount.h"
+
+#include "depotrix/shell/data/CachedDataSet.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class Database;
+struct LoginState;
+
+// 入库记录 / 出库记录: the audited stock-in or stock-out lines of one goods item in one warehouse
+// (that warehouse alone, no sub-warehouses; "%" every warehouse of the operator's rights), newest
+// first, with a "合  计" row of the quantity and amount. The rows can be narrowed by partner name,
+// which also hides the total row. Headless; the dialog shows table().
+class GoodsRecord {
+public:
+    GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse, const QString &goods);
+
+    CachedDataSet &table() { return m_table; }
+    // Throws DbError.
+    void compute(const QDate &from, const QDate &to);
+    // The rows whose partner name contains `text` (all rows, the total too, for an empty text).
+    void filterByPartner(const QString &text);
+
+private:
+    Database &m_db;
+    const LoginState &m_state;
+    AccountSide m_side;
+    QString m_warehouse;
+    QString m_goods;
+    QList<QVariantList> m_rows;
+    CachedDataSet m_table;
+};

@@ -1,0 +1,143 @@
+#include "depotrix/reports/RunningAccount.h"
+
+#include "depotrix/reports/ReportFilters.h"
+#include "depotrix/reports/ReportRows.h"
+
+#include "common/Database.h"
+#include "common/SqlValues.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+struct Column {
+    const char *field;
+    const char *label;
+    int width;
+    ClientFieldKind kind;
+    bool visible;
+};
+
+const QList<Column> &columns()
+{
+    static const QList<Column> all{
+        {"RQ", "单据日期", 10, ClientFieldKind::Date, true},
+        {"ID", "单据编号", 16, ClientFieldKind::Text, true},
+        {"SPLB", "类别", 12, ClientFieldKind::Text, false},
+        {"SPBM", "", 12, ClientFieldKind::Text, true},
+        {"SPMC", "", 20, ClientFieldKind::Text, true},
+        {"SX01", "", 8, ClientFieldKind::Text, true},
+        {"SX02", "", 8, ClientFieldKind::Text, true},
+        {"SX03", "", 8, ClientFieldKind::Text, true},
+        {"JLDW", "单位", 4, ClientFieldKind::Text, true},
+        {"SL", "数量", 0, ClientFieldKind::Number, true},
+        {"DJ", "单价", 0, ClientFieldKind::Number, true},
+        {"JE", "金额", 0, ClientFieldKind::Number, true},
+        {"DWMC", "往来单位", 20, ClientFieldKind::Text, true},
+        {"CKMC", "仓库", 12, ClientFieldKind::Text, true},
+        {"JBRMC", "经办人", 8, ClientFieldKind::Text, true},
+        {"ZDR", "制单人", 8, ClientFieldKind::Text, true},
+        {"SHR", "审核人", 8, ClientFieldKind::Text, true},
+        {"DEF1", "", 10, ClientFieldKind::Text, false},
+        {"DEF2", "", 10, ClientFieldKind::Text, false},
+        {"DEF3", "", 10, ClientFieldKind::Text, false},
+        {"DEF4", "", 10, ClientFieldKind::Text, false},
+        {"DEF5", "", 10, ClientFieldKind::Text, false},
+    };
+    return all;
+}
+
+bool isStockIn(AccountSide side) { return side == AccountSide::StockIns; }
+
+} // namespace
+
+RunningAccount::RunningAccount(Database &db, const LoginState &state, AccountSide side)
+    : m_db(db), m_state(state), m_side(side)
+{
+    defineFields();
+}
+
+QString RunningAccount::caption() const
+{
+    return m_state.goodsWord + (isStockIn(m_side) ? QStringLiteral("入库流水帐") : QStringLiteral("出库流水帐"));
+}
+
+QString RunningAccount::reportKey() const
+{
+    return isStockIn(m_side) ? QStringLiteral("LSZ_RK") : QStringLiteral("LSZ_CK");
+}
+
+QString RunningAccount::documentTitle() const
+{
+    return isStockIn(m_side) ? QStringLiteral("入库单") : QStringLiteral("出库单");
+}
+
+void RunningAccount::defineFields()
+{
+    for (const Column &column : columns()) {
+        const QString name = QString::fromLatin1(column.field);
+        QString label = QString::fromUtf8(column.label);
+        if (name == u"SPLB")
+            label = m_state.goodsWord + QStringLiteral("类别");
+        else if (name == u"DWMC" && isStockIn(m_side))
+            label = QStringLiteral("供货商");
+        const int index = addClientField(m_table, name, label, column.visible, column.width,
+                                         column.kind == ClientFieldKind::Text ? 50 : 0, column.kind);
+        if (!*column.label) {
+            DataField field = m_table.field(index);
+            applyFieldLabel(field, m_state);
+            m_table.updateField(index, field);
+        }
+    }
+    m_table.setReadOnly(true);
+    applyCostHiding(m_table, m_state);
+}
+
+void RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions)
+{
+    // The category is joined on the left: a goods item without one keeps its lines in the account.
+    SqlStatement statement{
+        QStringLiteral("select Z.RQ, Z.ID, L.MC, M.SPBM, M.SPMC, M.SX01, M.SX02, M.SX03, M.JLDW, M.SL, M.DJ, M.JE, "
+                       "Z.DWMC, Z.CKMC, Z.JBRMC, Z.ZDR, Z.SHR, M.DEF1, M.DEF2, M.DEF3, M.DEF4, M.DEF5 "
+                       "from %1_ZB Z join %1_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
+                       "left join BM_SPLB L on S.LB = L.BM where Z.SH = 'T'")
+            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+        {}};
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
+    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("Z.CKBM")));
+    if (!request.partner.isEmpty())
+        appendFragment(statement, {QStringLiteral(" and Z.DWBM = ?"), {request.partner}});
+    appendFragment(statement, conditions);
+    statement.sql += QStringLiteral(" order by Z.RQ, Z.ID, M.XH");
+    QList<QVariantList> rows;
+    QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    while (query.next()) {
+        QVariantList row(m_table.fieldCount());
+        for (int f = 0; f < m_table.fieldCount(); ++f) {
+            const QVariant value = query.value(f);
+            if (f == 0)
+                row[f] = toDateTime(value).date();
+            else if (m_table.field(f).name.size() == 2 && (f >= 9 && f <= 11))
+                row[f] = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
+            else
+                row[f] = value.toString();
+        }
+        rows << row;
+    }
+    showRows(m_table, rows);
+}
+
+TablePrintRequest RunningAccount::printRequest() const
+{
+    TablePrintRequest print;
+    print.title = caption();
+    // The computer's own date, as the account was always printed.
+    print.pageFooter = QStringLiteral("制表日期：") + dateText(QDate::currentDate());
+    print.landscape = true;
+    print.paperNumber = 8;
+    print.titleAlignment = 1;
+    print.headerAlignment = 0;
+    return print;
+}

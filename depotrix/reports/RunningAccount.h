@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/SqlCondition.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/values/WarehouseList.h"
+
+#include <QDate>
+#include <QString>
+
+class Database;
+struct LoginState;
+
+enum class AccountSide { StockIns, StockOuts };
+
+struct RunningAccountRequest {
+    QDate from;
+    QDate to;
+    QString warehouse = allCode();  // it and its sub-warehouses; 全部 is the operator's warehouses
+    QString partner;                 // exactly this partner code; empty: every partner
+};
+
+// 入库流水帐 / 出库流水帐: the audited stock-in or stock-out lines of a date range one by one, in date,
+// number and line order. A line whose goods has no category keeps its place (with an empty category).
+// Headless; the form shows table().
+class RunningAccount {
+public:
+    RunningAccount(Database &db, const LoginState &state, AccountSide side);
+
+    QString caption() const;
+    QString reportKey() const;      // the condition builder's key, "LSZ_RK"
+    QString documentTitle() const;  // the kind a double click opens, "入库单"
+    CachedDataSet &table() { return m_table; }
+
+    // `conditions` are the condition builder's bound fragments. Throws DbError.
+    void compute(const RunningAccountRequest &request, const SqlCondition &conditions);
+    TablePrintRequest printRequest() const;
+
+private:
+    void defineFields();
+
+    Database &m_db;
+    const LoginState &m_state;
+    AccountSide m_side;
+    CachedDataSet m_table;
+};

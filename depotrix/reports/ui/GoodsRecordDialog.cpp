@@ -1,0 +1,59 @@
+#include "depotrix/reports/ui/GoodsRecordDialog.h"
+
+#include "common/Guarded.h"
+#include "common/ui/BusyCursor.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QString &warehouse,
+                                     const QString &warehouseName, const QString &goods, const QString &goodsName,
+                                     QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_record(dm.main(), dm.state(), side, warehouse, goods)
+{
+    setWindowTitle((side == AccountSide::StockIns ? QStringLiteral("入库记录") : QStringLiteral("出库记录")) +
+                   QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName + u')');
+    const QDate today = dm.state().serverDate.isValid() ? dm.state().serverDate : QDate::currentDate();
+    m_from = new QDateEdit(QDate(today.year(), 1, 1), this);
+    m_to = new QDateEdit(today, this);
+    for (QDateEdit *edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_filter = new QLineEdit(this);
+    auto *compute = new QPushButton(QStringLiteral("汇总[&H]"), this);
+    auto *exit = new QPushButton(QStringLiteral("退出[&E]"), this);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(m_from);
+    filters->addWidget(new QLabel(QStringLiteral("至"), this));
+    filters->addWidget(m_to);
+    filters->addWidget(compute);
+    filters->addWidget(new QLabel(QStringLiteral("过滤[往来单位]："), this));
+    filters->addWidget(m_filter);
+    filters->addStretch(1);
+    filters->addWidget(exit);
+    m_grid = new DataGrid(this);
+    m_grid->setDataSet(&m_record.table());
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_grid, 1);
+    connect(compute, &QPushButton::clicked, this, &GoodsRecordDialog::compute);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) { m_record.filterByPartner(text); });
+    this->compute();
+}
+
+void GoodsRecordDialog::compute()
+{
+    BusyCursor busy;
+    guarded(m_dm.messages(), QStringLiteral("汇总"), [this] {
+        m_record.compute(m_from->date(), m_to->date());
+        m_record.filterByPartner(m_filter->text());
+    });
+}

@@ -1,0 +1,193 @@
+#include "depotrix/reports/ui/DocumentSearchForm.h"
+#include "depotrix/reports/ui/GoodsAnalysisForm.h"
+#include "depotrix/reports/ui/GoodsDetailForm.h"
+#include "depotrix/reports/ui/GoodsLedgerForm.h"
+#include "depotrix/reports/ui/GoodsRecordDialog.h"
+#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/RunningAccountForm.h"
+
+#include "depotrix/reports/tests/StockDocuments.h"
+
+#include "common/Decimal.h"
+#include "depotrix/documents/ui/DocumentForm.h"
+#include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "testsupport/AccountSetFixture.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stockdocs;
+
+class DetailSearchFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
+        testsupport::createAccountSetSchema(dm.main());
+        Database &db = dm.main();
+        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
+        db.exec(QStringLiteral("insert into BM_SP (BM, MC, TM, JLDW, QY_FLAG) values ('A', '螺丝', 'TA', '个', 'T'), "
+                               "('B', '螺母', 'TB', '个', 'T')"));
+        const QDate today = QDate::currentDate();
+        insert(db, {"CKD", "C1", today, "01", {}, {}, {{"A", dec("2"), dec("20")}, {"B", dec("5"), dec("10")}}});
+        insert(db, {"DBD", "T1", today, "01", "02", {}, {{"A", dec("2"), dec("20")}}, QStringLiteral("F")});
+        LoginState &s = dm.state();
+        s.currentLoginName = QStringLiteral("admin");
+        s.currentUserCode = QStringLiteral("000");
+        s.serverDate = today;
+        window = std::make_unique<MainWindow>(dm);
+        registerDocumentForms(*window, dm);
+        registerReportForms(*window, dm);
+        window->applyMenuRights();
+        window->show();
+    }
+
+    template <typename Form>
+    Form *openFromMenu(const QString &item)
+    {
+        QAction *action = window->action(item);
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action->trigger();
+        QMdiSubWindow *child = window->openChild(item);
+        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+    }
+
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    DataModule dm{folder.path(), messages, launcher};
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DetailSearchFormsTest, TheStockOutDetailRanksByTheChosenEntry)
+{
+    auto *form = openFromMenu<GoodsDetailForm>(QStringLiteral("CK_MXB"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("出库情况明细表"));
+    ASSERT_NE(form->typeBox(), nullptr);
+    EXPECT_EQ(form->typeBox()->currentData().toString(), QStringLiteral("%"));
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->report().table();
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.text(0, QStringLiteral("SPMC")), QStringLiteral("合  计"));
+    EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("A"));
+    form->rankingBox()->setCurrentIndex(form->rankingBox()->findText(QStringLiteral("出库数量排行榜")));
+    EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
+    EXPECT_EQ(table.value(1, QStringLiteral("IsMC")).toInt(), 1);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(DetailSearchFormsTest, TheDestinationAnalysisListsTheLinesOfTheChosenGoods)
+{
+    auto *form = openFromMenu<GoodsAnalysisForm>(QStringLiteral("CK_LXB"));
+    ASSERT_NE(form, nullptr);
+    form->filterEdit()->setText(QStringLiteral("TB"));
+    ASSERT_EQ(form->analysis().goods().rowCount(), 1);
+    form->computeAction()->trigger();
+    ASSERT_EQ(form->analysis().lines().rowCount(), 1);
+    EXPECT_EQ(form->analysis().lines().text(0, QStringLiteral("ID")), QStringLiteral("C1"));
+}
+
+TEST_F(DetailSearchFormsTest, TheSearchFindsATransferAndOpensIt)
+{
+    auto *form = openFromMenu<DocumentSearchForm>(QStringLiteral("CX_FindDJ"));
+    ASSERT_NE(form, nullptr);
+    const int transfer = form->kindBox()->findData(QStringLiteral("DBD_ZB"));
+    ASSERT_GE(transfer, 0);
+    form->kindBox()->setCurrentIndex(transfer);
+    form->goodsEdit()->setText(QStringLiteral("A"));
+    form->auditBox()->setCurrentIndex(form->auditBox()->findText(QStringLiteral("待审核")));
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->search().table();
+    ASSERT_EQ(table.rowCount(), 1) << messages.lastText().toStdString();
+    EXPECT_EQ(table.text(0, QStringLiteral("ID")), QStringLiteral("T1"));
+    EXPECT_EQ(table.text(0, QStringLiteral("SHMC")), QStringLiteral("待审核"));
+    EXPECT_FALSE(form->grid()->isColumnHidden(table.fieldIndex(QStringLiteral("DCCKMC"))));
+    EXPECT_TRUE(form->grid()->isColumnHidden(table.fieldIndex(QStringLiteral("CKMC"))));
+
+    const QModelIndex cell = form->grid()->view()->model()->index(0, table.fieldIndex(QStringLiteral("ID")));
+    emit form->grid()->view()->doubleClicked(cell);
+    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_DBD"));
+    ASSERT_NE(child, nullptr);
+    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->session().number(), QStringLiteral("T1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
+{
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("CK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    form->computeAction()->trigger();
+    CachedDataSet &table = form->account().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
+    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7"));
+    form->openRow(0);
+    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
+    ASSERT_NE(child, nullptr);
+    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsLedgerOpensTheDocumentOfARow)
+{
+    auto *form = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
+    ASSERT_NE(form, nullptr);
+    form->openGoods(QStringLiteral("B"), QStringLiteral("%"));
+    CachedDataSet &table = form->ledger().table();
+    int found = -1;
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.text(row, QStringLiteral("ID")) == u"C1")
+            found = row;
+    ASSERT_GE(found, 0) << messages.lastText().toStdString();
+    form->openRow(found);
+    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
+    ASSERT_NE(child, nullptr);
+    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsRecordShowsItsLinesWithATotalAndFiltersByPartner)
+{
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
+                             QStringLiteral("螺母"), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("出库记录(仓库:总仓  商品:螺母)"));
+    CachedDataSet &table = dialog.record().table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.text(0, QStringLiteral("ID")), QStringLiteral("C1"));
+    EXPECT_EQ(table.text(1, QStringLiteral("ID")), QStringLiteral("合  计"));
+    dialog.filterEdit()->setText(QStringLiteral("某"));
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
+} // namespace
