@@ -110,7 +110,9 @@ public:
                           movementTag(source.movement));
         }
         read();
-        result.goods = inCodeOrder();
+        result.goods.reserve(m_rows.size());
+        for (GoodsPeriodStock &row : m_rows)
+            result.goods.append(std::move(row));
         return result;
     }
 
@@ -200,42 +202,19 @@ private:
     GoodsPeriodStock &rowOf(const QString &code)
     {
         // Codes compare without regard to letter case, as the databases group them.
-        const QString key = code.toUpper();
-        auto it = m_indexByCode.constFind(key);
-        if (it == m_indexByCode.constEnd()) {
-            it = m_indexByCode.insert(key, m_rows.size());
-            m_rows.append(GoodsPeriodStock{});
-            m_rows.last().code = code;
+        auto it = m_rows.find(code.toUpper());
+        if (it == m_rows.end()) {
+            it = m_rows.insert(code.toUpper(), GoodsPeriodStock{});
+            it->code = code;
         }
-        return m_rows[*it];
-    }
-
-    // A goods row is large: the rows are only copied when the database did not already hand them over
-    // in code order.
-    QList<GoodsPeriodStock> inCodeOrder()
-    {
-        qsizetype expected = 0;
-        for (const qsizetype index : std::as_const(m_indexByCode))
-            if (index != expected++)
-                return reordered();
-        return std::move(m_rows);
-    }
-
-    QList<GoodsPeriodStock> reordered() const
-    {
-        QList<GoodsPeriodStock> ordered;
-        ordered.reserve(m_rows.size());
-        for (const qsizetype index : std::as_const(m_indexByCode))
-            ordered.append(m_rows[index]);
-        return ordered;
+        return *it;
     }
 
     Database &m_db;
     const LoginState &m_state;
     const PeriodStockRequest &m_request;
     SqlStatement m_branches;
-    QList<GoodsPeriodStock> m_rows;          // in the order the sums came
-    QMap<QString, qsizetype> m_indexByCode;  // by upper-case code, so in code order
+    QMap<QString, GoodsPeriodStock> m_rows;  // by upper-case code, so in code order
 };
 
 } // namespace
