@@ -33,8 +33,10 @@ QVariant valueOf(const std::optional<Decimal> &value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
+// Points at the period's goods row rather than holding it: a row is large and there is one per goods.
 struct AnalysisLine {
-    GoodsPeriodStock stock;
+    const GoodsPeriodStock *stock = nullptr;  // none: only the current stock knows the code
+    QString code;
     std::optional<Decimal> currentStock;
     QString note;
 };
@@ -103,16 +105,14 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
 
 QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &request, bool &refused)
 {
-    PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
+    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
     refused = stock.crossesYear;
     if (refused)
         return {};
 
     QMap<QString, AnalysisLine> lines;  // by upper-case code: code order, letter case ignored
-    for (GoodsPeriodStock &goods : stock.goods) {
-        const QString key = goods.code.toUpper();
-        lines.insert(key, AnalysisLine{std::move(goods), {}, {}});
-    }
+    for (const GoodsPeriodStock &goods : stock.goods)
+        lines.insert(goods.code.toUpper(), AnalysisLine{&goods, goods.code, {}, {}});
 
     const bool endsToday = request.to == m_state.serverDate;
     if (endsToday) {
@@ -129,7 +129,7 @@ QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &r
             auto it = lines.find(code.toUpper());
             if (it == lines.end()) {
                 it = lines.insert(code.toUpper(), AnalysisLine{});
-                it->stock.code = code;
+                it->code = code;
                 it->note = QStringLiteral("该编码在业务单据中不存在！");
             }
             it->currentStock = quantity;
@@ -140,12 +140,13 @@ QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &r
     ColumnSums sums(m_table, kSummed);
     QList<QVariantList> rows;
     rows.reserve(lines.size() + 1);
+    const GoodsPeriodStock untouched;
     for (const AnalysisLine &line : std::as_const(lines)) {
-        const GoodsPeriodStock &goods = line.stock;
+        const GoodsPeriodStock &goods = line.stock ? *line.stock : untouched;
         QVariantList row(FieldCount);
-        row[SPBM] = goods.code;
+        row[SPBM] = line.code;
         row[BZ] = line.note.isEmpty() ? QVariant() : QVariant(line.note);
-        if (const GoodsNameRow *name = names.find(goods.code)) {
+        if (const GoodsNameRow *name = names.find(line.code)) {
             row[SPMC] = name->name;
             row[SX01] = name->attribute1;
             row[SX02] = name->attribute2;
