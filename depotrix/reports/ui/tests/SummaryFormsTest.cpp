@@ -91,7 +91,7 @@ TEST_F(SummaryFormsTest, ConditionsFromTheDialogNarrowTheStockInSummary)
         dialog.choiceBox()->setCurrentIndex(1);  // 分仓
         dialog.addCondition();
         dialog.itemList()->setCurrentRow(1);
-        dialog.numberEdit()->setText(QStringLiteral("1"));
+        dialog.numberEdit()->setText(QStringLiteral("3"));  // 数量 = 3
         dialog.addCondition();
         dialog.autoSaveBox()->setChecked(true);
         ASSERT_EQ(dialog.conditionTable()->rowCount(), 2);
