@@ -34,7 +34,7 @@ bool isBatchCosting(const QString &flag)
 
 AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const LoginState &login,
                                    MessageSink &messages, BatchChoicePort &batches)
-    : StockOutRules(db, login, messages, batches), m_session(session), m_db(db), m_login(login), m_messages(messages)
+    : StockOutRules(db, login, messages, batches), m_session(session)
 {
     m_session.setLineEntryRules(this);
     // Every change of a line amount, however it came (typed, allocated, a line deleted), moves the

@@ -54,9 +54,6 @@ private:
     void updateAmount();
 
     DocumentSession &m_session;
-    Database &m_db;
-    const LoginState &m_login;
-    MessageSink &m_messages;
     bool m_building = false;
     QObject m_connections;  // ends the amount's connections to the lines with this object
 };

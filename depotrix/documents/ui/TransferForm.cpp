@@ -112,7 +112,7 @@ void TransferForm::copyFromReference(DocumentKind source)
     DocumentSession &s = session();
     if (!s.isOpen() || s.isAudited())
         return;
-    if (source == DocumentKind::Transfer && m_rules->lacksSource(s))
+    if (source == DocumentKind::Transfer && m_rules->lacksWarehouse(s))
         return;
     const QString number = ReferencePickerDialog::choose(dataModule(), source, {}, this);
     if (number.isEmpty())

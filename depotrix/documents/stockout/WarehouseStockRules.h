@@ -1,0 +1,59 @@
+#pragma once
+
+#include "depotrix/documents/fifo/FifoAllocation.h"
+#include "depotrix/documents/session/LineEntryRules.h"
+
+#include <optional>
+
+class Database;
+class MessageSink;
+struct LoginState;
+
+// The batch picker: the in-stock batches of one goods item in one warehouse, oldest first; answered
+// by a dialog in the windows and from a table in tests.
+class BatchChoicePort {
+public:
+    virtual ~BatchChoicePort() = default;
+    // The batch chosen with its cost (taken as it is, even 0), nothing when cancelled.
+    virtual std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) = 0;
+};
+
+// How a document takes its lines out of the stock of the warehouse its header names in one column
+// (a stock-out's CKBM, a transfer's source DCCKBM). Nothing happens before the header has that
+// warehouse (the user is told `missingWarehouse`). Goods are found only with stock there (any goods
+// while negative stock is allowed) and start on the oldest batch at its cost. A quantity typed on a
+// batch line is split over the batches first in first out; a typed batch brings its cost. A cost
+// that stock cannot give (no row, or 0) falls back to the goods' own price, except for batches
+// chosen from the picker.
+class WarehouseStockRules : public LineEntryRules {
+public:
+    WarehouseStockRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches,
+                        QString warehouseColumn, QString missingWarehouse);
+
+    std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    void goodsFilled(DocumentSession &session, int row) override;
+
+    // Whether the header has no warehouse yet; the user was told so.
+    bool lacksWarehouse(DocumentSession &session);
+    // The batch column's picker on line `row`: true when a batch was chosen and taken.
+    bool chooseBatch(DocumentSession &session, int row);
+
+protected:
+    QString warehouseOf(DocumentSession &session) const;
+    bool lacksGoods(DocumentSession &session, int row);
+    Decimal costOrGoodsPrice(std::optional<Decimal> cost, const QString &goods);
+    // Line `row` when it holds no goods, else a new line appended.
+    static int lineToFill(DocumentSession &session, int row);
+
+    Database &m_db;
+    const LoginState &m_login;
+    MessageSink &m_messages;
+    BatchChoicePort &m_batches;
+
+private:
+    bool allocate(DocumentSession &session, int row, Decimal quantity);
+
+    QString m_warehouseColumn;
+    QString m_missingWarehouse;
+};
