@@ -138,8 +138,18 @@ QWidget *ConditionDialog::buildPages()
     m_pages = new QStackedWidget(box);
     layout->addWidget(m_pages);
 
+    // A single field keeps its own height at the page's top; the stack alone would stretch it to the
+    // height of the tallest page.
+    const auto addSingleFieldPage = [this](QWidget *field) {
+        auto *page = new QWidget(m_pages);
+        auto *column = new QVBoxLayout(page);
+        field->setParent(page);
+        column->addWidget(field);
+        column->addStretch(1);
+        m_pages->addWidget(page);
+    };
     m_choices = new QComboBox(box);
-    m_pages->addWidget(m_choices);
+    addSingleFieldPage(m_choices);
 
     const auto codePage = [this](QLineEdit *&code, QLabel *&name) {
         auto *page = new QWidget(m_pages);
@@ -177,7 +187,7 @@ QWidget *ConditionDialog::buildPages()
     m_pages->addWidget(numberPage);
 
     m_text = new QLineEdit(m_pages);
-    m_pages->addWidget(m_text);
+    addSingleFieldPage(m_text);
 
     auto *datePage = new QWidget(m_pages);
     auto *dateRows = new QVBoxLayout(datePage);

@@ -88,6 +88,9 @@ TEST_F(SummaryFormsTest, ConditionsFromTheDialogNarrowTheStockInSummary)
         ASSERT_EQ(dialog.itemList()->count(), 2);
         dialog.itemList()->setCurrentRow(0);
         ASSERT_EQ(dialog.choiceBox()->count(), 2);
+        // The list keeps a list's height, however tall the date page makes the dialog.
+        dialog.show();
+        EXPECT_EQ(dialog.choiceBox()->height(), dialog.choiceBox()->sizeHint().height());
         dialog.choiceBox()->setCurrentIndex(1);  // 分仓
         dialog.addCondition();
         dialog.itemList()->setCurrentRow(1);
