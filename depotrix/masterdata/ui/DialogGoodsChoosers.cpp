@@ -16,7 +16,6 @@ bool DialogGoodsChoosers::chooseGoods(QStringList &list)
 {
     GoodsPickerDialog dialog(m_dm, std::make_unique<DialogCodePicker>(m_dm.main(), m_dm.messages(), m_parent), list,
                              m_parent);
-    dialog.setReportOpener(m_openReport);
     list.clear();
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -27,7 +26,6 @@ bool DialogGoodsChoosers::chooseGoods(QStringList &list)
 bool DialogGoodsChoosers::chooseGoodsWithStock(QStringList &list)
 {
     GoodsStockPickerDialog dialog(m_dm, list, m_parent);
-    dialog.setReportOpener(m_openReport);
     list.clear();
     if (dialog.exec() != QDialog::Accepted)
         return false;

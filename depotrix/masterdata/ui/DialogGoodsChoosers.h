@@ -1,7 +1,6 @@
 #pragma once
 
 #include "depotrix/masterdata/GoodsChoosers.h"
-#include "depotrix/masterdata/ui/GoodsChoiceDialog.h"
 
 class DataModule;
 class QWidget;
@@ -15,9 +14,6 @@ class DialogGoodsChoosers : public GoodsChoosers {
 public:
     DialogGoodsChoosers(DataModule &dm, QWidget *parent);
 
-    // The pickers' pop-up menu opens the goods reports through this, once they exist.
-    void setReportOpener(GoodsReportOpener open) { m_openReport = std::move(open); }
-
     bool chooseGoods(QStringList &list) override;
     bool chooseGoodsWithStock(QStringList &list) override;
     bool showGoodsMatches(CachedDataSet &matches, int &row) override;
@@ -26,5 +22,4 @@ public:
 private:
     DataModule &m_dm;
     QWidget *m_parent;
-    GoodsReportOpener m_openReport;
 };

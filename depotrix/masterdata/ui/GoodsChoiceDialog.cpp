@@ -69,13 +69,13 @@ void GoodsChoiceDialog::build(CachedDataSet &rows, bool single, const QString &g
     for (const auto &[text, report] : {std::pair{"入库记录(&R)", "RKJL"}, std::pair{"出库记录(&C)", "CKJL"},
                                        std::pair{"库存分布(&K)", "KCFB"}}) {
         QAction *action = m_reportMenu->addAction(QString::fromUtf8(text));
-        action->setEnabled(false);  // until a report opener is set
         const QString key = QString::fromLatin1(report);
         connect(action, &QAction::triggered, this, [this, key] { openReport(key); });
     }
     m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_reportMenu->popup(m_grid->view()->viewport()->mapToGlobal(at)); });
+    setReportOpener(m_dm.goodsReportOpener());
 
     auto *filter = new QWidget(this);
     m_filterBar = new QHBoxLayout(filter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/app/GoodsReportOpener.h"
 #include "depotrix/shell/lookup/PagedQuery.h"
 
 #include <QDialog>
@@ -20,10 +21,6 @@ class QToolBar;
 class PagerBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-// Opens a goods report for one goods item: "RKJL" its stock-in records, "CKJL" its stock-out
-// records, "KCFB" its stock in every warehouse.
-using GoodsReportOpener = std::function<void(const QString &report, const QString &code, const QString &name)>;
 
 // What both goods pickers show: the category tree, the filter bar, the grid with the selection
 // column, "全选"/"全撤", the page footer, the hot keys and the pop-up menu to the goods reports.

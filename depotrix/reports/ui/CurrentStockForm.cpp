@@ -1,6 +1,6 @@
 #include "depotrix/reports/ui/CurrentStockForm.h"
 
-#include "depotrix/reports/ui/GoodsRecordDialog.h"
+#include "depotrix/reports/ui/GoodsReportLinks.h"
 
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
@@ -73,10 +73,9 @@ void CurrentStockForm::showGoodsRecord(AccountSide side)
         return;
     CachedDataSet &t = m_report->table();
     const QString warehouse = t.hasField(QStringLiteral("CKBM")) ? t.text(row, QStringLiteral("CKBM")) : QString();
-    GoodsRecordDialog dialog(m_dm, side, warehouse.isEmpty() ? allCode() : warehouse,
-                             warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, QStringLiteral("CKMC")),
-                             t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")), this);
-    dialog.exec();
+    ::showGoodsRecord(m_dm, this, side, warehouse.isEmpty() ? allCode() : warehouse,
+                      warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, QStringLiteral("CKMC")),
+                      t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")));
 }
 
 void CurrentStockForm::openLedger()
@@ -99,15 +98,7 @@ void CurrentStockForm::showDistribution()
     if (row < 0)
         return;
     CachedDataSet &t = m_report->table();
-    QList<StockShare> shares;
-    if (!guarded(m_dm.messages(), QStringLiteral("查询"),
-                 [&] { shares = m_report->distribution(t.text(row, QStringLiteral("BM"))); }))
-        return;
-    const QString word = m_dm.state().goodsWord;
-    StockSharesDialog dialog(StockSharesDialog::Kind::Distribution,
-                             word + QStringLiteral("库存分布(") + word + u':' + t.text(row, QStringLiteral("MC")) + u')', shares,
-                             this);
-    dialog.exec();
+    showStockDistribution(m_dm, this, t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")));
 }
 
 void CurrentStockForm::showBatches()

@@ -6,6 +6,7 @@
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
+#include "depotrix/reports/ui/GoodsReportLinks.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/RunningAccountForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
@@ -18,6 +19,7 @@
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 
@@ -48,6 +50,11 @@ LedgerOpener ledgerOpener(MainWindow &window, DataModule &dm)
 
 void registerReportForms(MainWindow &window, DataModule &dm)
 {
+    // The goods pickers open their reports over themselves: they are the modal window then.
+    dm.setGoodsReportOpener([&dm, &window](const QString &report, const QString &code, const QString &name) {
+        QWidget *over = QApplication::activeModalWidget();
+        openGoodsReport(dm, over ? over : &window, report, code, name);
+    });
     window.registerChildForm(QStringLiteral("KC_KCFX"), [&window, &dm]() -> QWidget * {
         auto *form = new StockAnalysisForm(dm);
         form->setLedgerOpener(ledgerOpener(window, dm));

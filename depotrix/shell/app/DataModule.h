@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/app/GoodsReportOpener.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/session/SoftVersion.h"
 
@@ -57,6 +58,11 @@ public:
     MessageSink &messages() { return m_messages; }
     Launcher &launcher() { return m_launcher; }
 
+    // The goods pickers' way to the goods reports, which live above them; set by the program once
+    // its report windows are joined, empty before (the pickers' pop-up menu is then disabled).
+    const GoodsReportOpener &goodsReportOpener() const { return m_goodsReportOpener; }
+    void setGoodsReportOpener(GoodsReportOpener open) { m_goodsReportOpener = std::move(open); }
+
     // Routines of the data module; each is described where it is defined.
     OptionsResult loadSystemOptions();
     QDateTime getServerDateTime();
@@ -73,6 +79,7 @@ private:
     QString m_programFolder;
     MessageSink &m_messages;
     Launcher &m_launcher;
+    GoodsReportOpener m_goodsReportOpener;
     IniFile m_settings;
     IniFile m_printFormats;
     std::unique_ptr<Database> m_registry;

@@ -2,11 +2,14 @@
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
+#include "depotrix/reports/ui/StockSharesDialog.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
+#include "depotrix/masterdata/ui/DialogCodePicker.h"
+#include "depotrix/masterdata/ui/GoodsPickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -23,7 +26,9 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +226,55 @@ TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
     EXPECT_EQ(table->text(0, QStringLiteral("SPBM")), QStringLiteral("AB"));
     EXPECT_EQ(table->decimal(0, QStringLiteral("CY")), Decimal(5));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, TheGoodsPickersPopUpMenuOpensTheGoodsReportsOfItsRow)
+{
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'AB', '', 4, 40)"));
+    // With their initials the picker has nothing of its own to fill in and save.
+    dm.main().exec(QStringLiteral("update BM_SP set JP = case BM when 'A' then 'LS' else 'CLS' end"));
+    GoodsPickerDialog picker(dm, std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), nullptr), {}, window.get());
+    picker.show();
+    CachedDataSet &rows = picker.goods().rows();
+    int row = 0;
+    while (row < rows.rowCount() && rows.text(row, QStringLiteral("BM")) != u"AB")
+        ++row;
+    ASSERT_LT(row, rows.rowCount());
+    picker.setCurrentRow(row);
+
+    const QString word = dm.state().goodsWord;
+    const struct {
+        const char *action;
+        QString title;
+    } cases[] = {{"库存分布(&K)", word + QStringLiteral("库存分布(") + word + QStringLiteral(":长螺丝)")},
+                 {"入库记录(&R)", QStringLiteral("入库记录(仓库:全部  商品:长螺丝)")},
+                 {"出库记录(&C)", QStringLiteral("出库记录(仓库:全部  商品:长螺丝)")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction *action = nullptr;
+        for (QAction *a : picker.reportMenu()->actions())
+            if (a->text() == QString::fromUtf8(c.action))
+                action = a;
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        QString title;
+        QStringList shares;
+        QTimer::singleShot(0, [&] {
+            QWidget *shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            title = shown->windowTitle();
+            if (auto *dialog = qobject_cast<StockSharesDialog *>(shown))
+                for (int r = 0; r < dialog->table().rowCount(); ++r)
+                    shares << dialog->table().text(r, QStringLiteral("MC")) + u'=' + dialog->table().text(r, QStringLiteral("SL"));
+            shown->close();
+        });
+        action->trigger();
+        EXPECT_EQ(title, c.title);
+        if (title.contains(QStringLiteral("库存分布")))
+            EXPECT_EQ(shares, QStringList{QStringLiteral("总仓=4")});
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 } // namespace
