@@ -96,9 +96,9 @@ GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker
     checkTypedDecimals(rows(), messages);
     // The initials follow the name however it changes: typed, pasted, or copied from the bar-code library.
     QObject::connect(&rows(), &CachedDataSet::dataChanged, &rows(),
-                     [this](const QModelIndex &from, const QModelIndex &to) {
+                     [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
                          const int name = rows().fieldIndex(kName);
-                         if (name < from.column() || name > to.column())
+                         if (name < from.column() || name > to.column() || (!roles.isEmpty() && !roles.contains(Qt::EditRole)))
                              return;
                          for (int row = from.row(); row <= to.row(); ++row)
                              followName(row);

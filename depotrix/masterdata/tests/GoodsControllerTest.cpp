@@ -219,6 +219,27 @@ TEST_P(GoodsControllerTest, SavedGoodsAreListedAgain)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT JP FROM BM_SP WHERE BM = '01020001'")).toString(), QStringLiteral("PGZ"));
 }
 
+// Stored initials stay as they are until the name changes: restyling the name column (its caption,
+// width or format) changes no goods and leaves nothing to save.
+TEST_P(GoodsControllerTest, RestylingTheNameColumnKeepsTheStoredInitials)
+{
+    addGoods(QStringLiteral("A01"), QStringLiteral("苹果"), QStringLiteral("0101"));
+    db().exec(QStringLiteral("UPDATE BM_SP SET JP = 'APPLE' WHERE BM = 'A01'"));
+    ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
+    const int row = rowOf(QStringLiteral("A01"));
+    ASSERT_GE(row, 0);
+    CachedDataSet &rows = goods->rows();
+    DataField name = rows.field(QStringLiteral("MC"));
+    name.label = QStringLiteral("品名");
+    name.displayWidth = 40;
+    rows.updateField(rows.fieldIndex(QStringLiteral("MC")), name);
+    EXPECT_EQ(rows.text(row, QStringLiteral("JP")), QStringLiteral("APPLE"));
+    EXPECT_FALSE(rows.hasPendingUpdates());
+
+    ASSERT_TRUE(goods->enterText(row, QStringLiteral("MC"), QStringLiteral("苹果汁")));
+    EXPECT_EQ(rows.text(row, QStringLiteral("JP")), QStringLiteral("PGZ"));
+}
+
 TEST_P(GoodsControllerTest, TypedCodesTakenInTheTableOrInAnUnsavedRowAreRefused)
 {
     addGoods(QStringLiteral("A01"), QStringLiteral("苹果"), QStringLiteral("0101"));

@@ -153,8 +153,10 @@ void CachedDataSet::updateField(int index, const DataField &field)
         m_fields[index].visible = false;
     }
     emit headerDataChanged(Qt::Horizontal, index, index);
+    // Only how the values look may change, never the values: listeners that follow edits can tell.
     if (!m_rows.isEmpty())
-        emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
+        emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index),
+                         {Qt::DisplayRole, Qt::TextAlignmentRole});
     emit fieldsChanged();
 }
 

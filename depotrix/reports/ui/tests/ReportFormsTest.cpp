@@ -231,8 +231,6 @@ TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 TEST_F(ReportFormsTest, TheGoodsPickersPopUpMenuOpensTheGoodsReportsOfItsRow)
 {
     dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'AB', '', 4, 40)"));
-    // With their initials the picker has nothing of its own to fill in and save.
-    dm.main().exec(QStringLiteral("update BM_SP set JP = case BM when 'A' then 'LS' else 'CLS' end"));
     GoodsPickerDialog picker(dm, std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), nullptr), {}, window.get());
     picker.show();
     CachedDataSet &rows = picker.goods().rows();
