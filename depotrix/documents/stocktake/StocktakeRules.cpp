@@ -48,8 +48,8 @@ void withoutRecalculation(DocumentSession &session, Change change)
 
 } // namespace
 
-StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSink &messages)
-    : m_db(db), m_login(login), m_messages(messages)
+StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+    : m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
 }
 
@@ -126,6 +126,21 @@ void StocktakeRules::goodsFilled(DocumentSession &session, int row)
         lines.setValue(row, field("DJ"), one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
                                              : QVariant::fromValue(Decimal()));
     });
+    if (rows.size() >= 2)
+        chooseBatch(session, row);
+}
+
+bool StocktakeRules::chooseBatch(DocumentSession &session, int row)
+{
+    if (!session.isOpen() || session.isAudited() || row < 0 || row >= session.lines().rowCount() || lacksWarehouse(session)
+        || !costedByBatch(session.lines(), row))
+        return false;
+    const std::optional<BatchStock> chosen = m_batches.chooseBatch(session.header().text(0, field("CKBM")).trimmed(),
+                                                                   session.lines().text(row, field("SPBM")).trimmed());
+    if (!chosen || chosen->batch.isEmpty())
+        return false;
+    enterBatch(session, row, chosen->batch);
+    return true;
 }
 
 void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString &batch)
@@ -210,12 +225,14 @@ void StocktakeRules::headerChanged(DocumentSession &session, const QString &colu
 
 bool StocktakeRules::mayGenerate(DocumentSession &session)
 {
-    if (checkCompanyInfo(m_login, m_messages) || !session.isOpen() || session.isAudited())
+    return !checkCompanyInfo(m_login, m_messages) && session.isOpen() && !session.isAudited() && !lacksWarehouse(session);
+}
+
+bool StocktakeRules::lacksWarehouse(DocumentSession &session)
+{
+    if (!session.header().text(0, field("CKBM")).trimmed().isEmpty())
         return false;
-    if (session.header().text(0, field("CKBM")).trimmed().isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："));
-        return false;
-    }
+    m_messages.warn(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："));
     return true;
 }
 

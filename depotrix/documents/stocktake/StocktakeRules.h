@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/session/LineEntryRules.h"
 #include "depotrix/documents/stocktake/StocktakeGeneration.h"
+#include "depotrix/documents/stockout/WarehouseStockRules.h"
 
 class Database;
 class MessageSink;
@@ -14,13 +15,13 @@ struct LoginState;
 // with no line selected yet prints and exports whole (the count sheet taken to the shelves); its
 // audit is refused.
 //
-//     StocktakeRules rules(db, login, messages);
+//     StocktakeRules rules(db, login, messages, batches);
 //     session.setLineEntryRules(&rules);
 //     rules.generateFromPreparation(session);   // or generateFromStock(session, filter)
 //     session.userEdit(row, "SPSL", "12");      // selects the line
 class StocktakeRules : public LineEntryRules {
 public:
-    StocktakeRules(Database &db, const LoginState &login, MessageSink &messages);
+    StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches);
 
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
     std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
@@ -43,11 +44,17 @@ public:
     bool mayListMissedGoods(DocumentSession &session);
     // A typed batch of a batch-costed line takes that stock row's book quantity and value.
     void enterBatch(DocumentSession &session, int row, const QString &batch);
+    // The batch picker of a batch-costed line, over the warehouse's batches ("请先填写[仓库]！"
+    // without one); the chosen batch is entered as if typed. True when a batch was chosen. Goods
+    // typed on a line run it by themselves when the warehouse holds two or more of their batches.
+    bool chooseBatch(DocumentSession &session, int row);
 
 private:
     bool replaceLines(DocumentSession &session, const QList<StocktakeLine> &lines);
+    bool lacksWarehouse(DocumentSession &session);
 
     Database &m_db;
     const LoginState &m_login;
     MessageSink &m_messages;
+    BatchChoicePort &m_batches;
 };

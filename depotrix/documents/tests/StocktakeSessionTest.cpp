@@ -17,6 +17,18 @@ const QString kWarehouse = QStringLiteral("01");
 const QString kOld = QStringLiteral("20240101");
 const QString kNew = QStringLiteral("20240201");
 
+// The batch picker, answered from a table: each question is kept as "warehouse/goods".
+class TableBatchChoices : public BatchChoicePort {
+public:
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        asked << warehouse + u'/' + goods;
+        return answer;
+    }
+    std::optional<BatchStock> answer;
+    QStringList asked;
+};
+
 class StocktakeSessionTest : public DocumentTest {
 protected:
     void prepare() override
@@ -25,7 +37,7 @@ protected:
         login.companyFullName = QStringLiteral("测试公司");
         login.companyAddress = QStringLiteral("某路1号");
         login.companyPhone = QStringLiteral("123");
-        rules = std::make_unique<StocktakeRules>(db(), login, messages);
+        rules = std::make_unique<StocktakeRules>(db(), login, messages, picker);
         auditor = std::make_unique<PostingAuditor>(messages, [this](Database &d, PostingAction action, const QString &id,
                                                                     const PostingOptions &options) {
             if (bookCheck)
@@ -65,6 +77,7 @@ protected:
         ASSERT_TRUE(rules->generateFromStock(*s, {}));
     }
 
+    TableBatchChoices picker;
     std::unique_ptr<StocktakeRules> rules;
     std::unique_ptr<PostingAuditor> auditor;
     std::unique_ptr<DocumentSession> s;
@@ -259,6 +272,47 @@ TEST_P(StocktakeSessionTest, HandEntryTakesOnlyCountedGoodsAndTheirBook)
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("10"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("4"));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("FLAG")), QStringLiteral("T"));
+}
+
+TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
+{
+    batches();
+    openNew();
+    s->appendLine();
+    // Goods with two batches in the warehouse ask for one at once.
+    picker.answer = BatchStock{kNew, Decimal(10), Decimal(4)};
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    EXPECT_EQ(picker.asked, QStringList{QStringLiteral("01/B002")});
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kNew);
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("10"));
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("4"));
+
+    // The column's own picker changes the batch and its book; a cancelled one changes nothing.
+    picker.answer = BatchStock{kOld, Decimal(20), Decimal(3)};
+    ASSERT_TRUE(rules->chooseBatch(*s, 0));
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kOld);
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("20"));
+    picker.answer.reset();
+    EXPECT_FALSE(rules->chooseBatch(*s, 0));
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kOld);
+
+    // Goods at the moving average have no batches to choose from.
+    s->appendLine();
+    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    picker.asked.clear();
+    EXPECT_FALSE(rules->chooseBatch(*s, 1));
+    EXPECT_TRUE(picker.asked.isEmpty());
+}
+
+TEST_P(StocktakeSessionTest, TheBatchPickerNeedsAWarehouse)
+{
+    login.defaultWarehouse.clear();
+    openNew();
+    s->appendLine();
+    s->lines().setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
+    EXPECT_FALSE(rules->chooseBatch(*s, 0));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先填写[仓库]！"));
+    EXPECT_TRUE(picker.asked.isEmpty());
 }
 
 TEST_P(StocktakeSessionTest, ChangingTheWarehouseDeletesEveryLine)

@@ -69,6 +69,7 @@ protected:
     // layout buttons; choosing an entry runs `copy` with its kind.
     void addReferenceMenu(const QList<std::pair<QString, DocumentKind>> &entries, std::function<void(DocumentKind)> copy);
     int currentLine() const;
+    void focusLine(int row, const QString &field);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // For a kind's own tools.
@@ -82,7 +83,6 @@ private:
     void buildToolBar();
     QAction *addTool(const QString &name, const QString &text, void (DocumentForm::*slot)());
     void applyState();
-    void focusLine(int row, const QString &field);
 
     void saveDocument();
     void newDocument();

@@ -1,6 +1,7 @@
 #include "depotrix/documents/ui/StocktakeForm.h"
 
 #include "depotrix/documents/stocktake/BookQuantityCheck.h"
+#include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/stocktake/CategoryChoices.h"
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
@@ -34,7 +35,8 @@ struct LineCaption {
 
 StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::Stocktake), parent),
-      m_rules(std::make_unique<StocktakeRules>(dm.main(), dm.state(), dm.messages()))
+      m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
+      m_rules(std::make_unique<StocktakeRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
     session().setLineEntryRules(m_rules.get());
     setAuditCheck([this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
@@ -84,6 +86,24 @@ StocktakeForm::~StocktakeForm()
 {
     dataModule().settings().writeBool(kSection, kShowNonPositive, m_nonPositive->isChecked());
     session().setLineEntryRules(nullptr);
+}
+
+bool StocktakeForm::runKindCommand(int command)
+{
+    if (command != DocumentCommand::PickBatch)
+        return false;
+    const int row = currentLine();
+    // The batch brings its book quantity: the count is what is typed next.
+    if (m_rules->chooseBatch(session(), row))
+        focusLine(row, QStringLiteral("SPSL"));
+    return true;
+}
+
+int StocktakeForm::pickerCommand(const QString &field) const
+{
+    if (field.compare(QStringLiteral("PH"), Qt::CaseInsensitive) == 0)
+        return DocumentCommand::PickBatch;
+    return DocumentForm::pickerCommand(field);
 }
 
 QWidget *StocktakeForm::buildPanel()

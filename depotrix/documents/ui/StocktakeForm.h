@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/stocktake/StocktakeRules.h"
+#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 
 #include <memory>
@@ -24,6 +25,10 @@ public:
     // The totals of the selected lines as the form shows them.
     QString selectedTotalsText() const;
 
+protected:
+    bool runKindCommand(int command) override;
+    int pickerCommand(const QString &field) const override;
+
 private:
     QWidget *buildPanel();
     void showTotals();
@@ -31,6 +36,7 @@ private:
     void generateFromStock();
     void showMissedGoods();
 
+    std::unique_ptr<DialogBatchChoices> m_batchPicker;
     std::unique_ptr<StocktakeRules> m_rules;
     CachedDataSet m_categories;
     QCheckBox *m_verify = nullptr;
