@@ -31,8 +31,8 @@ mkdir -p "$home" docs
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ -n "$app_pid" ]]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -46,7 +46,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 export QT_QPA_PLATFORM=xcb
 
 fail() {
@@ -160,7 +161,9 @@ confirm_message
 [[ $(query "SELECT COUNT(*) FROM CKD_ZB WHERE SH = 'T'") == 1 ]] || fail "the stock-out was not audited"
 
 # 业务报表 → 货品库存分析表, the fifteenth item, for this month up to today.
-xdotool key alt+b && xdotool key --delay 30 $(printf 'Down %.0s' $(seq 14)) && xdotool key Return
+downs=()
+for _ in $(seq 14); do downs+=(Down); done
+xdotool key alt+b && xdotool key --delay 30 "${downs[@]}" && xdotool key Return
 settle
 click "${report_compute[@]}"
 settle
