@@ -57,6 +57,8 @@ protected:
         s.menuRights = QStringLiteral("'ZL','ZL_SPZL','ZL_SPLB'");
         window = std::make_unique<MainWindow>(dm);
         registerGoodsForm(*window, dm, [] { return std::make_unique<NoChoicePicker>(); });
+        // The tree's "new category" opens the categories' own item; a stand-in shows that it opened.
+        window->registerChildForm(QStringLiteral("ZL_SPLB"), [] { return new QWidget; });
         window->resize(1200, 800);
         window->show();
     }

@@ -4,7 +4,6 @@
 #include "depotrix/shell/ui/mainwindow/AboutDialog.h"
 #include "depotrix/shell/ui/mainwindow/NavigatorView.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
-#include "depotrix/shell/ui/mainwindow/PlaceholderForm.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 
 #include "depotrix/shell/app/DataModule.h"
@@ -258,21 +257,17 @@ void MainWindow::openChildItem(const QString &itemName)
         m_mdi->setActiveSubWindow(existing);
         return;
     }
-    const MenuItem *item = findMenuItem(itemName);
     const auto registered = m_childForms.constFind(itemName);
-    QWidget *form = nullptr;
-    QString placement = QStringLiteral("C");
-    if (registered != m_childForms.cend()) {
-        form = registered->factory();
-        placement = registered->placement;
-    } else {
-        form = new PlaceholderForm(menuCaption(item->caption));
+    if (registered == m_childForms.cend()) {
+        reportMissingForm(itemName);
+        return;
     }
+    QWidget *form = registered->factory();
     if (!form)
         return;
     if (form->windowTitle().isEmpty())
-        form->setWindowTitle(menuCaption(item->caption));
-    m_children.insert(itemName, showChild(itemName, form, placement));
+        form->setWindowTitle(menuCaption(findMenuItem(itemName)->caption));
+    m_children.insert(itemName, showChild(itemName, form, registered->placement));
 }
 
 void MainWindow::runDialogItem(const QString &itemName)
@@ -281,6 +276,16 @@ void MainWindow::runDialogItem(const QString &itemName)
         m_dialogs.value(itemName)();
     else
         openChildItem(itemName);
+}
+
+void MainWindow::reportMissingForm(const QString &itemName)
+{
+    // Every item is joined to its form where the program starts; one that is not is a slip of the
+    // program, said out loud rather than shown as an empty window.
+    const MenuItem *item = findMenuItem(itemName);
+    const QString caption = item ? menuCaption(item->caption) : itemName;
+    m_dm.messages().failure(QStringLiteral("打开[%1]").arg(caption),
+                            QStringLiteral("程序中没有菜单项[%1]的窗口。").arg(itemName));
 }
 
 QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, const QString &placement, const QString &style)
@@ -457,7 +462,7 @@ void MainWindow::changeAccountSet()
     if (refuseSwitchWithOpenWindows(QStringLiteral("切换帐套")))
         return;
     if (!m_dialogs.contains(QStringLiteral("XT_ChangeZT"))) {
-        openChildItem(QStringLiteral("XT_ChangeZT"));
+        reportMissingForm(QStringLiteral("XT_ChangeZT"));
         return;
     }
     if (!closeChildWindows())
@@ -480,7 +485,7 @@ void MainWindow::reLogin()
     if (refuseSwitchWithOpenWindows(QStringLiteral("切换用户")))
         return;
     if (!m_dialogs.contains(QStringLiteral("XT_ReLogin"))) {
-        openChildItem(QStringLiteral("XT_ReLogin"));
+        reportMissingForm(QStringLiteral("XT_ReLogin"));
         return;
     }
     if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == DialogOutcome::Accepted) {
@@ -492,7 +497,7 @@ void MainWindow::reLogin()
 void MainWindow::restoreBackup()
 {
     if (!m_dialogs.contains(QStringLiteral("XT_Restore"))) {
-        openChildItem(QStringLiteral("XT_Restore"));
+        reportMissingForm(QStringLiteral("XT_Restore"));
         return;
     }
     if (!closeChildWindows())
@@ -506,7 +511,7 @@ void MainWindow::restoreBackup()
 void MainWindow::updateDatabase()
 {
     if (!m_dialogs.contains(QStringLiteral("XT_UpdateDB"))) {
-        openChildItem(QStringLiteral("XT_UpdateDB"));
+        reportMissingForm(QStringLiteral("XT_UpdateDB"));
         return;
     }
     m_dialogs.value(QStringLiteral("XT_UpdateDB"))();

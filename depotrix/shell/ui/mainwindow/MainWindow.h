@@ -34,7 +34,7 @@ public:
     explicit MainWindow(DataModule &dm, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Forms of the other parts of the program join here; an item without one opens a placeholder.
+    // Forms of the other parts of the program join here; an item without one opens nothing and says so.
     // A child fills the child area ("F") unless its form asks for another placement.
     void registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement = QStringLiteral("F"));
     void registerDialog(const QString &itemName, DialogRunner runner);
@@ -73,6 +73,7 @@ private:
     void buildStatusBar();
     void openChildItem(const QString &itemName);
     void runDialogItem(const QString &itemName);
+    void reportMissingForm(const QString &itemName);
     bool refuseSwitchWithOpenWindows(const QString &what);
     // Closes every child window but the navigator; false when one refused to close.
     bool closeChildWindows();

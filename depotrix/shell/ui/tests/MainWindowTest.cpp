@@ -48,6 +48,14 @@ protected:
         s.accountSetName = QStringLiteral("演示帐套");
         s.menuRights = QStringLiteral("'XT','YW','ZL','RK_RKD','CK_CKD','ZL_SPZL','XT_ReLogin','XT_ChangeZT','XT_Backup'");
         window = std::make_unique<MainWindow>(dm);
+        // Stand-ins for the forms the program joins to these items; the window's protocol is what
+        // these tests look at.
+        for (const char *item : {"RK_RKD", "CK_CKD", "ZL_SPZL"})
+            window->registerChildForm(QString::fromLatin1(item), [] { return new QWidget; });
+        window->registerDialog(QStringLiteral("CK_BHD"), [this] {
+            ++replenishmentRuns;
+            return DialogOutcome::Cancelled;
+        });
         window->resize(1000, 700);
         window->show();
         window->showNavigator();
@@ -75,6 +83,7 @@ protected:
     RecordingLauncher launcher;
     DataModule dm{folder.path(), messages, launcher};
     std::unique_ptr<MainWindow> window;
+    int replenishmentRuns = 0;
 };
 
 TEST_F(MainWindowTest, OpeningAnItemTwiceKeepsOneWindowAndOneTab)
@@ -129,12 +138,14 @@ TEST_F(MainWindowTest, ItemsWithoutTheRightDoNothingFromAnyEntryExceptThoseThatA
     EXPECT_NE(window->openChild(QStringLiteral("RK_RKD")), nullptr);
     // The replenishment list opens for everyone.
     navigator->followLink(QUrl(QStringLiteral("ShowForm2103")));
-    EXPECT_NE(window->openChild(QStringLiteral("CK_BHD")), nullptr);
+    EXPECT_EQ(replenishmentRuns, 1);
     // Links that are not commands go to the desktop, never into the program.
     navigator->followLink(QUrl(QStringLiteral("https://example.org/help")));
     EXPECT_EQ(launcher.opened, QStringList{QStringLiteral("https://example.org/help")});
     navigator->followLink(QUrl(QStringLiteral("ShowForm7777")));
-    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 3);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(replenishmentRuns, 1);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, SwitchingUserIsRefusedWhileOtherWindowsAreOpen)
@@ -285,7 +296,7 @@ TEST_F(MainWindowTest, AnExistingManualIsOpenedWithoutAWord)
     EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(manual).toString()});
 }
 
-TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
+TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
 {
     dm.state().currentLoginName = QStringLiteral("admin");
     window->applyMenuRights();
@@ -300,12 +311,17 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaAndPlaceholdersAreCentred)
     EXPECT_EQ(window->openChild(QStringLiteral("XT_BBGS"))->geometry().topLeft(), QPoint(0, 0));
     EXPECT_LT(window->openChild(QStringLiteral("XT_BBGS"))->width(), layout.clientWidth);
 
+    window->registerChildForm(QStringLiteral("KC_KCBJ"), [] {
+        auto *form = new QWidget;
+        form->resize(400, 200);
+        return form;
+    }, QStringLiteral("C"));
     window->runMenuItem(QStringLiteral("KC_KCBJ"));
-    const QRect placeholder = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
-    EXPECT_EQ(placeholder.left(), (layout.clientWidth - placeholder.width()) / 2);
+    const QRect centred = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
+    EXPECT_EQ(centred.left(), (layout.clientWidth - centred.width()) / 2);
     // It keeps the size it chose for itself.
-    EXPECT_GE(placeholder.width(), 400);
-    EXPECT_GE(placeholder.height(), 200);
+    EXPECT_GE(centred.width(), 400);
+    EXPECT_GE(centred.height(), 200);
 
     // A centred form opens wide enough to show its grid's columns.
     CachedDataSet rows;
@@ -360,17 +376,37 @@ TEST_F(MainWindowTest, AWholeMenuGrantedInTheRightsEditorIsEnabledAndReloadsTick
                                    [](const MenuItem &item) { return item.kind != MenuKind::Separator; }));
 }
 
-TEST_F(MainWindowTest, ItemsOfFunctionsStillToComeOpenAPlaceholder)
+// Every item is joined to its form where the program starts; an item left out opens no window of
+// its own and names itself, whichever way it would have opened.
+TEST_F(MainWindowTest, AnItemWithoutItsFormOpensNothingAndNamesItself)
 {
     dm.state().currentLoginName = QStringLiteral("admin");
     window->applyMenuRights();
-    window->runMenuItem(QStringLiteral("KC_KCBJ"));
-    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_KCBJ"));
-    ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->windowTitle(), QStringLiteral("货品库存报警表"));
-    auto *text = child->findChild<QLabel *>(QStringLiteral("PlaceholderText"));
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->text().contains(QStringLiteral("暂未提供")));
+    const struct {
+        const char *item;
+        const char *caption;
+    } cases[] = {
+        {"KC_KCBJ", "货品库存报警表"},  // a child window
+        {"XT_ChangePass", "密码修改"},  // a dialog
+        {"XT_ChangeZT", "帐套切换"},    // a dialog the window follows up
+        {"XT_Option", "帐套选项"},
+        {"XT_Restore", "数据恢复"},
+        {"XT_UpdateDB", "帐套升级"},
+        {"XT_ReLogin", "用户切换"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        messages.messages.clear();
+        window->runMenuItem(QString::fromLatin1(c.item));
+        EXPECT_EQ(window->openChild(QString::fromLatin1(c.item)), nullptr);
+        EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
+        EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("导航窗口")});
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
+        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("打开[%1]失败！").arg(QString::fromUtf8(c.caption))))
+            << messages.lastText().toStdString();
+        EXPECT_TRUE(messages.lastText().contains(QString::fromLatin1(c.item))) << messages.lastText().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, TheAccountSetSwitchIsFollowedUpByItsOutcome)
