@@ -2,7 +2,7 @@
 
 #include "depotrix/shell/rights/RightsString.h"
 
-DocRightsTable::DocRightsTable(QList<DocumentKind> kinds)
+DocRightsTable::DocRightsTable(QList<RightsDocumentKind> kinds)
     : m_kinds(std::move(kinds)), m_flags(m_kinds.size(), std::array<bool, kRights>{})
 {
 }

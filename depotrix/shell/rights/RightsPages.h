@@ -13,9 +13,9 @@ class DocRightsTable {
 public:
     static constexpr int kRights = 7;
 
-    explicit DocRightsTable(QList<DocumentKind> kinds = {});
+    explicit DocRightsTable(QList<RightsDocumentKind> kinds = {});
 
-    const QList<DocumentKind> &kinds() const { return m_kinds; }
+    const QList<RightsDocumentKind> &kinds() const { return m_kinds; }
     bool isSet(int row, int digit) const { return m_flags.at(row)[digit - 1]; }
     // Seeing a kind is the base of every other right on it, so setting or clearing right 1 sets or
     // clears all seven.
@@ -27,7 +27,7 @@ public:
     QString rightsString() const;
 
 private:
-    QList<DocumentKind> m_kinds;
+    QList<RightsDocumentKind> m_kinds;
     QList<std::array<bool, kRights>> m_flags;
 };
 

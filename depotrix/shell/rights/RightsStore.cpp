@@ -45,10 +45,10 @@ QList<CodeName> loadEnabledGroups(Database &db)
     return codeNames(db, QStringLiteral("SELECT BM, MC FROM BM_QXZ WHERE QY_FLAG = 'T' ORDER BY BM"));
 }
 
-QList<DocumentKind> loadDocumentKinds(Database &db)
+QList<RightsDocumentKind> loadDocumentKinds(Database &db)
 {
     const QString openingStock = QStringLiteral("QCKCD");
-    QList<DocumentKind> kinds;
+    QList<RightsDocumentKind> kinds;
     QSet<QString> seen;
     QSqlQuery q = db.exec(QStringLiteral("SELECT TableName, BillName FROM GG_TB_ZB WHERE BillName <> '' ORDER BY ID"));
     while (q.next()) {

@@ -26,7 +26,7 @@ struct HolderRights {
 };
 
 // A document kind of the rights page: the three-letter kind code and its name.
-struct DocumentKind {
+struct RightsDocumentKind {
     QString kind;
     QString name;
 };
@@ -36,7 +36,7 @@ QList<CodeName> loadRightsHolders(Database &db, RightsHolder holder);
 // Groups that may be chosen for an employee.
 QList<CodeName> loadEnabledGroups(Database &db);
 // Kinds listed by the document catalogue, then the opening-stock kind "QCKCD".
-QList<DocumentKind> loadDocumentKinds(Database &db);
+QList<RightsDocumentKind> loadDocumentKinds(Database &db);
 // Active warehouses by code, names indented four spaces per level.
 QList<CodeName> loadRightsWarehouses(Database &db);
 // Special rights: key (ZJF) and name, in their BM order.

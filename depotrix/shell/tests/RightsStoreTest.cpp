@@ -93,9 +93,9 @@ TEST_P(RightsStoreTest, ListsHoldersGroupsKindsWarehousesAndSpecialRights)
         db().exec(QStringLiteral("INSERT INTO GG_TB_ZB (ID, TableName, BillName) VALUES (?, ?, ?)"),
                   {QString::fromLatin1(t[0]).toInt(), QString::fromLatin1(t[1]),
                    t[2] ? QVariant(QString::fromUtf8(t[2])) : QVariant()});
-    const QList<DocumentKind> kinds = loadDocumentKinds(db());
+    const QList<RightsDocumentKind> kinds = loadDocumentKinds(db());
     QStringList listed;
-    for (const DocumentKind &k : kinds)
+    for (const RightsDocumentKind &k : kinds)
         listed << k.kind + u':' + k.name;
     EXPECT_EQ(listed, QStringList({QStringLiteral("RKD:入库单"), QStringLiteral("CKD:出库单"), QStringLiteral("QCKCD:期初库存单")}));
 
@@ -123,7 +123,7 @@ class ShippedRightsDataTest : public testsupport::AccountSetTest {};
 TEST_P(ShippedRightsDataTest, KindsAndSpecialRightsOfANewAccountSet)
 {
     QStringList kinds;
-    for (const DocumentKind &k : loadDocumentKinds(db()))
+    for (const RightsDocumentKind &k : loadDocumentKinds(db()))
         kinds << k.kind;
     EXPECT_EQ(kinds, QStringList({QStringLiteral("DHD"), QStringLiteral("SGD"), QStringLiteral("RKD"), QStringLiteral("CKD"),
                                   QStringLiteral("BHD"), QStringLiteral("DBD"), QStringLiteral("CLD"), QStringLiteral("ASS"),

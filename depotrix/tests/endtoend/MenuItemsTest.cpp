@@ -45,6 +45,7 @@
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
+#include "depotrix/shell/ui/rights/RightsEditorForm.h"
 #include "depotrix/shell/ui/tools/SqlConsoleForm.h"
 #include "depotrix/shell/ui/tools/SystemLogForm.h"
 #include "depotrix/shell/ui/tools/TipsForm.h"
@@ -79,13 +80,6 @@ bool isA(const QWidget *widget)
 }
 using FormCheck = bool (*)(const QWidget *);
 
-// By class name: the rights editor's header cannot share a file with the documents' forms (each has
-// its own DocumentKind).
-bool isRightsEditor(const QWidget *widget)
-{
-    return widget->inherits("RightsEditorForm");
-}
-
 // The form or dialog each child or dialog item of the menu opens. An item missing here fails the
 // test by its name, so a new item comes with its own expectation.
 const QHash<QString, FormCheck> &ownForms()
@@ -101,7 +95,7 @@ const QHash<QString, FormCheck> &ownForms()
         {QStringLiteral("XT_JZ"), isA<YearEndDialog>},
         {QStringLiteral("XT_ChangePass"), isA<PasswordChangeDialog>},
         {QStringLiteral("XT_ReLogin"), isA<SwitchUserDialog>},
-        {QStringLiteral("XT_QX"), isRightsEditor},
+        {QStringLiteral("XT_QX"), isA<RightsEditorForm>},
         {QStringLiteral("XT_DJGS"), isA<PrintFormatListForm>},
         {QStringLiteral("XT_BBGS"), isA<PrintFormatListForm>},
         {QStringLiteral("XT_PrinterSetup"), isA<QPrintDialog>},
