@@ -15,6 +15,7 @@
 #include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/CurrentStockForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
+#include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/SheetReader.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -53,6 +55,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -534,6 +537,8 @@ protected:
             EXPECT_EQ(table->decimal(row, QStringLiteral("KCCY")), Decimal(0));
         }
 
+        movementsAgree();
+
         auto *ledger = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
         ASSERT_NE(ledger, nullptr);
         for (const Expected &e : kTotalsAfterTheDay) {
@@ -544,6 +549,60 @@ protected:
             const int last = lines->rowCount() - 2;  // the row before 合  计
             EXPECT_EQ(lines->decimal(last, QStringLiteral("JCSL")), dec(e.quantity));
             EXPECT_EQ(lines->text(lines->rowCount() - 1, QStringLiteral("LX")), QStringLiteral("合  计"));
+        }
+    }
+
+    // 货品增减变动表 over both warehouses, by quantity and by amount: each movement of the day in its
+    // column, the transfer both out of 01 and into 02, and every row's closing figure its opening plus
+    // its increases less its decreases. Columns not named are empty.
+    void movementsAgree()
+    {
+        struct Movements {
+            const char *goods;
+            std::initializer_list<std::pair<const char *, const char *>> columns;
+        };
+        const Movements quantities[] = {
+            {"G1", {{"RK", "10"}, {"DR", "2"}, {"CK", "3"}, {"DC", "2"}, {"PK", "1"}, {"QM", "6"}}},
+            {"G2", {{"RK", "30"}, {"DR", "3"}, {"PY", "1"}, {"CR", "12"}, {"CK", "25"}, {"DC", "3"}, {"QM", "18"}}},
+            {"C1", {{"RK", "2"}, {"CC", "1"}, {"QM", "1"}}},
+        };
+        const Movements amounts[] = {
+            {"G1", {{"RK", "28"}, {"DR", "5.6"}, {"CK", "8.4"}, {"DC", "5.6"}, {"PK", "2.8"}, {"QM", "16.8"}}},
+            {"G2", {{"RK", "96"}, {"DR", "10.8"}, {"PY", "3.6"}, {"CR", "30"}, {"CK", "78"}, {"DC", "10.8"}, {"QM", "51.6"}}},
+            {"C1", {{"RK", "60"}, {"CC", "30"}, {"QM", "30"}}},
+        };
+        auto *form = openFromMenu<MovementReportForm>(QStringLiteral("KC_ZJBDB"));
+        ASSERT_NE(form, nullptr);
+        for (const auto &[mode, expected] : {std::pair{MovementMode::Quantity, std::span<const Movements>(quantities)},
+                                             std::pair{MovementMode::Amount, std::span<const Movements>(amounts)}}) {
+            SCOPED_TRACE(movementModeText(mode).toStdString());
+            form->modeChoice()->button(int(mode))->click();
+            form->computeAction()->trigger();
+            const CachedDataSet &table = form->report().table();
+            static const char *const increases[] = {"RK", "DR", "PY", "CR", "ZR"};
+            static const char *const decreases[] = {"CK", "DC", "PK", "CC", "ZC"};
+            for (const Movements &m : expected) {
+                SCOPED_TRACE(m.goods);
+                const int row = rowOfGoods(table, QString::fromLatin1(m.goods));
+                ASSERT_GE(row, 0);
+                EXPECT_EQ(table.decimal(row, QStringLiteral("QC")), Decimal(0));
+                Decimal balance = table.decimal(row, QStringLiteral("QC"));
+                for (const char *column : increases)
+                    balance += table.decimal(row, QString::fromLatin1(column));
+                for (const char *column : decreases)
+                    balance -= table.decimal(row, QString::fromLatin1(column));
+                EXPECT_EQ(balance, table.decimal(row, QStringLiteral("QM")));
+                const auto named = [&m](const char *column) {
+                    for (const auto &[name, value] : m.columns)
+                        if (qstrcmp(name, column) == 0)
+                            return dec(value);
+                    return Decimal(0);
+                };
+                for (const auto &columns : {std::span(increases), std::span(decreases)})
+                    for (const char *column : columns)
+                        EXPECT_EQ(table.decimal(row, QString::fromLatin1(column)), named(column)) << column;
+                EXPECT_EQ(table.decimal(row, QStringLiteral("QM")), named("QM"));
+            }
         }
     }
 
