@@ -3,6 +3,7 @@
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/accounts/RegistryRows.h"
+#include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
@@ -12,6 +13,7 @@
 #include "depotrix/documents/ui/StocktakeForm.h"
 #include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
+#include "depotrix/masterdata/ui/GoodsStockPickerDialog.h"
 #include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/CurrentStockForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
@@ -621,6 +623,8 @@ protected:
             EXPECT_TRUE(std::any_of(boxes.cbegin(), boxes.cend(), [](const QComboBox *box) {
                 return box->count() == 1 && box->itemData(0).toString() == QStringLiteral("01");
             })) << "the document's warehouse choice offers 01 alone";
+            if (qstrcmp(item, "CK_CKD") == 0)
+                expectThePickerShowsTheOwnStock(form);
             messages.replies = {MsgNo};  // leaving the new document unsaved
             window->openChild(QString::fromLatin1(item))->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -683,6 +687,23 @@ protected:
         ASSERT_GE(lines.rowCount(), 2);
         EXPECT_EQ(lines.decimal(lines.rowCount() - 2, QStringLiteral("JCSL")), Decimal(4));
         expectNoRowOfTheOtherWarehouse(lines);
+    }
+
+    // The stock-out's goods picker with stock: the stock of the document's warehouse, 01, alone.
+    void expectThePickerShowsTheOwnStock(DocumentForm *out)
+    {
+        bool shown = false;
+        answerModal<GoodsStockPickerDialog>([this, &shown](GoodsStockPickerDialog *picker) {
+            shown = true;
+            EXPECT_EQ(picker->goods().scope().warehouse, QStringLiteral("01"));
+            const CachedDataSet &rows = picker->goods().rows();
+            expectNoRowOfTheOtherWarehouse(rows);
+            const int cola = rowOfGoods(rows, kCola, QStringLiteral("BM"));
+            ASSERT_GE(cola, 0) << messages.lastText().toStdString();
+            EXPECT_EQ(rows.decimal(cola, QStringLiteral("SL")), Decimal(4));
+        });
+        out->runCommand(DocumentCommand::PickGoods);
+        EXPECT_TRUE(shown) << messages.lastText().toStdString();
     }
 
     // The report's "条件": every item of the condition dialog is looked at; those that choose a
