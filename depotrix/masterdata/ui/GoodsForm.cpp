@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/ui/GoodsForm.h"
 
 #include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/masterdata/ui/CompositionDialog.h"
 #include "depotrix/masterdata/ui/GoodsGridDelegate.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -112,6 +113,8 @@ QWidget *GoodsForm::buildToolBar()
     add(QStringLiteral("导出[&O]"), &GoodsForm::exportRows);
     add(QStringLiteral("打印[&P]"), &GoodsForm::printRows);
     add(QStringLiteral("简拼[&J]"), &GoodsForm::rebuildPinyin);
+    for (const auto &[text, kind] : {std::pair{"拆零[&L]", CompositionKind::Split}, std::pair{"组装[&Z]", CompositionKind::Assembly}})
+        m_actions << bar->addAction(QString::fromUtf8(text), this, [this, kind] { editComposition(kind); });
     add(QStringLiteral("检测[&C]"), &GoodsForm::checkData);
     add(QStringLiteral("表栏[&B]"), &GoodsForm::editColumns);
     add(QStringLiteral("图片[&T]"), &GoodsForm::showPicture);
@@ -411,6 +414,17 @@ void GoodsForm::editColumns()
         showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), GoodsController::kSettingsSection,
                              {}, this);
     });
+}
+
+void GoodsForm::editComposition(CompositionKind kind)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const CachedDataSet &rows = m_goods->rows();
+    const QString code = rows.text(row, QStringLiteral("BM")).trimmed();
+    if (!code.isEmpty() && rows.text(row, QStringLiteral("CB_FLAG")).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
+        showCompositionDialog(m_dm, kind, code, this);
 }
 
 void GoodsForm::showPicture()

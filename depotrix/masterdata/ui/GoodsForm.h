@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/masterdata/GoodsController.h"
+#include "depotrix/masterdata/composition/CompositionEditor.h"
 
 #include <QWidget>
 
@@ -52,6 +53,9 @@ public:
     void printRows();
     void rebuildPinyin();
     void editColumns();
+    // "拆零" / "组装": the split or assembly definition of the current row's goods item, unless it
+    // keeps no stock (costing "N").
+    void editComposition(CompositionKind kind);
     // "图片": the picture of the current row's goods item.
     void showPicture();
     void closeWindow();

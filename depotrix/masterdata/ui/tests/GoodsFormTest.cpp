@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -118,10 +119,8 @@ TEST_F(GoodsFormTest, GoodsAddedUnderACategoryAreThereWhenTheFormOpensAgain)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("货品资料"));
     EXPECT_EQ(form->grid()->frozenColumnCount(), 3);
-    for (const char *present : {"导入[&I]", "检测[&C]"})
-        EXPECT_NE(form->action(QString::fromUtf8(present)), nullptr);
-    for (const char *missing : {"拆零[&L]", "组装[&Z]"})
-        EXPECT_EQ(form->action(QString::fromUtf8(missing)), nullptr);
+    for (const char *present : {"导入[&I]", "检测[&C]", "拆零[&L]", "组装[&Z]"})
+        EXPECT_NE(form->action(QString::fromUtf8(present)), nullptr) << present;
 
     // An empty account set gets its first category, "01".
     selectNode(form, QStringLiteral("01"));
@@ -165,6 +164,40 @@ TEST_F(GoodsFormTest, WithoutPagingTheListFiltersWhileTypingOtherwiseOnEnter)
 
     closeForm();
     EXPECT_EQ(dm.settings().readInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize")), 20);
+}
+
+TEST_F(GoodsFormTest, SplitAndAssemblyOpenTheDefinitionOfTheCurrentGoodsUnlessItKeepsNoStock)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES ('010001', '整箱', '01', 'T', 'A'), "
+                                  "('010002', '送货服务', '01', 'T', 'N')"));
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char *goods, *action, *opened;
+    } cases[] = {{"010001", "拆零[&L]", "FormSPSplit"},
+                 {"010001", "组装[&Z]", "FormSPAssemble"},
+                 {"010002", "拆零[&L]", ""},
+                 {"010002", "组装[&Z]", ""}};
+    CachedDataSet &rows = form->goods().rows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.goods) + " " + c.action);
+        int row = 0;
+        while (row < rows.rowCount() && rows.text(row, QStringLiteral("BM")) != QLatin1String(c.goods))
+            ++row;
+        ASSERT_LT(row, rows.rowCount());
+        form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(row, 2));
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                opened = dialog->objectName();
+                dialog->close();
+            }
+        });
+        form->action(QString::fromUtf8(c.action))->trigger();
+        QCoreApplication::processEvents();  // no dialog: the answer finds none
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(GoodsFormTest, DisabledGoodsAreListedGreyOnlyWhenTheBoxIsCleared)
