@@ -4,6 +4,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/ui/values/ToolMnemonics.h"
 
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
@@ -123,6 +124,7 @@ OptionsDialog::OptionsDialog(DataModule &dm, QWidget *parent)
             m_barcodeLibrary->setText(chosen);
     });
     enableEnterAsTab(this);
+    enableToolMnemonics(this);
     guarded(dm.messages(), QStringLiteral("读取帐套选项"), [this] { m_options.load(m_dm.main()); });
     showOptions();
 }

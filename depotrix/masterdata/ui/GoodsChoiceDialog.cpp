@@ -11,6 +11,7 @@
 #include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
+#include "depotrix/shell/ui/values/ToolMnemonics.h"
 
 #include "common/Guarded.h"
 
@@ -129,6 +130,7 @@ void GoodsChoiceDialog::build(CachedDataSet &rows, bool single, const QString &g
     layout->addWidget(splitter, 1);
 
     enableEnterAsTab(this);
+    enableToolMnemonics(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &GoodsChoiceDialog::onTreeSelection);
 }
 

@@ -10,6 +10,7 @@
 #include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
+#include "depotrix/shell/ui/values/ToolMnemonics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,6 +292,7 @@ void MainWindow::reportMissingForm(const QString &itemName)
 QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, const QString &placement, const QString &style)
 {
     QMdiSubWindow *window = m_mdi->addSubWindow(form);
+    enableToolMnemonics(form);
     window->setObjectName(name);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(form->windowTitle());

@@ -15,21 +15,26 @@
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/QtWarnings.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +412,57 @@ TEST_F(MainWindowTest, AnItemWithoutItsFormOpensNothingAndNamesItself)
             << messages.lastText().toStdString();
         EXPECT_TRUE(messages.lastText().contains(QString::fromLatin1(c.item))) << messages.lastText().toStdString();
     }
+}
+
+// Alt and a tool button's letter run the button of the form that has the focus, though another open
+// form and the main menu (帮助(&H)) use the same letter; outside the forms the menu takes it.
+TEST_F(MainWindowTest, AltAndAToolButtonsLetterRunTheFocusedFormsButton)
+{
+    dm.state().currentLoginName = QStringLiteral("admin");
+    window->applyMenuRights();
+    int runs[2] = {0, 0};
+    QLineEdit *edits[2] = {nullptr, nullptr};
+    const QString items[2] = {QStringLiteral("XT_DJGS"), QStringLiteral("XT_BBGS")};
+    for (int i = 0; i < 2; ++i) {
+        window->registerChildForm(items[i], [&runs, &edits, i] {
+            auto *form = new QWidget;
+            auto *layout = new QVBoxLayout(form);
+            auto *bar = new QToolBar(form);
+            layout->addWidget(bar);
+            QObject::connect(bar->addAction(QStringLiteral("汇总[&H]")), &QAction::triggered, [&runs, i] { ++runs[i]; });
+            edits[i] = new QLineEdit(form);
+            layout->addWidget(edits[i]);
+            return form;
+        });
+        window->runMenuItem(items[i]);
+    }
+    ASSERT_TRUE(edits[0] && edits[1]);
+    QApplication::setActiveWindow(window.get());
+    edits[1]->setFocus();
+    QTest::keyClick(edits[1], Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(runs[1], 1);
+    EXPECT_EQ(runs[0], 0);
+    EXPECT_TRUE(edits[1]->text().isEmpty());
+
+    edits[0]->setFocus();
+    QTest::keyClick(edits[0], Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(runs[0], 1);
+    EXPECT_EQ(runs[1], 1);
+
+    QMenu *help = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("帮助(&H)"))
+            help = menu->menu();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisible());
+    // The offscreen platform cannot raise the popped-up menu or give it the keyboard.
+    const testsupport::AllowQtWarning noRaise(QStringLiteral("does not support raise()"));
+    const testsupport::AllowQtWarning noGrab(QStringLiteral("does not support grabbing the keyboard"));
+    window->menuBar()->setFocus();
+    QTest::keyClick(window->menuBar(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(help->isVisible());
+    help->hide();
+    EXPECT_EQ(runs[0] + runs[1], 2);
 }
 
 TEST_F(MainWindowTest, TheAccountSetSwitchIsFollowedUpByItsOutcome)
