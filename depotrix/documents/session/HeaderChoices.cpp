@@ -26,11 +26,11 @@ bool sameCode(const QString &a, const QString &b)
 
 } // namespace
 
-HeaderChoices HeaderChoices::load(Database &db, const LoginState &state, const KindTraits &traits)
+HeaderChoices HeaderChoices::load(Database &db, LoginState &state, const KindTraits &traits)
 {
     HeaderChoices choices;
-    QString unusedDefault = state.defaultWarehouse;
-    choices.warehouses = openWarehouseList(db, QString(), warehouseRightFilter(state, QStringLiteral("BM")), unusedDefault);
+    choices.warehouses
+        = openWarehouseList(db, QString(), warehouseRightFilter(state, QStringLiteral("BM")), state.defaultWarehouse);
     // The table name comes from the kind table, never from the user.
     if (!traits.kindListTable.isEmpty())
         choices.kinds = codeNames(db, QStringLiteral("SELECT BM, MC FROM ") + traits.kindListTable

@@ -18,7 +18,8 @@ struct HeaderChoices {
     QList<CodeName> kinds;
     QList<CodeName> handlers;
 
-    static HeaderChoices load(Database &db, const LoginState &state, const KindTraits &traits);
+    // An operator without a default warehouse gets the first listed one, as every warehouse list gives it.
+    static HeaderChoices load(Database &db, LoginState &state, const KindTraits &traits);
 
     const WarehouseEntry *warehouse(const QString &code) const;
     static const CodeName *find(const QList<CodeName> &list, const QString &code);

@@ -90,6 +90,16 @@ TEST_P(DocumentLifecycleTest, ANewDocumentStartsWithTheOperatorsDefaults)
     EXPECT_EQ(login.defaultWarehouse, QStringLiteral("02"));
 }
 
+TEST_P(DocumentLifecycleTest, AnOperatorWithoutADefaultWarehouseStartsInTheFirstListedOne)
+{
+    login.defaultWarehouse.clear();
+    auto s = session();
+    EXPECT_EQ(login.defaultWarehouse, QStringLiteral("01"));
+    ASSERT_EQ(s->open(kNumber), Open::Created);
+    EXPECT_EQ(s->header().text(0, QStringLiteral("CKBM")), QStringLiteral("01"));
+    EXPECT_EQ(s->header().text(0, QStringLiteral("CKMC")), QStringLiteral("主仓库"));
+}
+
 TEST_P(DocumentLifecycleTest, HeaderCheckOrder)
 {
     struct Case {

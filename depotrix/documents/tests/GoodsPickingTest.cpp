@@ -103,8 +103,8 @@ TEST_P(GoodsPickingTest, AStockOutWithoutWarehouseOpensNoPicker)
 {
     NoBatchPort batches;
     StockOutRules rules(db(), login, messages, batches);
-    login.defaultWarehouse.clear();
     auto s = session(DocumentKind::StockOut);
+    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
     s->setLineEntryRules(&rules);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     choosers.stockAnswers = {{QStringLiteral("B002")}};

@@ -209,8 +209,8 @@ TEST_P(StockOutRulesTest, GoodsAreFoundOnlyWithStockUnlessNegativeStockIsAllowed
 TEST_P(StockOutRulesTest, NothingIsEnteredBeforeTheWarehouse)
 {
     stock("P1", "5", "2.00");
-    login.defaultWarehouse.clear();
     auto s = stockOut();
+    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     s->setValue(0, QStringLiteral("SPBM"), QStringLiteral("B002"));
     s->setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
@@ -288,8 +288,8 @@ TEST_P(StockOutRulesTest, ACopiedStockInKeepsItsBatchesAndPrices)
 
 TEST_P(StockOutRulesTest, CopyingAnotherStockOutNeedsTheWarehouse)
 {
-    login.defaultWarehouse.clear();
     auto s = stockOut();
+    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     EXPECT_FALSE(rules->copyStockOutLines(*s, QStringLiteral("OLD"), 0));
     EXPECT_EQ(messages.lastText(), str("请先填写[仓库]！"));

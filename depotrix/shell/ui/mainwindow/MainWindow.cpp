@@ -57,7 +57,8 @@ MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m
     m_tabs->addTab(QStringLiteral("导航窗口"));
     m_mdi = new QMdiArea(central);
     m_mdi->setBackground(QColor(0, 128, 128));
-    m_mdi->installEventFilter(this);
+    // The viewport, not the area: the area is resized before its viewport is.
+    m_mdi->viewport()->installEventFilter(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
@@ -346,7 +347,7 @@ void MainWindow::addFormTab(QMdiSubWindow *window)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mdi && event->type() == QEvent::Resize)
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         fitNavigator();
     // The child area activates some other window while a child closes; the tab to show next is
     // decided from the tab that was current when the close began.

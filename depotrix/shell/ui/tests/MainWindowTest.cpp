@@ -235,6 +235,18 @@ TEST_F(MainWindowTest, UpdateAskedStartsTheUpdaterAfterClosing)
     EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), folder.path()}));
 }
 
+// The navigator fills the child area and follows it when the window grows or shrinks.
+TEST_F(MainWindowTest, TheNavigatorFollowsTheChildAreasSize)
+{
+    QMdiSubWindow *navigator = window->mdiArea()->findChild<QMdiSubWindow *>(QStringLiteral("NavigatorView"));
+    ASSERT_NE(navigator, nullptr);
+    for (const QSize size : {QSize(1200, 850), QSize(900, 600)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(navigator->geometry(), QRect(QPoint(0, 0), window->mdiArea()->viewport()->size()));
+    }
+}
+
 TEST_F(MainWindowTest, ClosingTheNavigatorAndReturningToItsTabBringsItBack)
 {
     window->runMenuItem(QStringLiteral("RK_RKD"));
