@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs only the Debian packages the build, the program and the tests need that are not there yet.
+# Installs only the Debian packages the build, the program and the tests need that are not there yet,
+# and the further packages named as arguments (another script's own needs).
+# Usage: scripts/install-deps.sh [package...]
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   postgresql-15 postgresql-client-15
   fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei poppler-utils python3 python3-openpyxl python3-xlwt
   xauth xvfb
+  "$@"
 )
 
 missing=()

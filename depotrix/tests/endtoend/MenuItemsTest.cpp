@@ -1,6 +1,3 @@
-#include "depotrix/FormRegistrations.h"
-#include "depotrix/accounts/RegistryRows.h"
-#include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/DataClearingDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
@@ -37,6 +34,7 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/tests/endtoend/AccountSetSteps.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
@@ -229,17 +227,10 @@ class MenuItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(createAccountSet());
-        LoginDialog login(*dm);
-        login.loginName()->setCurrentText(QStringLiteral("admin"));
-        login.password()->setText(QStringLiteral("806"));
-        login.logIn();
-        ASSERT_EQ(login.result(), QDialog::Accepted) << messages.lastText().toStdString();
-        window = std::make_unique<MainWindow>(*dm);
-        registerForms(*window, *dm);
-        window->applyMenuRights();
-        window->resize(1280, 900);
-        window->show();
+        QString unused;  // a file account set: nothing to drop afterwards
+        ASSERT_NO_FATAL_FAILURE(createAccountSetThroughRegistry(*dm, messages, Engine::SQLite, unused));
+        window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
+        ASSERT_NE(window, nullptr);
         window->showNavigator();
         messages.messages.clear();
     }
@@ -247,25 +238,6 @@ protected:
     {
         window.reset();
         dm.reset();
-    }
-
-    void createAccountSet()
-    {
-        AccountSetRegistryDialog dialog(*dm);
-        dialog.show();
-        dialog.insertRow();
-        ASSERT_EQ(dialog.rows()->rowCount(), 1);
-        CachedDataSet &rows = *dialog.rows();
-        ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QStringLiteral("MC"))), QStringLiteral("门店")));
-        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("DBName1"));
-        ASSERT_NE(file, nullptr);
-        file->setText(QStringLiteral("shop"));
-        emit file->editingFinished();
-        ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(RegistryRows::kDefaultFlag)), QStringLiteral("T")));
-        QCoreApplication::processEvents();
-        messages.replies = {MsgYes, MsgYes};
-        ASSERT_TRUE(dialog.createDatabase(false)) << messages.lastText().toStdString();
-        messages.replies.clear();
     }
 
     void closeChild(QMdiSubWindow *child)

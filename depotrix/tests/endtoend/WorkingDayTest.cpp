@@ -1,8 +1,5 @@
-#include "depotrix/FormRegistrations.h"
-#include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
-#include "depotrix/accounts/RegistryRows.h"
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/OrderForm.h"
@@ -23,9 +20,9 @@
 #include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/tests/endtoend/AccountSetSteps.h"
 #include "depotrix/tests/endtoend/MasterDataSteps.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
 
@@ -51,7 +48,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -167,50 +163,16 @@ protected:
             PostgresAdmin::dropDatabase(*testsupport::postgresServer(), m_serverDatabase);
     }
 
-    // 帐套管理: a new, empty account set of this engine, made the default of the login list.
     void createAccountSet()
     {
-        AccountSetRegistryDialog dialog(*dm);
-        dialog.show();
-        dialog.insertRow();
-        ASSERT_EQ(dialog.rows()->rowCount(), 1);
-        CachedDataSet &rows = *dialog.rows();
-        ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QStringLiteral("MC"))), QStringLiteral("门店")));
-        if (GetParam() == Engine::SQLite) {
-            enterText(dialog.findChild<QLineEdit *>(QStringLiteral("DBName1")), QStringLiteral("shop"));
-        } else {
-            const ConnectionSpec server = *testsupport::postgresServer();
-            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(RegistryRows::kServerFlag)), QStringLiteral("T")));
-            QCoreApplication::processEvents();
-            m_serverDatabase = QStringLiteral("e2e_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-            enterText(dialog.findChild<QLineEdit *>(QStringLiteral("ServerName")),
-                      (server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host) + u',' + QString::number(server.port));
-            enterText(dialog.findChild<QLineEdit *>(QStringLiteral("DBName2")), m_serverDatabase);
-            enterText(dialog.findChild<QLineEdit *>(QStringLiteral("UserID")), server.user);
-            enterText(dialog.findChild<QLineEdit *>(QStringLiteral("UserPass")), server.password);
-            ASSERT_EQ(dialog.rowAt(0).dbType, 1);
-        }
-        ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(RegistryRows::kDefaultFlag)), QStringLiteral("T")));
-        QCoreApplication::processEvents();
-        messages.replies = {MsgYes, MsgYes};
-        ASSERT_TRUE(dialog.createDatabase(false)) << messages.lastText().toStdString();
-        messages.replies.clear();
+        createAccountSetThroughRegistry(*dm, messages, GetParam(), m_serverDatabase);
     }
 
-    // The login dialog, then the main window with every form joined to its menu item.
     void logIn(const QString &name, const QString &password)
     {
         window.reset();
-        LoginDialog login(*dm);
-        login.loginName()->setCurrentText(name);
-        login.password()->setText(password);
-        login.logIn();
-        ASSERT_EQ(login.result(), QDialog::Accepted) << messages.lastText().toStdString();
-        window = std::make_unique<MainWindow>(*dm);
-        registerForms(*window, *dm);
-        window->applyMenuRights();
-        window->resize(1280, 900);
-        window->show();
+        window = logInThroughDialog(*dm, messages, name, password);
+        ASSERT_NE(window, nullptr);
     }
 
     template <typename Form>
