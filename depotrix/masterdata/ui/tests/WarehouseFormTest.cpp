@@ -92,6 +92,13 @@ TEST_F(WarehouseFormTest, AnEmptyTableGetsItsFirstWarehouseAndASubWarehouseIsAdd
     form->navigator()->button(RecordNavigator::Delete)->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("请先删除该仓库的下级仓库！"));
     EXPECT_EQ(rows.rowCount(), 1);
+
+    // A warehouse renamed under the root shows its new name in the tree once saved.
+    ASSERT_TRUE(rows.setData(rows.index(parentRow, rows.fieldIndex(QStringLiteral("MC"))), QStringLiteral("主仓库")));
+    form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_NE(node(form, QStringLiteral("01.主仓库")), nullptr);
+    EXPECT_EQ(node(form, QStringLiteral("01.第一类")), nullptr);
 }
 
 } // namespace
