@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace documentstest {
 
@@ -26,12 +28,19 @@ public:
         row = matchAnswers.takeFirst();
         return false;
     }
-    void showSearchGoods(CachedDataSet &, int &, bool) override {}
+    void showSearchGoods(CachedDataSet &lines, int &currentLine, bool stocktake) override
+    {
+        searches.append({currentLine, stocktake});
+        if (searchAnswer)
+            searchAnswer(lines, currentLine);
+    }
 
     QList<QStringList> pickerOptions, stockOptions;  // the lists the pickers were opened with
     QList<QStringList> pickerAnswers, stockAnswers;  // the codes each picker returns
     QList<QStringList> shownMatches;                 // "code name" of each row offered
     QList<int> matchAnswers;                         // the row chosen among the matches
+    QList<std::pair<int, bool>> searches;            // the line each search started on, stocktake or not
+    std::function<void(CachedDataSet &, int &)> searchAnswer;  // what the user does in the search
 
 private:
     static bool answer(QStringList &list, QList<QStringList> &options, QList<QStringList> &answers)

@@ -4,8 +4,8 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
+#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
-#include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
@@ -24,7 +24,6 @@ constexpr int kFocusProductQuantity = 213;
 AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::Assembly), parent),
       m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_choosers(std::make_unique<DialogGoodsChoosers>(dm, this)),
       m_assembly(std::make_unique<AssemblyDocument>(session(), dm.main(), dm.state(), dm.messages(), *m_batches))
 {
     MessageSink &messages = dm.messages();
@@ -63,8 +62,13 @@ void AssemblyForm::pickProduct()
     if (!session().isOpen() || session().isAudited())
         return;
     QStringList list{QStringLiteral("0"), QStringLiteral("0")};
-    if (m_choosers->chooseGoods(list) && !list.isEmpty())
+    if (goodsChoosers().chooseGoods(list) && !list.isEmpty())
         guarded(dataModule().messages(), QStringLiteral("选择"), [&] { m_assembly->chooseProduct(list.first(), GoodsMatch::Code); });
+}
+
+QString AssemblyForm::pictureGoods()
+{
+    return session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")) : QString();
 }
 
 bool AssemblyForm::runKindCommand(int command)

@@ -6,7 +6,6 @@
 
 class AssemblyDocument;
 class DialogBatchChoices;
-class DialogGoodsChoosers;
 class GoodsHeaderPanel;
 
 // 组装单: the product in the header, the components taken out of stock in the lines.
@@ -21,12 +20,13 @@ public:
 
 protected:
     bool runKindCommand(int command) override;
+    // The header's product goods.
+    QString pictureGoods() override;
 
 private:
     void pickProduct();
 
     std::unique_ptr<DialogBatchChoices> m_batches;
-    std::unique_ptr<DialogGoodsChoosers> m_choosers;
     std::unique_ptr<AssemblyDocument> m_assembly;
     GoodsHeaderPanel *m_panel = nullptr;
 };

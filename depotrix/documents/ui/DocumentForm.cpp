@@ -3,6 +3,7 @@
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
@@ -183,6 +184,11 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     m_grid->view()->setItemDelegate(new TypedLineDelegate(*m_session, pickerOf, run, this));
     m_grid->frozenView()->setItemDelegate(new TypedLineDelegate(*m_session, pickerOf, run, this));
     m_grid->view()->installEventFilter(this);
+    for (QTableView *view : {m_grid->view(), m_grid->frozenView()})
+        connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (index.isValid() && index.row() < m_session->lines().rowCount())
+                showPictureOf(m_session->lines().text(index.row(), QStringLiteral("SPBM")));
+        });
     layout->addWidget(m_grid, 1);
 
     auto *scanRow = new QHBoxLayout;
@@ -402,6 +408,38 @@ int DocumentForm::pickGoodsIntoLines(int row)
     return pickGoods(*m_session, goodsChoosers(), row);
 }
 
+QString DocumentForm::pictureGoods()
+{
+    const int row = currentLine();
+    return row >= 0 ? m_session->lines().text(row, QStringLiteral("SPBM")) : QString();
+}
+
+void DocumentForm::showPictureOf(const QString &goods)
+{
+    const CachedDataSet &header = m_session->header();
+    const QString warehouse = m_traits.warehouseColumns.isEmpty() || header.rowCount() == 0
+                                  ? QString()
+                                  : header.text(0, m_traits.warehouseColumns.first()).trimmed();
+    showGoodsPicture(m_dm, goods.trimmed(), warehouse, this);
+}
+
+void DocumentForm::findGoodsLine()
+{
+    const bool count = searchTakesCount();
+    const QModelIndex current = m_grid->view()->currentIndex();
+    int row = currentLine();
+    goodsChoosers().showSearchGoods(m_session->lines(), row, count);
+    if (row < 0 || row >= m_session->lines().rowCount())
+        return;
+    // The found count is what comes next; otherwise the column stays where it was.
+    QString field = QStringLiteral("SPBM");
+    if (count)
+        field = QStringLiteral("SPSL");
+    else if (current.isValid())
+        field = m_session->lines().field(current.column()).name;
+    focusLine(row, field);
+}
+
 int DocumentForm::currentLine() const
 {
     const QModelIndex index = m_grid->view()->currentIndex();
@@ -579,6 +617,8 @@ bool DocumentForm::runCommand(int command)
 {
     if (!m_session->commandEnabled(command))
         return false;
+    if (runKindCommand(command))
+        return true;
     using namespace DocumentCommand;
     auto focus = [](QWidget *control) {
         if (control)
@@ -604,6 +644,8 @@ bool DocumentForm::runCommand(int command)
             focusLine(filled, QStringLiteral("SL"));
         break;
     }
+    case ShowGoodsPicture: showPictureOf(pictureGoods()); break;
+    case FindGoodsLine: findGoodsLine(); break;
     case PrintFormatSetup: {
         const LoginState &state = m_dm.state();
         showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
@@ -616,7 +658,7 @@ bool DocumentForm::runCommand(int command)
     case PriorDocument: stepDocument(false); break;
     case NextDocument: stepDocument(true); break;
     case DeleteLine: m_session->deleteLine(currentLine()); break;
-    default: return runKindCommand(command);
+    default: return false;
     }
     return true;
 }

@@ -50,8 +50,19 @@ public:
     GoodsChoosers &goodsChoosers();
 
 protected:
-    // A command only the kind's form runs (pickers and pictures come with their kinds); true when it did.
+    // The kind's own way with a command, asked before the shared one: its own commands, and shared
+    // numbers it runs differently (its pickers, a header goods item); true when it ran it.
     virtual bool runKindCommand(int) { return false; }
+    // The goods whose picture the picture hot key shows: the current line's, unless the kind's
+    // header holds the goods the document is about.
+    virtual QString pictureGoods();
+    // Whether finding a line also takes its counted quantity (the stocktake before its audit).
+    virtual bool searchTakesCount() { return false; }
+    // The goods picture of `goods` with the stock of the document's warehouse (a transfer's source;
+    // none for kinds without a warehouse).
+    void showPictureOf(const QString &goods);
+    // Finds a line by its goods in the search dialog and makes it current.
+    void findGoodsLine();
     // The hot-key command of the picker a line column's ellipsis opens, 0 for a column without one.
     virtual int pickerCommand(const QString &field) const;
     // The goods column's picker, its codes filled from line `row` on; the last line filled, -1 for none.

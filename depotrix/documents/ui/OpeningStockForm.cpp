@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/OpeningStockForm.h"
 
+#include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include "common/Guarded.h"
@@ -30,6 +31,20 @@ OpeningStockForm::OpeningStockForm(DataModule &dm, QWidget *parent)
         if (session().header().rowCount() > 0 && m_numbers.join(session().header().text(0, QStringLiteral("ID"))))
             showNumbers();
     });
+}
+
+bool OpeningStockForm::runKindCommand(int command)
+{
+    switch (command) {
+    case DocumentCommand::PickBatch:
+        showPictureOf(pictureGoods());
+        return true;
+    case DocumentCommand::ShowGoodsPicture:
+        findGoodsLine();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void OpeningStockForm::showNumbers()

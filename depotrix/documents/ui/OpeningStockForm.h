@@ -14,6 +14,10 @@ public:
 
     QComboBox *numberList() const { return m_list; }
 
+protected:
+    // Its batch key shows the line's goods picture and its picture key finds a line.
+    bool runKindCommand(int command) override;
+
 private:
     void showNumbers();
 

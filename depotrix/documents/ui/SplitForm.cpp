@@ -4,8 +4,8 @@
 #include "depotrix/documents/split/SplitDocument.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
+#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
-#include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
@@ -26,7 +26,6 @@ constexpr int kFocusSourceQuantity = 203;
 SplitForm::SplitForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::Split), parent),
       m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_choosers(std::make_unique<DialogGoodsChoosers>(dm, this)),
       m_split(std::make_unique<SplitDocument>(session(), dm.main(), dm.state(), dm.messages(), *m_batches))
 {
     MessageSink &messages = dm.messages();
@@ -76,8 +75,13 @@ void SplitForm::pickSource()
         return;
     }
     QStringList list{warehouse, QStringLiteral("0")};
-    if (m_choosers->chooseGoodsWithStock(list) && !list.isEmpty())
+    if (goodsChoosers().chooseGoodsWithStock(list) && !list.isEmpty())
         guarded(dataModule().messages(), QStringLiteral("选择"), [&] { m_split->chooseSource(list.first(), GoodsMatch::Code); });
+}
+
+QString SplitForm::pictureGoods()
+{
+    return session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")) : QString();
 }
 
 bool SplitForm::runKindCommand(int command)

@@ -5,7 +5,6 @@
 #include <memory>
 
 class DialogBatchChoices;
-class DialogGoodsChoosers;
 class GoodsHeaderPanel;
 class SplitDocument;
 
@@ -21,12 +20,13 @@ public:
 
 protected:
     bool runKindCommand(int command) override;
+    // The header's source goods.
+    QString pictureGoods() override;
 
 private:
     void pickSource();
 
     std::unique_ptr<DialogBatchChoices> m_batches;
-    std::unique_ptr<DialogGoodsChoosers> m_choosers;
     std::unique_ptr<SplitDocument> m_split;
     GoodsHeaderPanel *m_panel = nullptr;
 };

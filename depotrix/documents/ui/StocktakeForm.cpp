@@ -66,6 +66,12 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
         if (from.column() <= flag && flag <= to.column())
             session().calculate();
     });
+    // A count typed in the search dialog follows the rules of one typed into the grid.
+    lines.setRowTextHandler(lines.fieldIndex(QStringLiteral("SPSL")), [this](int row, const QString &text) -> std::optional<QVariant> {
+        if (!session().userEdit(row, QStringLiteral("SPSL"), text))
+            return std::nullopt;
+        return session().lines().value(row, QStringLiteral("SPSL"));
+    });
     connect(&session().header(), &QAbstractItemModel::dataChanged, this, &StocktakeForm::showTotals);
     connect(&session().header(), &QAbstractItemModel::modelReset, this, &StocktakeForm::showTotals);
 
@@ -104,6 +110,11 @@ int StocktakeForm::pickerCommand(const QString &field) const
     if (field.compare(QStringLiteral("PH"), Qt::CaseInsensitive) == 0)
         return DocumentCommand::PickBatch;
     return DocumentForm::pickerCommand(field);
+}
+
+bool StocktakeForm::searchTakesCount()
+{
+    return !session().isAudited();
 }
 
 QWidget *StocktakeForm::buildPanel()

@@ -28,6 +28,7 @@ public:
 protected:
     bool runKindCommand(int command) override;
     int pickerCommand(const QString &field) const override;
+    bool searchTakesCount() override;
 
 private:
     QWidget *buildPanel();

@@ -10,12 +10,14 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include "common/Guarded.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QToolBar>
@@ -24,6 +26,12 @@
 namespace {
 
 const QString kFormat = QStringLiteral("SPBQ");
+
+// The hot-key commands of the label list (GG_KEY_HOT.XH in the range SPBQ).
+constexpr int kPickGoods = 402;
+constexpr int kShowPicture = 403;
+constexpr int kFindGoods = 404;
+constexpr int kDeleteLine = 801;
 
 } // namespace
 
@@ -85,6 +93,11 @@ LabelPrintForm::LabelPrintForm(DataModule &dm, std::unique_ptr<GoodsChoosers> ch
     layout->addWidget(bar);
     layout->addLayout(choices);
     layout->addWidget(m_grid, 1);
+
+    guarded(dm.messages(), QStringLiteral("打开"), [&] { m_hotKeys = HotKeyTable::open(dm.main(), kFormat); });
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+    enableEnterAsTab(this);
 }
 
 LabelPrintForm::~LabelPrintForm() = default;
@@ -223,4 +236,62 @@ void LabelPrintForm::showCurrentPicture()
     const QModelIndex index = m_grid->view()->currentIndex();
     if (index.isValid())
         showGoodsPicture(m_dm, m_labels->rows().text(index.row(), QStringLiteral("SPBM")), QString(), this);
+}
+
+int LabelPrintForm::currentLine() const
+{
+    const QModelIndex index = m_grid->view()->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void LabelPrintForm::findGoodsLine()
+{
+    CachedDataSet &rows = m_labels->rows();
+    int row = currentLine();
+    m_choosers->showSearchGoods(rows, row, false);
+    if (row < 0 || row >= rows.rowCount())
+        return;
+    const QModelIndex current = m_grid->view()->currentIndex();
+    const int column = current.isValid() ? current.column() : rows.fieldIndex(QStringLiteral("SPBM"));
+    m_grid->view()->setCurrentIndex(rows.index(row, column));
+    m_grid->view()->setFocus();
+}
+
+bool LabelPrintForm::runCommand(int command)
+{
+    switch (command) {
+    case kPickGoods: {
+        CachedDataSet &rows = m_labels->rows();
+        const int row = qMax(currentLine(), 0);
+        if (row < rows.rowCount())
+            m_grid->view()->setCurrentIndex(rows.index(row, rows.fieldIndex(QStringLiteral("SPBM"))));
+        m_grid->view()->setFocus();
+        chooseGoods();
+        return true;
+    }
+    case kShowPicture: showCurrentPicture(); return true;
+    case kFindGoods: findGoodsLine(); return true;
+    case kDeleteLine:
+        if (const int row = currentLine(); row >= 0)
+            m_labels->rows().deleteRow(row);
+        return true;
+    default: return false;
+    }
+}
+
+bool LabelPrintForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (const int command = m_hotKeys.findCommand(*key); command != 0) {
+        m_dm.state().currentHotKeyCommand = command;
+        runCommand(command);
+        return true;
+    }
+    // Lines come from "增加" and the pickers; Ctrl+Delete removes nothing.
+    if (watched == m_grid->view()
+        && (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/masterdata/labels/GoodsLabelList.h"
+#include "depotrix/shell/hotkeys/HotKeys.h"
 
 #include <QWidget>
 
@@ -39,8 +40,16 @@ public:
     void printFormat();
     void print();
     void showCurrentPicture();
+    // The goods search over the list; the line found becomes current.
+    void findGoodsLine();
+    // A hot-key command of the form's range; true when it ran.
+    bool runCommand(int command);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int currentLine() const;
     QString warehouse() const;
     void describeColumns();
 
@@ -52,4 +61,5 @@ private:
     QComboBox *m_warehouses = nullptr;
     QComboBox *m_categories = nullptr;
     std::function<QString()> m_chooseStockIn;
+    HotKeyTable m_hotKeys;
 };

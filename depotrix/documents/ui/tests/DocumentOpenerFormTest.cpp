@@ -2,6 +2,7 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/DocumentOpener.h"
 #include "depotrix/documents/ui/OpeningStockForm.h"
+#include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
 #include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -14,12 +15,14 @@
 #include "testsupport/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,54 @@ TEST_F(DocumentOpenerFormTest, TheOpeningStockListsItsNumbersAndANewOneAfterItsF
     // The day's numbers sort before the typed ones.
     EXPECT_EQ(list->count(), 3) << messages.lastText().toStdString();
     EXPECT_EQ(list->findText(number), 0);
+}
+
+TEST_F(DocumentOpenerFormTest, AReplenishmentListOpensInItsDialogOnTheNumberAndIsNotRemembered)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ? WHERE BM = '001'"), {QStringLiteral("'YW','CK_BHD'")});
+    db.exec(QStringLiteral("INSERT INTO BHD_ZB (ID, RQ, CKBM, JBRBM, ZDRBM, ZSL, ZJE, SH) VALUES "
+                           "('B1', '2024-03-05 00:00:00', '02', '001', '001', 3, 7.5, 'F')"));
+    db.exec(QStringLiteral("INSERT INTO BHD_MX (ID, XH, SPBM, SPMC, SL, DJ, JE) VALUES ('B1', 1, 'A001', '可乐', 3, 2.5, 7.5)"));
+    dm.state().docRights = QStringLiteral("'BHD1','BHD2','BHD3'");
+
+    messages.replies = {MsgYes};  // leaving the list never waits on a question
+    QString shownNumber;
+    int shownLines = -1;
+    // Opening the list lets events through before the dialog runs: wait for it to be there.
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        waiting.stop();
+        if (auto *dialog = qobject_cast<ReplenishmentDialog *>(modal)) {
+            shownNumber = dialog->form().session().number();
+            shownLines = dialog->form().session().lines().rowCount();
+        }
+        modal->close();
+    });
+    waiting.start(0);
+    EXPECT_EQ(openDocument(*window, dm, QStringLiteral("BHD_ZB"), QStringLiteral("B1")), nullptr);
+    waiting.stop();
+    EXPECT_EQ(shownNumber, QStringLiteral("B1")) << messages.lastText().toStdString();
+    EXPECT_EQ(shownLines, 1);
+    // Only the stock-out form and the stock reports remember the list they showed.
+    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")), QString());
+
+    // Without the menu right nothing opens.
+    db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ? WHERE BM = '001'"), {QStringLiteral("'YW'")});
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    EXPECT_EQ(openDocument(*window, dm, QStringLiteral("补货单"), QStringLiteral("B1")), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("对不起，您没有[补货单]操作权限！")));
 }
 
 TEST_F(DocumentOpenerFormTest, TheStockAdjustmentDialogSavesTheEditedRow)

@@ -1,18 +1,24 @@
 #include "depotrix/masterdata/ui/LabelPrintForm.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/StockInLinePickerDialog.h"
 
 #include "depotrix/masterdata/GoodsChoosers.h"
+#include "depotrix/masterdata/pictures/PictureCaption.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include "common/SqlDialect.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +33,15 @@ public:
     }
     bool chooseGoodsWithStock(QStringList &) override { return false; }
     bool showGoodsMatches(CachedDataSet &, int &) override { return true; }
-    void showSearchGoods(CachedDataSet &, int &, bool) override {}
+    void showSearchGoods(CachedDataSet &, int &line, bool) override
+    {
+        searchedFrom << line;
+        if (foundLine >= 0)
+            line = foundLine;
+    }
     QStringList chosen;
+    QList<int> searchedFrom;  // the current line of each search
+    int foundLine = -1;       // the line the search finds, none when negative
 };
 
 class LabelPrintFormTest : public ::testing::Test {
@@ -90,6 +103,54 @@ TEST_F(LabelPrintFormTest, EachGoodsItemChosenInThePickerGetsALine)
     EXPECT_EQ(rows.text(0, QStringLiteral("SL")), QStringLiteral("1")) << "no stock: one label";
     EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("0102"));
     EXPECT_EQ(rows.text(1, QStringLiteral("SL")), QStringLiteral("4"));
+}
+
+TEST_F(LabelPrintFormTest, ItsHotKeysPickGoodsShowThePictureFindAndDeleteALine)
+{
+    // F4 finds a goods line, as the list's hot keys are stored.
+    dm.main().exec(QStringLiteral("DELETE FROM GG_KEY_HOT"));
+    dm.main().exec(QStringLiteral("INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '搜索', 0, 115, 'SPBQ,')")
+                       .arg(dm.main().dialect().quoteIdentifier(QStringLiteral("RANGE"))));
+    auto owned = std::make_unique<NoChoosers>();
+    NoChoosers &choosers = *owned;
+    choosers.chosen = {QStringLiteral("0101"), QStringLiteral("0102")};
+    LabelPrintForm form(dm, std::move(owned));
+    CachedDataSet &rows = form.labels().rows();
+    QTableView *view = form.grid()->view();
+
+    EXPECT_TRUE(form.runCommand(402));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("0102"));
+
+    view->setCurrentIndex(rows.index(1, rows.fieldIndex(QStringLiteral("SPMC"))));
+    QString shownGoods;
+    QString shownCaption;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<GoodsPictureDialog *>(QApplication::activeModalWidget())) {
+            shownGoods = dialog->pictures().goodsCode();
+            shownCaption = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(form.runCommand(403));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownGoods, QStringLiteral("0102"));
+    EXPECT_EQ(shownCaption, goodsPictureCaption(dm.main(), dm.state(), QStringLiteral("0102"), QString()));
+
+    choosers.foundLine = 0;
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(view, &f4);
+    EXPECT_EQ(choosers.searchedFrom, QList<int>{1});
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(view->currentIndex().column(), rows.fieldIndex(QStringLiteral("SPMC")));
+
+    // Lines come only from the form's own tools; 801 deletes the current one.
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(view, &insert);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_TRUE(form.runCommand(801));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.text(0, QStringLiteral("SPBM")), QStringLiteral("0102"));
 }
 
 TEST_F(LabelPrintFormTest, TheStockInPickerHandsOverTheTickedLines)
