@@ -108,6 +108,34 @@ TEST_P(RunningAccountTest, GoodsRecordOfOneWarehouseWithItsTotal)
     EXPECT_EQ(rows(limited.table(), fields), (QStringList{u("R1|单位P1|1|10"), u("合  计||1|10")}));
 }
 
+TEST_P(RunningAccountTest, GoodsRecordsPrintPortraitAndExportUnderTheirOwnTitles)
+{
+    state.serverDate = QDate(2024, 7, 8);
+    const struct {
+        AccountSide side;
+        const char *caption;
+        const char *printTitle;
+        const char *exportTitle;
+    } cases[] = {
+        {AccountSide::StockIns, "入库记录(仓库:总仓  商品:螺母)", "入库记录", "采购入库记录"},
+        {AccountSide::StockOuts, "出库记录(仓库:总仓  商品:螺母)", "出库记录(仓库:总仓  商品:螺母)", "出库记录"},
+    };
+    for (const auto &c : cases) {
+        GoodsRecord record(db(), state, c.side, QStringLiteral("01"), QStringLiteral("A"));
+        const QString caption = record.caption(u("总仓"), u("螺母"));
+        EXPECT_EQ(caption, u(c.caption));
+        const TablePrintRequest print = record.printRequest(caption);
+        EXPECT_EQ(print.title, u(c.printTitle));
+        EXPECT_TRUE(print.pageHeader.isEmpty());
+        EXPECT_EQ(print.pageFooter, u("制表日期：2024-07-08"));
+        EXPECT_FALSE(print.landscape);
+        EXPECT_EQ(print.paperNumber, 9);
+        EXPECT_EQ(print.titleAlignment, 0);
+        EXPECT_EQ(print.headerAlignment, 0);
+        EXPECT_EQ(record.exportTitle(), u(c.exportTitle));
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(RunningAccountTest);
 
 } // namespace

@@ -12,16 +12,26 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/excel/SheetReader.h"
+#include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -188,6 +198,47 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordShowsItsLinesWithATotalAndFiltersByP
     EXPECT_EQ(table.text(1, QStringLiteral("ID")), QStringLiteral("合  计"));
     dialog.filterEdit()->setText(QStringLiteral("某"));
     EXPECT_EQ(table.rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
+{
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
+                             QStringLiteral("螺母"), nullptr);
+    ASSERT_EQ(dialog.record().table().rowCount(), 2);
+
+    const QString pdf = folder.filePath(QStringLiteral("record.pdf"));
+    sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    sharedPrinter().setOutputFileName(pdf);
+    answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
+        preview->findChild<QPrintPreviewWidget *>()->print();
+        preview->accept();
+    });
+    dialog.print();
+    sharedPrinter().setOutputFileName({});
+    ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
+    const QString text = pdfText(pdf);
+    for (const char *shown : {"出库记录(仓库:总仓", "螺母)", "C1", "制表日期："})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+
+    const QString workbook = folder.filePath(QStringLiteral("record.xlsx"));
+    QString proposed;
+    answerModal<QFileDialog>([&](QFileDialog *save) {
+        proposed = save->selectedFiles().value(0);
+        save->selectFile(workbook);
+        static_cast<QDialog *>(save)->accept();
+    });
+    dialog.exportTable();
+    EXPECT_EQ(QFileInfo(proposed).completeBaseName(), QStringLiteral("出库记录")) << proposed.toStdString();
+    const SheetData sheet = readSheet(workbook);
+    ASSERT_FALSE(sheet.columns.isEmpty());
+    EXPECT_EQ(sheet.columns.first(), QStringLiteral("出库记录"));
+    ASSERT_EQ(sheet.rows.size(), 3);  // the captions, the line and the total
+    EXPECT_EQ(sheet.rows[1].value(1).toString(), QStringLiteral("C1"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 } // namespace
