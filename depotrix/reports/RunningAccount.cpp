@@ -74,6 +74,11 @@ QString RunningAccount::documentTitle() const
     return isStockIn(m_side) ? QStringLiteral("入库单") : QStringLiteral("出库单");
 }
 
+QString RunningAccount::partnerPickerKind() const
+{
+    return isStockIn(m_side) ? QStringLiteral("GHS") : QStringLiteral("KH");
+}
+
 void RunningAccount::defineFields()
 {
     for (const Column &column : columns()) {

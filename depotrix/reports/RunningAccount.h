@@ -30,6 +30,8 @@ public:
     QString caption() const;
     QString reportKey() const;      // the condition builder's key, "LSZ_RK"
     QString documentTitle() const;  // the kind a double click opens, "入库单"
+    // The partner picker starts on the suppliers ("GHS") of stock-ins, the customers ("KH") of stock-outs.
+    QString partnerPickerKind() const;
     CachedDataSet &table() { return m_table; }
 
     // `conditions` are the condition builder's bound fragments. Throws DbError.

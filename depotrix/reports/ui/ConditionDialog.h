@@ -7,6 +7,8 @@
 #include <optional>
 
 class DataModule;
+class GoodsFilterField;
+class PartnerFilterField;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -36,7 +38,9 @@ public:
     QComboBox *choiceBox() const { return m_choices; }
     QLineEdit *numberEdit() const { return m_number; }
     QLineEdit *textEdit() const { return m_text; }
-    QLineEdit *partnerEdit() const { return m_partnerCode; }
+    QLineEdit *partnerEdit() const;
+    PartnerFilterField *partnerField() const { return m_partner; }
+    GoodsFilterField *goodsField() const { return m_goods; }
     QCheckBox *autoSaveBox() const { return m_autoSave; }
 
     void addCondition();
@@ -48,10 +52,6 @@ private:
     QWidget *buildPages();
     void showItem(int row);
     void fillChoices(const ConditionItem &item);
-    void lookUpPartner();
-    void choosePartner();
-    void lookUpGoods(bool exactCode);
-    void chooseGoods();
     void showConditions();
     const ConditionItem *currentItem() const;
 
@@ -65,10 +65,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_itemLabel = nullptr;
     QComboBox *m_choices = nullptr;
-    QLineEdit *m_partnerCode = nullptr;
-    QLabel *m_partnerName = nullptr;
-    QLineEdit *m_goodsCode = nullptr;
-    QLabel *m_goodsName = nullptr;
+    PartnerFilterField *m_partner = nullptr;
+    GoodsFilterField *m_goods = nullptr;
     QButtonGroup *m_comparison = nullptr;
     QLineEdit *m_number = nullptr;
     QLineEdit *m_text = nullptr;

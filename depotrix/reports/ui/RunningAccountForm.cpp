@@ -1,5 +1,6 @@
 #include "depotrix/reports/ui/RunningAccountForm.h"
 
+#include "depotrix/reports/ui/CodeFilterFields.h"
 #include "depotrix/reports/ui/ConditionDialog.h"
 
 #include "common/Database.h"
@@ -22,13 +23,18 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
 {
     hideCategory();
     choosePeriod(QStringLiteral("今天"));
-    m_partner = new QLineEdit(this);
+    m_partner = new PartnerFilterField(dm, m_account->partnerPickerKind(), this);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("往来单位："), this));
     optionsLayout()->addWidget(m_partner);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &RunningAccountForm::editConditions);
     grid()->setToolTip(QStringLiteral("双击－打开单据"));
     connect(grid()->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+}
+
+QLineEdit *RunningAccountForm::partnerEdit() const
+{
+    return m_partner->codeEdit();
 }
 
 void RunningAccountForm::editConditions()
@@ -46,7 +52,7 @@ void RunningAccountForm::setConditions(const QList<ConditionItem> &items, const 
 
 void RunningAccountForm::computeReport(const PeriodStockRequest &request)
 {
-    m_account->compute({request.from, request.to, request.warehouse, m_partner->text().trimmed()},
+    m_account->compute({request.from, request.to, request.warehouse, m_partner->code().trimmed()},
                        renderConditions(m_dm.main().dialect(), m_items, m_conditions));
     grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("SL,JE"));
 }

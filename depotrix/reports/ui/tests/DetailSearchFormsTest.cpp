@@ -1,3 +1,4 @@
+#include "depotrix/reports/ui/CodeFilterFields.h"
 #include "depotrix/reports/ui/DocumentSearchForm.h"
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
@@ -11,6 +12,7 @@
 #include "common/Decimal.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/tests/PdfText.h"
@@ -34,6 +36,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,51 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
     ASSERT_EQ(sheet.rows.size(), 3);  // the captions, the line and the total
     EXPECT_EQ(sheet.rows[1].value(1).toString(), QStringLiteral("C1"));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheSearchTakesAGoodsCodeByItsNameAndKeepsAnUnmatchedOne)
+{
+    auto *form = openFromMenu<DocumentSearchForm>(QStringLiteral("CX_FindDJ"));
+    ASSERT_NE(form, nullptr);
+    GoodsFilterField *goods = form->goodsField();
+    goods->codeEdit()->setText(QStringLiteral("母"));
+    goods->lookUp();
+    EXPECT_EQ(goods->code(), QStringLiteral("B"));
+    EXPECT_EQ(goods->name(), QStringLiteral("螺母"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+    // Typing empties the name; a code that matches nothing is warned about and searched as typed.
+    goods->codeEdit()->setText(QStringLiteral("ZZ"));
+    emit goods->codeEdit()->textEdited(QStringLiteral("ZZ"));
+    EXPECT_TRUE(goods->name().isEmpty());
+    goods->lookUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的") + dm.state().goodsWord + QStringLiteral("！"));
+    EXPECT_EQ(goods->code(), QStringLiteral("ZZ"));
+}
+
+TEST_F(DetailSearchFormsTest, TheStockInAccountLooksUpItsPartnerAndPicksAmongTheSuppliers)
+{
+    dm.main().exec(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('S1', ?, 'GYS', 'T')"), {QStringLiteral("供应商甲")});
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("RK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    PartnerFilterField *partner = form->partnerField();
+    partner->codeEdit()->setText(QStringLiteral("gys"));
+    partner->lookUp();
+    EXPECT_EQ(partner->code(), QStringLiteral("S1"));
+    EXPECT_EQ(partner->name(), QStringLiteral("供应商甲"));
+    partner->codeEdit()->setText(QStringLiteral("none"));
+    partner->lookUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的往来单位！"));
+    EXPECT_TRUE(partner->code().isEmpty());
+
+    bool shown = false;
+    answerModal<PartnerChoiceDialog>([&](PartnerChoiceDialog *) { shown = true; });
+    partner->pickButton()->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->account().partnerPickerKind(), QStringLiteral("GHS"));
 }
 
 } // namespace
