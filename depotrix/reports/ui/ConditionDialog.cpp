@@ -55,7 +55,7 @@ std::optional<Page> pageOf(const QString &kind)
 } // namespace
 
 ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey, const std::optional<QList<ReportField>> &fields,
-                                 QWidget *parent)
+                                 QWidget *parent, const QList<ReportField> &userFields)
     : QDialog(parent), m_dm(dm), m_reportKey(reportKey.isEmpty() ? kSharedKey : reportKey)
 {
     setWindowTitle(QStringLiteral("设置查询.检索.汇总条件"));
@@ -108,10 +108,11 @@ ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey, const
     else
         m_autoSave->setChecked(m_dm.settings().readBool(kSection, kAutoSave, false));
 
-    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &fields] {
+    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &fields, &userFields] {
         Database &db = m_dm.main();
         const QString &word = m_dm.state().goodsWord;
-        m_items = fields ? matchSharedItems(db, *fields, word) : loadConditionItems(db, m_reportKey, word);
+        m_items = fields ? matchSharedItems(db, *fields, word)
+                         : withSharedItemsFor(db, loadConditionItems(db, m_reportKey, word), userFields, word);
         m_conditions = loadSavedConditions(db, m_dm.state().currentUserCode, m_reportKey);
     });
     for (const ConditionItem &item : m_items)

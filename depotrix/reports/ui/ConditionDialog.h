@@ -25,9 +25,10 @@ class QTableWidget;
 class ConditionDialog : public QDialog {
     Q_OBJECT
 public:
-    // `fields`: a report that offers its own fields gets the shared items matching them.
+    // `fields`: a report that offers its own fields gets the shared items matching them. Otherwise the
+    // report key's items, followed by the shared items matching `userFields` (its user-defined ones).
     ConditionDialog(DataModule &dm, const QString &reportKey, const std::optional<QList<ReportField>> &fields,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, const QList<ReportField> &userFields = {});
 
     const QList<ConditionItem> &items() const { return m_items; }
     const QList<QueryCondition> &conditions() const { return m_conditions; }

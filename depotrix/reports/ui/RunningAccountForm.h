@@ -11,7 +11,8 @@ class PartnerFilterField;
 class QLineEdit;
 
 // 入库流水帐 / 出库流水帐: the frame with the dates, the warehouse, the partner code ("往来单位：", with
-// its match list and picker) and the conditions of 条件[&T]; a double click opens the line's document.
+// its match list and picker), the conditions of 条件[&T] and the column layout of 表栏[&B]; a double
+// click opens the line's document.
 class RunningAccountForm : public ReportForm {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     void setDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
     void setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions);
     void editConditions();
+    // "表栏[&B]": the operator's captions, widths and shown columns of the grid.
+    void editColumns();
     void openRow(int row);
 
 protected:

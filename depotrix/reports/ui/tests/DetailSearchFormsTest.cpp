@@ -1,4 +1,5 @@
 #include "depotrix/reports/ui/CodeFilterFields.h"
+#include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/DocumentSearchForm.h"
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
@@ -17,6 +18,7 @@
 #include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
@@ -30,6 +32,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -154,7 +157,8 @@ TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
     CachedDataSet &table = form->account().table();
     ASSERT_EQ(table.rowCount(), 2);
     EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
-    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7"));
+    // Quantities show two decimals, as the account set's formats give them.
+    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7.00"));
     form->openRow(0);
     QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
     ASSERT_NE(child, nullptr);
@@ -287,6 +291,54 @@ TEST_F(DetailSearchFormsTest, TheStockInAccountLooksUpItsPartnerAndPicksAmongThe
     partner->pickButton()->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(form->account().partnerPickerKind(), QStringLiteral("GHS"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheAccountShowsTheUserDefinedFieldsTheOperatorsLayoutTicks)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("delete from GG_ZD"));
+    db.exec(QStringLiteral("insert into GG_ZD (MC, LX, KD, XSW, SM, XH) values ('DEF1', ?, 20, 0, ?, 1), ('DEF2', ?, 20, 0, ?, 2)"),
+            {QStringLiteral("字符型"), QStringLiteral("批次说明"), QStringLiteral("字符型"), QStringLiteral("产地")});
+    db.exec(QStringLiteral("update CKD_MX set DEF1 = ? where SPBM = 'A'"), {QStringLiteral("甲批")});
+    // The operator has ticked 批次说明 in the account's layout; 产地 stays as the account defines it.
+    RunningAccount probe(db, dm.state(), AccountSide::StockOuts);
+    const int def1 = probe.table().fieldIndex(QStringLiteral("DEF1"));
+    const int def2 = probe.table().fieldIndex(QStringLiteral("DEF2"));
+    ASSERT_GE(def1, 0);
+    db.exec(QStringLiteral("insert into GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay) "
+                           "values (?, ?, ?, ?, '', 0, 'T')"),
+            {dm.state().currentUserCode, probe.layoutKey(), def1, QStringLiteral("批次说明")});
+
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("CK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->grid()->isColumnHidden(def1));
+    EXPECT_TRUE(form->grid()->isColumnHidden(def2));
+    EXPECT_EQ(form->account().table().field(def1).caption(), QStringLiteral("批次说明"));
+    form->computeAction()->trigger();
+    EXPECT_EQ(form->account().table().text(0, QStringLiteral("DEF1")), QStringLiteral("甲批"));
+
+    // A shared condition item labelled like a user-defined field joins the account's own items.
+    db.exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values ('PUBLIC', 99, ?, 'string', '')"),
+            {QStringLiteral("批次说明")});
+    int batchItems = -1;
+    int originItems = -1;
+    answerModal<ConditionDialog>([&](ConditionDialog *dialog) {
+        batchItems = int(dialog->itemList()->findItems(QStringLiteral("批次说明"), Qt::MatchExactly).size());
+        originItems = int(dialog->itemList()->findItems(QStringLiteral("产地"), Qt::MatchExactly).size());
+    });
+    form->findChild<QAction *>(QStringLiteral("tbTJ"))->trigger();
+    EXPECT_EQ(batchItems, 1);
+    EXPECT_EQ(originItems, 0) << "no shared item is labelled 产地";
+
+    bool shown = false;
+    answerModal<GridLayoutDialog>([&](GridLayoutDialog *dialog) { shown = dialog->windowTitle() == QStringLiteral("表栏设置"); });
+    form->findChild<QAction *>(QStringLiteral("tbBL"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 } // namespace
