@@ -138,12 +138,12 @@ void RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
     // Where each field's value is in the query: the fixed columns in their order, then DEF1..DEF5.
     // A user-defined field of another name, or of a type the program does not know, stays empty.
     QList<int> source(m_table.fieldCount(), -1);
-    for (int f = 0; f < m_table.fieldCount(); ++f) {
+    for (int f = 0; f < fixed; ++f)
+        source[f] = f;
+    for (int f = fixed; f < m_table.fieldCount(); ++f) {
         const DataField field = m_table.field(f);
         const int userColumn = int(userFieldColumns().indexOf(field.name.toUpper()));
-        if (f < fixed)
-            source[f] = f;
-        else if (userColumn >= 0 && field.stored)
+        if (userColumn >= 0 && field.stored)
             source[f] = fixed + userColumn;
     }
     QList<QVariantList> rows;
