@@ -33,6 +33,12 @@ GoodsRecord::GoodsRecord(Database &db, const LoginState &state, AccountSide side
     applyCostHiding(m_table, m_state);
 }
 
+QString GoodsRecord::caption(const QString &warehouseName, const QString &goodsName) const
+{
+    return (m_side == AccountSide::StockIns ? QStringLiteral("入库记录") : QStringLiteral("出库记录")) +
+           QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName + u')';
+}
+
 void GoodsRecord::compute(const QDate &from, const QDate &to)
 {
     SqlStatement statement{QStringLiteral("select Z.RQ, Z.ID, Z.DWMC, M.SL, M.DJ, M.JE, Z.JBRMC, Z.BZ from %1_ZB Z "
@@ -73,4 +79,21 @@ void GoodsRecord::filterByPartner(const QString &text)
     showRows(m_table, m_rows, [&text](const QVariantList &row) {
         return text.isEmpty() || row[DWMC].toString().contains(text, Qt::CaseInsensitive);
     });
+}
+
+TablePrintRequest GoodsRecord::printRequest(const QString &caption) const
+{
+    TablePrintRequest print;
+    print.title = m_side == AccountSide::StockIns ? QStringLiteral("入库记录") : caption;
+    print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
+    print.paperNumber = 9;
+    print.landscape = false;
+    print.titleAlignment = 0;
+    print.headerAlignment = 0;
+    return print;
+}
+
+QString GoodsRecord::exportTitle() const
+{
+    return m_side == AccountSide::StockIns ? QStringLiteral("采购入库记录") : QStringLiteral("出库记录");
 }

@@ -3,6 +3,7 @@
 #include "depotrix/reports/RunningAccount.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/printing/TablePrint.h"
 
 #include <QDate>
 #include <QList>
@@ -20,11 +21,18 @@ class GoodsRecord {
 public:
     GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse, const QString &goods);
 
+    // "入库记录(仓库:<warehouse>  商品:<goods>)".
+    QString caption(const QString &warehouseName, const QString &goodsName) const;
     CachedDataSet &table() { return m_table; }
     // Throws DbError.
     void compute(const QDate &from, const QDate &to);
     // The rows whose partner name contains `text` (all rows, the total too, for an empty text).
     void filterByPartner(const QString &text);
+    // The plain print, portrait on A4: the stock-in record is titled "入库记录" alone, the stock-out
+    // record by the window's caption.
+    TablePrintRequest printRequest(const QString &caption) const;
+    // The workbook's title: "采购入库记录" or "出库记录".
+    QString exportTitle() const;
 
 private:
     Database &m_db;

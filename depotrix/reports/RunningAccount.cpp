@@ -40,12 +40,15 @@ const QList<Column> &columns()
         {"JBRMC", "经办人", 8, ClientFieldKind::Text, true},
         {"ZDR", "制单人", 8, ClientFieldKind::Text, true},
         {"SHR", "审核人", 8, ClientFieldKind::Text, true},
-        {"DEF1", "", 10, ClientFieldKind::Text, false},
-        {"DEF2", "", 10, ClientFieldKind::Text, false},
-        {"DEF3", "", 10, ClientFieldKind::Text, false},
-        {"DEF4", "", 10, ClientFieldKind::Text, false},
-        {"DEF5", "", 10, ClientFieldKind::Text, false},
     };
+    return all;
+}
+
+// The line columns a user-defined field (GG_ZD) may name; the query reads them after the fixed columns.
+const QStringList &userFieldColumns()
+{
+    static const QStringList all{QStringLiteral("DEF1"), QStringLiteral("DEF2"), QStringLiteral("DEF3"),
+                                 QStringLiteral("DEF4"), QStringLiteral("DEF5")};
     return all;
 }
 
@@ -69,9 +72,19 @@ QString RunningAccount::reportKey() const
     return isStockIn(m_side) ? QStringLiteral("LSZ_RK") : QStringLiteral("LSZ_CK");
 }
 
+QString RunningAccount::layoutKey() const
+{
+    return isStockIn(m_side) ? QStringLiteral("FormCX_LSZ_RK") : QStringLiteral("FormCX_LSZ_CK");
+}
+
 QString RunningAccount::documentTitle() const
 {
     return isStockIn(m_side) ? QStringLiteral("入库单") : QStringLiteral("出库单");
+}
+
+QString RunningAccount::partnerPickerKind() const
+{
+    return isStockIn(m_side) ? QStringLiteral("GHS") : QStringLiteral("KH");
 }
 
 void RunningAccount::defineFields()
@@ -91,8 +104,18 @@ void RunningAccount::defineFields()
             m_table.updateField(index, field);
         }
     }
+    // The user-defined line fields follow, hidden until the operator's column layout shows them.
+    addCustomFields(m_table, m_db, CustomFieldAccess::ReadOnly);
     m_table.setReadOnly(true);
     applyCostHiding(m_table, m_state);
+}
+
+QList<ReportField> RunningAccount::userFields() const
+{
+    QList<ReportField> fields;
+    for (int f = int(columns().size()); f < m_table.fieldCount(); ++f)
+        fields.append({m_table.field(f).name, m_table.field(f).caption()});
+    return fields;
 }
 
 void RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions)
@@ -111,15 +134,30 @@ void RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
         appendFragment(statement, {QStringLiteral(" and Z.DWBM = ?"), {request.partner}});
     appendFragment(statement, conditions);
     statement.sql += QStringLiteral(" order by Z.RQ, Z.ID, M.XH");
+    const int fixed = int(columns().size());
+    // Where each field's value is in the query: the fixed columns in their order, then DEF1..DEF5.
+    // A user-defined field of another name, or of a type the program does not know, stays empty.
+    QList<int> source(m_table.fieldCount(), -1);
+    for (int f = 0; f < fixed; ++f)
+        source[f] = f;
+    for (int f = fixed; f < m_table.fieldCount(); ++f) {
+        const DataField field = m_table.field(f);
+        const int userColumn = int(userFieldColumns().indexOf(field.name.toUpper()));
+        if (userColumn >= 0 && field.stored)
+            source[f] = fixed + userColumn;
+    }
     QList<QVariantList> rows;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
     while (query.next()) {
         QVariantList row(m_table.fieldCount());
         for (int f = 0; f < m_table.fieldCount(); ++f) {
-            const QVariant value = query.value(f);
-            if (f == 0)
+            if (source[f] < 0)
+                continue;
+            const QVariant value = query.value(source[f]);
+            const DataField field = m_table.field(f);
+            if (field.kind == FieldKind::DateTime)
                 row[f] = toDateTime(value).date();
-            else if (m_table.field(f).name.size() == 2 && (f >= 9 && f <= 11))
+            else if (field.isNumeric())
                 row[f] = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
             else
                 row[f] = value.toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/reports/conditions/ConditionItems.h"
+
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -22,15 +24,23 @@ struct RunningAccountRequest {
 
 // 入库流水帐 / 出库流水帐: the audited stock-in or stock-out lines of a date range one by one, in date,
 // number and line order. A line whose goods has no category keeps its place (with an empty category).
+// The user-defined line fields of GG_ZD follow the fixed columns, hidden, under their own captions.
 // Headless; the form shows table().
 class RunningAccount {
 public:
+    // Reads the user-defined fields: throws DbError.
     RunningAccount(Database &db, const LoginState &state, AccountSide side);
 
     QString caption() const;
     QString reportKey() const;      // the condition builder's key, "LSZ_RK"
+    QString layoutKey() const;      // the operator's column layout, "FormCX_LSZ_RK"
     QString documentTitle() const;  // the kind a double click opens, "入库单"
+    // The partner picker starts on the suppliers ("GHS") of stock-ins, the customers ("KH") of stock-outs.
+    QString partnerPickerKind() const;
     CachedDataSet &table() { return m_table; }
+    // The user-defined line fields under their captions: the conditions may offer the shared items
+    // matching them besides the account's own.
+    QList<ReportField> userFields() const;
 
     // `conditions` are the condition builder's bound fragments. Throws DbError.
     void compute(const RunningAccountRequest &request, const SqlCondition &conditions);

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSharedKey = QStringLiteral("PUBLIC");
@@ -99,6 +101,19 @@ QList<ConditionItem> matchSharedItems(Database &db, const QList<ReportField> &fi
         }
     }
     return items;
+}
+
+QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items, const QList<ReportField> &fields,
+                                        const QString &goodsWord)
+{
+    QList<ConditionItem> all = items;
+    if (fields.isEmpty())
+        return all;
+    // A condition finds its item by label: a second item of the same label would never be reached.
+    for (const ConditionItem &shared : matchSharedItems(db, fields, goodsWord))
+        if (std::none_of(all.cbegin(), all.cend(), [&shared](const ConditionItem &item) { return item.label == shared.label; }))
+            all << shared;
+    return all;
 }
 
 QList<ConditionChoice> parseInlineChoices(const QString &list)

@@ -38,6 +38,11 @@ struct ReportField {
 // item's ZD, or the field's name when the item has none.
 QList<ConditionItem> matchSharedItems(Database &db, const QList<ReportField> &fields, const QString &goodsWord);
 
+// A report's own items followed by the shared items matching `fields` as above, those whose label
+// the report offers already left out: the user-defined fields of a report with items of its own.
+QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items, const QList<ReportField> &fields,
+                                        const QString &goodsWord);
+
 // The entries of an inline list "code-name;code-name;": a last entry without ";" is ignored, an
 // entry without "-" has an empty code and the whole entry as its name.
 QList<ConditionChoice> parseInlineChoices(const QString &list);

@@ -172,6 +172,27 @@ TEST_P(QueryConditionsTest, ItemsComeFromTheReportKeyWithCatalogueColumnsOnly)
     EXPECT_EQ(matched[1].expression, QStringLiteral("SPBM")) << "the field's own name when the item has no column";
 }
 
+TEST_P(QueryConditionsTest, AKeyedReportAlsoOffersTheSharedItemsOfItsUserDefinedFields)
+{
+    db().exec(QStringLiteral("delete from GG_CXXM where BB in ('TEST', 'PUBLIC')"));
+    const auto insert = [this](const char *key, int number, const char *label, const char *kind, const char *expression) {
+        db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values (?, ?, ?, ?, ?)"),
+                  {u(key), number, u(label), u(kind), u(expression)});
+    };
+    insert("TEST", 1, "数量", "numeric", "M.SL");
+    insert("PUBLIC", 1, "批次说明", "string", "");
+    insert("PUBLIC", 2, "数量", "numeric", "Z.SL");
+    const QList<ConditionItem> own = loadConditionItems(db(), QStringLiteral("TEST"), QStringLiteral("商品"));
+    // 产地 has no shared item; 数量 is the report's own already.
+    const QList<ConditionItem> items = withSharedItemsFor(
+        db(), own, {{"DEF1", "批次说明"}, {"DEF2", "产地"}, {"DEF3", "数量"}}, QStringLiteral("商品"));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].expression, QStringLiteral("M.SL"));
+    EXPECT_EQ(items[1].label, u("批次说明"));
+    EXPECT_EQ(items[1].expression, QStringLiteral("DEF1"));
+    EXPECT_EQ(withSharedItemsFor(db(), own, {}, QStringLiteral("商品")).size(), 1);
+}
+
 TEST_P(QueryConditionsTest, LookupChoices)
 {
     const auto entries = [](const QList<ConditionChoice> &choices) {

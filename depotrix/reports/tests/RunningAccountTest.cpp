@@ -84,6 +84,53 @@ TEST_P(RunningAccountTest, LinesOfEveryGoodsByWarehousePartnerAndConditions)
     EXPECT_EQ(compute({}), (QStringList{u("R3|五金|A|16")}));
 }
 
+TEST_P(RunningAccountTest, TheUserDefinedLineFieldsFollowHiddenUnderTheirOwnCaptions)
+{
+    db().exec(QStringLiteral("delete from GG_ZD"));
+    db().exec(QStringLiteral("insert into GG_ZD (MC, LX, KD, XSW, SM, XH) values ('DEF3', ?, 12, 2, ?, 1), "
+                             "('DEF1', ?, 20, 0, ?, 2), ('XYZ', ?, 8, 0, ?, 3)"),
+              {u("数值型"), u("重量"), u("字符型"), u("批次说明"), u("日期型"), u("其他")});
+    db().exec(QStringLiteral("update RKD_MX set DEF1 = ?, DEF3 = '2.5' where ID = 'R1' and XH = 1"), {u("甲批")});
+    RunningAccount account(db(), state, AccountSide::StockIns);
+    EXPECT_EQ(account.layoutKey(), QStringLiteral("FormCX_LSZ_RK"));
+    CachedDataSet &table = account.table();
+    EXPECT_EQ(table.fieldIndex(QStringLiteral("DEF2")), -1);
+    const struct {
+        const char *name;
+        const char *caption;
+        FieldKind kind;
+    } expected[] = {{"DEF3", "重量", FieldKind::Number}, {"DEF1", "批次说明", FieldKind::Text}, {"XYZ", "其他", FieldKind::Text}};
+    // After the fixed columns, in the order of GG_ZD.
+    int previous = table.fieldIndex(QStringLiteral("SHR"));
+    for (const auto &e : expected) {
+        const int index = table.fieldIndex(QString::fromLatin1(e.name));
+        ASSERT_EQ(index, previous + 1) << e.name;
+        previous = index;
+        const DataField field = table.field(index);
+        EXPECT_EQ(field.caption(), u(e.caption));
+        EXPECT_EQ(field.kind, e.kind) << e.name;
+        EXPECT_FALSE(field.visible) << e.name;
+        EXPECT_TRUE(field.readOnly) << e.name;
+    }
+    account.compute({QDate(2024, 6, 1), QDate(2024, 6, 1)}, {});
+    EXPECT_EQ(rows(table, {"ID", "SPBM", "DEF1", "DEF3", "XYZ"}), (QStringList{u("R1|A|甲批|2.5|"), "R1|B|||"}));
+    EXPECT_EQ(table.value(0, QStringLiteral("DEF3")).value<Decimal>(), Decimal::fromText(QStringLiteral("2.5")));
+
+    // A shared condition item labelled like a user-defined field narrows the lines by that field.
+    const QList<ReportField> userFields = account.userFields();
+    ASSERT_EQ(userFields.size(), 3);
+    EXPECT_EQ(userFields[1].name, QStringLiteral("DEF1"));
+    EXPECT_EQ(userFields[1].label, u("批次说明"));
+    db().exec(QStringLiteral("delete from GG_CXXM where BB = 'PUBLIC'"));
+    db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values ('PUBLIC', 1, ?, 'string', '')"), {u("批次说明")});
+    const QList<ConditionItem> items = withSharedItemsFor(db(), {}, userFields, state.goodsWord);
+    ASSERT_EQ(items.size(), 1);
+    const SqlCondition batch =
+        renderConditions(db().dialect(), items, {{u("批次说明"), u("包含"), u("甲"), u("甲")}});
+    account.compute({QDate(2024, 6, 1), QDate(2024, 6, 30)}, batch);
+    EXPECT_EQ(rows(table, {"ID", "SPBM", "DEF1"}), (QStringList{u("R1|A|甲批")}));
+}
+
 TEST_P(RunningAccountTest, GoodsRecordOfOneWarehouseWithItsTotal)
 {
     const QStringList fields{"ID", "DWMC", "SL", "JE"};
@@ -106,6 +153,34 @@ TEST_P(RunningAccountTest, GoodsRecordOfOneWarehouseWithItsTotal)
     GoodsRecord limited(db(), state, AccountSide::StockIns, QStringLiteral("%"), QStringLiteral("A"));
     limited.compute(QDate(2024, 1, 1), QDate(2024, 6, 30));
     EXPECT_EQ(rows(limited.table(), fields), (QStringList{u("R1|单位P1|1|10"), u("合  计||1|10")}));
+}
+
+TEST_P(RunningAccountTest, GoodsRecordsPrintPortraitAndExportUnderTheirOwnTitles)
+{
+    state.serverDate = QDate(2024, 7, 8);
+    const struct {
+        AccountSide side;
+        const char *caption;
+        const char *printTitle;
+        const char *exportTitle;
+    } cases[] = {
+        {AccountSide::StockIns, "入库记录(仓库:总仓  商品:螺母)", "入库记录", "采购入库记录"},
+        {AccountSide::StockOuts, "出库记录(仓库:总仓  商品:螺母)", "出库记录(仓库:总仓  商品:螺母)", "出库记录"},
+    };
+    for (const auto &c : cases) {
+        GoodsRecord record(db(), state, c.side, QStringLiteral("01"), QStringLiteral("A"));
+        const QString caption = record.caption(u("总仓"), u("螺母"));
+        EXPECT_EQ(caption, u(c.caption));
+        const TablePrintRequest print = record.printRequest(caption);
+        EXPECT_EQ(print.title, u(c.printTitle));
+        EXPECT_TRUE(print.pageHeader.isEmpty());
+        EXPECT_EQ(print.pageFooter, u("制表日期：2024-07-08"));
+        EXPECT_FALSE(print.landscape);
+        EXPECT_EQ(print.paperNumber, 9);
+        EXPECT_EQ(print.titleAlignment, 0);
+        EXPECT_EQ(print.headerAlignment, 0);
+        EXPECT_EQ(record.exportTitle(), u(c.exportTitle));
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(RunningAccountTest);

@@ -1,16 +1,11 @@
 #include "depotrix/reports/ui/ConditionDialog.h"
 
 #include "depotrix/reports/conditions/SavedConditions.h"
+#include "depotrix/reports/ui/CodeFilterFields.h"
 
 #include "common/Guarded.h"
 #include "common/IniFile.h"
-#include "depotrix/documents/session/PartnerLookup.h"
-#include "depotrix/masterdata/GoodsMatches.h"
-#include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
-#include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
-#include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -29,7 +24,6 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,7 +55,7 @@ std::optional<Page> pageOf(const QString &kind)
 } // namespace
 
 ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey, const std::optional<QList<ReportField>> &fields,
-                                 QWidget *parent)
+                                 QWidget *parent, const QList<ReportField> &userFields)
     : QDialog(parent), m_dm(dm), m_reportKey(reportKey.isEmpty() ? kSharedKey : reportKey)
 {
     setWindowTitle(QStringLiteral("设置查询.检索.汇总条件"));
@@ -114,10 +108,11 @@ ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey, const
     else
         m_autoSave->setChecked(m_dm.settings().readBool(kSection, kAutoSave, false));
 
-    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &fields] {
+    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &fields, &userFields] {
         Database &db = m_dm.main();
         const QString &word = m_dm.state().goodsWord;
-        m_items = fields ? matchSharedItems(db, *fields, word) : loadConditionItems(db, m_reportKey, word);
+        m_items = fields ? matchSharedItems(db, *fields, word)
+                         : withSharedItemsFor(db, loadConditionItems(db, m_reportKey, word), userFields, word);
         m_conditions = loadSavedConditions(db, m_dm.state().currentUserCode, m_reportKey);
     });
     for (const ConditionItem &item : m_items)
@@ -151,24 +146,10 @@ QWidget *ConditionDialog::buildPages()
     m_choices = new QComboBox(box);
     addSingleFieldPage(m_choices);
 
-    const auto codePage = [this](QLineEdit *&code, QLabel *&name) {
-        auto *page = new QWidget(m_pages);
-        auto *row = new QHBoxLayout(page);
-        code = new QLineEdit(page);
-        name = new QLabel(page);
-        auto *pick = new QToolButton(page);
-        pick->setText(QStringLiteral("…"));
-        row->addWidget(code);
-        row->addWidget(pick);
-        row->addWidget(name, 1);
-        connect(code, &QLineEdit::textEdited, name, &QLabel::clear);
-        m_pages->addWidget(page);
-        return pick;
-    };
-    connect(codePage(m_partnerCode, m_partnerName), &QToolButton::clicked, this, &ConditionDialog::choosePartner);
-    connect(m_partnerCode, &QLineEdit::editingFinished, this, &ConditionDialog::lookUpPartner);
-    connect(codePage(m_goodsCode, m_goodsName), &QToolButton::clicked, this, &ConditionDialog::chooseGoods);
-    connect(m_goodsCode, &QLineEdit::editingFinished, this, [this] { lookUpGoods(false); });
+    m_partner = new PartnerFilterField(m_dm, QStringLiteral("KH"), m_pages);
+    addSingleFieldPage(m_partner);
+    m_goods = new GoodsFilterField(m_dm, GoodsLookupRule{}, m_pages);
+    addSingleFieldPage(m_goods);
 
     auto *numberPage = new QWidget(m_pages);
     auto *numberRow = new QHBoxLayout(numberPage);
@@ -211,6 +192,11 @@ QWidget *ConditionDialog::buildPages()
     return box;
 }
 
+QLineEdit *ConditionDialog::partnerEdit() const
+{
+    return m_partner->codeEdit();
+}
+
 const ConditionItem *ConditionDialog::currentItem() const
 {
     const int row = m_itemList->currentRow();
@@ -241,76 +227,6 @@ void ConditionDialog::fillChoices(const ConditionItem &item)
     m_choices->setCurrentIndex(-1);
 }
 
-void ConditionDialog::lookUpPartner()
-{
-    const QString text = m_partnerCode->text();
-    if (text.isEmpty())
-        return;
-    guarded(m_dm.messages(), QStringLiteral("查找"), [this, &text] {
-        const QList<PartnerRow> partners = findPartnersByCodeOrInitials(m_dm.main(), text);
-        if (partners.isEmpty()) {
-            m_dm.messages().warn(QStringLiteral("无符合条件的往来单位！"), QStringLiteral("提示："));
-            m_partnerCode->clear();
-            m_partnerName->clear();
-            return;
-        }
-        QStringList codes;
-        for (const PartnerRow &partner : partners)
-            codes << partner.code;
-        // A closed match list still takes a partner: the first, where the list opened.
-        const QString code = partners.size() == 1 ? codes.first()
-                                                  : choosePartnerAmong(m_dm.main(), codes, this).value_or(codes.first());
-        for (const PartnerRow &partner : partners)
-            if (partner.code == code) {
-                m_partnerCode->setText(partner.code);
-                m_partnerName->setText(partner.name);
-            }
-    });
-}
-
-void ConditionDialog::choosePartner()
-{
-    PartnerChoiceDialog dialog(m_dm, QStringLiteral("KH"), this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.choice())
-        return;
-    m_partnerCode->setText(dialog.choice()->code);
-    m_partnerName->setText(dialog.choice()->name);
-}
-
-void ConditionDialog::lookUpGoods(bool exactCode)
-{
-    const QString text = m_goodsCode->text();
-    if (text.isEmpty())
-        return;
-    guarded(m_dm.messages(), QStringLiteral("查找"), [this, &text, exactCode] {
-        CachedDataSet matches;
-        loadGoodsMatches(m_dm.main(), matches, text, exactCode);
-        if (matches.rowCount() == 0) {
-            m_dm.messages().warn(QStringLiteral("无符合条件的") + m_dm.state().goodsWord + QStringLiteral("！"),
-                                 QStringLiteral("提示："));
-            m_goodsCode->clear();
-            m_goodsName->clear();
-            return;
-        }
-        int row = 0;
-        DialogGoodsChoosers choosers(m_dm, this);
-        if (choosers.showGoodsMatches(matches, row))
-            return;  // cancelled: the typed text stays
-        m_goodsCode->setText(matches.value(row, QStringLiteral("BM")).toString());
-        m_goodsName->setText(matches.value(row, QStringLiteral("MC")).toString());
-    });
-}
-
-void ConditionDialog::chooseGoods()
-{
-    DialogGoodsChoosers choosers(m_dm, this);
-    QStringList list{QStringLiteral("0"), QStringLiteral("0")};
-    if (!choosers.chooseGoods(list) || list.isEmpty())
-        return;
-    m_goodsCode->setText(list.first());
-    lookUpGoods(true);
-}
-
 void ConditionDialog::addCondition()
 {
     const ConditionItem *item = currentItem();
@@ -327,10 +243,10 @@ void ConditionDialog::addCondition()
             break;
         }
         case PartnerPage:
-            one = codeCondition(*item, m_partnerCode->text(), m_partnerName->text());
+            one = codeCondition(*item, m_partner->code(), m_partner->name());
             break;
         case GoodsPage:
-            one = codeCondition(*item, m_goodsCode->text(), m_goodsName->text());
+            one = codeCondition(*item, m_goods->code(), m_goods->name());
             break;
         case NumberPage:
             one = numericCondition(*item, m_comparison->checkedButton()->property("op").toString(), m_number->text());

@@ -7,6 +7,8 @@
 #include <optional>
 
 class DataModule;
+class GoodsFilterField;
+class PartnerFilterField;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -23,9 +25,10 @@ class QTableWidget;
 class ConditionDialog : public QDialog {
     Q_OBJECT
 public:
-    // `fields`: a report that offers its own fields gets the shared items matching them.
+    // `fields`: a report that offers its own fields gets the shared items matching them. Otherwise the
+    // report key's items, followed by the shared items matching `userFields` (its user-defined ones).
     ConditionDialog(DataModule &dm, const QString &reportKey, const std::optional<QList<ReportField>> &fields,
-                    QWidget *parent = nullptr);
+                    QWidget *parent = nullptr, const QList<ReportField> &userFields = {});
 
     const QList<ConditionItem> &items() const { return m_items; }
     const QList<QueryCondition> &conditions() const { return m_conditions; }
@@ -36,7 +39,9 @@ public:
     QComboBox *choiceBox() const { return m_choices; }
     QLineEdit *numberEdit() const { return m_number; }
     QLineEdit *textEdit() const { return m_text; }
-    QLineEdit *partnerEdit() const { return m_partnerCode; }
+    QLineEdit *partnerEdit() const;
+    PartnerFilterField *partnerField() const { return m_partner; }
+    GoodsFilterField *goodsField() const { return m_goods; }
     QCheckBox *autoSaveBox() const { return m_autoSave; }
 
     void addCondition();
@@ -48,10 +53,6 @@ private:
     QWidget *buildPages();
     void showItem(int row);
     void fillChoices(const ConditionItem &item);
-    void lookUpPartner();
-    void choosePartner();
-    void lookUpGoods(bool exactCode);
-    void chooseGoods();
     void showConditions();
     const ConditionItem *currentItem() const;
 
@@ -65,10 +66,8 @@ private:
     QStackedWidget *m_pages = nullptr;
     QLabel *m_itemLabel = nullptr;
     QComboBox *m_choices = nullptr;
-    QLineEdit *m_partnerCode = nullptr;
-    QLabel *m_partnerName = nullptr;
-    QLineEdit *m_goodsCode = nullptr;
-    QLabel *m_goodsName = nullptr;
+    PartnerFilterField *m_partner = nullptr;
+    GoodsFilterField *m_goods = nullptr;
     QButtonGroup *m_comparison = nullptr;
     QLineEdit *m_number = nullptr;
     QLineEdit *m_text = nullptr;

@@ -1,5 +1,6 @@
 #include "depotrix/reports/ui/DocumentSearchForm.h"
 
+#include "depotrix/reports/ui/CodeFilterFields.h"
 #include "depotrix/reports/ui/ConditionDialog.h"
 
 #include "common/Database.h"
@@ -30,7 +31,8 @@ DocumentSearchForm::DocumentSearchForm(DataModule &dm, std::unique_ptr<DocumentS
         for (const SearchKind &kind : m_search->kinds())
             m_kind->addItem(kind.title, kind.table);
     });
-    m_goods = new QLineEdit(this);
+    // A goods code that matches nothing stays as typed, and the search looks for it as it is.
+    m_goods = new GoodsFilterField(m_dm, GoodsLookupRule{.alsoByName = true, .keepUnmatched = true}, this);
     m_audit = new QComboBox(this);
     m_audit->addItem(QStringLiteral("全部"), int(AuditChoice::All));
     m_audit->addItem(QStringLiteral("已审核"), int(AuditChoice::Audited));
@@ -58,6 +60,13 @@ void DocumentSearchForm::chooseKind()
     setConditions({}, {});
     enableWarehouse(m_search->hasWarehouse());
     m_goods->setEnabled(m_search->hasGoods());
+    if (!m_search->hasGoods())
+        m_goods->setCodeAndName({});
+}
+
+QLineEdit *DocumentSearchForm::goodsEdit() const
+{
+    return m_goods->codeEdit();
 }
 
 void DocumentSearchForm::editConditions()
@@ -75,7 +84,7 @@ void DocumentSearchForm::setConditions(const QList<ConditionItem> &items, const 
 
 void DocumentSearchForm::computeReport(const PeriodStockRequest &request)
 {
-    DocumentSearchRequest search{request.from, request.to, request.warehouse, m_goods->text().trimmed(),
+    DocumentSearchRequest search{request.from, request.to, request.warehouse, m_goods->code().trimmed(),
                                  AuditChoice(m_audit->currentData().toInt())};
     if (m_search->search(search, renderConditions(m_dm.main().dialect(), m_items, m_conditions), m_dm.messages()))
         grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("ZSL,ZJE"));

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+class GoodsFilterField;
 class QComboBox;
 class QLineEdit;
 
-// 业务单据查找: the kind, the dates, the warehouse (for kinds with one), a goods code, the audit state
+// 业务单据查找: the kind, the dates, the warehouse (for kinds with one), a goods code (typed: code, bar
+// code, initials or a part of the name; or picked), the audit state
 // and the conditions of 条件[&T]; a double click on a found header opens the document.
 class DocumentSearchForm : public ReportForm {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     DocumentSearch &search() { return *m_search; }
     void setDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
     QComboBox *kindBox() const { return m_kind; }
-    QLineEdit *goodsEdit() const { return m_goods; }
+    QLineEdit *goodsEdit() const;
+    GoodsFilterField *goodsField() const { return m_goods; }
     QComboBox *auditBox() const { return m_audit; }
     void setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions);
     void editConditions();
@@ -43,7 +46,7 @@ private:
     std::unique_ptr<DocumentSearch> m_search;
     DocumentOpener m_opener;
     QComboBox *m_kind = nullptr;
-    QLineEdit *m_goods = nullptr;
+    GoodsFilterField *m_goods = nullptr;
     QComboBox *m_audit = nullptr;
     QList<ConditionItem> m_items;
     QList<QueryCondition> m_conditions;

@@ -1,5 +1,7 @@
 #include "depotrix/reports/ui/GoodsRecordDialog.h"
 
+#include "depotrix/reports/ui/TableOutput.h"
+
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -17,8 +19,7 @@ GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QSt
                                      QWidget *parent)
     : QDialog(parent), m_dm(dm), m_record(dm.main(), dm.state(), side, warehouse, goods)
 {
-    setWindowTitle((side == AccountSide::StockIns ? QStringLiteral("入库记录") : QStringLiteral("出库记录")) +
-                   QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName + u')');
+    setWindowTitle(m_record.caption(warehouseName, goodsName));
     const QDate today = dm.state().serverDate.isValid() ? dm.state().serverDate : QDate::currentDate();
     m_from = new QDateEdit(QDate(today.year(), 1, 1), this);
     m_to = new QDateEdit(today, this);
@@ -28,12 +29,18 @@ GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QSt
     }
     m_filter = new QLineEdit(this);
     auto *compute = new QPushButton(QStringLiteral("汇总[&H]"), this);
+    auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
+    auto *print = new QPushButton(QStringLiteral("打印[&P]"), this);
     auto *exit = new QPushButton(QStringLiteral("退出[&E]"), this);
+    exportButton->setObjectName(QStringLiteral("tbDC"));
+    print->setObjectName(QStringLiteral("tbPrint"));
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_from);
     filters->addWidget(new QLabel(QStringLiteral("至"), this));
     filters->addWidget(m_to);
     filters->addWidget(compute);
+    filters->addWidget(exportButton);
+    filters->addWidget(print);
     filters->addWidget(new QLabel(QStringLiteral("过滤[往来单位]："), this));
     filters->addWidget(m_filter);
     filters->addStretch(1);
@@ -44,6 +51,8 @@ GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QSt
     layout->addLayout(filters);
     layout->addWidget(m_grid, 1);
     connect(compute, &QPushButton::clicked, this, &GoodsRecordDialog::compute);
+    connect(exportButton, &QPushButton::clicked, this, &GoodsRecordDialog::exportTable);
+    connect(print, &QPushButton::clicked, this, &GoodsRecordDialog::print);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) { m_record.filterByPartner(text); });
     this->compute();
@@ -56,4 +65,14 @@ void GoodsRecordDialog::compute()
         m_record.compute(m_from->date(), m_to->date());
         m_record.filterByPartner(m_filter->text());
     });
+}
+
+void GoodsRecordDialog::exportTable()
+{
+    exportTableToExcel(m_dm, m_record.table(), m_record.exportTitle(), this);
+}
+
+void GoodsRecordDialog::print()
+{
+    printShownTable(m_dm, m_record.table(), m_record.printRequest(windowTitle()), this);
 }

@@ -10,7 +10,7 @@ class QDateEdit;
 class QLineEdit;
 
 // 入库记录 / 出库记录 of one goods item in one warehouse ("%" all of the operator's): from the first of
-// the year to today, computed at once, narrowed by partner name.
+// the year to today, computed at once, narrowed by partner name, printed and exported as shown.
 class GoodsRecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
     GoodsRecord &record() { return m_record; }
     QLineEdit *filterEdit() const { return m_filter; }
     void compute();
+    void exportTable();
+    void print();
 
 private:
     DataModule &m_dm;

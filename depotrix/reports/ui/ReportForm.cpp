@@ -1,16 +1,13 @@
 #include "depotrix/reports/ui/ReportForm.h"
 
 #include "depotrix/reports/ReportChoices.h"
+#include "depotrix/reports/ui/TableOutput.h"
 
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/data/ShownColumnsModel.h"
-#include "depotrix/shell/excel/DataSetExportSource.h"
-#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -176,17 +173,12 @@ void ReportForm::exportTable()
 {
     if (!mayExport())
         return;
-    DataSetExportSource source(m_table);
-    exportToExcel(this, source, ExcelTitle{exportTitle()}, m_dm.messages(), m_dm.state().inOutPath);
+    exportTableToExcel(m_dm, m_table, exportTitle(), this);
 }
 
 void ReportForm::print()
 {
     if (!mayPrint())
         return;
-    guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
-        // Only the columns the operator sees: hidden cost columns never reach the paper.
-        ShownColumnsModel shown(m_table);
-        previewTable(printRequest(), shown, this);
-    });
+    printShownTable(m_dm, m_table, printRequest(), this);
 }

@@ -1,10 +1,14 @@
 #include "depotrix/reports/ui/RunningAccountForm.h"
 
+#include "depotrix/reports/ui/CodeFilterFields.h"
 #include "depotrix/reports/ui/ConditionDialog.h"
 
 #include "common/Database.h"
+#include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -22,20 +26,35 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
 {
     hideCategory();
     choosePeriod(QStringLiteral("今天"));
-    m_partner = new QLineEdit(this);
+    m_partner = new PartnerFilterField(dm, m_account->partnerPickerKind(), this);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("往来单位："), this));
     optionsLayout()->addWidget(m_partner);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &RunningAccountForm::editConditions);
+    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this,
+            &RunningAccountForm::editColumns);
+    // The operator's own layout, which also shows the user-defined fields one has ticked.
+    guarded(m_dm.messages(), QStringLiteral("打开"),
+            [this] { applyGridStyle(*grid(), m_dm.main(), m_dm.state(), m_account->layoutKey()); });
     grid()->setToolTip(QStringLiteral("双击－打开单据"));
     connect(grid()->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
 }
 
+QLineEdit *RunningAccountForm::partnerEdit() const
+{
+    return m_partner->codeEdit();
+}
+
 void RunningAccountForm::editConditions()
 {
-    ConditionDialog dialog(m_dm, m_account->reportKey(), std::nullopt, this);
+    ConditionDialog dialog(m_dm, m_account->reportKey(), std::nullopt, this, m_account->userFields());
     if (dialog.exec() == QDialog::Accepted)
         setConditions(dialog.items(), dialog.conditions());
+}
+
+void RunningAccountForm::editColumns()
+{
+    showGridLayoutDialog(*grid(), m_dm.main(), m_dm.state(), m_dm.messages(), m_account->layoutKey(), {}, this);
 }
 
 void RunningAccountForm::setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions)
@@ -46,7 +65,7 @@ void RunningAccountForm::setConditions(const QList<ConditionItem> &items, const 
 
 void RunningAccountForm::computeReport(const PeriodStockRequest &request)
 {
-    m_account->compute({request.from, request.to, request.warehouse, m_partner->text().trimmed()},
+    m_account->compute({request.from, request.to, request.warehouse, m_partner->code().trimmed()},
                        renderConditions(m_dm.main().dialect(), m_items, m_conditions));
     grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("SL,JE"));
 }

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+class PartnerFilterField;
 class QLineEdit;
 
-// 入库流水帐 / 出库流水帐: the frame with the dates, the warehouse, the partner code ("往来单位：") and
-// the conditions of 条件[&T]; a double click opens the line's document.
+// 入库流水帐 / 出库流水帐: the frame with the dates, the warehouse, the partner code ("往来单位：", with
+// its match list and picker), the conditions of 条件[&T] and the column layout of 表栏[&B]; a double
+// click opens the line's document.
 class RunningAccountForm : public ReportForm {
     Q_OBJECT
 public:
@@ -19,10 +21,13 @@ public:
 
     RunningAccountForm(DataModule &dm, AccountSide side, QWidget *parent = nullptr);
     RunningAccount &account() { return *m_account; }
-    QLineEdit *partnerEdit() const { return m_partner; }
+    QLineEdit *partnerEdit() const;
+    PartnerFilterField *partnerField() const { return m_partner; }
     void setDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
     void setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions);
     void editConditions();
+    // "表栏[&B]": the operator's captions, widths and shown columns of the grid.
+    void editColumns();
     void openRow(int row);
 
 protected:
@@ -35,7 +40,7 @@ private:
     DataModule &m_dm;
     std::unique_ptr<RunningAccount> m_account;
     DocumentOpener m_opener;
-    QLineEdit *m_partner = nullptr;
+    PartnerFilterField *m_partner = nullptr;
     QList<ConditionItem> m_items;
     QList<QueryCondition> m_conditions;
 };

@@ -1,3 +1,5 @@
+#include "depotrix/reports/ui/CodeFilterFields.h"
+#include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/DocumentSearchForm.h"
 #include "depotrix/reports/ui/GoodsAnalysisForm.h"
 #include "depotrix/reports/ui/GoodsDetailForm.h"
@@ -11,19 +13,33 @@
 #include "common/Decimal.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/DocumentForms.h"
+#include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/excel/SheetReader.h"
+#include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +157,8 @@ TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
     CachedDataSet &table = form->account().table();
     ASSERT_EQ(table.rowCount(), 2);
     EXPECT_EQ(table.text(1, QStringLiteral("SPBM")), QStringLiteral("B"));
-    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7"));
+    // Quantities show two decimals, as the account set's formats give them.
+    EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7.00"));
     form->openRow(0);
     QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
     ASSERT_NE(child, nullptr);
@@ -188,6 +205,140 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordShowsItsLinesWithATotalAndFiltersByP
     EXPECT_EQ(table.text(1, QStringLiteral("ID")), QStringLiteral("合  计"));
     dialog.filterEdit()->setText(QStringLiteral("某"));
     EXPECT_EQ(table.rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
+{
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
+                             QStringLiteral("螺母"), nullptr);
+    ASSERT_EQ(dialog.record().table().rowCount(), 2);
+
+    const QString pdf = folder.filePath(QStringLiteral("record.pdf"));
+    sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    sharedPrinter().setOutputFileName(pdf);
+    answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
+        preview->findChild<QPrintPreviewWidget *>()->print();
+        preview->accept();
+    });
+    dialog.print();
+    sharedPrinter().setOutputFileName({});
+    ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
+    const QString text = pdfText(pdf);
+    for (const char *shown : {"出库记录(仓库:总仓", "螺母)", "C1", "制表日期："})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+
+    const QString workbook = folder.filePath(QStringLiteral("record.xlsx"));
+    QString proposed;
+    answerModal<QFileDialog>([&](QFileDialog *save) {
+        proposed = save->selectedFiles().value(0);
+        save->selectFile(workbook);
+        static_cast<QDialog *>(save)->accept();
+    });
+    dialog.exportTable();
+    EXPECT_EQ(QFileInfo(proposed).completeBaseName(), QStringLiteral("出库记录")) << proposed.toStdString();
+    const SheetData sheet = readSheet(workbook);
+    ASSERT_FALSE(sheet.columns.isEmpty());
+    EXPECT_EQ(sheet.columns.first(), QStringLiteral("出库记录"));
+    ASSERT_EQ(sheet.rows.size(), 3);  // the captions, the line and the total
+    EXPECT_EQ(sheet.rows[1].value(1).toString(), QStringLiteral("C1"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheSearchTakesAGoodsCodeByItsNameAndKeepsAnUnmatchedOne)
+{
+    auto *form = openFromMenu<DocumentSearchForm>(QStringLiteral("CX_FindDJ"));
+    ASSERT_NE(form, nullptr);
+    GoodsFilterField *goods = form->goodsField();
+    goods->codeEdit()->setText(QStringLiteral("母"));
+    goods->lookUp();
+    EXPECT_EQ(goods->code(), QStringLiteral("B"));
+    EXPECT_EQ(goods->name(), QStringLiteral("螺母"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+    // Typing empties the name; a code that matches nothing is warned about and searched as typed.
+    goods->codeEdit()->setText(QStringLiteral("ZZ"));
+    emit goods->codeEdit()->textEdited(QStringLiteral("ZZ"));
+    EXPECT_TRUE(goods->name().isEmpty());
+    goods->lookUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的") + dm.state().goodsWord + QStringLiteral("！"));
+    EXPECT_EQ(goods->code(), QStringLiteral("ZZ"));
+}
+
+TEST_F(DetailSearchFormsTest, TheStockInAccountLooksUpItsPartnerAndPicksAmongTheSuppliers)
+{
+    dm.main().exec(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('S1', ?, 'GYS', 'T')"), {QStringLiteral("供应商甲")});
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("RK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    PartnerFilterField *partner = form->partnerField();
+    partner->codeEdit()->setText(QStringLiteral("gys"));
+    partner->lookUp();
+    EXPECT_EQ(partner->code(), QStringLiteral("S1"));
+    EXPECT_EQ(partner->name(), QStringLiteral("供应商甲"));
+    partner->codeEdit()->setText(QStringLiteral("none"));
+    partner->lookUp();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的往来单位！"));
+    EXPECT_TRUE(partner->code().isEmpty());
+
+    bool shown = false;
+    answerModal<PartnerChoiceDialog>([&](PartnerChoiceDialog *) { shown = true; });
+    partner->pickButton()->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->account().partnerPickerKind(), QStringLiteral("GHS"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailSearchFormsTest, TheAccountShowsTheUserDefinedFieldsTheOperatorsLayoutTicks)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("delete from GG_ZD"));
+    db.exec(QStringLiteral("insert into GG_ZD (MC, LX, KD, XSW, SM, XH) values ('DEF1', ?, 20, 0, ?, 1), ('DEF2', ?, 20, 0, ?, 2)"),
+            {QStringLiteral("字符型"), QStringLiteral("批次说明"), QStringLiteral("字符型"), QStringLiteral("产地")});
+    db.exec(QStringLiteral("update CKD_MX set DEF1 = ? where SPBM = 'A'"), {QStringLiteral("甲批")});
+    // The operator has ticked 批次说明 in the account's layout; 产地 stays as the account defines it.
+    RunningAccount probe(db, dm.state(), AccountSide::StockOuts);
+    const int def1 = probe.table().fieldIndex(QStringLiteral("DEF1"));
+    const int def2 = probe.table().fieldIndex(QStringLiteral("DEF2"));
+    ASSERT_GE(def1, 0);
+    db.exec(QStringLiteral("insert into GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay) "
+                           "values (?, ?, ?, ?, '', 0, 'T')"),
+            {dm.state().currentUserCode, probe.layoutKey(), def1, QStringLiteral("批次说明")});
+
+    auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("CK_LSZ"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->grid()->isColumnHidden(def1));
+    EXPECT_TRUE(form->grid()->isColumnHidden(def2));
+    EXPECT_EQ(form->account().table().field(def1).caption(), QStringLiteral("批次说明"));
+    form->computeAction()->trigger();
+    EXPECT_EQ(form->account().table().text(0, QStringLiteral("DEF1")), QStringLiteral("甲批"));
+
+    // A shared condition item labelled like a user-defined field joins the account's own items.
+    db.exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values ('PUBLIC', 99, ?, 'string', '')"),
+            {QStringLiteral("批次说明")});
+    int batchItems = -1;
+    int originItems = -1;
+    answerModal<ConditionDialog>([&](ConditionDialog *dialog) {
+        batchItems = int(dialog->itemList()->findItems(QStringLiteral("批次说明"), Qt::MatchExactly).size());
+        originItems = int(dialog->itemList()->findItems(QStringLiteral("产地"), Qt::MatchExactly).size());
+    });
+    form->findChild<QAction *>(QStringLiteral("tbTJ"))->trigger();
+    EXPECT_EQ(batchItems, 1);
+    EXPECT_EQ(originItems, 0) << "no shared item is labelled 产地";
+
+    bool shown = false;
+    answerModal<GridLayoutDialog>([&](GridLayoutDialog *dialog) { shown = dialog->windowTitle() == QStringLiteral("表栏设置"); });
+    form->findChild<QAction *>(QStringLiteral("tbBL"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 } // namespace
