@@ -154,8 +154,8 @@ QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &r
         } else {
             row[BZ] = QStringLiteral("该编码在") + m_state.goodsWord + QStringLiteral("资料表中不存在！");
         }
-        row[QCSL] = valueOf(goods.openingQuantity);
-        row[QCJE] = valueOf(goods.openingAmount);
+        row[QCSL] = valueOf(goods.openingQuantity());
+        row[QCJE] = valueOf(goods.openingAmount());
         row[RKSL] = valueOf(goods.incomingQuantity());
         row[RKJE] = valueOf(goods.incomingAmount());
         row[CKSL] = valueOf(goods.outgoingQuantity());
