@@ -7,6 +7,8 @@
 #include "common/SqlValues.h"
 
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,15 @@ int movementTag(StockMovement movement)
     return kFirstMovementTag + int(movement);
 }
 
+// The tag a source's rows of the period count under: their movement column, or by direction the
+// stock-in or stock-out column (stocktakes keep theirs, as their sign decides their direction).
+int periodTag(StockMovement movement, PeriodDetail detail)
+{
+    if (detail == PeriodDetail::ByMovement || movement == StockMovement::StocktakeGain)
+        return movementTag(movement);
+    return movementTag(isIncoming(movement) ? StockMovement::StockIn : StockMovement::StockOut);
+}
+
 // Whether a source's rows take stock away; its earlier movements enter the opening negated.
 bool takesAway(const PeriodStockSource &source)
 {
@@ -55,8 +66,8 @@ bool takesAway(const PeriodStockSource &source)
 
 class Computation {
 public:
-    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request)
-        : m_db(db), m_state(state), m_request(request)
+    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail)
+        : m_db(db), m_state(state), m_request(request), m_detail(detail)
     {
     }
 
@@ -87,11 +98,11 @@ public:
         }
         for (const PeriodStockSource &source : periodStockSources()) {
             if (foldsEarlier)
-                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), movementTag(source.movement),
+                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), periodTag(source.movement, m_detail),
                           takesAway(source) ? Earlier::OpeningNegated : Earlier::Opening);
             else
                 addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to),
-                          movementTag(source.movement));
+                          periodTag(source.movement, m_detail));
         }
         read(result.goods);
         return result;
@@ -141,9 +152,9 @@ private:
             m_tags.append(tag);
     }
 
-    // One row per goods code with a quantity and an amount sum per tag in use. Grouping by code
-    // alone keeps the database's groups as few as the goods: one group per code and tag would cost
-    // it far more. A tag's sums are empty exactly when none of its rows exist.
+    // One row per goods code with a quantity and an amount sum per tag. Grouping by code alone keeps
+    // the database's groups as few as the goods: one group per code and tag would cost it far more.
+    // A tag's sums are empty exactly when none of its rows exist.
     SqlStatement sumsStatement() const
     {
         QString sql = QStringLiteral("select SPBM");
@@ -212,8 +223,9 @@ private:
     Database &m_db;
     const LoginState &m_state;
     const PeriodStockRequest &m_request;
+    const PeriodDetail m_detail;
     SqlStatement m_branches;
-    QList<int> m_tags;  // in the order of the statement's sum columns
+    QList<int> m_tags;  // every tag a branch gives its rows
 };
 
 } // namespace
@@ -254,8 +266,8 @@ Decimal GoodsPeriodStock::closingAmount() const
     return openingAmount().value_or(Decimal()) + incomingAmount().value_or(Decimal()) - outgoingAmount().value_or(Decimal());
 }
 
-PeriodStock PeriodStockEngine::compute(const PeriodStockRequest &request)
+PeriodStock PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail)
 {
-    return Computation(m_db, m_state, request).run();
+    return Computation(m_db, m_state, request, detail).run();
 }
 

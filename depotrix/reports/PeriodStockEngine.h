@@ -89,11 +89,16 @@ struct PeriodStock {
 // Throws DbError.
 bool hasAuditedOpeningStock(Database &db, int year);
 
+// How finely the movements are summed: by movement column, or only as much as the incoming and
+// outgoing sums need (the movement columns then hold those sums in stock-in and stock-out, the
+// stocktakes in theirs); fewer sums are cheaper to compute and to read.
+enum class PeriodDetail { ByMovement, ByDirection };
+
 class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
     // Throws DbError.
-    PeriodStock compute(const PeriodStockRequest &request);
+    PeriodStock compute(const PeriodStockRequest &request, PeriodDetail detail = PeriodDetail::ByMovement);
 
     // The first day the passes read from when the year has no audited opening stock.
     static QDate earliestDay() { return QDate(1899, 1, 1); }

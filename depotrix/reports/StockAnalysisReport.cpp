@@ -105,7 +105,7 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
 
 QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &request, bool &refused)
 {
-    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
+    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection);
     refused = stock.crossesYear;
     if (refused)
         return {};
