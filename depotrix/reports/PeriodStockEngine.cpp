@@ -7,8 +7,6 @@
 #include "common/SqlValues.h"
 
 #include <QSqlQuery>
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
