@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 
 namespace {
 
@@ -165,7 +166,9 @@ private:
 
     void read(std::vector<GoodsPeriodStock> &goods)
     {
-        std::vector<GoodsPeriodStock> rows;
+        // The number of rows is known only at the end; a deque grows without copying the rows read
+        // so far, and the sorted result is then allocated once.
+        std::deque<GoodsPeriodStock> rows;
         QSqlQuery query = forwardQuery(m_db, sumsStatement());
         while (query.next()) {
             GoodsPeriodStock &row = rows.emplace_back();
@@ -197,7 +200,7 @@ private:
 
     // Sorts the rows by code, letter case ignored, and merges codes that differ only in case (the
     // databases group them together, so this rarely has anything to do).
-    static void inCodeOrder(std::vector<GoodsPeriodStock> &rows, std::vector<GoodsPeriodStock> &sorted)
+    static void inCodeOrder(std::deque<GoodsPeriodStock> &rows, std::vector<GoodsPeriodStock> &sorted)
     {
         std::vector<QString> keys;
         keys.reserve(rows.size());
