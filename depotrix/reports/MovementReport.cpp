@@ -127,9 +127,10 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
             row[SX02] = name->attribute2;
             row[JLDW] = name->unit;
         }
-        row[QC] = valueOf(amount ? goods.openingAmount : goods.openingQuantity);
+        row[QC] = valueOf(amount ? goods.openingAmount() : goods.openingQuantity());
         for (int m = 0; m < kStockMovementCount; ++m)
-            row[FirstMovement + m] = valueOf(amount ? goods.amount[size_t(m)] : goods.quantity[size_t(m)]);
+            row[FirstMovement + m] =
+                valueOf(amount ? goods.movementAmount(StockMovement(m)) : goods.movementQuantity(StockMovement(m)));
         row[QM] = QVariant::fromValue(amount ? goods.closingAmount() : goods.closingQuantity());
         sums.addRow(row);
         rows.append(row);

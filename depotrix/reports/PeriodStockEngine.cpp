@@ -6,12 +6,12 @@
 #include "common/Database.h"
 #include "common/SqlValues.h"
 
-#include <QMap>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 
 namespace {
 
@@ -38,29 +38,23 @@ Decimal sumValue(const QVariant &value, int scale)
     return toDecimal(value, scale);
 }
 
-void addTo(std::optional<Decimal> &column, Decimal value)
-{
-    column = column.value_or(Decimal()) + value;
-}
-
-std::optional<Decimal> sumOf(const std::array<std::optional<Decimal>, kStockMovementCount> &columns, bool incoming)
-{
-    std::optional<Decimal> total;
-    for (int i = 0; i < kStockMovementCount; ++i)
-        if (isIncoming(StockMovement(i)) == incoming && columns[size_t(i)])
-            addTo(total, *columns[size_t(i)]);
-    return total;
-}
-
-// What a per-goods sum of the one statement counts as: the opening, one movement column, or opening
-// stock dated inside the period.
+// What a per-goods sum of the one statement counts as: the opening or one movement column. Opening
+// stock dated inside the period counts as a stock-in.
 constexpr int kOpeningTag = 0;
 constexpr int kFirstMovementTag = 1;
-constexpr int kOpeningInPeriodTag = kFirstMovementTag + kStockMovementCount;
 
 int movementTag(StockMovement movement)
 {
     return kFirstMovementTag + int(movement);
+}
+
+// The tag a source's rows of the period count under: their movement column, or by direction the
+// stock-in or stock-out column (stocktakes keep theirs, as their sign decides their direction).
+int periodTag(StockMovement movement, PeriodDetail detail)
+{
+    if (detail == PeriodDetail::ByMovement || movement == StockMovement::StocktakeGain)
+        return movementTag(movement);
+    return movementTag(isIncoming(movement) ? StockMovement::StockIn : StockMovement::StockOut);
 }
 
 // Whether a source's rows take stock away; its earlier movements enter the opening negated.
@@ -71,8 +65,8 @@ bool takesAway(const PeriodStockSource &source)
 
 class Computation {
 public:
-    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request)
-        : m_db(db), m_state(state), m_request(request)
+    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail)
+        : m_db(db), m_state(state), m_request(request), m_detail(detail)
     {
     }
 
@@ -98,21 +92,18 @@ public:
         } else {
             // Opening stock dated inside the period of a year that has none at its start: stock came
             // in then, so it counts as a stock-in rather than nowhere.
-            addBranch(openingStockSource(), dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), kOpeningInPeriodTag,
-                      Earlier::Opening);
+            addBranch(openingStockSource(), dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay),
+                      movementTag(StockMovement::StockIn), Earlier::Opening);
         }
         for (const PeriodStockSource &source : periodStockSources()) {
             if (foldsEarlier)
-                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), movementTag(source.movement),
+                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), periodTag(source.movement, m_detail),
                           takesAway(source) ? Earlier::OpeningNegated : Earlier::Opening);
             else
                 addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to),
-                          movementTag(source.movement));
+                          periodTag(source.movement, m_detail));
         }
-        read();
-        result.goods.reserve(m_rows.size());
-        for (GoodsPeriodStock &row : m_rows)
-            result.goods.append(std::move(row));
+        read(result.goods);
         return result;
     }
 
@@ -122,6 +113,7 @@ private:
 
     void addBranch(const PeriodStockSource &source, const SqlCondition &dates, int tag, Earlier earlier = Earlier::None)
     {
+        useTag(tag);
         const bool onLines = !source.lineTable.isEmpty();
         const QString goods = onLines ? QStringLiteral("M") : QStringLiteral("Z");
         if (!m_branches.sql.isEmpty())
@@ -130,6 +122,7 @@ private:
         if (earlier == Earlier::None) {
             m_branches.sql += QStringLiteral("%2 as K, %1.SL as SL, %1.JE as JE").arg(goods).arg(tag);
         } else {
+            useTag(kOpeningTag);
             const QVariant firstDay = toBindValue(m_request.from);
             m_branches.sql += QStringLiteral("case when Z.RQ < ? then %1 else %2 end as K").arg(kOpeningTag).arg(tag);
             m_branches.params << firstDay;
@@ -152,69 +145,88 @@ private:
         appendFragment(m_branches, categoryFilter(m_db.dialect(), m_request.category, goods + QStringLiteral(".SPBM")));
     }
 
-    // One row per goods code and tag that has rows. They are not turned into columns in SQL: an
-    // aggregate per column and tag would cost more than the sums themselves.
+    void useTag(int tag)
+    {
+        if (!m_tags.contains(tag))
+            m_tags.append(tag);
+    }
+
+    // One row per goods code with a quantity and an amount sum per tag. Grouping by code alone keeps
+    // the database's groups as few as the goods: one group per code and tag would cost it far more.
+    // A tag's sums are empty exactly when none of its rows exist.
     SqlStatement sumsStatement() const
     {
-        return {QStringLiteral("select SPBM, K, sum(SL), sum(JE) from (") + m_branches.sql +
-                    QStringLiteral(") T group by SPBM, K"),
-                m_branches.params};
+        QString sql = QStringLiteral("select SPBM");
+        for (const int tag : m_tags)
+            sql += QStringLiteral(", sum(coalesce(SL, 0)) filter (where K = %1), sum(coalesce(JE, 0)) filter (where K = %1)")
+                       .arg(tag);
+        sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T group by SPBM");
+        return {sql, m_branches.params};
     }
 
-    void read()
+    void read(std::vector<GoodsPeriodStock> &goods)
     {
+        // The number of rows is known only at the end; a deque grows without copying the rows read
+        // so far, and the sorted result is then allocated once.
+        std::deque<GoodsPeriodStock> rows;
         QSqlQuery query = forwardQuery(m_db, sumsStatement());
-        QString lastCode;
-        GoodsPeriodStock *row = nullptr;
         while (query.next()) {
-            const QString code = query.value(0).toString();
-            // The rows of one goods item mostly come one after the other.
-            if (!row || code != lastCode) {
-                row = &rowOf(code);
-                lastCode = code;
-            }
-            const int tag = query.value(1).toInt();
-            const Decimal quantity = sumValue(query.value(2), kQuantityScale);
-            const Decimal amount = sumValue(query.value(3), kAmountScale);
-            if (tag == kOpeningTag) {
-                addTo(row->openingQuantity, quantity);
-                addTo(row->openingAmount, amount);
-            } else if (tag == kOpeningInPeriodTag) {
-                addMovement(*row, StockMovement::StockIn, quantity, amount);
-            } else {
-                addMovement(*row, StockMovement(tag - kFirstMovementTag), quantity, amount);
+            GoodsPeriodStock &row = rows.emplace_back();
+            row.code = query.value(0).toString();
+            for (int i = 0; i < m_tags.size(); ++i) {
+                const QVariant quantity = query.value(1 + 2 * i);
+                if (!quantity.isNull())
+                    add(row, m_tags[i], sumValue(quantity, kQuantityScale), sumValue(query.value(2 + 2 * i), kAmountScale));
             }
         }
+        inCodeOrder(rows, goods);
     }
 
-    static void addMovement(GoodsPeriodStock &row, StockMovement column, Decimal q, Decimal a)
+    static void add(GoodsPeriodStock &row, int tag, Decimal quantity, Decimal amount)
     {
+        if (tag == kOpeningTag) {
+            row.addOpening(quantity, amount);
+            return;
+        }
+        auto column = StockMovement(tag - kFirstMovementTag);
         // A stocktake's sum is a gain when positive, else a loss of its opposite.
-        if (column == StockMovement::StocktakeGain && q <= Decimal()) {
+        if (column == StockMovement::StocktakeGain && quantity <= Decimal()) {
             column = StockMovement::StocktakeLoss;
-            q = -q;
-            a = -a;
+            quantity = -quantity;
+            amount = -amount;
         }
-        addTo(row.quantity[size_t(column)], q);
-        addTo(row.amount[size_t(column)], a);
+        row.addMovement(column, quantity, amount);
     }
 
-    GoodsPeriodStock &rowOf(const QString &code)
+    // Sorts the rows by code, letter case ignored, and merges codes that differ only in case (the
+    // databases group them together, so this rarely has anything to do).
+    static void inCodeOrder(std::deque<GoodsPeriodStock> &rows, std::vector<GoodsPeriodStock> &sorted)
     {
-        // Codes compare without regard to letter case, as the databases group them.
-        auto it = m_rows.find(code.toUpper());
-        if (it == m_rows.end()) {
-            it = m_rows.insert(code.toUpper(), GoodsPeriodStock{});
-            it->code = code;
+        std::vector<QString> keys;
+        keys.reserve(rows.size());
+        for (const GoodsPeriodStock &row : rows)
+            keys.push_back(row.code.toUpper());
+        std::vector<int> order(rows.size());
+        for (int i = 0; i < int(order.size()); ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        sorted.reserve(rows.size());
+        const QString *lastKey = nullptr;
+        for (const int i : order) {
+            if (lastKey && *lastKey == keys[size_t(i)])
+                sorted.back().merge(rows[size_t(i)]);
+            else
+                sorted.push_back(std::move(rows[size_t(i)]));
+            lastKey = &keys[size_t(i)];
         }
-        return *it;
     }
 
     Database &m_db;
     const LoginState &m_state;
     const PeriodStockRequest &m_request;
+    const PeriodDetail m_detail;
     SqlStatement m_branches;
-    QMap<QString, GoodsPeriodStock> m_rows;  // by upper-case code, so in code order
+    QList<int> m_tags;  // every tag a branch gives its rows
 };
 
 } // namespace
@@ -227,24 +239,36 @@ bool hasAuditedOpeningStock(Database &db, int year)
     return db.scalar(test.sql, test.params).isValid();
 }
 
-std::optional<Decimal> GoodsPeriodStock::incomingQuantity() const { return sumOf(quantity, true); }
-std::optional<Decimal> GoodsPeriodStock::incomingAmount() const { return sumOf(amount, true); }
-std::optional<Decimal> GoodsPeriodStock::outgoingQuantity() const { return sumOf(quantity, false); }
-std::optional<Decimal> GoodsPeriodStock::outgoingAmount() const { return sumOf(amount, false); }
+std::optional<Decimal> GoodsPeriodStock::directionSum(bool incoming, int offset) const
+{
+    std::optional<Decimal> total;
+    for (int i = 0; i < kStockMovementCount; ++i)
+        if (isIncoming(StockMovement(i)) == incoming)
+            if (const std::optional<Decimal> value = sum(movementColumn(StockMovement(i)) + offset))
+                total = total.value_or(Decimal()) + *value;
+    return total;
+}
+
+void GoodsPeriodStock::merge(const GoodsPeriodStock &other)
+{
+    for (size_t i = 0; i < m_sums.size(); ++i)
+        m_sums[i] += other.m_sums[i];
+    m_touched |= other.m_touched;
+}
 
 Decimal GoodsPeriodStock::closingQuantity() const
 {
-    return openingQuantity.value_or(Decimal()) + incomingQuantity().value_or(Decimal()) -
+    return openingQuantity().value_or(Decimal()) + incomingQuantity().value_or(Decimal()) -
            outgoingQuantity().value_or(Decimal());
 }
 
 Decimal GoodsPeriodStock::closingAmount() const
 {
-    return openingAmount.value_or(Decimal()) + incomingAmount().value_or(Decimal()) - outgoingAmount().value_or(Decimal());
+    return openingAmount().value_or(Decimal()) + incomingAmount().value_or(Decimal()) - outgoingAmount().value_or(Decimal());
 }
 
-PeriodStock PeriodStockEngine::compute(const PeriodStockRequest &request)
+PeriodStock PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail)
 {
-    return Computation(m_db, m_state, request).run();
+    return Computation(m_db, m_state, request, detail).run();
 }
 

@@ -7,11 +7,12 @@
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -24,29 +25,54 @@ struct PeriodStockRequest {
 };
 
 // A goods item's stock over the period, from the audited documents alone. Empty values are columns
-// no document touched.
-struct GoodsPeriodStock {
+// no document touched. Compact, as there is one per goods item: the sums sit in one array with a bit
+// per column that was touched.
+class GoodsPeriodStock {
+public:
     QString code;
-    std::optional<Decimal> openingQuantity;
-    std::optional<Decimal> openingAmount;
-    std::array<std::optional<Decimal>, kStockMovementCount> quantity;
-    std::array<std::optional<Decimal>, kStockMovementCount> amount;
 
-    std::optional<Decimal> movementQuantity(StockMovement m) const { return quantity[size_t(m)]; }
-    std::optional<Decimal> movementAmount(StockMovement m) const { return amount[size_t(m)]; }
+    std::optional<Decimal> openingQuantity() const { return sum(kOpening); }
+    std::optional<Decimal> openingAmount() const { return sum(kOpening + kAmounts); }
+    std::optional<Decimal> movementQuantity(StockMovement m) const { return sum(movementColumn(m)); }
+    std::optional<Decimal> movementAmount(StockMovement m) const { return sum(movementColumn(m) + kAmounts); }
     // Sums of the incoming or outgoing movement columns; empty when none of them was touched.
-    std::optional<Decimal> incomingQuantity() const;
-    std::optional<Decimal> incomingAmount() const;
-    std::optional<Decimal> outgoingQuantity() const;
-    std::optional<Decimal> outgoingAmount() const;
+    std::optional<Decimal> incomingQuantity() const { return directionSum(true, 0); }
+    std::optional<Decimal> incomingAmount() const { return directionSum(true, kAmounts); }
+    std::optional<Decimal> outgoingQuantity() const { return directionSum(false, 0); }
+    std::optional<Decimal> outgoingAmount() const { return directionSum(false, kAmounts); }
     Decimal closingQuantity() const;
     Decimal closingAmount() const;
+
+    // A column is touched by its first sum, also a zero one.
+    void addOpening(Decimal quantity, Decimal amount) { add(kOpening, quantity, amount); }
+    void addMovement(StockMovement m, Decimal quantity, Decimal amount) { add(movementColumn(m), quantity, amount); }
+    void merge(const GoodsPeriodStock &other);  // adds every touched column of `other`
+
+private:
+    static constexpr int kOpening = 0;
+    static constexpr int kAmounts = 1 + kStockMovementCount;  // the quantities first, then the amounts
+    static int movementColumn(StockMovement m) { return 1 + int(m); }
+
+    std::optional<Decimal> sum(int index) const
+    {
+        return m_touched & (1u << (index % kAmounts)) ? std::optional<Decimal>(m_sums[size_t(index)]) : std::nullopt;
+    }
+    std::optional<Decimal> directionSum(bool incoming, int offset) const;
+    void add(int column, Decimal quantity, Decimal amount)
+    {
+        m_sums[size_t(column)] += quantity;
+        m_sums[size_t(column + kAmounts)] += amount;
+        m_touched |= 1u << column;
+    }
+
+    std::array<Decimal, 2 * kAmounts> m_sums{};
+    std::uint32_t m_touched = 0;
 };
 
 struct PeriodStock {
     // Audited opening stock exists in D2's year and D1 lies in another year: nothing was computed.
     bool crossesYear = false;
-    QList<GoodsPeriodStock> goods;  // in goods-code order
+    std::vector<GoodsPeriodStock> goods;  // in goods-code order, letter case ignored
 };
 
 // The period computation both stock reports rest on:
@@ -63,11 +89,16 @@ struct PeriodStock {
 // Throws DbError.
 bool hasAuditedOpeningStock(Database &db, int year);
 
+// How finely the movements are summed: by movement column, or only as much as the incoming and
+// outgoing sums need (the movement columns then hold those sums in stock-in and stock-out, the
+// stocktakes in theirs); fewer sums are cheaper to compute and to read.
+enum class PeriodDetail { ByMovement, ByDirection };
+
 class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
     // Throws DbError.
-    PeriodStock compute(const PeriodStockRequest &request);
+    PeriodStock compute(const PeriodStockRequest &request, PeriodDetail detail = PeriodDetail::ByMovement);
 
     // The first day the passes read from when the year has no audited opening stock.
     static QDate earliestDay() { return QDate(1899, 1, 1); }

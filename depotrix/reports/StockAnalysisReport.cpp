@@ -13,8 +13,11 @@
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/Rounding.h"
 
-#include <QMap>
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,41 @@ struct AnalysisLine {
     std::optional<Decimal> currentStock;
     QString note;
 };
+
+// Adds the current stock (KC_KCDTB) to the lines, and a line for each code only the current stock
+// knows; the lines stay in code order, letter case ignored.
+void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request,
+                     std::vector<AnalysisLine> &lines)
+{
+    SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
+    appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, QStringLiteral("CKBM")));
+    appendFragment(current, categoryFilter(db.dialect(), request.category, QStringLiteral("SPBM")));
+    current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
+    QHash<QString, qsizetype> lineOf;  // by upper-case code
+    lineOf.reserve(qsizetype(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i)
+        lineOf.insert(lines[i].code.toUpper(), qsizetype(i));
+    bool added = false;
+    QSqlQuery query = db.exec(current.sql, current.params);
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        const Decimal quantity = toDecimal(query.value(1), 4);
+        if (quantity.isZero())
+            continue;  // a floating-point residue of an SQLite sum
+        const QString key = code.toUpper();
+        auto it = lineOf.constFind(key);
+        if (it == lineOf.constEnd()) {
+            it = lineOf.insert(key, qsizetype(lines.size()));
+            lines.push_back(AnalysisLine{nullptr, code, {}, QStringLiteral("该编码在业务单据中不存在！")});
+            added = true;
+        }
+        lines[size_t(*it)].currentStock = quantity;
+    }
+    if (added)
+        std::stable_sort(lines.begin(), lines.end(), [](const AnalysisLine &a, const AnalysisLine &b) {
+            return a.code.toUpper() < b.code.toUpper();
+        });
+}
 
 } // namespace
 
@@ -105,43 +143,27 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
 
 QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &request, bool &refused)
 {
-    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
+    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection);
     refused = stock.crossesYear;
     if (refused)
         return {};
 
-    QMap<QString, AnalysisLine> lines;  // by upper-case code: code order, letter case ignored
+    // In code order, letter case ignored, as the engine gives its goods.
+    std::vector<AnalysisLine> lines;
+    lines.reserve(stock.goods.size());
     for (const GoodsPeriodStock &goods : stock.goods)
-        lines.insert(goods.code.toUpper(), AnalysisLine{&goods, goods.code, {}, {}});
+        lines.push_back(AnalysisLine{&goods, goods.code, {}, {}});
 
     const bool endsToday = request.to == m_state.serverDate;
-    if (endsToday) {
-        SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
-        appendFragment(current, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
-        appendFragment(current, categoryFilter(m_db.dialect(), request.category, QStringLiteral("SPBM")));
-        current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
-        QSqlQuery query = m_db.exec(current.sql, current.params);
-        while (query.next()) {
-            const QString code = query.value(0).toString();
-            const Decimal quantity = toDecimal(query.value(1), 4);
-            if (quantity.isZero())
-                continue;  // a floating-point residue of an SQLite sum
-            auto it = lines.find(code.toUpper());
-            if (it == lines.end()) {
-                it = lines.insert(code.toUpper(), AnalysisLine{});
-                it->code = code;
-                it->note = QStringLiteral("该编码在业务单据中不存在！");
-            }
-            it->currentStock = quantity;
-        }
-    }
+    if (endsToday)
+        addCurrentStock(m_db, m_state, request, lines);
 
     const GoodsNames names = GoodsNames::load(m_db, request.category);
     ColumnSums sums(m_table, kSummed);
     QList<QVariantList> rows;
     rows.reserve(lines.size() + 1);
     const GoodsPeriodStock untouched;
-    for (const AnalysisLine &line : std::as_const(lines)) {
+    for (const AnalysisLine &line : lines) {
         const GoodsPeriodStock &goods = line.stock ? *line.stock : untouched;
         QVariantList row(FieldCount);
         row[SPBM] = line.code;
@@ -154,8 +176,8 @@ QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &r
         } else {
             row[BZ] = QStringLiteral("该编码在") + m_state.goodsWord + QStringLiteral("资料表中不存在！");
         }
-        row[QCSL] = valueOf(goods.openingQuantity);
-        row[QCJE] = valueOf(goods.openingAmount);
+        row[QCSL] = valueOf(goods.openingQuantity());
+        row[QCJE] = valueOf(goods.openingAmount());
         row[RKSL] = valueOf(goods.incomingQuantity());
         row[RKJE] = valueOf(goods.incomingAmount());
         row[CKSL] = valueOf(goods.outgoingQuantity());
