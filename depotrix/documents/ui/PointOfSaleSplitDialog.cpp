@@ -1,18 +1,24 @@
 #include "depotrix/documents/ui/PointOfSaleSplitDialog.h"
 
 #include "depotrix/documents/posting/PostingAuditor.h"
+#include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -104,8 +110,83 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     layout->addWidget(m_grid, 1);
     resize(760, 420);
 
+    connect(m_grid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        showPictureOf(m_split->session().lines().text(index.row(), QStringLiteral("SPBM")));
+    });
+    guarded(messages, QStringLiteral("打开"), [&] { m_hotKeys = HotKeyTable::open(dm.main(), QStringLiteral("CLD_POS")); });
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
     guarded(messages, QStringLiteral("新增"), [&] { m_split->start(); });
     refreshButtons();
+}
+
+bool PointOfSaleSplitDialog::runCommand(int command)
+{
+    if (!m_split->session().commandEnabled(command))
+        return false;
+    using namespace DocumentCommand;
+    constexpr int kSourceGoods = 201, kSourceBatch = 202, kSourceQuantity = 203;
+    switch (command) {
+    case kSourceGoods: m_panel->goodsBox()->setFocus(); break;
+    case kSourceBatch: m_panel->batchBox()->setFocus(); break;
+    case kSourceQuantity: m_panel->quantityBox()->setFocus(); break;
+    case PickGoods: pickSource(); break;
+    case PickBatch:
+        guarded(m_dm.messages(), QStringLiteral("选择"), [&] { m_split->split().pickBatch(); });
+        break;
+    case ShowGoodsPicture: showPictureOf(m_split->session().header().text(0, QStringLiteral("SPBM"))); break;
+    case FindGoodsLine: findLine(); break;
+    case PrintFormatSetup: {
+        const LoginState &state = m_dm.state();
+        showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
+                              state.isAdministrator()},
+                             PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(), this);
+        break;
+    }
+    case Audit:
+        if (!m_audit->isEnabled())
+            return false;
+        audit();
+        break;
+    case CancelAudit:
+        if (!m_cancelAudit->isEnabled())
+            return false;
+        cancelAudit();
+        break;
+    default: return false;
+    }
+    refreshButtons();
+    return true;
+}
+
+bool PointOfSaleSplitDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (const int command = m_hotKeys.findCommand(*static_cast<QKeyEvent *>(event)); command != 0) {
+            m_dm.state().currentHotKeyCommand = command;
+            runCommand(command);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PointOfSaleSplitDialog::showPictureOf(const QString &goods)
+{
+    if (goods.trimmed().isEmpty())
+        return;
+    showGoodsPicture(m_dm, goods.trimmed(), m_split->session().header().text(0, QStringLiteral("CKBM")).trimmed(), this);
+    m_split->returnedFromDialog();
+}
+
+void PointOfSaleSplitDialog::findLine()
+{
+    int row = m_grid->view()->currentIndex().row();
+    m_choosers->showSearchGoods(m_split->session().lines(), row, false);
+    m_split->returnedFromDialog();
+    if (row >= 0 && row < m_split->session().lines().rowCount())
+        m_grid->view()->setCurrentIndex(m_split->session().lines().index(row, 0));
 }
 
 PointOfSaleSplitDialog::~PointOfSaleSplitDialog() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/split/PointOfSaleSplit.h"
+#include "depotrix/shell/hotkeys/HotKeys.h"
 
 #include <QDialog>
 
@@ -28,12 +29,20 @@ public:
     DataGrid *grid() const { return m_grid; }
     void audit();
     void cancelAudit();
+    // Runs a hot-key command of the dialog's range "CLD_POS" when it acts now; true when it did. The
+    // dialog has no number box, date, warehouse, handler or remark of its own: their commands do nothing.
+    bool runCommand(int command);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class DialogUi;
     void pickSource();
     void showDefinition();
     void refreshButtons();
+    void showPictureOf(const QString &goods);
+    void findLine();
 
     DataModule &m_dm;
     std::unique_ptr<DialogUi> m_ui;
@@ -45,6 +54,7 @@ private:
     DataGrid *m_grid = nullptr;
     QPushButton *m_audit = nullptr;
     QPushButton *m_cancelAudit = nullptr;
+    HotKeyTable m_hotKeys;
 };
 
 // The stock-out form's "拆零[&C]": splits the goods of line `currentRow` of the open stock-out and

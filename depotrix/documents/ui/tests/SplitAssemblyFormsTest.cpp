@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -139,6 +140,44 @@ TEST_F(SplitAssemblyFormsTest, AStockOutLineIsSplitInTheDialogAndHoldsTheFirstRe
     EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("B002"));
     EXPECT_EQ(lines.text(0, QStringLiteral("PH")), QStringLiteral("20240308"));
     EXPECT_EQ(lines.decimal(0, QStringLiteral("DJ")), Decimal(2));
+}
+
+// The split opened from a stock-out line runs the hot keys of its own range: F4 stored as the picture
+// key shows the source goods with the warehouse's stock, 203 goes to the quantity, 501 audits; the
+// commands of controls the dialog does not have do nothing.
+TEST_F(SplitAssemblyFormsTest, ThePointOfSaleSplitRunsTheHotKeysOfItsOwnRange)
+{
+    Database &db = dm.main();
+    db.exec(QStringLiteral("DELETE FROM GG_KEY_HOT"));
+    db.exec(QStringLiteral("INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '图片', 0, 115, 'CLD_POS,')")
+                .arg(db.dialect().quoteIdentifier(QStringLiteral("RANGE"))));
+    PointOfSaleSplitDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("Y200"), window.get());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(dialog.pointOfSale().session().header().text(0, QStringLiteral("SPBM")), QStringLiteral("Y200"));
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(dialog.panel()->quantityBox(), &f4);
+    const QString caption = dm.state().goodsWord + QStringLiteral("图片(例) - 库存数量:");
+    EXPECT_TRUE(shown.startsWith(caption)) << shown.toStdString();
+    EXPECT_FALSE(shown.endsWith(QStringLiteral("无"))) << shown.toStdString();
+
+    QApplication::setActiveWindow(&dialog);  // back from the picture
+    EXPECT_TRUE(dialog.runCommand(203));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.panel()->quantityBox());
+    for (const int absent : {101, 102, 111, 161, 352, 701, 702})
+        EXPECT_FALSE(dialog.runCommand(absent)) << absent;
+
+    EXPECT_TRUE(dialog.runCommand(501)) << messages.lastText().toStdString();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.pointOfSale().result().has_value());
 }
 
 TEST_F(SplitAssemblyFormsTest, TheSplitFormTakesItsSourceInTheHeaderAndAuditsIt)
