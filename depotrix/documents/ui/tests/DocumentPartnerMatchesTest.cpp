@@ -6,6 +6,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
+#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -22,23 +23,10 @@
 
 namespace {
 
+using testsupport::press;
+using testsupport::typeAndEnter;
+
 const QString kNumber = QStringLiteral("240310001100001");
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
-
-void typeAndEnter(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    for (const QChar c : text)
-        press(edit, 0, QString(c));
-    press(edit, Qt::Key_Return);
-}
 
 // A typed partner text of a stock-in that matches several partners opens their list.
 class DocumentPartnerMatchesTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
+#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -28,16 +29,10 @@
 
 namespace {
 
+using testsupport::press;
+
 const QString kOrder = QStringLiteral("240310001100001");
 const QString kStockIn = QStringLiteral("240310001100002");
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
 
 // Types `text` into a line edit and presses Enter, as the user would.
 void typeAndEnter(QLineEdit *edit, const QString &text)

@@ -10,6 +10,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
+#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -34,33 +35,16 @@
 
 namespace {
 
+using testsupport::press;
+using testsupport::typeAndEnter;
+
 const QString kNumber = QStringLiteral("240310001100001");
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
-
-// Types `text` into a line edit and presses Enter, as the user would.
-void typeAndEnter(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    for (const QChar c : text)
-        press(edit, 0, QString(c));
-    press(edit, Qt::Key_Return);
-}
 
 // Commits `text` typed into the cell (row, field) of the form's grid through the grid's editor door.
 void typeIntoCell(StockOutForm *form, int row, const QString &field, const QString &text)
 {
     QTableView *view = form->grid()->view();
-    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
-    QLineEdit editor;
-    editor.setText(text);
-    view->itemDelegate()->setModelData(&editor, view->model(), index);
+    testsupport::typeIntoCell(view, view->model()->index(row, form->session().lines().fieldIndex(field)), text);
 }
 
 // Opens the editor of the cell (row, field) and presses its ellipsis button; false when it has none.

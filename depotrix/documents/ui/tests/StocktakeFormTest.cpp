@@ -6,6 +6,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
+#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -25,31 +26,14 @@
 
 namespace {
 
+using testsupport::press;
+using testsupport::typeAndEnter;
+
 const QString kNumber = QStringLiteral("PD240310001");
-
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
-
-void typeAndEnter(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    for (const QChar c : text)
-        press(edit, 0, QString(c));
-    press(edit, Qt::Key_Return);
-}
 
 void typeIntoCell(DataGrid *grid, CachedDataSet &rows, int row, const QString &field, const QString &text)
 {
-    QTableView *view = grid->view();
-    const QModelIndex index = view->model()->index(row, rows.fieldIndex(field));
-    QLineEdit editor;
-    editor.setText(text);
-    view->itemDelegate()->setModelData(&editor, view->model(), index);
+    testsupport::typeIntoCell(grid->view(), grid->view()->model()->index(row, rows.fieldIndex(field)), text);
 }
 
 class StocktakeFormTest : public ::testing::Test {

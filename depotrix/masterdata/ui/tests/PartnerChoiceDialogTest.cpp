@@ -5,6 +5,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-void press(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-}
+using testsupport::press;
 
 // The picker shown and active on the internal units, so keys reach it as the user's would.
 void showOnInternalUnits(PartnerChoiceDialog &dialog)

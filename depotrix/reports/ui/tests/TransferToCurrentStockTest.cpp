@@ -7,6 +7,7 @@
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/AccountSetFixture.h"
+#include "testsupport/WidgetInput.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -44,10 +45,7 @@ void typeAndEnter(QLineEdit *edit, const QString &text)
 void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
 {
     QTableView *view = form->grid()->view();
-    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
-    QLineEdit editor;
-    editor.setText(text);
-    view->itemDelegate()->setModelData(&editor, view->model(), index);
+    testsupport::typeIntoCell(view, view->model()->index(row, form->session().lines().fieldIndex(field)), text);
 }
 
 void choose(QComboBox *box, const QString &code)

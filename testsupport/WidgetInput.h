@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+// Keys and cell entries as a user makes them, for the window tests.
+namespace testsupport {
+
+// Presses and releases `key` (with `text` for a character) on `target`.
+inline void press(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// Types `text` into a line edit, character by character, and presses Enter.
+inline void typeAndEnter(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (const QChar c : text)
+        press(edit, 0, QString(c));
+    press(edit, Qt::Key_Return);
+}
+
+// Commits `text` typed into the cell at `index` of `view` through the view's editor door.
+inline void typeIntoCell(QTableView *view, const QModelIndex &index, const QString &text)
+{
+    QLineEdit editor;
+    editor.setText(text);
+    view->itemDelegate()->setModelData(&editor, view->model(), index);
+}
+
+} // namespace testsupport
