@@ -52,11 +52,11 @@ LoginState stocktakeLogin()
 }
 
 struct Timings {
-    qint64 generate = 0, count = 0, audit = 0;
+    qint64 generate = 0, count = 0, save = 0, audit = 0;
 };
 
 // One stocktake from its opening to its audit; false, with the reason told, when any step failed.
-bool takeStock(DocumentSession &session, StocktakeRules &rules, const QString &number, LastMessage &told, Timings &timings)
+bool takeStock(DocumentSession &session, StocktakeRules &rules, const QString &number, Timings &timings)
 {
     QElapsedTimer step;
     step.start();
@@ -73,6 +73,10 @@ bool takeStock(DocumentSession &session, StocktakeRules &rules, const QString &n
             return false;
     }
     timings.count += step.restart();
+    // The audit saves first by itself; saving here only tells the two apart in the timings.
+    if (!session.save(DocumentSession::SaveKind::BeforeAudit))
+        return false;
+    timings.save += step.restart();
     const bool audited = session.audit();
     timings.audit += step.restart();
     return audited;
@@ -97,7 +101,7 @@ void runCase(benchmark::State &state, BenchEngine &engine)
         const QString number = QStringLiteral("PD2403100%1").arg(++iteration, 4, 10, QLatin1Char('0'));
         QElapsedTimer timer;
         timer.start();
-        const bool done = takeStock(session, rules, number, told, timings);
+        const bool done = takeStock(session, rules, number, timings);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (!done) {
             state.SkipWithError(told.text.toStdString().c_str());
@@ -113,7 +117,8 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     const double runs = double(qMax(1, iteration));
     state.counters["generate_ms"] = double(timings.generate) / runs;
     state.counters["count_ms"] = double(timings.count) / runs;
-    state.counters["save_audit_ms"] = double(timings.audit) / runs;
+    state.counters["save_ms"] = double(timings.save) / runs;
+    state.counters["audit_ms"] = double(timings.audit) / runs;
 }
 
 } // namespace
