@@ -7,6 +7,8 @@
 #include "bench/LastMessage.h"
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
+#include "bench/StocktakeAccountSet.h"
+#include "bench/StocktakeCases.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
 
@@ -88,6 +90,12 @@ QString generateGoods(Database &db)
     return QStringLiteral("%1 goods").arg(goods);
 }
 
+QString generateStocktakeSet(Database &db)
+{
+    StocktakeAccountSet::fill(db);
+    return QStringLiteral("%1 goods with %2 stock rows in one warehouse").arg(StocktakeAccountSet::kGoods).arg(StocktakeAccountSet::stockRows());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +121,7 @@ int main(int argc, char **argv)
         PeriodCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet)));
         GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>)), "");
         GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<1'000'000>)), "_1m");
+        StocktakeCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStocktakeSet)));
     }
 
     BenchLineReporter reporter;

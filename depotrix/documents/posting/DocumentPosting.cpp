@@ -88,14 +88,24 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
             Transaction tx(db);
             claimHeader(db, target, action, documentId, options.operatorName);
             const DocumentMoves built = readDocumentMoves(db, target, documentId, action);
-            try {
-                const QList<StockMove> posted = StockPoster(db, options).post(built.moves, action, warnings);
-                writeBackAmounts(db, target, documentId, built, posted, warnings);
-                if (extension)
+            // Every refused line is told at once: the moves that would leave stock below zero and what
+            // the kind's own check refuses over the whole posting.
+            QList<RefusedLine> refused;
+            QString advice;
+            const QList<StockMove> posted = StockPoster(db, options).post(built.moves, action, warnings, refused);
+            writeBackAmounts(db, target, documentId, built, posted, warnings);
+            if (extension) {
+                try {
                     extension(db, action, documentId, options);
-            } catch (const StockShortage &shortage) {
+                } catch (const StockShortage &checked) {
+                    refused += checked.refusedLines();
+                    advice = checked.advice();
+                }
+            }
+            if (!refused.isEmpty()) {
+                const StockShortage shortage(refused, advice);
                 outcome.shortLine = shortage.lineNumber();
-                throw;
+                throw shortage;
             }
             tx.commit();
         });

@@ -13,8 +13,8 @@ class MessageSink;
 
 struct PostingOutcome {
     bool posted = false;
-    // The line whose stock would fall below zero (0: the header's goods): the form makes it current,
-    // since the message speaks of "当前行".
+    // The first line refused (0: the header's goods), whose stock would fall below zero or that the
+    // kind's check refused: the form makes it current, since a message about one line speaks of "当前行".
     std::optional<int> shortLine;
 };
 
@@ -26,7 +26,9 @@ struct PostingOutcome {
 //   2. the header and lines are read and their moves posted by StockPoster;
 //   3. an amount that took an emptied row's residue is written back to its line (JE, DJ re-derived);
 //   4. the kind's extension, when given, writes what else the audit changes;
-//   5. commit; then the warnings kept during the posting, then "<操作>成功！".
+//   5. when a move would leave stock below zero or the extension threw StockShortage, one
+//      StockShortage lists every line refused by either, and nothing is kept;
+//   6. commit; then the warnings kept during the posting, then "<操作>成功！".
 // Any failure rolls everything back and reports "<操作>失败！原因：...". The target must name a
 // document kind's tables (isDocumentTarget); others are refused.
 PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAction action, const QString &documentId,

@@ -44,6 +44,9 @@ struct StockRow {
     QString warehouse, goods, batch;  // as the first move names them
     Decimal storedQuantity, storedAmount, storedCost;
     Decimal quantity, amount, cost;
+    // What the refused moves took: each later move is checked against the row without them, so a
+    // line is refused for its own quantity only.
+    Decimal refused;
     bool changed() const { return quantity != storedQuantity || amount != storedAmount || cost != storedCost; }
 };
 
@@ -115,6 +118,22 @@ StockPoster::StockPoster(Database &db, PostingOptions options) : m_db(db), m_opt
 
 QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings)
 {
+    QList<RefusedLine> shortLines;
+    const QList<StockMove> posted = postMoves(moves, action, warnings, shortLines, false);
+    if (!shortLines.isEmpty())
+        throw StockShortage(shortLines);
+    return posted;
+}
+
+QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings,
+                                   QList<RefusedLine> &shortLines)
+{
+    return postMoves(moves, action, warnings, shortLines, true);
+}
+
+QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings,
+                                        QList<RefusedLine> &shortLines, bool writeRefused)
+{
     if (!m_db.inTransaction())
         throw std::logic_error("stock is posted inside the caller's transaction");
 
@@ -132,13 +151,14 @@ QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction 
         done.amount = move.takesPreviousValue && !posted.isEmpty() ? -posted.last().amount
                                                                    : move.amount.rounded(kAmountPlaces);
         StockRow &row = rows.at(keyOf(move));
-        const Decimal before = row.quantity;
+        const Decimal before = row.quantity - row.refused;
         row.quantity += done.quantity;
         row.amount += done.amount;
-        if (!m_options.allowNegativeStock && row.quantity.isNegative())
-            throw StockShortage(QStringLiteral("%1后，%2%3的库存数量(%4)将为负数！")
-                                    .arg(operation, move.place, m_options.goodsWord, before.toString()),
-                                move.lineNumber);
+        if (!m_options.allowNegativeStock && (row.quantity - row.refused).isNegative()) {
+            shortLines.append({move.lineNumber, QStringLiteral("%1后，%2%3的库存数量(%4)将为负数！")
+                                                    .arg(operation, move.place, m_options.goodsWord, before.toString())});
+            row.refused += done.quantity;
+        }
         if (action == PostingAction::Audit && done.quantity.isNegative() && row.quantity.isZero()) {
             done.amount -= row.amount;
             row.amount = Decimal();
@@ -148,6 +168,7 @@ QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction 
         posted.append(done);
     }
 
-    writeChanges(m_db, rows);
+    if (shortLines.isEmpty() || writeRefused)
+        writeChanges(m_db, rows);
     return posted;
 }

@@ -2,27 +2,12 @@
 
 #include "depotrix/documents/posting/PostingOptions.h"
 #include "depotrix/documents/posting/StockMove.h"
+#include "depotrix/documents/posting/StockShortage.h"
 
 #include <QList>
 
-#include <stdexcept>
-
 class Database;
 class MessageSink;
-
-// A move that would leave a stock row below zero while negative stock is not allowed. what() is the
-// message shown after "<操作>失败！原因："; lineNumber() is the line to make current (0: the header's goods).
-class StockShortage : public std::runtime_error {
-public:
-    StockShortage(const QString &message, int lineNumber)
-        : std::runtime_error(message.toStdString()), m_lineNumber(lineNumber)
-    {
-    }
-    int lineNumber() const { return m_lineNumber; }
-
-private:
-    int m_lineNumber;
-};
 
 // Posts the moves of one document into the stock table KC_KCDTB, one row per (CKBM, SPBM, PH), inside
 // the caller's transaction; the caller commits, or rolls back on any exception.
@@ -42,7 +27,8 @@ private:
 // - After each move, CBJJ = KCJE / KCSL rounded to the price places while KCSL > 0, and keeps its value
 //   otherwise; a cost out of the stored range becomes 0 and its warning goes to `warnings`, to be shown
 //   after the commit.
-// - Unless negative stock is allowed, a move that leaves KCSL below 0 throws StockShortage.
+// - Unless negative stock is allowed, a move that leaves KCSL below 0 is refused: every such move is
+//   found, and one StockShortage lists them all before anything is written.
 // - Audit only: a move out of stock that leaves its row at exactly 0 quantity takes the row's remaining
 //   value with it, so an empty row is worth exactly 0 (otherwise the cent left by a rounded average
 //   price would spoil the next receipt's average). The returned move carries that amount; the caller
@@ -53,8 +39,16 @@ class StockPoster {
 public:
     StockPoster(Database &db, PostingOptions options);
     QList<StockMove> post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings);
+    // The same, but the refused moves are posted too, the rows written, and each refusal added to
+    // `shortLines`: for a caller that runs more checks over the whole posting first and then refuses
+    // them all at once. It must not commit while `shortLines` holds any.
+    QList<StockMove> post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings,
+                          QList<RefusedLine> &shortLines);
 
 private:
+    QList<StockMove> postMoves(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings,
+                               QList<RefusedLine> &shortLines, bool writeRefused);
+
     Database &m_db;
     PostingOptions m_options;
 };

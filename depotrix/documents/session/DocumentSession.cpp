@@ -13,8 +13,10 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/SqlValues.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -493,17 +495,28 @@ void DocumentSession::calculate()
         const char *total;
         const char *caption;
     } totals[] = {{"SL", "ZSL", "总数量"}, {"JS", "ZJS", "总件数"}, {"SS", "ZSS", "总散数"}, {"JE", "ZJE", "总金额"}};
+    // Runs after every typed quantity: one walk over the lines with the columns found once, so that
+    // a sheet of many thousand lines stays quick to type into.
+    struct Summed {
+        int lineField;
+        const char *total;
+        const char *caption;
+        Decimal sum;
+    };
+    QVarLengthArray<Summed, 4> summed;
     for (const auto &t : totals) {
         const int lineField = m_lines.fieldIndex(field(t.line));
-        if (lineField < 0 || !m_header.hasField(field(t.total)))
-            continue;
-        Decimal total;
-        for (int row = 0; row < m_lines.rowCount(); ++row) {
-            if (!m_lineRules || m_lineRules->countsInTotals(*this, row))
-                total += m_lines.decimal(row, field(t.line));
-        }
-        m_header.setValue(0, field(t.total), QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), total, m_messages)));
+        if (lineField >= 0 && m_header.hasField(field(t.total)))
+            summed.append({lineField, t.total, t.caption, Decimal()});
     }
+    for (int row = 0; row < m_lines.rowCount(); ++row) {
+        if (m_lineRules && !m_lineRules->countsInTotals(*this, row))
+            continue;
+        for (Summed &s : summed)
+            s.sum += toDecimal(m_lines.valueAt(row, s.lineField));
+    }
+    for (const Summed &s : summed)
+        m_header.setValue(0, field(s.total), QVariant::fromValue(roundAmount(QString::fromUtf8(s.caption), s.sum, m_messages)));
 }
 
 // ---- Excel import of lines

@@ -26,9 +26,17 @@ QVariant optionalValue(const std::optional<Decimal> &value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-bool isFlagOn(const QString &flag)
+bool isFlagOn(QStringView flag)
 {
-    return flag.trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+    return flag.trimmed().compare(u"T", Qt::CaseInsensitive) == 0;
+}
+
+// A held flag read without copying it, as the totals ask for every line.
+bool isHeldFlagOn(const QVariant &flag)
+{
+    if (flag.metaType() == QMetaType::fromType<QString>())
+        return isFlagOn(QStringView(*static_cast<const QString *>(flag.constData())));
+    return isFlagOn(flag.toString());
 }
 
 bool costedByBatch(const CachedDataSet &lines, int row)
@@ -167,7 +175,13 @@ void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString
 
 bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
 {
-    return isFlagOn(session.lines().text(row, field("FLAG")));
+    // Asked for every line at every recalculation: the column is looked up by name only when the
+    // one found last is not it.
+    const CachedDataSet &lines = session.lines();
+    if (m_flagField < 0 || m_flagField >= lines.fieldCount()
+        || lines.field(m_flagField).name.compare(QLatin1String("FLAG"), Qt::CaseInsensitive) != 0)
+        m_flagField = lines.fieldIndex(field("FLAG"));
+    return isHeldFlagOn(lines.valueAt(row, m_flagField));
 }
 
 std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineCheckPurpose purpose)

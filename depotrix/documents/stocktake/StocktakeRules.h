@@ -57,4 +57,5 @@ private:
     const LoginState &m_login;
     MessageSink &m_messages;
     BatchChoicePort &m_batches;
+    mutable int m_flagField = -1;  // the lines' FLAG column as last found
 };

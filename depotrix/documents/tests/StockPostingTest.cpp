@@ -92,6 +92,16 @@ const QList<Scenario> &scenarios()
            {{"G1", row("5", "10.00", "2.00")}, {"G2", row("5", "10.00", "2.00")}, {"G3", row("5", "10.00", "2.00")}},
            1}}},
 
+        {"every line that would leave stock below zero is told in one message, in line order",
+         false,
+         {{kStockIn, "R1", {{"G1", "", "5", "10.00"}, {"G2", "", "5", "10.00"}, {"G3", "", "5", "10.00"}}},
+          {kStockOut, "C1", {{"G1", "", "6", "12.00"}, {"G2", "", "1", "2.00"}, {"G3", "", "7", "14.00"}}}},
+         {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
+          {kStockOut, "C1", kAudit,
+           "审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n审核通过后，第3行货品的库存数量(5)将为负数！",
+           {{"G1", row("5", "10.00", "2.00")}, {"G2", row("5", "10.00", "2.00")}, {"G3", row("5", "10.00", "2.00")}},
+           1}}},
+
         {"negative stock allowed: the quantity goes below zero and the last positive cost stays",
          true,
          {{kStockIn, "R1", {{"G1", "", "10", "25.00"}}}, {kStockOut, "C1", {{"G1", "", "15", "37.50"}}}},

@@ -231,6 +231,57 @@ TEST_P(StocktakeSessionTest, AChangedBookStopsTheAuditOnlyWhileTheCheckIsOn)
     EXPECT_EQ(stockOf(QStringLiteral("B002"), kOld), QStringLiteral("19")) << "the recorded difference -2 is posted";
 }
 
+TEST_P(StocktakeSessionTest, EveryLineWhoseBookChangedIsToldInOneMessage)
+{
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
+    batches();
+    stockSheet();
+    ASSERT_EQ(s->lines().rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPSL"), QStringLiteral("1")));
+    ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 26 WHERE SPBM = 'A001'"));
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 21 WHERE SPBM = 'B002' AND PH = ?"), {kNew});
+    messages.messages.clear();
+
+    EXPECT_FALSE(s->audit());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("审核通过失败！原因：第1行货品的[帐面数量]发生变化，其值(即当前库存数量)为26。\r\n"
+                             "第3行货品的[帐面数量]发生变化，其值(即当前库存数量)为21。\r\n\r\n"
+                             "建议在该盘点单中取消选择该货品或重新生成盘点单。"));
+    EXPECT_EQ(s->shortLine(), std::optional<int>(1));
+    EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("26"));
+    EXPECT_EQ(stockOf(QStringLiteral("B002"), kOld), QStringLiteral("20"));
+    EXPECT_EQ(stockOf(QStringLiteral("B002"), kNew), QStringLiteral("21"));
+}
+
+TEST_P(StocktakeSessionTest, AChangedBookAndALossBelowZeroAreToldTogether)
+{
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
+    batches();
+    stockSheet();
+    ASSERT_EQ(s->lines().rowCount(), 3);
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
+    s->lines().setValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(-8)));
+    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("20")));
+    ASSERT_TRUE(s->userEdit(2, QStringLiteral("SPSL"), QStringLiteral("9")));
+    ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 12 WHERE SPBM = 'B002' AND PH = ?"), {kNew});
+    messages.messages.clear();
+
+    EXPECT_FALSE(s->audit());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n"
+                             "第3行货品的[帐面数量]发生变化，其值(即当前库存数量)为12。\r\n\r\n"
+                             "建议在该盘点单中取消选择该货品或重新生成盘点单。"));
+    EXPECT_EQ(s->shortLine(), std::optional<int>(1));
+    EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("5"));
+    EXPECT_EQ(stockOf(QStringLiteral("B002"), kNew), QStringLiteral("12"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
+}
+
 TEST_P(StocktakeSessionTest, TwoLinesOfOneBatchPassTheBookCheck)
 {
     stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));

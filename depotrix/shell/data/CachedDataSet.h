@@ -135,6 +135,8 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
+    // The held value itself, not a copy, for walks that read many rows (valid until the rows change).
+    const QVariant &valueAt(int row, int field) const { return m_rows.at(row).values.at(field); }
     QString text(int row, const QString &name) const;       // null gives ""
     Decimal decimal(int row, const QString &name) const;    // null gives 0
     // The text the grid shows.
