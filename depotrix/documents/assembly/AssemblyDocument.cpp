@@ -1,6 +1,7 @@
 #include "depotrix/documents/assembly/AssemblyDocument.h"
 
 #include "depotrix/documents/fifo/BatchStockQuery.h"
+#include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
@@ -213,17 +214,5 @@ std::optional<QList<GoodsRow>> AssemblyDocument::goodsMatches(DocumentSession &s
 
 std::optional<LineEntryRules::HeaderProblem> AssemblyDocument::headerProblem(DocumentSession &session)
 {
-    CachedDataSet &header = session.header();
-    if (header.text(0, field("SPBM")).trimmed().isEmpty())
-        return HeaderProblem{field("SPBM"), QStringLiteral("还没有填写[组装") + m_login.goodsWord + QStringLiteral("]呢！")};
-    if (isBatchCosting(header.text(0, field("CB"))) && header.text(0, field("PH")).trimmed().isEmpty())
-        return HeaderProblem{field("PH"), QStringLiteral("还没有填写[批号]呢！")};
-    if (header.decimal(0, field("SL")) <= Decimal())
-        return HeaderProblem{field("SL"), QStringLiteral("[组装数量]不正错！")};
-    CachedDataSet &lines = session.lines();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (!lines.text(row, field("SPBM")).trimmed().isEmpty())
-            return std::nullopt;
-    }
-    return HeaderProblem{field("SPBM"), QStringLiteral("还没有填写组装") + m_login.goodsWord + QStringLiteral("明细呢！")};
+    return goodsHeaderProblem(session, m_login.goodsWord, QStringLiteral("组装"), QStringLiteral("[组装数量]不正错！"));
 }

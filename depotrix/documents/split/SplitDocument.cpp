@@ -1,6 +1,7 @@
 #include "depotrix/documents/split/SplitDocument.h"
 
 #include "depotrix/documents/fifo/BatchStockQuery.h"
+#include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/split/SplitRecalculation.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -294,17 +295,5 @@ std::optional<QList<GoodsRow>> SplitDocument::goodsMatches(DocumentSession &, co
 
 std::optional<LineEntryRules::HeaderProblem> SplitDocument::headerProblem(DocumentSession &session)
 {
-    CachedDataSet &head = session.header();
-    if (head.text(0, field("SPBM")).trimmed().isEmpty())
-        return HeaderProblem{field("SPBM"), QStringLiteral("还没有填写[拆零") + m_login.goodsWord + QStringLiteral("]呢！")};
-    if (isBatchCosting(head.text(0, field("CB"))) && head.text(0, field("PH")).trimmed().isEmpty())
-        return HeaderProblem{field("PH"), QStringLiteral("还没有填写[批号]呢！")};
-    if (head.decimal(0, field("SL")) <= Decimal())
-        return HeaderProblem{field("SL"), QStringLiteral("[拆零数量]不正确！")};
-    CachedDataSet &lines = session.lines();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (!lines.text(row, field("SPBM")).trimmed().isEmpty())
-            return std::nullopt;
-    }
-    return HeaderProblem{field("SPBM"), QStringLiteral("还没有填写拆零") + m_login.goodsWord + QStringLiteral("明细呢！")};
+    return goodsHeaderProblem(session, m_login.goodsWord, QStringLiteral("拆零"), QStringLiteral("[拆零数量]不正确！"));
 }
