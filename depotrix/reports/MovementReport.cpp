@@ -1,6 +1,5 @@
 #include "depotrix/reports/MovementReport.h"
 
-#include "depotrix/reports/GoodsNames.h"
 #include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -104,28 +103,21 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
     m_mode = mode;
     setModePresentation(mode);
     m_table.clearRows();
-    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request);
-    if (stock.crossesYear) {
-        tellCrossYearRange(m_messages);
-        return false;
-    }
-
     const bool amount = mode == MovementMode::Amount;
-    const GoodsNames names = GoodsNames::load(m_db, request.category);
     QStringList summed;
     for (int f = QC; f <= QM; ++f)
         summed << m_table.field(f).name;
     ColumnSums sums(m_table, summed);
     QList<QVariantList> rows;
-    rows.reserve(stock.goods.size() + 1);
-    for (const GoodsPeriodStock &goods : stock.goods) {
+    const PeriodValues values = amount ? PeriodValues::Amounts : PeriodValues::Quantities;
+    const bool computed = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByMovement, values, [&](const GoodsPeriodStock &goods) {
         QVariantList row(FieldCount);
         row[SPBM] = goods.code;
-        if (const GoodsNameRow *name = names.find(goods.code)) {
-            row[SPMC] = name->name;
-            row[SX01] = name->attribute1;
-            row[SX02] = name->attribute2;
-            row[JLDW] = name->unit;
+        if (goods.names) {
+            row[SPMC] = goods.names->name;
+            row[SX01] = goods.names->attribute1;
+            row[SX02] = goods.names->attribute2;
+            row[JLDW] = goods.names->unit;
         }
         row[QC] = valueOf(amount ? goods.openingAmount() : goods.openingQuantity());
         for (int m = 0; m < kStockMovementCount; ++m)
@@ -134,7 +126,12 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
         row[QM] = QVariant::fromValue(amount ? goods.closingAmount() : goods.closingQuantity());
         sums.addRow(row);
         rows.append(row);
+    });
+    if (!computed) {
+        tellCrossYearRange(m_messages);
+        return false;
     }
+    sortByCode(rows, SPBM);
     rows.append(sums.totalRow(QStringLiteral("SPMC")));
     showRows(m_table, rows);
     return true;

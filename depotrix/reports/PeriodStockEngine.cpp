@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 
 namespace {
 
@@ -20,6 +19,26 @@ namespace {
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
 
+std::int64_t unitsPerWhole(int scale)
+{
+    return std::int64_t(std::llround(std::pow(10.0, scale)));
+}
+
+// PostgreSQL adds whole numbers far faster than numerics (and keeps far smaller sums per goods), so
+// there a column is summed in units of its scale, exactly, as it holds no finer digits, and scaled
+// back when read. SQLite sums the column as stored.
+bool sumsInUnits(const Database &db)
+{
+    return db.engine() == Engine::PostgreSQL;
+}
+
+QString summand(const Database &db, const char *column, int scale)
+{
+    if (!sumsInUnits(db))
+        return QString::fromLatin1(column);
+    return QStringLiteral("(%1 * %2)::int8").arg(QLatin1String(column)).arg(unitsPerWhole(scale));
+}
+
 // Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
 const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 
@@ -27,13 +46,15 @@ const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 // the column's scale. While its 15 significant digits reach past that scale, rounding it there
 // directly gives what reading it through its text gives, without formatting a hundred thousand
 // doubles; other values go the general way.
-Decimal sumValue(const QVariant &value, int scale)
+Decimal sumValue(const QVariant &value, int scale, bool inUnits)
 {
+    if (inUnits)
+        return toDecimal(value, 0) / Decimal::fromInt64(unitsPerWhole(scale));
     if (value.metaType().id() == QMetaType::Double) {
         const double unit = std::pow(10.0, scale);
         const double scaled = value.toDouble() * unit;
         if (std::abs(scaled) < 1e14)
-            return Decimal::fromInt64(std::int64_t(std::round(scaled))) / Decimal::fromInt64(std::int64_t(unit));
+            return Decimal::fromInt64(std::int64_t(std::round(scaled))) / Decimal::fromInt64(unitsPerWhole(scale));
     }
     return toDecimal(value, scale);
 }
@@ -65,20 +86,19 @@ bool takesAway(const PeriodStockSource &source)
 
 class Computation {
 public:
-    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail)
-        : m_db(db), m_state(state), m_request(request), m_detail(detail)
+    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail,
+                PeriodValues values)
+        : m_db(db), m_state(state), m_request(request), m_detail(detail), m_values(values)
     {
     }
 
-    PeriodStock run()
+    // False when the range crosses years against the opening stock; nothing is visited then.
+    bool run(const GoodsVisitor &visit)
     {
-        PeriodStock result;
         const int year = m_request.to.year();
         const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
-        if (yearHasOpening && m_request.from.year() != year) {
-            result.crossesYear = true;
-            return result;
-        }
+        if (yearHasOpening && m_request.from.year() != year)
+            return false;
         // Every source is one branch of a single statement that reads its table once for both passes:
         // rows dated before D1 only change the opening (a stocktake's sum counts with its sign, what
         // goes out is negated), rows of D1..D2 count in their column. The database sums per goods
@@ -103,8 +123,8 @@ public:
                 addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to),
                           periodTag(source.movement, m_detail));
         }
-        read(result.goods);
-        return result;
+        read(visit);
+        return true;
     }
 
 private:
@@ -151,35 +171,52 @@ private:
             m_tags.append(tag);
     }
 
-    // One row per goods code with a quantity and an amount sum per tag. Grouping by code alone keeps
+    // One row per goods code with each tag's sums, and the goods' names. Grouping by code alone keeps
     // the database's groups as few as the goods: one group per code and tag would cost it far more.
-    // A tag's sums are empty exactly when none of its rows exist.
+    // A tag's sums are empty exactly when none of its rows hold a value.
     SqlStatement sumsStatement() const
     {
-        QString sql = QStringLiteral("select SPBM");
-        for (const int tag : m_tags)
-            sql += QStringLiteral(", sum(coalesce(SL, 0)) filter (where K = %1), sum(coalesce(JE, 0)) filter (where K = %1)")
-                       .arg(tag);
-        sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T group by SPBM");
+        QString sql = QStringLiteral("select T.*, S.BM, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
+        const QString quantity = summand(m_db, "SL", kQuantityScale);
+        const QString amount = summand(m_db, "JE", kAmountScale);
+        for (const int tag : m_tags) {
+            if (sumsQuantities(tag))
+                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(quantity).arg(tag);
+            if (sumsAmounts())
+                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(amount).arg(tag);
+        }
+        sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T0 group by SPBM) T left join BM_SP S on S.BM = T.SPBM");
         return {sql, m_branches.params};
     }
 
-    void read(std::vector<GoodsPeriodStock> &goods)
+    // A stocktake's quantity is always summed: its sign decides between gain and loss.
+    bool sumsQuantities(int tag) const
     {
-        // The number of rows is known only at the end; a deque grows without copying the rows read
-        // so far, and the sorted result is then allocated once.
-        std::deque<GoodsPeriodStock> rows;
+        return m_values != PeriodValues::Amounts || tag == movementTag(StockMovement::StocktakeGain);
+    }
+    bool sumsAmounts() const { return m_values != PeriodValues::Quantities; }
+
+    void read(const GoodsVisitor &visit)
+    {
+        const bool inUnits = sumsInUnits(m_db);
         QSqlQuery query = forwardQuery(m_db, sumsStatement());
+        GoodsPeriodStock row;
         while (query.next()) {
-            GoodsPeriodStock &row = rows.emplace_back();
+            row = GoodsPeriodStock();
             row.code = query.value(0).toString();
-            for (int i = 0; i < m_tags.size(); ++i) {
-                const QVariant quantity = query.value(1 + 2 * i);
-                if (!quantity.isNull())
-                    add(row, m_tags[i], sumValue(quantity, kQuantityScale), sumValue(query.value(2 + 2 * i), kAmountScale));
+            int column = 1;
+            for (const int tag : m_tags) {
+                const QVariant quantity = sumsQuantities(tag) ? query.value(column++) : QVariant();
+                const QVariant amount = sumsAmounts() ? query.value(column++) : QVariant();
+                if (!quantity.isNull() || !amount.isNull())
+                    add(row, tag, sumValue(quantity, kQuantityScale, inUnits), sumValue(amount, kAmountScale, inUnits));
             }
+            const int namesColumn = column;
+            if (!query.value(namesColumn).isNull())
+                row.names = GoodsNameRow{query.value(namesColumn + 1).toString(), query.value(namesColumn + 2).toString(),
+                                         query.value(namesColumn + 3).toString(), query.value(namesColumn + 4).toString()};
+            visit(row);
         }
-        inCodeOrder(rows, goods);
     }
 
     static void add(GoodsPeriodStock &row, int tag, Decimal quantity, Decimal amount)
@@ -198,33 +235,11 @@ private:
         row.addMovement(column, quantity, amount);
     }
 
-    // Sorts the rows by code, letter case ignored, and merges codes that differ only in case (the
-    // databases group them together, so this rarely has anything to do).
-    static void inCodeOrder(std::deque<GoodsPeriodStock> &rows, std::vector<GoodsPeriodStock> &sorted)
-    {
-        std::vector<QString> keys;
-        keys.reserve(rows.size());
-        for (const GoodsPeriodStock &row : rows)
-            keys.push_back(row.code.toUpper());
-        std::vector<int> order(rows.size());
-        for (int i = 0; i < int(order.size()); ++i)
-            order[size_t(i)] = i;
-        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-        sorted.reserve(rows.size());
-        const QString *lastKey = nullptr;
-        for (const int i : order) {
-            if (lastKey && *lastKey == keys[size_t(i)])
-                sorted.back().merge(rows[size_t(i)]);
-            else
-                sorted.push_back(std::move(rows[size_t(i)]));
-            lastKey = &keys[size_t(i)];
-        }
-    }
-
     Database &m_db;
     const LoginState &m_state;
     const PeriodStockRequest &m_request;
     const PeriodDetail m_detail;
+    const PeriodValues m_values;
     SqlStatement m_branches;
     QList<int> m_tags;  // every tag a branch gives its rows
 };
@@ -249,13 +264,6 @@ std::optional<Decimal> GoodsPeriodStock::directionSum(bool incoming, int offset)
     return total;
 }
 
-void GoodsPeriodStock::merge(const GoodsPeriodStock &other)
-{
-    for (size_t i = 0; i < m_sums.size(); ++i)
-        m_sums[i] += other.m_sums[i];
-    m_touched |= other.m_touched;
-}
-
 Decimal GoodsPeriodStock::closingQuantity() const
 {
     return openingQuantity().value_or(Decimal()) + incomingQuantity().value_or(Decimal()) -
@@ -267,8 +275,9 @@ Decimal GoodsPeriodStock::closingAmount() const
     return openingAmount().value_or(Decimal()) + incomingAmount().value_or(Decimal()) - outgoingAmount().value_or(Decimal());
 }
 
-PeriodStock PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail)
+bool PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values,
+                                const GoodsVisitor &visit)
 {
-    return Computation(m_db, m_state, request, detail).run();
+    return Computation(m_db, m_state, request, detail, values).run(visit);
 }
 

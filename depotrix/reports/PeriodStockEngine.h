@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/GoodsNames.h"
 #include "depotrix/reports/PeriodStockKinds.h"
 
 #include "common/Decimal.h"
@@ -11,8 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <vector>
 
 class Database;
 
@@ -30,6 +31,7 @@ struct PeriodStockRequest {
 class GoodsPeriodStock {
 public:
     QString code;
+    std::optional<GoodsNameRow> names;  // none when the goods list (BM_SP) does not hold the code
 
     std::optional<Decimal> openingQuantity() const { return sum(kOpening); }
     std::optional<Decimal> openingAmount() const { return sum(kOpening + kAmounts); }
@@ -46,7 +48,6 @@ public:
     // A column is touched by its first sum, also a zero one.
     void addOpening(Decimal quantity, Decimal amount) { add(kOpening, quantity, amount); }
     void addMovement(StockMovement m, Decimal quantity, Decimal amount) { add(movementColumn(m), quantity, amount); }
-    void merge(const GoodsPeriodStock &other);  // adds every touched column of `other`
 
 private:
     static constexpr int kOpening = 0;
@@ -69,11 +70,8 @@ private:
     std::uint32_t m_touched = 0;
 };
 
-struct PeriodStock {
-    // Audited opening stock exists in D2's year and D1 lies in another year: nothing was computed.
-    bool crossesYear = false;
-    std::vector<GoodsPeriodStock> goods;  // in goods-code order, letter case ignored
-};
+// Receives the goods one by one; the row is reused for the next goods.
+using GoodsVisitor = std::function<void(const GoodsPeriodStock &)>;
 
 // The period computation both stock reports rest on:
 // - opening: with audited opening stock in D2's year, all of that year's opening-stock lines (also
@@ -82,7 +80,8 @@ struct PeriodStock {
 // - the movements from that start to the day before D1 folded into the opening;
 // - the movements of D1..D2 by column. Opening-stock documents dated inside the period of a year
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
-// One statement reads every kind of every pass and sums per goods code and column in the database;
+// One statement reads every kind of every pass and sums per goods code and column in the database,
+// with the goods' names beside them;
 // the warehouse and category choices hold for every kind, transfers included (a parent warehouse
 // counts its sub-warehouses' transfers too).
 // Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
@@ -94,11 +93,18 @@ bool hasAuditedOpeningStock(Database &db, int year);
 // stocktakes in theirs); fewer sums are cheaper to compute and to read.
 enum class PeriodDetail { ByMovement, ByDirection };
 
+// Which values are summed; those not summed stay zero (a stocktake's quantity is always summed, as
+// its sign decides between gain and loss).
+enum class PeriodValues { QuantitiesAndAmounts, Quantities, Amounts };
+
 class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
+    // Gives every goods item's stock to `visit`, in no particular order; the database tells codes
+    // apart as it compares them, letter case ignored. False, and nothing given, when audited opening
+    // stock exists in D2's year and D1 lies in another year.
     // Throws DbError.
-    PeriodStock compute(const PeriodStockRequest &request, PeriodDetail detail = PeriodDetail::ByMovement);
+    bool compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values, const GoodsVisitor &visit);
 
     // The first day the passes read from when the year has no audited opening stock.
     static QDate earliestDay() { return QDate(1899, 1, 1); }

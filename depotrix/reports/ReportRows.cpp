@@ -3,6 +3,8 @@
 #include "common/SqlValues.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
+#include <algorithm>
+
 ColumnSums::ColumnSums(const CachedDataSet &table, const QStringList &summedFields) : m_table(table)
 {
     for (const QString &field : summedFields) {
@@ -30,10 +32,24 @@ QVariantList ColumnSums::totalRow(const QString &captionField, const QString &ca
     return row;
 }
 
+void sortByCode(QList<QVariantList> &rows, int codeField)
+{
+    const auto before = [codeField](const QVariantList &a, const QVariantList &b) {
+        return QString::compare(a[codeField].toString(), b[codeField].toString(), Qt::CaseInsensitive) < 0;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::stable_sort(rows.begin(), rows.end(), before);
+}
+
 void showRows(CachedDataSet &table, const QList<QVariantList> &rows, const std::function<bool(const QVariantList &)> &passes)
 {
-    table.clearRows();
+    if (!passes) {
+        table.setTransientRows(rows);
+        return;
+    }
+    QList<QVariantList> shown;
     for (const QVariantList &row : rows)
-        if (!passes || passes(row))
-            table.appendTransientRow(row);
+        if (passes(row))
+            shown.append(row);
+    table.setTransientRows(shown);
 }

@@ -33,6 +33,10 @@ private:
     QList<Decimal> m_sums;
 };
 
+// Puts the rows in the order of their codes in field `codeField`, letter case ignored; rows that are
+// in that order already, as a database's grouping often gives them, are left as they are.
+void sortByCode(QList<QVariantList> &rows, int codeField);
+
 // Replaces the table's rows by those of `rows` that `passes` lets through (all without a filter).
 // The rows are shown and never written.
 void showRows(CachedDataSet &table, const QList<QVariantList> &rows,

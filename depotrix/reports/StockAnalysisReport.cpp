@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -36,28 +36,49 @@ QVariant valueOf(const std::optional<Decimal> &value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-// Points at the period's goods row rather than holding it: a row is large and there is one per goods.
-struct AnalysisLine {
-    const GoodsPeriodStock *stock = nullptr;  // none: only the current stock knows the code
-    QString code;
-    std::optional<Decimal> currentStock;
-    QString note;
-};
+// The row of a goods item's period stock; `note` goes into BZ. Current stock columns stay empty.
+QVariantList analysisRow(const QString &code, const GoodsPeriodStock &goods, const GoodsNameRow *names, const QString &note,
+                         const LoginState &state)
+{
+    QVariantList row(FieldCount);
+    row[SPBM] = code;
+    row[BZ] = note.isEmpty() ? QVariant() : QVariant(note);
+    if (names) {
+        row[SPMC] = names->name;
+        row[SX01] = names->attribute1;
+        row[SX02] = names->attribute2;
+        row[JLDW] = names->unit;
+    } else {
+        row[BZ] = QStringLiteral("该编码在") + state.goodsWord + QStringLiteral("资料表中不存在！");
+    }
+    row[QCSL] = valueOf(goods.openingQuantity());
+    row[QCJE] = valueOf(goods.openingAmount());
+    row[RKSL] = valueOf(goods.incomingQuantity());
+    row[RKJE] = valueOf(goods.incomingAmount());
+    row[CKSL] = valueOf(goods.outgoingQuantity());
+    row[CKJE] = valueOf(goods.outgoingAmount());
+    const Decimal closingQuantity = goods.closingQuantity();
+    const Decimal closingAmount = goods.closingAmount();
+    row[JCSL] = QVariant::fromValue(closingQuantity);
+    row[JCJE] = QVariant::fromValue(closingAmount);
+    if (closingQuantity > Decimal())
+        row[CBJJ] = QVariant::fromValue(averageByAddingHalf(closingAmount, closingQuantity, state.priceDecimals));
+    return row;
+}
 
-// Adds the current stock (KC_KCDTB) to the lines, and a line for each code only the current stock
-// knows; the lines stay in code order, letter case ignored.
-void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request,
-                     std::vector<AnalysisLine> &lines)
+// Adds the current stock (KC_KCDTB) and its difference from the closing stock to the rows, and a row
+// for each code only the current stock knows.
+void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request, QList<QVariantList> &rows)
 {
     SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
     appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, QStringLiteral("CKBM")));
     appendFragment(current, categoryFilter(db.dialect(), request.category, QStringLiteral("SPBM")));
     current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
-    QHash<QString, qsizetype> lineOf;  // by upper-case code
-    lineOf.reserve(qsizetype(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i)
-        lineOf.insert(lines[i].code.toUpper(), qsizetype(i));
-    bool added = false;
+    QHash<QString, qsizetype> rowOf;  // by upper-case code
+    rowOf.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rowOf.insert(rows[i][SPBM].toString().toUpper(), i);
+    std::optional<GoodsNames> names;  // loaded for the first code only the current stock knows
     QSqlQuery query = db.exec(current.sql, current.params);
     while (query.next()) {
         const QString code = query.value(0).toString();
@@ -65,18 +86,21 @@ void addCurrentStock(Database &db, const LoginState &state, const PeriodStockReq
         if (quantity.isZero())
             continue;  // a floating-point residue of an SQLite sum
         const QString key = code.toUpper();
-        auto it = lineOf.constFind(key);
-        if (it == lineOf.constEnd()) {
-            it = lineOf.insert(key, qsizetype(lines.size()));
-            lines.push_back(AnalysisLine{nullptr, code, {}, QStringLiteral("该编码在业务单据中不存在！")});
-            added = true;
+        auto it = rowOf.constFind(key);
+        if (it == rowOf.constEnd()) {
+            if (!names)
+                names = GoodsNames::load(db, request.category);
+            it = rowOf.insert(key, rows.size());
+            rows.append(analysisRow(code, GoodsPeriodStock(), names->find(code),
+                                    QStringLiteral("该编码在业务单据中不存在！"), state));
         }
-        lines[size_t(*it)].currentStock = quantity;
+        rows[*it][KCSL] = QVariant::fromValue(quantity);
     }
-    if (added)
-        std::stable_sort(lines.begin(), lines.end(), [](const AnalysisLine &a, const AnalysisLine &b) {
-            return a.code.toUpper() < b.code.toUpper();
-        });
+    for (QVariantList &row : rows) {
+        const Decimal difference = roundToDecimals(state.qtyDecimals, toDecimal(row[KCSL]) - toDecimal(row[JCSL]));
+        if (!difference.isZero())
+            row[KCCY] = QVariant::fromValue(difference);
+    }
 }
 
 } // namespace
@@ -143,61 +167,18 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
 
 QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &request, bool &refused)
 {
-    const PeriodStock stock = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection);
-    refused = stock.crossesYear;
+    QList<QVariantList> rows;
+    refused = !PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &goods) {
+        rows.append(analysisRow(goods.code, goods, goods.names ? &*goods.names : nullptr, {}, m_state));
+    });
     if (refused)
         return {};
-
-    // In code order, letter case ignored, as the engine gives its goods.
-    std::vector<AnalysisLine> lines;
-    lines.reserve(stock.goods.size());
-    for (const GoodsPeriodStock &goods : stock.goods)
-        lines.push_back(AnalysisLine{&goods, goods.code, {}, {}});
-
-    const bool endsToday = request.to == m_state.serverDate;
-    if (endsToday)
-        addCurrentStock(m_db, m_state, request, lines);
-
-    const GoodsNames names = GoodsNames::load(m_db, request.category);
+    if (request.to == m_state.serverDate)
+        addCurrentStock(m_db, m_state, request, rows);
+    sortByCode(rows, SPBM);
     ColumnSums sums(m_table, kSummed);
-    QList<QVariantList> rows;
-    rows.reserve(lines.size() + 1);
-    const GoodsPeriodStock untouched;
-    for (const AnalysisLine &line : lines) {
-        const GoodsPeriodStock &goods = line.stock ? *line.stock : untouched;
-        QVariantList row(FieldCount);
-        row[SPBM] = line.code;
-        row[BZ] = line.note.isEmpty() ? QVariant() : QVariant(line.note);
-        if (const GoodsNameRow *name = names.find(line.code)) {
-            row[SPMC] = name->name;
-            row[SX01] = name->attribute1;
-            row[SX02] = name->attribute2;
-            row[JLDW] = name->unit;
-        } else {
-            row[BZ] = QStringLiteral("该编码在") + m_state.goodsWord + QStringLiteral("资料表中不存在！");
-        }
-        row[QCSL] = valueOf(goods.openingQuantity());
-        row[QCJE] = valueOf(goods.openingAmount());
-        row[RKSL] = valueOf(goods.incomingQuantity());
-        row[RKJE] = valueOf(goods.incomingAmount());
-        row[CKSL] = valueOf(goods.outgoingQuantity());
-        row[CKJE] = valueOf(goods.outgoingAmount());
-        const Decimal closingQuantity = goods.closingQuantity();
-        const Decimal closingAmount = goods.closingAmount();
-        row[JCSL] = QVariant::fromValue(closingQuantity);
-        row[JCJE] = QVariant::fromValue(closingAmount);
-        if (closingQuantity > Decimal())
-            row[CBJJ] = QVariant::fromValue(averageByAddingHalf(closingAmount, closingQuantity, m_state.priceDecimals));
-        if (endsToday) {
-            row[KCSL] = valueOf(line.currentStock);
-            const Decimal difference =
-                roundToDecimals(m_state.qtyDecimals, line.currentStock.value_or(Decimal()) - closingQuantity);
-            if (!difference.isZero())
-                row[KCCY] = QVariant::fromValue(difference);
-        }
+    for (const QVariantList &row : rows)
         sums.addRow(row);
-        rows.append(row);
-    }
     rows.append(sums.totalRow(QStringLiteral("SPMC")));
     return rows;
 }

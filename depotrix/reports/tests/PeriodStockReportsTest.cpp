@@ -241,6 +241,25 @@ TEST_P(PeriodStockReportsTest, RemarksNameStockWithoutDocumentsAndCodesWithoutGo
     EXPECT_EQ(cell(t, QStringLiteral("X9"), "KCCY"), QStringLiteral("-2")) << "no current stock: all of it differs";
 }
 
+TEST_P(PeriodStockReportsTest, RowsComeInCodeOrderWithLetterCaseIgnored)
+{
+    insert(db(), {"RKD", "R1", kToday, "01", {}, {}, {{"c3", 1, 1}, {"B", 1, 1}, {"C1", 1, 1}, {"b0", 1, 1}}});
+    db().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'c2', '', 1, 1)"));
+    const auto codes = [](CachedDataSet &t) {
+        QStringList shown;
+        for (int r = 0; r < t.rowCount(); ++r)
+            shown << t.text(r, QStringLiteral("SPBM"));
+        return shown.join(u' ');
+    };
+    StockAnalysisReport analysis(db(), state, messages);
+    ASSERT_TRUE(analysis.compute({QDate(2024, 6, 1), kToday}));
+    analysis.setDisplayFilter(StockDisplayFilter::All);
+    EXPECT_EQ(codes(analysis.table()), QStringLiteral("B b0 C1 c2 c3 ")) << "the current stock's own code among them";
+    MovementReport movement(db(), state, messages);
+    ASSERT_TRUE(movement.compute({QDate(2024, 6, 1), kToday}, MovementMode::Quantity));
+    EXPECT_EQ(codes(movement.table()), QStringLiteral("B b0 C1 c3 "));
+}
+
 TEST_P(PeriodStockReportsTest, AnOperatorWithoutTheCostRightSeesNoAmountsAndMayNotSumByAmount)
 {
     insert(db(), {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, {{"A", 10, 100}}});

@@ -432,6 +432,60 @@ int CachedDataSet::appendTransientRow(const QVariantList &values, int position)
     return row;
 }
 
+void CachedDataSet::setTransientRows(const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_deleted.clear();
+    m_rows.reserve(rows.size());
+    for (const QVariantList &values : rows) {
+        Row r;
+        if (isNormalized(values)) {
+            r.values = values;
+        } else {
+            r.values = nullValues();
+            for (int f = 0; f < values.size() && f < fieldCount(); ++f)
+                r.values[f] = normalized(f, values[f]);
+        }
+        r.original = r.values;
+        r.transient = true;
+        m_rows.append(std::move(r));
+    }
+    endResetModel();
+}
+
+bool CachedDataSet::isNormalized(const QVariantList &values) const
+{
+    if (values.size() != fieldCount())
+        return false;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const QVariant &value = values[f];
+        if (!value.isValid())
+            continue;
+        QMetaType own;
+        switch (m_fields[f].kind) {
+        case FieldKind::Text:
+        case FieldKind::Flag:
+            own = QMetaType::fromType<QString>();
+            break;
+        case FieldKind::Integer:
+            own = QMetaType::fromType<qlonglong>();
+            break;
+        case FieldKind::Number:
+            own = QMetaType::fromType<Decimal>();
+            break;
+        case FieldKind::Blob:
+            own = QMetaType::fromType<QByteArray>();
+            break;
+        case FieldKind::DateTime:
+            return false;
+        }
+        if (value.metaType() != own || value.isNull())
+            return false;
+    }
+    return true;
+}
+
 void CachedDataSet::deleteRow(int row)
 {
     beginRemoveRows({}, row, row);

@@ -149,6 +149,9 @@ public:
     int appendRow();                                  // an Inserted row of nulls; returns its index
     int insertRowAt(int row);                         // the same, placed before `row`
     int appendTransientRow(const QVariantList &values, int position = -1);  // never written
+    // Replaces every row by transient ones in one reset; a row whose values already have their fields'
+    // kinds is shared rather than copied, as a report shows tens of thousands.
+    void setTransientRows(const QList<QVariantList> &rows);
     void deleteRow(int row);
     RowState rowState(int row) const { return m_rows.at(row).state; }
     bool isTransient(int row) const { return m_rows.at(row).transient; }
@@ -184,6 +187,7 @@ private:
     };
 
     QVariant normalized(int field, const QVariant &value) const;
+    bool isNormalized(const QVariantList &values) const;  // normalized() would give every value back
     void adoptColumnLayout(int field, const QString &table);
     void writePending(Database &db) const;
     void markApplied();

@@ -228,6 +228,27 @@ TEST_F(CachedDataSetMemoryTest, ModelEditsConvertAndRefuseBadInput)
     EXPECT_EQ(ds.sum(1), Decimal::fromText(u"1239.5"));
 }
 
+TEST_F(CachedDataSetMemoryTest, ShownRowsReplaceAllRowsInOneResetAndTakeTheFieldsKinds)
+{
+    int resets = 0, inserts = 0;
+    QObject::connect(&ds, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    QObject::connect(&ds, &QAbstractItemModel::rowsInserted, [&inserts] { ++inserts; });
+    const QVariantList typed = {QStringLiteral("X"), QVariant::fromValue(Decimal::fromText(u"7.25")), QVariant()};
+    ds.setTransientRows({typed, {QStringLiteral("Y"), QStringLiteral("1.5"), true}, {QStringLiteral("Z")}});
+
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    ASSERT_EQ(ds.rowCount(), 3);
+    EXPECT_EQ(codes(), QStringLiteral("XYZ"));
+    EXPECT_TRUE(ds.isTransient(0) && ds.isTransient(2));
+    EXPECT_EQ(ds.decimal(0, QStringLiteral("JE")), Decimal::fromText(u"7.25"));
+    EXPECT_EQ(ds.value(1, QStringLiteral("JE")).metaType(), QMetaType::fromType<Decimal>()) << "text becomes a number";
+    EXPECT_EQ(ds.text(1, QStringLiteral("SH")), QStringLiteral("T"));
+    EXPECT_FALSE(ds.value(2, QStringLiteral("JE")).isValid()) << "a short row is filled with nulls";
+    EXPECT_FALSE(ds.hasPendingUpdates());
+    EXPECT_THROW(ds.setTransientRows({{QStringLiteral("W"), QStringLiteral("12x")}}), std::invalid_argument);
+}
+
 TEST_F(CachedDataSetMemoryTest, RowTextHandlersKnowTheRowTypedInto)
 {
     QList<int> askedRows;
