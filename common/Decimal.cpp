@@ -214,12 +214,12 @@ Decimal Decimal::fromDouble(double value)
 
 double Decimal::toDouble() const
 {
-    return double(m_units / kScale) + double(m_units % kScale) / double(kScale);
+    return double(units() / kScale) + double(units() % kScale) / double(kScale);
 }
 
 std::int64_t Decimal::truncated() const
 {
-    const Wide whole = m_units / kScale;
+    const Wide whole = units() / kScale;
     if (whole > std::numeric_limits<std::int64_t>::max() || whole < std::numeric_limits<std::int64_t>::min())
         overflow();
     return std::int64_t(whole);
@@ -241,7 +241,7 @@ QString Decimal::toString(int places) const
 {
     places = boundedPlaces(places);
     // Rounded here without the range check: showing a value never fails.
-    const Wide shown = divideRounded(m_units, powerOfTen(kScaleDigits - places));
+    const Wide shown = divideRounded(units(), powerOfTen(kScaleDigits - places));
     const UnsignedWide magnitude = shown < 0 ? UnsignedWide(-shown) : UnsignedWide(shown);
     const UnsignedWide step = UnsignedWide(powerOfTen(places));
     QString text = digitsOf(magnitude / step);
@@ -255,23 +255,23 @@ QString Decimal::toString(int places) const
 Decimal Decimal::rounded(int places) const
 {
     const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
-    return fromUnits(checked(divideRounded(m_units, step) * step));
+    return fromUnits(checked(divideRounded(units(), step) * step));
 }
 
 Decimal Decimal::truncatedTo(int places) const
 {
     const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
-    return fromUnits((m_units / step) * step);
+    return fromUnits((units() / step) * step);
 }
 
 Decimal Decimal::operator+(Decimal o) const
 {
-    return fromUnits(add(m_units, o.m_units));
+    return fromUnits(add(units(), o.units()));
 }
 
 Decimal Decimal::operator-(Decimal o) const
 {
-    return fromUnits(add(m_units, -o.m_units));
+    return fromUnits(add(units(), -o.units()));
 }
 
 Decimal Decimal::operator*(Decimal o) const
@@ -281,25 +281,25 @@ Decimal Decimal::operator*(Decimal o) const
 
 Decimal Decimal::operator/(Decimal o) const
 {
-    if (o.m_units == 0)
+    if (o.units() == 0)
         throw std::domain_error("除数不能为0");
-    return fromUnits(checked(divideRounded(multiply(m_units, kScale), o.m_units)));
+    return fromUnits(checked(divideRounded(multiply(units(), kScale), o.units())));
 }
 
 Decimal Decimal::multipliedRounded(Decimal factor, int places) const
 {
     places = boundedPlaces(places);
     // The exact product carries twice the scale; one division brings it to `places`.
-    const Wide exact = multiply(m_units, factor.m_units);
+    const Wide exact = multiply(units(), factor.units());
     const Wide step = powerOfTen(kScaleDigits - places);
     return fromUnits(checked(multiply(divideRounded(exact, powerOfTen(kScaleDigits) * step), step)));
 }
 
 Decimal Decimal::dividedTruncated(Decimal divisor, int places) const
 {
-    if (divisor.m_units == 0)
+    if (divisor.units() == 0)
         throw std::domain_error("除数不能为0");
     places = boundedPlaces(places);
-    const Wide quotient = multiply(m_units, powerOfTen(places)) / divisor.m_units;
+    const Wide quotient = multiply(units(), powerOfTen(places)) / divisor.units();
     return fromUnits(checked(multiply(quotient, powerOfTen(kScaleDigits - places))));
 }

@@ -21,7 +21,7 @@ public:
     static constexpr std::int64_t kScale = 1'000'000;
 
     constexpr Decimal() = default;
-    constexpr Decimal(int value) : m_units(Units(value) * kScale) {}
+    constexpr Decimal(int value) { setUnits(Units(value) * kScale); }
     static Decimal fromInt64(std::int64_t value);
 
     // Accepts an optional sign, digits, an optional '.' decimal point and an optional exponent
@@ -46,12 +46,12 @@ public:
 
     Decimal rounded(int places) const;  // half away from zero, places 0..6
     Decimal truncatedTo(int places) const;  // toward zero
-    Decimal abs() const { return m_units < 0 ? fromUnits(-m_units) : *this; }
-    bool isZero() const { return m_units == 0; }
-    bool isNegative() const { return m_units < 0; }
-    int signum() const { return m_units > 0 ? 1 : (m_units < 0 ? -1 : 0); }
+    Decimal abs() const { return units() < 0 ? fromUnits(-units()) : *this; }
+    bool isZero() const { return units() == 0; }
+    bool isNegative() const { return units() < 0; }
+    int signum() const { return units() > 0 ? 1 : (units() < 0 ? -1 : 0); }
 
-    Decimal operator-() const { return fromUnits(-m_units); }
+    Decimal operator-() const { return fromUnits(-units()); }
     Decimal operator+(Decimal o) const;
     Decimal operator-(Decimal o) const;
     Decimal operator*(Decimal o) const;  // exact product rounded to 6 places
@@ -68,18 +68,29 @@ public:
     // throws on division by zero.
     Decimal dividedTruncated(Decimal divisor, int places) const;
 
-    constexpr auto operator<=>(const Decimal &) const = default;
+    constexpr std::strong_ordering operator<=>(const Decimal &o) const { return units() <=> o.units(); }
     constexpr bool operator==(const Decimal &) const = default;
 
 private:
     static constexpr Decimal fromUnits(Units units)
     {
         Decimal d;
-        d.m_units = units;
+        d.setUnits(units);
         return d;
     }
+    constexpr Units units() const { return (Units(m_high) << 64) | Units(m_low); }
+    constexpr void setUnits(Units units)
+    {
+        m_low = std::uint64_t(units);
+        m_high = std::int64_t(units >> 64);
+    }
 
-    Units m_units = 0;
+    // Two 64-bit halves rather than one __int128: aligned to 8 bytes, a Decimal fits inside a QVariant,
+    // where a 16-byte alignment puts every value a grid or report holds on the heap.
+    std::uint64_t m_low = 0;
+    std::int64_t m_high = 0;
 };
+
+static_assert(sizeof(Decimal) == 16 && alignof(Decimal) <= alignof(double), "a Decimal must fit inside a QVariant");
 
 Q_DECLARE_METATYPE(Decimal)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -108,6 +111,24 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_LT(d("-1"), d("0.5"));
     EXPECT_EQ(d("5.999").truncatedTo(2).toString(), "5.99");
     EXPECT_EQ(d("-5.999").truncated(), -5);
+}
+
+TEST(Decimal, OrdersAcrossSignAndBeyondSixtyFourBitsAndSitsInsideAVariant)
+{
+    // Ascending, with values whose units need more than 64 bits on both sides of zero.
+    const char *const ascending[] = {"-9e31", "-18446744073709.551617", "-18446744073709.551616", "-1", "-0.000001",
+                                   "0", "0.000001", "18446744073709.551615", "18446744073709.551616", "9e31"};
+    for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
+        SCOPED_TRACE(ascending[i]);
+        EXPECT_LT(d(ascending[i]), d(ascending[i + 1]));
+        EXPECT_GT(d(ascending[i + 1]), d(ascending[i]));
+        EXPECT_EQ(d(ascending[i]), d(ascending[i]));
+        EXPECT_EQ(-(-d(ascending[i])), d(ascending[i]));
+        EXPECT_EQ(d(ascending[i + 1]) - d(ascending[i]) + d(ascending[i]), d(ascending[i + 1]));
+    }
+    const QVariant held = QVariant::fromValue(d("-18446744073709.551617"));
+    EXPECT_FALSE(held.data_ptr().is_shared) << "held inside the variant, not on the heap";
+    EXPECT_EQ(held.value<Decimal>(), d("-18446744073709.551617"));
 }
 
 TEST(Decimal, RefusesOverflowAndDivisionByZero)
