@@ -254,6 +254,8 @@ QString Decimal::toString(int places) const
 
 Decimal Decimal::rounded(int places) const
 {
+    if (boundedPlaces(places) == kScaleDigits)
+        return *this;  // already there; a 128-bit division by one is not free
     const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
     return fromUnits(checked(divideRounded(units(), step) * step));
 }
