@@ -555,8 +555,15 @@ void CachedDataSet::deleteStoredRow(Database &db, const Row &row) const
         throw DbError(QStringLiteral("要删除的记录已被其他用户修改或删除"));
 }
 
-void CachedDataSet::writeRow(Database &db, const Row &row, bool insert) const
+void CachedDataSet::writeRow(Database &db, const Row &row, bool insert, QHash<QString, QSqlQuery> &prepared) const
 {
+    const auto run = [&db, &prepared](const QString &sql, const QVariantList &params) -> QSqlQuery & {
+        auto it = prepared.find(sql);
+        if (it == prepared.end())
+            it = prepared.insert(sql, db.prepare(sql));
+        db.execPrepared(*it, params);
+        return *it;
+    };
     QStringList columns;
     QVariantList params;
     for (int f = 0; f < fieldCount(); ++f) {
@@ -574,15 +581,14 @@ void CachedDataSet::writeRow(Database &db, const Row &row, bool insert) const
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), params);
+        run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), params);
         return;
     }
     QStringList sets;
     for (const QString &c : columns)
         sets << c + QStringLiteral(" = ?");
     const QString where = whereKey(db, row, params);
-    const int affected = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), where), params);
-    if (affected == 0)
+    if (run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), where), params).numRowsAffected() == 0)
         throw DbError(QStringLiteral("要修改的记录已被其他用户修改或删除"));
 }
 
@@ -594,12 +600,13 @@ void CachedDataSet::writePending(Database &db) const
         throw DbError(QStringLiteral("数据集没有指定要保存的表"));
     for (const Row &row : m_deleted)
         deleteStoredRow(db, row);
+    QHash<QString, QSqlQuery> prepared;
     for (const Row &row : m_rows)
         if (!row.transient && row.state == RowState::Modified)
-            writeRow(db, row, false);
+            writeRow(db, row, false, prepared);
     for (const Row &row : m_rows)
         if (!row.transient && row.state == RowState::Inserted)
-            writeRow(db, row, true);
+            writeRow(db, row, true, prepared);
 }
 
 void CachedDataSet::markApplied()

@@ -3,6 +3,7 @@
 #include "common/Decimal.h"
 
 #include <QAbstractTableModel>
+#include <QSqlQuery>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -192,7 +193,9 @@ private:
     void writePending(Database &db) const;
     void markApplied();
     QVector<QVariant> nullValues() const;
-    void writeRow(Database &db, const Row &row, bool insert) const;
+    // `prepared`: the statements of one save by text, prepared once; rows that change the same
+    // columns share one.
+    void writeRow(Database &db, const Row &row, bool insert, QHash<QString, QSqlQuery> &prepared) const;
     void deleteStoredRow(Database &db, const Row &row) const;
     QString whereKey(Database &db, const Row &row, QVariantList &params) const;
 
