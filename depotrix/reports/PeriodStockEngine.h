@@ -26,8 +26,7 @@ struct PeriodStockRequest {
 };
 
 // A goods item's stock over the period, from the audited documents alone. Empty values are columns
-// no document touched. Compact, as there is one per goods item: the sums sit in one array with a bit
-// per column that was touched.
+// no document touched: the sums sit in one array with a bit per column that was touched.
 class GoodsPeriodStock {
 public:
     QString code;
@@ -81,9 +80,9 @@ using GoodsVisitor = std::function<void(const GoodsPeriodStock &)>;
 // - the movements of D1..D2 by column. Opening-stock documents dated inside the period of a year
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
 // One statement reads every kind of every pass and sums per goods code and column in the database,
-// with the goods' names beside them;
-// the warehouse and category choices hold for every kind, transfers included (a parent warehouse
-// counts its sub-warehouses' transfers too).
+// with the goods' names beside them; the warehouse and category choices hold for every kind,
+// transfers included (a parent warehouse counts its sub-warehouses' transfers too).
+
 // Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
 // Throws DbError.
 bool hasAuditedOpeningStock(Database &db, int year);

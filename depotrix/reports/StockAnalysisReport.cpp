@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
