@@ -108,22 +108,30 @@ bool runReport(Database &db, const PeriodCase &periodCase, LastMessage &told, in
     return true;
 }
 
+// One run of the case; false, with the report's message, when the report refused.
+bool runOnce(Database &db, const PeriodCase &periodCase, bool raw, LastMessage &told, int &rows)
+{
+    if (!raw)
+        return runReport(db, periodCase, told, rows);
+    rows = rawAggregate(db, periodCase.request);
+    return true;
+}
+
 void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &periodCase, bool raw)
 {
     Database &db = engine.db();
     int rows = 0;
+    LastMessage told;
+    // An untimed first run: reading freshly written rows the first time costs extra (PostgreSQL sets
+    // their hint bits then), which the case that happens to run first would otherwise pay alone.
+    if (!runOnce(db, periodCase, raw, told, rows)) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (raw) {
-            rows = rawAggregate(db, periodCase.request);
-        } else {
-            LastMessage told;
-            if (!runReport(db, periodCase, told, rows)) {
-                state.SkipWithError(told.text.toStdString().c_str());
-                return;
-            }
-        }
+        runOnce(db, periodCase, raw, told, rows);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
     state.counters["rows"] = rows;

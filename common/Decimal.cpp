@@ -170,6 +170,11 @@ Decimal Decimal::fromInt64(std::int64_t value)
     return fromUnits(Wide(value) * kScale);
 }
 
+Decimal Decimal::fromScaledInt64(std::int64_t value, int places)
+{
+    return fromUnits(Wide(value) * powerOfTen(kScaleDigits - boundedPlaces(places)));
+}
+
 bool Decimal::isNumberText(QStringView text)
 {
     return scanNumber(text).has_value();

@@ -23,6 +23,8 @@ public:
     constexpr Decimal() = default;
     constexpr Decimal(int value) { setUnits(Units(value) * kScale); }
     static Decimal fromInt64(std::int64_t value);
+    // `value` units of 10^-places (places 0..6), exactly: fromScaledInt64(12345, 2) is 123.45.
+    static Decimal fromScaledInt64(std::int64_t value, int places);
 
     // Accepts an optional sign, digits, an optional '.' decimal point and an optional exponent
     // ("1.5e3"); surrounding blanks are ignored. A ',' is never a decimal point. Digits beyond the

@@ -6,6 +6,7 @@
 
 #include <QVariant>
 
+#include <cstdint>
 #include <iterator>
 #include <limits>
 
@@ -111,6 +112,10 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_LT(d("-1"), d("0.5"));
     EXPECT_EQ(d("5.999").truncatedTo(2).toString(), "5.99");
     EXPECT_EQ(d("-5.999").truncated(), -5);
+    // Whole units of a scale: the largest 64-bit count of ten-thousandths and a negative cent count.
+    EXPECT_EQ(Decimal::fromScaledInt64(std::numeric_limits<std::int64_t>::max(), 4).toString(), "922337203685477.5807");
+    EXPECT_EQ(Decimal::fromScaledInt64(-12345, 2).toString(), "-123.45");
+    EXPECT_EQ(Decimal::fromScaledInt64(7, 0), Decimal(7));
 }
 
 TEST(Decimal, OrdersAcrossSignAndBeyondSixtyFourBitsAndSitsInsideAVariant)

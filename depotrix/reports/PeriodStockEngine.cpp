@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -19,14 +20,19 @@ namespace {
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
 
-std::int64_t unitsPerWhole(int scale)
+constexpr std::int64_t unitsPerWhole(int scale)
 {
-    return std::int64_t(std::llround(std::pow(10.0, scale)));
+    std::int64_t units = 1;
+    for (int i = 0; i < scale; ++i)
+        units *= 10;
+    return units;
 }
 
 // PostgreSQL adds whole numbers far faster than numerics (and keeps far smaller sums per goods), so
-// there a column is summed in units of its scale, exactly, as it holds no finer digits, and scaled
-// back when read. SQLite sums the column as stored.
+// there a column is summed in units of its scale, exactly, as it holds no finer digits, and each sum
+// comes back as a whole number too: read without any text to parse. (A column's values and sums
+// stay below 2^63 units, 9 x 10^14 in quantity, far beyond any stock; past it the database refuses
+// the statement rather than give a wrong sum.) SQLite sums the column as stored.
 bool sumsInUnits(const Database &db)
 {
     return db.engine() == Engine::PostgreSQL;
@@ -39,6 +45,13 @@ QString summand(const Database &db, const char *column, int scale)
     return QStringLiteral("(%1 * %2)::int8").arg(QLatin1String(column)).arg(unitsPerWhole(scale));
 }
 
+// One sum of `summed` over the rows of a tag.
+QString tagSum(const Database &db, const QString &summed, int tag)
+{
+    const QString sum = QStringLiteral("sum(%1) filter (where K = %2)").arg(summed).arg(tag);
+    return sumsInUnits(db) ? QStringLiteral("cast(%1 as int8)").arg(sum) : sum;
+}
+
 // Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
 const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 
@@ -49,12 +62,11 @@ const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 Decimal sumValue(const QVariant &value, int scale, bool inUnits)
 {
     if (inUnits)
-        return toDecimal(value, 0) / Decimal::fromInt64(unitsPerWhole(scale));
+        return Decimal::fromScaledInt64(value.toLongLong(), scale);
     if (value.metaType().id() == QMetaType::Double) {
-        const double unit = std::pow(10.0, scale);
-        const double scaled = value.toDouble() * unit;
+        const double scaled = value.toDouble() * double(unitsPerWhole(scale));
         if (std::abs(scaled) < 1e14)
-            return Decimal::fromInt64(std::int64_t(std::round(scaled))) / Decimal::fromInt64(unitsPerWhole(scale));
+            return Decimal::fromScaledInt64(std::llround(scaled), scale);
     }
     return toDecimal(value, scale);
 }
@@ -181,9 +193,9 @@ private:
         const QString amount = summand(m_db, "JE", kAmountScale);
         for (const int tag : m_tags) {
             if (sumsQuantities(tag))
-                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(quantity).arg(tag);
+                sql += QStringLiteral(", ") + tagSum(m_db, quantity, tag);
             if (sumsAmounts())
-                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(amount).arg(tag);
+                sql += QStringLiteral(", ") + tagSum(m_db, amount, tag);
         }
         sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T0 group by SPBM) T left join BM_SP S on S.BM = T.SPBM");
         return {sql, m_branches.params};
@@ -256,11 +268,12 @@ bool hasAuditedOpeningStock(Database &db, int year)
 
 std::optional<Decimal> GoodsPeriodStock::directionSum(bool incoming, int offset) const
 {
-    std::optional<Decimal> total;
-    for (int i = 0; i < kStockMovementCount; ++i)
-        if (isIncoming(StockMovement(i)) == incoming)
-            if (const std::optional<Decimal> value = sum(movementColumn(StockMovement(i)) + offset))
-                total = total.value_or(Decimal()) + *value;
+    std::uint32_t touched = m_touched & directionColumns(incoming);
+    if (touched == 0)
+        return std::nullopt;
+    Decimal total;
+    for (; touched != 0; touched &= touched - 1)
+        total += m_sums[size_t(std::countr_zero(touched) + offset)];
     return total;
 }
 

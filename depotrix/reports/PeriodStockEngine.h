@@ -51,11 +51,20 @@ public:
 private:
     static constexpr int kOpening = 0;
     static constexpr int kAmounts = 1 + kStockMovementCount;  // the quantities first, then the amounts
-    static int movementColumn(StockMovement m) { return 1 + int(m); }
+    static constexpr int movementColumn(StockMovement m) { return 1 + int(m); }
 
     std::optional<Decimal> sum(int index) const
     {
         return m_touched & (1u << (index % kAmounts)) ? std::optional<Decimal>(m_sums[size_t(index)]) : std::nullopt;
+    }
+    // The bits of the incoming or the outgoing movement columns.
+    static constexpr std::uint32_t directionColumns(bool incoming)
+    {
+        std::uint32_t columns = 0;
+        for (int i = 0; i < kStockMovementCount; ++i)
+            if (isIncoming(StockMovement(i)) == incoming)
+                columns |= 1u << movementColumn(StockMovement(i));
+        return columns;
     }
     std::optional<Decimal> directionSum(bool incoming, int offset) const;
     void add(int column, Decimal quantity, Decimal amount)

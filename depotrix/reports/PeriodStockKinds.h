@@ -23,7 +23,7 @@ enum class StockMovement {
     AssemblyComponent,  // ZC 组装 (lines of an assembly)
 };
 inline constexpr int kStockMovementCount = 10;
-inline bool isIncoming(StockMovement movement) { return int(movement) <= int(StockMovement::AssemblyProduct); }
+constexpr bool isIncoming(StockMovement movement) { return int(movement) <= int(StockMovement::AssemblyProduct); }
 
 enum class StockCount {
     Incoming,        // + quantity and amount
