@@ -29,10 +29,8 @@ constexpr std::int64_t unitsPerWhole(int scale)
 }
 
 // PostgreSQL adds whole numbers far faster than numerics (and keeps far smaller sums per goods), so
-// there a column is summed in units of its scale, exactly, as it holds no finer digits, and each sum
-// comes back as a whole number too: read without any text to parse. (A column's values and sums
-// stay below 2^63 units, 9 x 10^14 in quantity, far beyond any stock; past it the database refuses
-// the statement rather than give a wrong sum.) SQLite sums the column as stored.
+// there a column is summed in units of its scale, exactly, as it holds no finer digits, and scaled
+// back when read. SQLite sums the column as stored.
 bool sumsInUnits(const Database &db)
 {
     return db.engine() == Engine::PostgreSQL;
@@ -45,13 +43,6 @@ QString summand(const Database &db, const char *column, int scale)
     return QStringLiteral("(%1 * %2)::int8").arg(QLatin1String(column)).arg(unitsPerWhole(scale));
 }
 
-// One sum of `summed` over the rows of a tag.
-QString tagSum(const Database &db, const QString &summed, int tag)
-{
-    const QString sum = QStringLiteral("sum(%1) filter (where K = %2)").arg(summed).arg(tag);
-    return sumsInUnits(db) ? QStringLiteral("cast(%1 as int8)").arg(sum) : sum;
-}
-
 // Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
 const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 
@@ -61,8 +52,13 @@ const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 // doubles; other values go the general way.
 Decimal sumValue(const QVariant &value, int scale, bool inUnits)
 {
-    if (inUnits)
-        return Decimal::fromScaledInt64(value.toLongLong(), scale);
+    if (inUnits) {
+        bool fits = false;
+        const qlonglong units = value.toLongLong(&fits);
+        if (fits)
+            return Decimal::fromScaledInt64(units, scale);
+        return toDecimal(value, 0) / Decimal::fromInt64(unitsPerWhole(scale));  // beyond 64 bits
+    }
     if (value.metaType().id() == QMetaType::Double) {
         const double scaled = value.toDouble() * double(unitsPerWhole(scale));
         if (std::abs(scaled) < 1e14)
@@ -193,9 +189,9 @@ private:
         const QString amount = summand(m_db, "JE", kAmountScale);
         for (const int tag : m_tags) {
             if (sumsQuantities(tag))
-                sql += QStringLiteral(", ") + tagSum(m_db, quantity, tag);
+                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(quantity).arg(tag);
             if (sumsAmounts())
-                sql += QStringLiteral(", ") + tagSum(m_db, amount, tag);
+                sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(amount).arg(tag);
         }
         sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T0 group by SPBM) T left join BM_SP S on S.BM = T.SPBM");
         return {sql, m_branches.params};
