@@ -296,6 +296,23 @@ TEST_P(PeriodStockReportsTest, TheMovementReportShowsQuantitiesAndAmountsWithThe
     EXPECT_EQ(movement.printRequest().title, QStringLiteral("货品增减变动表-按金额汇总"));
 }
 
+TEST_P(PeriodStockReportsTest, SumsBeyondSixtyFourBitsOfUnitsStayExact)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps quantities as doubles of 15 digits";
+    // 1,000 lines of the largest quantity the column holds: the sum has more ten-thousandths than
+    // 64 bits count.
+    {
+        Transaction tx(db());
+        insert(db(), {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, QList<Line>(1000, Line{"A", dec("999999999999.9999"), 1})});
+        tx.commit();
+    }
+    StockAnalysisReport analysis(db(), state, messages);
+    ASSERT_TRUE(analysis.compute({QDate(2024, 3, 1), QDate(2024, 3, 31)}));
+    EXPECT_EQ(cell(analysis.table(), QStringLiteral("A"), "RKSL"), QStringLiteral("999999999999999.9"));
+    EXPECT_EQ(cell(analysis.table(), QStringLiteral("A"), "RKJE"), QStringLiteral("1000"));
+}
+
 TEST_P(PeriodStockReportsTest, WarehouseRightsLimitTheAllWarehousesChoice)
 {
     insert(db(), {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, {{"A", 1, 1}}});
