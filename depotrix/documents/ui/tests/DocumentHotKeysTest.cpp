@@ -1,28 +1,20 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/tests/TableGoodsChoosers.h"
 #include "depotrix/documents/ui/AssemblyForm.h"
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/SplitForm.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
-#include "depotrix/documents/ui/StocktakeForms.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/masterdata/pictures/PictureCaption.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -65,14 +57,11 @@ std::optional<ShownPicture> pictureShownBy(const std::function<void()> &action)
 
 // Y200, a carton of beer costed by batch, splits into 12 bottles B002; SET1 is assembled from 2 B002.
 // Warehouse 01 holds 5 B002 and 2 Y200, warehouse 02 holds 7 B002.
-class DocumentHotKeysTest : public ::testing::Test {
+class DocumentHotKeysTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01'), "
@@ -99,41 +88,23 @@ protected:
                                    "(?, 2, 'B002', '啤酒', 1, 2, 2)")
                         .arg(QString::fromLatin1(table)),
                     {QString::fromLatin1(id), QString::fromLatin1(id)});
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
+    }
+    void logIn(LoginState &s) override
+    {
         s.menuRights = QStringLiteral("'YW','RK_RKD','RK_DHD','KC_DBD','ZT_SPKC','KC_CLD','KC_ZZD','KC_PDD'");
-        QStringList rights;
-        for (const char *kind : {"RKD", "DHD", "DBD", "QCKCD", "CLD", "ASS", "PDD"}) {
-            for (char digit = '1'; digit <= '7'; ++digit)
-                rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
-        }
-        s.docRights = rights.join(u',');
+        s.docRights = documentstest::allDocumentRights({"RKD", "DHD", "DBD", "QCKCD", "CLD", "ASS", "PDD"});
         s.warehouseRights = QStringLiteral("'01','02'");
-        s.defaultWarehouse = QStringLiteral("01");
         s.priceDecimals = 2;
         s.qtyDecimals = 2;
         s.companyFullName = QStringLiteral("测试公司");
         s.companyAddress = QStringLiteral("某路1号");
         s.companyPhone = QStringLiteral("123");
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        registerStocktakeForm(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
 
     template <typename Form = DocumentForm>
     Form *openFromMenu(const char *item)
     {
-        window->runMenuItem(QString::fromLatin1(item));
-        QMdiSubWindow *child = window->openChild(QString::fromLatin1(item));
-        auto *form = child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        auto *form = DocumentWindowTest::openFromMenu<Form>(QString::fromLatin1(item));
         if (form)
             form->setGoodsChoosers(&choosers);
         return form;
@@ -153,13 +124,7 @@ protected:
         return pictureShownBy([&] { emit form->grid()->view()->doubleClicked(index); });
     }
 
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
     documentstest::TableGoodsChoosers choosers;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(DocumentHotKeysTest, TheSplitShowsItsSourcePictureFindsALineAndPicksItsSource)

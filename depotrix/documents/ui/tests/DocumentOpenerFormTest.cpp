@@ -1,18 +1,12 @@
 #include "depotrix/documents/adjustment/StockAdjustment.h"
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/DocumentOpener.h"
 #include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
 #include "depotrix/documents/ui/TransferForm.h"
-#include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 
 #include "common/SqlValues.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,14 +21,12 @@
 
 namespace {
 
-class DocumentOpenerFormTest : public ::testing::Test {
+class DocumentOpenerFormTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG, QX_CD) VALUES ('001', '张三', 'T', '''YW'',''KC_DBD'',''ZT_SPKC''')"));
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
+        db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = '''YW'',''KC_DBD'',''ZT_SPKC''' WHERE BM = '001'"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG) VALUES ('A001', '可乐', '瓶', 2.5, 'M', 'T')"));
         db.exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, JBRBM, ZDRBM, SH) VALUES "
                                "('D1', '2024-03-01 00:00:00', '01', '02', '001', '001', 'F'), "
@@ -43,34 +34,18 @@ protected:
         db.exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES "
                                "('Q2', '2024-01-01 00:00:00', '01', '001', 'F'), ('Q1', '2024-01-01 00:00:00', '01', '001', 'F')"));
         db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 10, 25, 2.5)"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
-        s.menuRights = QStringLiteral("'YW','XT','XT_QCJZ','KC_DBD','ZT_SPKC'");
-        QStringList rights;
-        for (const char *kind : {"DBD", "QCKCD"})
-            for (char digit = '1'; digit <= '7'; ++digit)
-                rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
-        s.docRights = rights.join(u',');
-        s.warehouseRights = QStringLiteral("'01','02'");
-        s.defaultWarehouse = QStringLiteral("01");
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->applyMenuRights();
-        window->show();
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
+    void logIn(LoginState &s) override
+    {
+        s.menuRights = QStringLiteral("'YW','XT','XT_QCJZ','KC_DBD','ZT_SPKC'");
+        s.docRights = documentstest::allDocumentRights({"DBD", "QCKCD"});
+        s.warehouseRights = QStringLiteral("'01','02'");
+    }
+    void SetUp() override
+    {
+        DocumentWindowTest::SetUp();
+        window->applyMenuRights();
+    }
 };
 
 TEST_F(DocumentOpenerFormTest, ADocumentOpensByKindAndNumberInTheOneFormOfItsKind)

@@ -1,21 +1,14 @@
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StockInForm.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/masterdata/ui/GoodsMatchesDialog.h"
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/WidgetInput.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTimer>
 
@@ -29,50 +22,26 @@ using testsupport::typeAndEnter;
 const QString kNumber = QStringLiteral("240310001100001");
 
 // A typed partner text of a stock-in that matches several partners opens their list.
-class DocumentPartnerMatchesTest : public ::testing::Test {
+class DocumentPartnerMatchesTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G01', '甲供应商', '东路1号', 'JGYS', 1, 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G02', '甲工厂', '西路2号', 'JGC', 1, 'T')"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
+    }
+    void logIn(LoginState &s) override
+    {
         s.menuRights = QStringLiteral("'YW','RK_RKD'");
-        s.docRights = QStringLiteral("'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'");
-        s.warehouseRights = QStringLiteral("'01'");
-        s.defaultWarehouse = QStringLiteral("01");
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->resize(1200, 800);
-        window->show();
+        s.docRights = documentstest::allDocumentRights({"RKD"});
     }
 
     StockInForm *openNewDocument()
     {
-        window->runMenuItem(QStringLiteral("RK_RKD"));
-        QMdiSubWindow *child = window->openChild(QStringLiteral("RK_RKD"));
-        auto *form = child ? qobject_cast<StockInForm *>(child->widget()) : nullptr;
+        auto *form = openFromMenu<StockInForm>(QStringLiteral("RK_RKD"));
         if (form)
             typeAndEnter(form->numberBox(), kNumber);
         return form;
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(DocumentPartnerMatchesTest, ThePartnerListTakesTheCursorRowOrNothingWhenLeftWithEsc)

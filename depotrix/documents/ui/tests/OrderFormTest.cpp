@@ -1,18 +1,12 @@
 #include "depotrix/documents/orders/RememberedReplenishment.h"
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockInForm.h"
-#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/WidgetInput.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include "common/IniFile.h"
 
@@ -22,7 +16,6 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -44,60 +37,26 @@ void typeAndEnter(QLineEdit *edit, const QString &text)
     press(edit, Qt::Key_Return);
 }
 
-class OrderFormTest : public ::testing::Test {
+class OrderFormTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('A001', '6901234567892', '可乐', '瓶', 12, 2.5, 'M', 'T', 'KL', '01')"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
-        s.menuRights = QStringLiteral("'YW','RK_RKD','RK_DHD','RK_SGD','CK_BHD'");
-        QStringList rights;
-        for (const char *kind : {"RKD", "DHD", "SGD", "BHD"}) {
-            for (char digit = '1'; digit <= '7'; ++digit)
-                rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
-        }
-        s.docRights = rights.join(u',');
-        s.warehouseRights = QStringLiteral("'01','02'");
-        s.defaultWarehouse = QStringLiteral("01");
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
-
-    template <typename Form>
-    Form *openFromMenu(const QString &item)
+    void logIn(LoginState &s) override
     {
-        window->runMenuItem(item);
-        QMdiSubWindow *child = window->openChild(item);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        s.menuRights = QStringLiteral("'YW','RK_RKD','RK_DHD','RK_SGD','CK_BHD'");
+        s.docRights = documentstest::allDocumentRights({"RKD", "DHD", "SGD", "BHD"});
+        s.warehouseRights = QStringLiteral("'01','02'");
     }
 
     Decimal stored(const QString &sql)
     {
         return Decimal::fromText(dm.main().scalar(sql).toString());
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding)

@@ -1,25 +1,18 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/AssemblyForm.h"
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/documents/ui/PointOfSaleSplitDialog.h"
 #include "depotrix/documents/ui/SplitForm.h"
 #include "depotrix/documents/ui/StockOutForm.h"
-#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTimer>
 
@@ -39,14 +32,10 @@ Decimal dec(const char *text)
 }
 
 // Y200, a carton of beer costed by batch, splits into 12 bottles B002; SET1 is assembled from 2 B002.
-class SplitAssemblyFormsTest : public ::testing::Test {
+class SplitAssemblyFormsTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('K01', '甲客户', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01'), "
@@ -57,38 +46,15 @@ protected:
         db.exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, JLDW, SPLIT_NUM, CBBL, XH) "
                                "VALUES ('Y200', 'B002', '啤酒', '瓶', 12, 100, 1)"));
         db.exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES ('SET1', 'B002', '啤酒', '瓶', 2, 1)"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
+    }
+    void logIn(LoginState &s) override
+    {
         s.menuRights = QStringLiteral("'YW','CK_CKD','KC_CLD','KC_ZZD'");
-        QStringList rights;
-        for (const char *kind : {"CKD", "CLD", "ASS"}) {
-            for (char digit = '1'; digit <= '7'; ++digit)
-                rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
-        }
-        s.docRights = rights.join(u',');
-        s.warehouseRights = QStringLiteral("'01'");
-        s.defaultWarehouse = QStringLiteral("01");
+        s.docRights = documentstest::allDocumentRights({"CKD", "CLD", "ASS"});
         s.priceDecimals = 2;
         s.qtyDecimals = 2;
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
 
-    template <typename Form>
-    Form *openFromMenu(const char *item)
-    {
-        window->runMenuItem(QString::fromLatin1(item));
-        QMdiSubWindow *child = window->openChild(QString::fromLatin1(item));
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
-    }
     Decimal stockOf(const char *goods, const char *batch)
     {
         return Decimal::fromText(dm.main()
@@ -96,13 +62,6 @@ protected:
                                              {QString::fromLatin1(goods), QString::fromLatin1(batch)})
                                      .toString());
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SplitAssemblyFormsTest, AStockOutLineIsSplitInTheDialogAndHoldsTheFirstResultGoodsAndBatch)

@@ -1,23 +1,16 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/tests/TableGoodsChoosers.h"
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StockInForm.h"
-#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/WidgetInput.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolButton>
 
@@ -55,48 +48,21 @@ bool clickEllipsis(DocumentForm *form, int row, const QString &field)
     return true;
 }
 
-class StockInFormTest : public ::testing::Test {
+class StockInFormTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('A001', '6901234567892', '可乐', '瓶', 12, 2.5, 'M', 'T', 'KL', '01')"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
-        s.menuRights = QStringLiteral("'YW','RK_RKD'");
-        s.docRights = QStringLiteral("'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'");
-        s.warehouseRights = QStringLiteral("'01'");
-        s.defaultWarehouse = QStringLiteral("01");
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
-
-    StockInForm *openFromMenu()
+    void logIn(LoginState &s) override
     {
-        window->runMenuItem(QStringLiteral("RK_RKD"));
-        QMdiSubWindow *child = window->openChild(QStringLiteral("RK_RKD"));
-        return child ? qobject_cast<StockInForm *>(child->widget()) : nullptr;
+        s.menuRights = QStringLiteral("'YW','RK_RKD'");
+        s.docRights = documentstest::allDocumentRights({"RKD"});
     }
 
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
+    StockInForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StockInForm>(QStringLiteral("RK_RKD")); }
 };
 
 TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfThreeInStock)

@@ -1,4 +1,3 @@
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/tests/TableGoodsChoosers.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
@@ -6,15 +5,10 @@
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockOutForm.h"
-#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/WidgetInput.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include "common/IniFile.h"
 
@@ -23,7 +17,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
@@ -82,44 +75,24 @@ Decimal dec(const char *text)
     return Decimal::fromText(QString::fromLatin1(text));
 }
 
-class StockOutFormTest : public ::testing::Test {
+class StockOutFormTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('K01', '甲客户', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
         db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES "
                                "('01', 'B002', '20240301', 5, 10, 2), ('01', 'B002', '20240305', 10, 30, 3)"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
-        s.menuRights = QStringLiteral("'YW','CK_CKD'");
-        s.docRights = QStringLiteral("'CKD1','CKD2','CKD3','CKD4','CKD5','CKD6','CKD7','RKD1'");
-        s.warehouseRights = QStringLiteral("'01'");
-        s.defaultWarehouse = QStringLiteral("01");
-        s.priceDecimals = 2;
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
-
-    StockOutForm *openFromMenu()
+    void logIn(LoginState &s) override
     {
-        window->runMenuItem(QStringLiteral("CK_CKD"));
-        QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
-        return child ? qobject_cast<StockOutForm *>(child->widget()) : nullptr;
+        s.menuRights = QStringLiteral("'YW','CK_CKD'");
+        s.docRights = documentstest::allDocumentRights({"CKD"}) + QStringLiteral(",'RKD1'");
+        s.priceDecimals = 2;
     }
+
+    StockOutForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StockOutForm>(QStringLiteral("CK_CKD")); }
     // Answers the batch picker the next command opens, once it is shown.
     void answerBatchPicker(std::function<void(BatchPickerDialog *)> answer)
     {
@@ -146,13 +119,6 @@ protected:
         return Decimal::fromText(
             dm.main().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = ?"), {QString::fromLatin1(batch)}).toString());
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)

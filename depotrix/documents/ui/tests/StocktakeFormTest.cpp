@@ -1,16 +1,10 @@
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
-#include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
-#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/WidgetInput.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +12,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 
@@ -36,61 +29,34 @@ void typeIntoCell(DataGrid *grid, CachedDataSet &rows, int row, const QString &f
     testsupport::typeIntoCell(grid->view(), grid->view()->model()->index(row, rows.fieldIndex(field)), text);
 }
 
-class StocktakeFormTest : public ::testing::Test {
+class StocktakeFormTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('A001', '6901234567892', '可乐', '瓶', 0, 2, 'M', 'T', 'KL', '01'), "
                                "('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
         db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES "
                                "('01', 'A001', '', 10, 20, 2), ('01', 'B002', '20240301', 5, 15, 3)"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
+    }
+    void logIn(LoginState &s) override
+    {
         s.menuRights = QStringLiteral("'YW','KC_PDD'");
-        s.docRights = QStringLiteral("'PDD1','PDD2','PDD3','PDD4','PDD5','PDD6','PDD7'");
-        s.warehouseRights = QStringLiteral("'01'");
-        s.defaultWarehouse = QStringLiteral("01");
+        s.docRights = documentstest::allDocumentRights({"PDD"});
         s.priceDecimals = 2;
         s.qtyDecimals = 2;
         s.companyFullName = QStringLiteral("测试公司");
         s.companyAddress = QStringLiteral("某路1号");
         s.companyPhone = QStringLiteral("123");
-        window = std::make_unique<MainWindow>(dm);
-        registerStocktakeForm(*window, dm);
-        window->resize(1200, 800);
-        window->show();
     }
 
-    StocktakeForm *openFromMenu()
-    {
-        window->runMenuItem(QStringLiteral("KC_PDD"));
-        QMdiSubWindow *child = window->openChild(QStringLiteral("KC_PDD"));
-        return child ? qobject_cast<StocktakeForm *>(child->widget()) : nullptr;
-    }
+    StocktakeForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StocktakeForm>(QStringLiteral("KC_PDD")); }
     Decimal stockOf(const char *goods)
     {
         return Decimal::fromText(dm.main()
                                      .scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = ?"), {QString::fromLatin1(goods)})
                                      .toString());
     }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(StocktakeFormTest, AGeneratedSheetWithATypedCountIsAuditedIntoTheStock)

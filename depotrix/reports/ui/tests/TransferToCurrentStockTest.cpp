@@ -1,45 +1,27 @@
-#include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/TransferForm.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/reports/ui/CurrentStockForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
-#include "testsupport/AccountSetFixture.h"
 #include "testsupport/WidgetInput.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-#include "testsupport/TestSupport.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::typeAndEnter;
+
 const QString kNumber = QStringLiteral("240310001100001");
 
 Decimal dec(const char *text)
 {
     return Decimal::fromText(QString::fromLatin1(text));
-}
-
-void typeAndEnter(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &key);
-    }
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
 }
 
 void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
@@ -56,53 +38,29 @@ void choose(QComboBox *box, const QString &code)
     emit box->activated(index);
 }
 
-class TransferToCurrentStockTest : public ::testing::Test {
+class TransferToCurrentStockTest : public documentstest::DocumentWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        Database &db = scratch.db();
-        testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', '主仓库', 1, 'T'), ('02', '分仓库', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('001', '张三', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
         db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES "
                                "('01', 'B002', '20240301', 5, 10, 2), ('01', 'B002', '20240305', 10, 30, 3)"));
-        dm.setMainConnection(Database::open(scratch.spec()));
-
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("zhang");
-        s.currentUserCode = QStringLiteral("001");
-        s.currentUserName = QStringLiteral("张三");
-        s.accountSetTag = QStringLiteral("10");
-        s.serverDate = QDate(2024, 3, 10);
+    }
+    void logIn(LoginState &s) override
+    {
         s.menuRights = QStringLiteral("'YW','BB','KC_DBD','KC_KCMXB'");
-        s.docRights = QStringLiteral("'DBD1','DBD2','DBD3','DBD4','DBD5','DBD6','DBD7'");
+        s.docRights = documentstest::allDocumentRights({"DBD"});
         s.warehouseRights = QStringLiteral("'01','02'");
-        s.defaultWarehouse = QStringLiteral("01");
         s.priceDecimals = 2;
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
+    }
+    void SetUp() override
+    {
+        DocumentWindowTest::SetUp();
         registerReportForms(*window, dm);
         window->applyMenuRights();
-        window->resize(1200, 800);
-        window->show();
     }
-
-    template <typename Form>
-    Form *openFromMenu(const QString &item)
-    {
-        window->runMenuItem(item);
-        QMdiSubWindow *child = window->openChild(item);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
-    }
-
-    testsupport::ScratchDatabase scratch{Engine::SQLite};
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(TransferToCurrentStockTest, ABatchGoodsItemTransferredBetweenTwoWarehousesShowsInTheCurrentStock)
