@@ -30,10 +30,12 @@ QVariant toBindValue(const QVariant &value)
 
 Decimal toDecimal(const QVariant &value, int places)
 {
+    // Grids and reports hold their numbers as Decimal: read those first and directly (a null one
+    // holds zero).
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return static_cast<const Decimal *>(value.constData())->rounded(places);
     if (!value.isValid() || value.isNull())
         return Decimal();
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>().rounded(places);
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:

@@ -184,7 +184,7 @@ private:
     // A tag's sums are empty exactly when none of its rows hold a value.
     SqlStatement sumsStatement() const
     {
-        QString sql = QStringLiteral("select T.*, S.BM, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
+        QString sql = QStringLiteral("select T.*, case when S.BM is null then 0 else 1 end, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
         const QString quantity = summand(m_db, "SL", kQuantityScale);
         const QString amount = summand(m_db, "JE", kAmountScale);
         for (const int tag : m_tags) {
@@ -219,8 +219,8 @@ private:
                 if (!quantity.isNull() || !amount.isNull())
                     add(row, tag, sumValue(quantity, kQuantityScale, inUnits), sumValue(amount, kAmountScale, inUnits));
             }
-            const int namesColumn = column;
-            if (!query.value(namesColumn).isNull())
+            const int namesColumn = column;  // whether the goods list holds the code, then its names
+            if (query.value(namesColumn).toInt() == 1)
                 row.names = GoodsNameRow{query.value(namesColumn + 1).toString(), query.value(namesColumn + 2).toString(),
                                          query.value(namesColumn + 3).toString(), query.value(namesColumn + 4).toString()};
             visit(row);
