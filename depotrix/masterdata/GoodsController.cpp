@@ -87,7 +87,7 @@ const NameList *nameListOf(const QString &field)
 GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
                                  QString barcodeLibrary, const QList<DataField> &leadingFields)
     : PagedEditedTable(db, messages, QStringLiteral("BM_SP"), kSettingsSection), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
-      m_dialect(db.dialect()), m_pinyin(db), m_category(nodedata::kAll)
+      m_dialect(db.dialect()), m_pinyin(db)
 {
     for (const DataField &field : leadingFields)
         rows().addField(field);
@@ -133,19 +133,6 @@ QString GoodsController::treeCaption() const { return m_state.goodsWord + QStrin
 
 // ---- which goods are listed
 
-bool GoodsController::selectCategory(const QString &nodeData, const QString &nodeText)
-{
-    const QString previous = m_category;
-    const QString previousText = m_categoryText;
-    m_category = nodeData;
-    m_categoryText = nodeText;
-    if (showPage(1))
-        return true;
-    m_category = previous;
-    m_categoryText = previousText;
-    return false;
-}
-
 bool GoodsController::setHidesDisabled(bool hide)
 {
     const bool previous = m_hidesDisabled;
@@ -156,47 +143,30 @@ bool GoodsController::setHidesDisabled(bool hide)
     return false;
 }
 
-void GoodsController::setFilter(const QString &item, const QString &text)
-{
-    m_filterItem = item;
-    m_filterText = text;
-}
-
 SqlCondition GoodsController::pageCondition() const
 {
     const SqlDialect &dialect = m_dialect;
-    QList<SqlCondition> parts{categoryCondition(dialect, m_category)};
+    QList<SqlCondition> parts{categoryCondition(dialect, category())};
     if (m_hidesDisabled)
         parts << SqlCondition{QStringLiteral("QY_FLAG = ?"), {kEnabled}};
-    parts << makeGoodsFilter(m_state.attributeLabels, m_filterItem, m_filterText).toSql(dialect);
+    parts << makeGoodsFilter(m_state.attributeLabels, filterItem(), filterText()).toSql(dialect);
     return SqlCondition::allOf(parts);
 }
-
-// ---- pages
 
 // ---- rows
 
 std::optional<int> GoodsController::addRow()
 {
-    // The groups of goods without a valid category are no place for new goods either.
-    if (m_category == nodedata::kAll || m_category == nodedata::kUncategorised ||
-        m_category == nodedata::kPercentCategory) {
-        const QString where = m_category == nodedata::kAll ? m_categoryText : treeCaption();
-        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kPromptCaption);
+    if (!mayAddUnder(CategorySource::goodsCategories(), treeCaption()))
         return std::nullopt;
-    }
-    if (!categoryChildren(db(), CategorySource::goodsCategories(), m_category, TreeMode::WithGroups).isEmpty()) {
-        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kPromptCaption);
-        return std::nullopt;
-    }
     // Unsaved rows count as taken: the proposal continues the grid's last row.
     const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
-    const QString code = nextCode(db(), lastGridCode, m_category, kFirstSerial, QStringLiteral("BM_SP"),
+    const QString code = nextCode(db(), lastGridCode, category(), kFirstSerial, QStringLiteral("BM_SP"),
                                   CodeGrouping::Category);
     const int row = rows().appendRow();
     if (!code.isEmpty())
         rows().setValue(row, kCode, code);
-    rows().setValue(row, kCategory, m_category);
+    rows().setValue(row, kCategory, category());
     if (!m_lastUnit.isEmpty())
         rows().setValue(row, kUnit, m_lastUnit);
     rows().setValue(row, kCosting, m_lastCosting.isEmpty() ? kMovingAverage : m_lastCosting);
@@ -385,7 +355,7 @@ bool GoodsController::hasStock(const QString &code)
 
 void GoodsController::prepareImportedRow(int row)
 {
-    if (m_category != nodedata::kAll && m_category != nodedata::kUncategorised && m_category != nodedata::kPercentCategory)
-        rows().setValue(row, QStringLiteral("LB"), m_category);
+    if (isRealCategory())
+        rows().setValue(row, QStringLiteral("LB"), category());
     rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
 }

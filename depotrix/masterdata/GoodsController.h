@@ -34,18 +34,12 @@ public:
     GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
                     QString barcodeLibrary, const QList<DataField> &leadingFields = {});
 
-    // ---- which goods are listed
-    // The node data of the selected tree node (a category code, or one of the nodedata groups) and
-    // its text, which the refusals of new rows name. Loads page 1.
-    bool selectCategory(const QString &nodeData, const QString &nodeText);
-    const QString &category() const { return m_category; }
+    // ---- which goods are listed (besides the category and the search, a caption of
+    // goodsSearchFields or "全部", of every paged list)
     // Each change that reloads the list stays unmade when the list cannot be reloaded.
     // "不显示停用…": only enabled goods. Reloads the same page.
     bool setHidesDisabled(bool hide);
     bool hidesDisabled() const { return m_hidesDisabled; }
-    // The search field (a caption of goodsSearchFields, or "全部") and the text searched for. Does
-    // not reload: the window decides when the filter applies (filtersWhileTyping()).
-    void setFilter(const QString &item, const QString &text);
     // The condition of the listed rows: category, enabled flag and search, every value bound.
     SqlCondition pageCondition() const override;
 
@@ -102,11 +96,7 @@ private:
     SqlDialect m_dialect;
     PinyinTableLookup m_pinyin;
 
-    QString m_category;
-    QString m_categoryText;
     bool m_hidesDisabled = true;
-    QString m_filterItem;
-    QString m_filterText;
 
     QString m_lastUnit;
     QString m_lastCosting;

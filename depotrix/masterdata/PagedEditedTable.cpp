@@ -1,10 +1,13 @@
 #include "depotrix/masterdata/PagedEditedTable.h"
 
+#include "depotrix/shell/lookup/CategoryTree.h"
+
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
 
 PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection)
-    : EditedTable(db, messages), m_table(std::move(table)), m_settingsSection(std::move(settingsSection))
+    : EditedTable(db, messages), m_table(std::move(table)), m_settingsSection(std::move(settingsSection)),
+      m_category(nodedata::kAll)
 {
 }
 
@@ -39,4 +42,44 @@ void PagedEditedTable::readPageSize(const IniFile &settings)
 void PagedEditedTable::writePageSize(IniFile &settings) const
 {
     settings.writeInteger(m_settingsSection, QStringLiteral("PageSize"), m_pages.pageSize);
+}
+
+bool PagedEditedTable::selectCategory(const QString &nodeData, const QString &nodeText)
+{
+    const QString previous = m_category;
+    const QString previousText = m_categoryText;
+    m_category = nodeData;
+    m_categoryText = nodeText;
+    if (showPage(1))
+        return true;
+    m_category = previous;
+    m_categoryText = previousText;
+    return false;
+}
+
+void PagedEditedTable::setFilter(const QString &item, const QString &text)
+{
+    m_filterItem = item;
+    m_filterText = text;
+}
+
+bool PagedEditedTable::isRealCategory() const
+{
+    return m_category != nodedata::kAll && m_category != nodedata::kUncategorised &&
+           m_category != nodedata::kPercentCategory;
+}
+
+bool PagedEditedTable::mayAddUnder(const CategorySource &tree, const QString &treeCaption)
+{
+    const QString prompt = QStringLiteral("提示：");
+    if (!isRealCategory()) {
+        const QString where = m_category == nodedata::kAll ? m_categoryText : treeCaption;
+        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), prompt);
+        return false;
+    }
+    if (!categoryChildren(db(), tree, m_category, TreeMode::WithGroups).isEmpty()) {
+        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), prompt);
+        return false;
+    }
+    return true;
 }

@@ -3,12 +3,15 @@
 #include "depotrix/masterdata/EditedTable.h"
 #include "depotrix/shell/lookup/PagedQuery.h"
 
+struct CategorySource;
+
 #include <QString>
 
 class IniFile;
 
-// An edited table that lists a large table a page at a time (goods, partners): the page state, the
-// page size remembered in Default.ini, and the reload rule shared by every such list.
+// An edited table that lists a large table a page at a time beside its category tree (goods,
+// partners): the page state, the page size remembered in Default.ini, the selected category and
+// search, and the reload rule shared by every such list.
 class PagedEditedTable : public EditedTable {
 public:
     // `table` is listed in `BM` order; `settingsSection` is where Default.ini keeps its PageSize.
@@ -32,8 +35,31 @@ public:
     // The condition of the listed rows, every value bound.
     virtual SqlCondition pageCondition() const = 0;
 
+    // The data of the selected tree node and its text, which the refusals of new rows name. Page 1;
+    // stays unmade when the rows cannot be reloaded.
+    bool selectCategory(const QString &nodeData, const QString &nodeText);
+    const QString &category() const { return m_category; }
+    // The search field and the searched text; does not reload (the window decides when, see
+    // filtersWhileTyping()).
+    void setFilter(const QString &item, const QString &text);
+
+protected:
+    const QString &categoryText() const { return m_categoryText; }
+    const QString &filterItem() const { return m_filterItem; }
+    const QString &filterText() const { return m_filterText; }
+    // Whether a real category is selected: not the root, the uncategorised group or "%".
+    bool isRealCategory() const;
+    // New rows go only under a lowest-level category of `tree`: false, after telling the user why,
+    // while the root (named by its node text), another group (named `treeCaption`) or a category
+    // with sub-categories is selected.
+    bool mayAddUnder(const CategorySource &tree, const QString &treeCaption);
+
 private:
     QString m_table;
     QString m_settingsSection;
     PageState m_pages;
+    QString m_category;
+    QString m_categoryText;
+    QString m_filterItem;
+    QString m_filterText;
 };

@@ -59,7 +59,7 @@ QString PartnerGroup::captionOf(int kind)
 }
 
 PartnerController::PartnerController(Database &db, MessageSink &messages, QString settingsSection)
-    : PagedEditedTable(db, messages, kTable, std::move(settingsSection)), m_dialect(db.dialect()), m_category(nodedata::kAll)
+    : PagedEditedTable(db, messages, kTable, std::move(settingsSection)), m_dialect(db.dialect())
 {
     addFields();
     rows().setUpdateTable(kTable, {kCode});
@@ -83,63 +83,23 @@ void PartnerController::addFields()
 bool PartnerController::selectKind(int kind)
 {
     const int previousKind = m_kind;
-    const QString previousCategory = m_category;
-    const QString previousText = m_categoryText;
     m_kind = kind;
-    m_category = nodedata::kAll;
-    m_categoryText = kindCaption() + QStringLiteral("类别");
-    if (showPage(1))
+    if (selectCategory(nodedata::kAll, kindCaption() + QStringLiteral("类别")))
         return true;
     m_kind = previousKind;
-    m_category = previousCategory;
-    m_categoryText = previousText;
     return false;
-}
-
-bool PartnerController::selectCategory(const QString &nodeData, const QString &nodeText)
-{
-    const QString previous = m_category;
-    const QString previousText = m_categoryText;
-    m_category = nodeData;
-    m_categoryText = nodeText;
-    if (showPage(1))
-        return true;
-    m_category = previous;
-    m_categoryText = previousText;
-    return false;
-}
-
-void PartnerController::setFilter(const QString &item, const QString &text)
-{
-    m_filterItem = item;
-    m_filterText = text;
 }
 
 SqlCondition PartnerController::pageCondition() const
 {
     return SqlCondition::allOf({SqlCondition{QStringLiteral("DWLX = ?"), {m_kind}},
-                                categoryCondition(m_dialect, m_category),
-                                makePartnerFilter(m_filterItem, m_filterText).toSql(m_dialect)});
-}
-
-bool PartnerController::isRealCategory() const
-{
-    return m_category != nodedata::kAll && m_category != nodedata::kUncategorised
-        && m_category != nodedata::kPercentCategory;
+                                categoryCondition(m_dialect, category()),
+                                makePartnerFilter(filterItem(), filterText()).toSql(m_dialect)});
 }
 
 bool PartnerController::mayAddRows()
 {
-    if (!isRealCategory()) {
-        const QString where = m_category == nodedata::kAll ? m_categoryText : kindCaption() + QStringLiteral("类别");
-        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kPromptCaption);
-        return false;
-    }
-    if (!categoryChildren(db(), CategorySource::partnerCategories(m_kind), m_category, TreeMode::WithGroups).isEmpty()) {
-        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kPromptCaption);
-        return false;
-    }
-    return true;
+    return mayAddUnder(CategorySource::partnerCategories(m_kind), kindCaption() + QStringLiteral("类别"));
 }
 
 std::optional<int> PartnerController::addRow()
@@ -154,11 +114,11 @@ std::optional<int> PartnerController::addRow()
 void PartnerController::fillNewRow(int row)
 {
     const QString codeBefore = row > 0 ? rows().text(row - 1, kCode) : QString();
-    const QString code = nextCode(db(), codeBefore, m_category, QStringLiteral("0001"), kTable, CodeGrouping::Category);
+    const QString code = nextCode(db(), codeBefore, category(), QStringLiteral("0001"), kTable, CodeGrouping::Category);
     if (!code.isEmpty())
         rows().setValue(row, kCode, code);
     if (isRealCategory())
-        rows().setValue(row, kCategory, m_category);
+        rows().setValue(row, kCategory, category());
     rows().setValue(row, QStringLiteral("DWLX"), m_kind);
     rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
 }

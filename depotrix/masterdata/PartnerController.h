@@ -35,17 +35,11 @@ public:
 
     PartnerController(Database &db, MessageSink &messages, QString settingsSection = kSettingsSection);
 
-    // ---- which partners are listed; each change stays unmade when the rows cannot be reloaded
-    // Another kind: every category of it ("%"), page 1.
+    // ---- which partners are listed (and the category and search of every paged list); each change
+    // stays unmade when the rows cannot be reloaded. Another kind: every category of it, page 1.
     bool selectKind(int kind);
     int kind() const { return m_kind; }
     QString kindCaption() const { return PartnerGroup::captionOf(m_kind); }
-    // The data of the selected tree node and its text, which the refusals of new rows name. Page 1.
-    bool selectCategory(const QString &nodeData, const QString &nodeText);
-    const QString &category() const { return m_category; }
-    // The search field (a caption of partnerSearchFields, or "全部") and the searched text; does not
-    // reload (the window decides when, see filtersWhileTyping()).
-    void setFilter(const QString &item, const QString &text);
     SqlCondition pageCondition() const override;
 
     // ---- rows
@@ -70,13 +64,8 @@ protected:
     bool refusesCodeChange(int row) override;
 
 private:
-    bool isRealCategory() const;
     void addFields();
 
     SqlDialect m_dialect;
     int m_kind = 1;
-    QString m_category;
-    QString m_categoryText;
-    QString m_filterItem;
-    QString m_filterText;
 };
