@@ -15,8 +15,6 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace {
 
 const QString kCaption = QStringLiteral("提示：");
@@ -77,15 +75,9 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
         m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kCaption);
         return false;
     }
-    const GoodsRow *goods = &matches.first();
-    if (matches.size() > 1) {
-        const std::optional<QString> chosen = m_session.ui().chooseAmongGoods(matches);
-        const auto found = std::find_if(matches.begin(), matches.end(),
-                                        [&](const GoodsRow &g) { return chosen && g.code == *chosen; });
-        if (found == matches.end())
-            return false;
-        goods = &*found;
-    }
+    const std::optional<GoodsRow> goods = pickOneGoods(m_session.ui(), matches);
+    if (!goods)
+        return false;
     CachedDataSet &header = m_session.header();
     header.setValue(0, field("SPBM"), goods->code);
     header.setValue(0, field("SPMC"), goods->name);

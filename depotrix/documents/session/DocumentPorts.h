@@ -26,6 +26,10 @@ public:
     virtual std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &matches) = 0;
 };
 
+// The goods of `matches` the user means: the only one, or the one chosen among several; nothing when
+// none matched or the choice was cancelled.
+std::optional<GoodsRow> pickOneGoods(DocumentUiPort &ui, const QList<GoodsRow> &matches);
+
 // How an audit or its cancel ended.
 struct AuditOutcome {
     bool done = false;

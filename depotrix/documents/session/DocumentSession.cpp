@@ -419,7 +419,6 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
     const std::optional<QList<GoodsRow>> kindMatches
         = m_lineRules ? m_lineRules->goodsMatches(*this, text, match) : std::nullopt;
     const QList<GoodsRow> matches = kindMatches ? *kindMatches : findGoods(m_db, text, match);
-    GoodsRow goods;
     if (matches.isEmpty() && kindMatches)
         return {-1, typed};
     if (matches.isEmpty()) {
@@ -430,17 +429,10 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
             return {-1, typed};
         return fillGoods(*added, FillMode::Picked, currentRow);
     }
-    if (matches.size() > 1) {
-        const std::optional<QString> chosen = m_ui.chooseAmongGoods(matches);
-        const auto found = chosen ? std::find_if(matches.begin(), matches.end(),
-                                                 [&](const GoodsRow &g) { return g.code == *chosen; })
-                                  : matches.end();
-        if (found == matches.end())
-            return {-1, typed};
-        goods = *found;
-    } else {
-        goods = matches.first();
-    }
+    const std::optional<GoodsRow> picked = pickOneGoods(m_ui, matches);
+    if (!picked)
+        return {-1, typed};
+    const GoodsRow goods = *picked;
 
     int row = currentRow;
     if (mode == FillMode::Scanned) {

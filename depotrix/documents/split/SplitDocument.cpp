@@ -14,8 +14,6 @@
 
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace {
 
 const QString kCaption = QStringLiteral("提示：");
@@ -106,15 +104,9 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
         m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kCaption);
         return false;
     }
-    const GoodsRow *goods = &matches.first();
-    if (matches.size() > 1) {
-        const std::optional<QString> chosen = m_session.ui().chooseAmongGoods(matches);
-        const auto found = std::find_if(matches.begin(), matches.end(),
-                                        [&](const GoodsRow &g) { return chosen && g.code == *chosen; });
-        if (found == matches.end())
-            return false;
-        goods = &*found;
-    }
+    const std::optional<GoodsRow> goods = pickOneGoods(m_session.ui(), matches);
+    if (!goods)
+        return false;
     setHeader("SPBM", goods->code);
     setHeader("SPMC", goods->name);
     for (int i = 0; i < 4; ++i)
