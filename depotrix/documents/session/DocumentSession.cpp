@@ -291,6 +291,13 @@ void DocumentSession::setRemark(const QString &remark)
 
 // ---- lines
 
+int DocumentSession::lineToFill(int row)
+{
+    if (row >= 0 && row < m_lines.rowCount() && m_lines.text(row, field("SPBM")).trimmed().isEmpty())
+        return row;
+    return appendLine();
+}
+
 int DocumentSession::appendLine()
 {
     if (!editable())

@@ -111,6 +111,8 @@ public:
     bool userEdit(int row, const QString &field, const QString &text);
     void setValue(int row, const QString &field, const QVariant &value);
     int appendLine();
+    // Line `row` when it holds no goods, else a new line appended (also for a row outside the lines).
+    int lineToFill(int row);
     bool deleteLine(int row);
     FillResult fillGoods(const QString &text, FillMode mode, int currentRow);
     ScanResult scan(const QString &text, int currentRow);

@@ -59,9 +59,7 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
     int copied = 0;
     session.setRecalculation(false);
     while (query.next()) {
-        int row = currentRow;
-        if (copied > 0 || row < 0 || row >= lines.rowCount() || !lines.text(row, QStringLiteral("SPBM")).trimmed().isEmpty())
-            row = session.appendLine();
+        const int row = session.lineToFill(copied > 0 ? -1 : currentRow);
         for (int i = 0; i < kCopiedTexts.size(); ++i)
             lines.setValue(row, kCopiedTexts[i], query.value(i).toString());
         const int next = int(kCopiedTexts.size());

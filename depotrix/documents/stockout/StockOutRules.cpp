@@ -110,7 +110,7 @@ bool StockOutRules::copyStockInLines(DocumentSession &session, const QString &nu
                                  {number.trimmed()});
     bool copied = false;
     while (source.next()) {
-        row = lineToFill(session, row);
+        row = session.lineToFill(row);
         int column = 0;
         for (const char *name : kCopiedGoodsColumns)
             session.setValue(row, field(name), source.value(column++));
@@ -146,7 +146,7 @@ bool StockOutRules::copyStockOutLines(DocumentSession &session, const QString &n
         const QList<AllocatedPiece> pieces
             = allocateCopiedLine(toDecimal(source.value(8)), batchesInStock(m_db, warehouseOf(session), goods), price);
         for (const AllocatedPiece &piece : pieces) {
-            row = lineToFill(session, row);
+            row = session.lineToFill(row);
             int column = 0;
             for (const char *name : kCopiedGoodsColumns)
                 session.setValue(row, field(name), source.value(column++));

@@ -57,13 +57,6 @@ Decimal WarehouseStockRules::costOrGoodsPrice(std::optional<Decimal> cost, const
     return cost && !cost->isZero() ? *cost : goodsPrice(m_db, goods);
 }
 
-int WarehouseStockRules::lineToFill(DocumentSession &session, int row)
-{
-    if (row >= 0 && row < session.lines().rowCount() && session.lines().text(row, field("SPBM")).trimmed().isEmpty())
-        return row;
-    return session.appendLine();
-}
-
 std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row, const QString &name, const QString &text)
 {
     if (name == u"SPBM") {

@@ -43,8 +43,6 @@ protected:
     QString warehouseOf(DocumentSession &session) const;
     bool lacksGoods(DocumentSession &session, int row);
     Decimal costOrGoodsPrice(std::optional<Decimal> cost, const QString &goods);
-    // Line `row` when it holds no goods, else a new line appended.
-    static int lineToFill(DocumentSession &session, int row);
 
     Database &m_db;
     const LoginState &m_login;

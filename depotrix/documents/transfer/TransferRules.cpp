@@ -46,12 +46,11 @@ TransferRules::TransferRules(Database &db, const LoginState &login, MessageSink 
 namespace {
 
 // Writes `filled` with the recalculation switch off, then recomputes the totals once.
-bool writeLines(DocumentSession &session, const QList<FilledLine> &filled, int row, MessageSink &messages,
-                int (*lineToFill)(DocumentSession &, int))
+bool writeLines(DocumentSession &session, const QList<FilledLine> &filled, int row, MessageSink &messages)
 {
     session.setRecalculation(false);
     for (const FilledLine &line : filled) {
-        row = lineToFill(session, row);
+        row = session.lineToFill(row);
         int column = 0;
         for (const char *name : kGoodsColumns)
             session.setValue(row, field(name), line.goods.value(column++));
@@ -98,7 +97,7 @@ bool TransferRules::transferAll(DocumentSession &session, const QString &categor
         const int goods = QString::compare(a.goods.first().toString(), b.goods.first().toString());
         return goods != 0 ? goods < 0 : QString::compare(a.batch, b.batch) < 0;
     });
-    return writeLines(session, filled, row, m_messages, &TransferRules::lineToFill);
+    return writeLines(session, filled, row, m_messages);
 }
 
 bool TransferRules::copyStockInLines(DocumentSession &session, const QString &number, int row)
@@ -126,7 +125,7 @@ bool TransferRules::copyStockInLines(DocumentSession &session, const QString &nu
         }
         filled << line;
     }
-    return writeLines(session, filled, row, m_messages, &TransferRules::lineToFill);
+    return writeLines(session, filled, row, m_messages);
 }
 
 bool TransferRules::copyTransferLines(DocumentSession &session, const QString &number, int row)
@@ -146,7 +145,7 @@ bool TransferRules::copyTransferLines(DocumentSession &session, const QString &n
                                                               goodsPrice(m_db, goods)))
             filled << FilledLine{goodsColumns, piece.batch, piece.quantity, piece.price, std::nullopt};
     }
-    return writeLines(session, filled, row, m_messages, &TransferRules::lineToFill);
+    return writeLines(session, filled, row, m_messages);
 }
 
 Decimal TransferRules::sourceStock(Database &db, const QString &warehouse, const QString &goods)
