@@ -38,6 +38,24 @@ Decimal amountOf(Decimal price, Decimal quantity)
     return price.multipliedRounded(quantity, kAmountPlaces);
 }
 
+// A line with the goods columns both sources select first: code, barcode, name, four attributes,
+// unit, costing and location.
+StocktakeLine goodsLine(const QSqlQuery &query)
+{
+    StocktakeLine line;
+    line.goods = query.value(0).toString();
+    line.barcode = query.value(1).toString();
+    line.name = query.value(2).toString();
+    for (int i = 0; i < 4; ++i)
+        line.attributes[i] = query.value(3 + i).toString();
+    line.unit = query.value(7).toString();
+    line.costing = query.value(8).toString();
+    line.location = query.value(9).toString();
+    return line;
+}
+
+constexpr int kGoodsColumns = 10;
+
 } // namespace
 
 QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse)
@@ -51,20 +69,12 @@ QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse
         const QString key = query.value(0).toString().trimmed().toUpper();
         if (key.isEmpty())
             continue;
-        const Decimal count = toDecimal(query.value(10), kQuantityPlaces);
+        const Decimal count = toDecimal(query.value(kGoodsColumns), kQuantityPlaces);
         if (const auto found = indexOf.constFind(key); found != indexOf.constEnd()) {
             counted[*found].counted += count;
             continue;
         }
-        StocktakeLine line;
-        line.goods = query.value(0).toString();
-        line.barcode = query.value(1).toString();
-        line.name = query.value(2).toString();
-        for (int i = 0; i < 4; ++i)
-            line.attributes[i] = query.value(3 + i).toString();
-        line.unit = query.value(7).toString();
-        line.costing = query.value(8).toString();
-        line.location = query.value(9).toString();
+        StocktakeLine line = goodsLine(query);
         line.counted = count;
         line.selected = true;
         indexOf.insert(key, counted.size());
@@ -122,18 +132,10 @@ QList<StocktakeLine> linesFromStock(Database &db, const QString &warehouse, cons
     QList<StocktakeLine> lines;
     QSqlQuery query = db.exec(sql, params);
     while (query.next()) {
-        StocktakeLine line;
-        line.goods = query.value(0).toString();
-        line.barcode = query.value(1).toString();
-        line.name = query.value(2).toString();
-        for (int i = 0; i < 4; ++i)
-            line.attributes[i] = query.value(3 + i).toString();
-        line.unit = query.value(7).toString();
-        line.costing = query.value(8).toString();
-        line.location = query.value(9).toString();
-        line.batch = query.value(10).toString();
-        const Decimal book = toDecimal(query.value(11), kQuantityPlaces);
-        const Decimal value = toDecimal(query.value(12), kAmountPlaces);
+        StocktakeLine line = goodsLine(query);
+        line.batch = query.value(kGoodsColumns).toString();
+        const Decimal book = toDecimal(query.value(kGoodsColumns + 1), kQuantityPlaces);
+        const Decimal value = toDecimal(query.value(kGoodsColumns + 2), kAmountPlaces);
         line.book = book;
         line.counted = book;
         line.value = value;
