@@ -6,9 +6,13 @@
 #include <string>
 
 // Google Benchmark's console table, and after each case one line that scripts read:
-// "BENCH <case> <engine> <milliseconds>", from a benchmark named "<case>/<engine>" timed in ms.
+// "BENCH <case> <engine> <milliseconds>", from a benchmark named "<case>/<engine>" timed in ms. A case
+// that times a plain counterpart alongside (counter kPlainCounter, in ms) adds the line of
+// "<case>_raw".
 class BenchLineReporter : public benchmark::ConsoleReporter {
 public:
+    static constexpr const char *kPlainCounter = "raw_ms";
+
     // Without colours, so that the result lines begin at the start of a line.
     BenchLineReporter() : ConsoleReporter(OO_Tabular) {}
 
@@ -21,7 +25,10 @@ public:
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
             const std::string engine = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
-            std::printf("BENCH %s %s %.0f\n", name.substr(0, slash).c_str(), engine.c_str(), run.GetAdjustedRealTime());
+            const std::string caseName = name.substr(0, slash);
+            std::printf("BENCH %s %s %.0f\n", caseName.c_str(), engine.c_str(), run.GetAdjustedRealTime());
+            if (const auto plain = run.counters.find(kPlainCounter); plain != run.counters.end())
+                std::printf("BENCH %s_raw %s %.0f\n", caseName.c_str(), engine.c_str(), double(plain->second));
             std::fflush(stdout);
         }
     }

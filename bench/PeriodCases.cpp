@@ -1,6 +1,7 @@
 #include "bench/PeriodCases.h"
 
 #include "bench/BenchEngine.h"
+#include "bench/BenchLineReporter.h"
 #include "bench/LastMessage.h"
 #include "bench/PeriodAccountSet.h"
 
@@ -63,7 +64,7 @@ const KindRows kKindRows[] = {
     {"DBD_ZB", "DBD_MX", "DCCKBM", "-"},
 };
 
-int rawAggregate(Database &db, const PeriodStockRequest &request)
+void rawAggregate(Database &db, const PeriodStockRequest &request)
 {
     QString sql = QStringLiteral("select SPBM, sum(SL), sum(JE) from (");
     QVariantList params;
@@ -85,10 +86,8 @@ int rawAggregate(Database &db, const PeriodStockRequest &request)
     }
     sql += QStringLiteral(") T group by SPBM");
     QSqlQuery result = db.exec(sql, params);
-    int rows = 0;
-    while (result.next())
-        ++rows;
-    return rows;
+    while (result.next()) {
+    }
 }
 
 bool runReport(Database &db, const PeriodCase &periodCase, LastMessage &told, int &rows)
@@ -108,33 +107,41 @@ bool runReport(Database &db, const PeriodCase &periodCase, LastMessage &told, in
     return true;
 }
 
-// One run of the case; false, with the report's message, when the report refused.
-bool runOnce(Database &db, const PeriodCase &periodCase, bool raw, LastMessage &told, int &rows)
-{
-    if (!raw)
-        return runReport(db, periodCase, told, rows);
-    rows = rawAggregate(db, periodCase.request);
-    return true;
-}
-
-void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &periodCase, bool raw)
+// Times the report and the plain aggregate in turns, each first every other time, so that both meet
+// the same machine: this machine's speed drifts between runs by more than the difference measured.
+// The report's time is the case's; the aggregate's goes into the counter the BENCH lines read.
+void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &periodCase)
 {
     Database &db = engine.db();
     int rows = 0;
     LastMessage told;
-    // An untimed first run: reading freshly written rows the first time costs extra (PostgreSQL sets
-    // their hint bits then), which the case that happens to run first would otherwise pay alone.
-    if (!runOnce(db, periodCase, raw, told, rows)) {
+    // An untimed first run of each: reading freshly written rows the first time costs extra
+    // (PostgreSQL sets their hint bits then).
+    if (!runReport(db, periodCase, told, rows)) {
         state.SkipWithError(told.text.toStdString().c_str());
         return;
     }
+    rawAggregate(db, periodCase.request);
+    double plainSeconds = 0;
+    bool reportFirst = true;
     for (auto _ : state) {
         QElapsedTimer timer;
+        const auto timePlain = [&] {
+            timer.start();
+            rawAggregate(db, periodCase.request);
+            plainSeconds += double(timer.nsecsElapsed()) / 1e9;
+        };
+        if (!reportFirst)
+            timePlain();
         timer.start();
-        runOnce(db, periodCase, raw, told, rows);
+        runReport(db, periodCase, told, rows);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (reportFirst)
+            timePlain();
+        reportFirst = !reportFirst;
     }
     state.counters["rows"] = rows;
+    state.counters[BenchLineReporter::kPlainCounter] = plainSeconds * 1000 / double(state.iterations());
 }
 
 } // namespace
@@ -145,15 +152,13 @@ void registerOn(BenchEngine &engine)
 {
     BenchEngine *bench = &engine;
     for (const PeriodCase &periodCase : periodCases()) {
-        for (const bool raw : {false, true}) {
-            const std::string name = std::string(periodCase.name) + (raw ? "_raw/" : "/") + bench->name();
-            benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase, raw](benchmark::State &state) {
-                runCase(state, *bench, periodCase, raw);
-            })
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(3);
-        }
+        const std::string name = std::string(periodCase.name) + "/" + bench->name();
+        benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase](benchmark::State &state) {
+            runCase(state, *bench, periodCase);
+        })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(4);
     }
 }
 
