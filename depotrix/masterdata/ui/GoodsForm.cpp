@@ -19,30 +19,23 @@
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
 #include "depotrix/shell/ui/lookup/PagerBar.h"
-#include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/tools/GoodsDataCheckDialog.h"
-#include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -53,7 +46,7 @@ const QString kOpenOperation = QStringLiteral("打开");
 } // namespace
 
 GoodsForm::GoodsForm(DataModule &dm, std::unique_ptr<CodePicker> picker, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_picker(std::move(picker))
+    : PagedListForm(dm, parent), m_picker(std::move(picker))
 {
     const LoginState &state = m_dm.state();
     m_goods = std::make_unique<GoodsController>(m_dm.main(), m_dm.messages(), *m_picker, state,
@@ -61,8 +54,6 @@ GoodsForm::GoodsForm(DataModule &dm, std::unique_ptr<CodePicker> picker, QWidget
     m_goods->readPageSize(m_dm.settings());
     setWindowTitle(state.goodsWord + QStringLiteral("资料"));
 
-    m_tree = new QTreeWidget(this);
-    m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_goods->rows());
     m_grid->setFrozenColumnCount(kFrozenColumns);
     applyGridStyle(*m_grid, m_dm.main(), state, GoodsController::kSettingsSection);
@@ -73,26 +64,7 @@ GoodsForm::GoodsForm(DataModule &dm, std::unique_ptr<CodePicker> picker, QWidget
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_goods->rowScrolledTo(current.row()); });
 
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(buildFilterBar());
-    rightLayout->addWidget(m_grid, 1);
-    rightLayout->addWidget(buildFooter());
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(buildToolBar());
-    layout->addWidget(splitter, 1);
-
-    enableEnterAsTab(this);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &GoodsForm::onTreeSelection);
+    layOut(buildToolBar(), buildFilterBar(), buildFooter());
     fillTree();
 }
 
@@ -128,25 +100,7 @@ QWidget *GoodsForm::buildFilterBar()
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_filterItems = new QComboBox(bar);
-    fillSearchCombo(m_filterItems, goodsSearchFields(m_dm.state().attributeLabels));
-    m_filterEdit = new QLineEdit(bar);
-    setControlRoles(m_filterEdit, ControlRole::KeepsEnter);  // Enter applies a paged list's filter
-    layout->addWidget(new QLabel(QStringLiteral("过滤："), bar));
-    layout->addWidget(m_filterItems);
-    layout->addWidget(m_filterEdit, 1);
-    // Choosing another field starts a new search.
-    connect(m_filterItems, &QComboBox::currentIndexChanged, m_filterEdit, &QLineEdit::clear);
-    connect(m_filterEdit, &QLineEdit::textChanged, this, [this] {
-        if (m_goods->filtersWhileTyping())
-            applyFilter();
-    });
-    connect(m_filterEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_goods->filtersWhileTyping())
-            focusNextChild();
-        else
-            applyFilter();
-    });
+    addSearch(bar, layout, goodsSearchFields(m_dm.state().attributeLabels));
 
     const auto addButton = [&](const QString &text, const QString &tip, void (GoodsForm::*slot)()) {
         auto *action = new QAction(text, bar);
@@ -198,10 +152,7 @@ QWidget *GoodsForm::buildFilterBar()
 
 QWidget *GoodsForm::buildFooter()
 {
-    m_pager = new PagerBar(this);
-    m_pager->showPages(m_goods->pages());
-    connect(m_pager, &PagerBar::pageSizeEntered, this, &GoodsForm::applyPageSize);
-    connect(m_pager, &PagerBar::pageWanted, this, [this](int page) { showPage(page); });
+    makePager();
     m_pager->row()->addWidget(new QLabel(QStringLiteral("(成本核算方式：M-移动加权 A-先进先出或批次法)"), m_pager));
     return m_pager;
 }
@@ -227,73 +178,9 @@ void GoodsForm::fillTree()
                      m_dm.state().goodsWord + QStringLiteral("类别"), TreeMode::WithGroups);
 }
 
-void GoodsForm::onTreeSelection(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+void GoodsForm::expandSelectedNode()
 {
-    if (!current)
-        return;
-    const QString data = nodeData(current);
-    if (data == nodedata::kAddNew || data == nodedata::kRefresh) {
-        // The commands are no place to stay: back to the category, so that they can be clicked
-        // again; they run once this selection change is over, since one rebuilds the tree.
-        restoreTreeItem(previous);
-        QTimer::singleShot(0, this, [this, data] { runTreeCommand(data); });
-        return;
-    }
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] {
-        expandCategory(m_tree, m_dm.main(), CategorySource::goodsCategories(), TreeMode::WithGroups);
-        loaded = m_goods->selectCategory(data, current->text(0));
-    });
-    if (loaded)
-        afterLoad();
-    else
-        restoreTreeItem(previous);
-}
-
-void GoodsForm::restoreTreeItem(QTreeWidgetItem *item)
-{
-    const QSignalBlocker blocker(m_tree);
-    m_tree->setCurrentItem(item);
-}
-
-void GoodsForm::runTreeCommand(const QString &command)
-{
-    if (command == nodedata::kAddNew) {
-        if (ask(QStringLiteral("您确信要新增类别吗?")) && m_openCategoryForm)
-            m_openCategoryForm();
-    } else if (ask(QStringLiteral("您确信要刷新列表吗?"))) {
-        guarded(m_dm.messages(), QStringLiteral("刷新列表"), [this] { fillTree(); });
-    }
-}
-
-bool GoodsForm::ask(const QString &question)
-{
-    return m_dm.messages().show({question, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo}) == MsgYes;
-}
-
-void GoodsForm::applyFilter()
-{
-    m_goods->setFilter(m_filterItems->currentText(), m_filterEdit->text());
-    showPage(1);
-}
-
-void GoodsForm::applyPageSize()
-{
-    const int wanted = m_pager->typedPageSize();
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_goods->setPageSize(wanted); });
-    m_pager->showPages(m_goods->pages());
-    if (loaded)
-        afterLoad();
-}
-
-void GoodsForm::showPage(int page)
-{
-    commitOpenEditor();
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_goods->showPage(page); });
-    if (loaded)
-        afterLoad();
+    expandCategory(m_tree, m_dm.main(), CategorySource::goodsCategories(), TreeMode::WithGroups);
 }
 
 void GoodsForm::afterLoad()

@@ -15,27 +15,17 @@
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
 #include "depotrix/shell/ui/lookup/PagerBar.h"
-#include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
-#include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,7 +34,7 @@ const QString kOpenOperation = QStringLiteral("打开");
 } // namespace
 
 PartnerForm::PartnerForm(DataModule &dm, PartnerFormUse use, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_use(use),
+    : PagedListForm(dm, parent), m_use(use),
       m_treeMode(use == PartnerFormUse::Picker ? TreeMode::Enabled : TreeMode::WithGroups),
       m_partners(dm.main(), dm.messages(),
                  use == PartnerFormUse::Picker ? PartnerController::kPickerSettingsSection
@@ -53,31 +43,9 @@ PartnerForm::PartnerForm(DataModule &dm, PartnerFormUse use, QWidget *parent)
     setWindowTitle(QStringLiteral("往来单位"));
     m_partners.readPageSize(m_dm.settings());
 
-    m_tree = new QTreeWidget(this);
-    m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_partners.rows());
     applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), m_partners.settingsSection());
-
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(buildFilterBar());
-    rightLayout->addWidget(m_grid, 1);
-    rightLayout->addWidget(buildFooter());
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(buildToolBar());
-    layout->addWidget(splitter, 1);
-
-    enableEnterAsTab(this);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &PartnerForm::onTreeSelection);
+    layOut(buildToolBar(), buildFilterBar(), makePager());
     m_kindButtons.first()->setChecked(true);
     fillTree();
 }
@@ -112,28 +80,11 @@ QWidget *PartnerForm::buildFilterBar()
         connect(button, &QRadioButton::clicked, this, [this, k = kind.kind] { chooseKind(k); });
     }
 
-    m_filterItems = new QComboBox(bar);
-    fillSearchCombo(m_filterItems, partnerSearchFields());
-    m_filterEdit = new QLineEdit(bar);
-    setControlRoles(m_filterEdit, ControlRole::KeepsEnter);  // Enter applies a paged list's filter
-    layout->addWidget(new QLabel(QStringLiteral("过滤："), bar));
-    layout->addWidget(m_filterItems);
-    layout->addWidget(m_filterEdit, 1);
-    connect(m_filterItems, &QComboBox::currentIndexChanged, m_filterEdit, &QLineEdit::clear);
-    connect(m_filterEdit, &QLineEdit::textChanged, this, [this] {
-        if (m_partners.filtersWhileTyping())
-            applyFilter();
-    });
-    connect(m_filterEdit, &QLineEdit::returnPressed, this, [this] {
-        if (m_partners.filtersWhileTyping())
-            focusNextChild();
-        else
-            applyFilter();
-    });
+    addSearch(bar, layout, partnerSearchFields());
 
     m_navigator = new RecordNavigator(m_grid, bar);
     m_navigator->insertRow = [this] {
-        commitOpenEditor(m_grid);
+        commitOpenEditor();
         std::optional<int> row;
         guarded(m_dm.messages(), QStringLiteral("新增"), [&] { row = m_partners.addRow(); });
         return row.value_or(-1);
@@ -147,15 +98,6 @@ QWidget *PartnerForm::buildFilterBar()
     return bar;
 }
 
-QWidget *PartnerForm::buildFooter()
-{
-    m_pager = new PagerBar(this);
-    m_pager->showPages(m_partners.pages());
-    connect(m_pager, &PagerBar::pageSizeEntered, this, &PartnerForm::applyPageSize);
-    connect(m_pager, &PagerBar::pageWanted, this, [this](int page) { showPage(page); });
-    return m_pager;
-}
-
 QRadioButton *PartnerForm::kindButton(int kind) const
 {
     return kind >= 1 && kind <= m_kindButtons.size() ? m_kindButtons.at(kind - 1) : nullptr;
@@ -167,7 +109,7 @@ void PartnerForm::chooseKind(int kind)
 {
     if (kind == m_partners.kind())
         return;
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     bool loaded = false;
     guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.selectKind(kind); });
     if (!loaded) {
@@ -185,73 +127,14 @@ void PartnerForm::fillTree()
     });
 }
 
-void PartnerForm::onTreeSelection(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+void PartnerForm::expandSelectedNode()
 {
-    if (!current)
-        return;
-    const QString data = nodeData(current);
-    if (data == nodedata::kAddNew || data == nodedata::kRefresh) {
-        // The commands are no place to stay; they run once this selection change is over, since
-        // one rebuilds the tree.
-        restoreTreeItem(previous);
-        QTimer::singleShot(0, this, [this, data] { runTreeCommand(data); });
-        return;
-    }
-    commitOpenEditor(m_grid);
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] {
-        expandCategory(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()), m_treeMode);
-        loaded = m_partners.selectCategory(data, current->text(0));
-    });
-    if (loaded)
-        afterLoad();
-    else
-        restoreTreeItem(previous);
+    expandCategory(m_tree, m_dm.main(), CategorySource::partnerCategories(m_partners.kind()), m_treeMode);
 }
 
-void PartnerForm::restoreTreeItem(QTreeWidgetItem *item)
+void PartnerForm::commitOpenEditor()
 {
-    const QSignalBlocker blocker(m_tree);
-    m_tree->setCurrentItem(item);
-}
-
-void PartnerForm::runTreeCommand(const QString &command)
-{
-    const auto ask = [this](const QString &question) {
-        return m_dm.messages().show({question, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo})
-            == MsgYes;
-    };
-    if (command == nodedata::kAddNew) {
-        if (ask(QStringLiteral("您确信要新增类别吗?")) && m_openCategoryForm)
-            m_openCategoryForm();
-    } else if (ask(QStringLiteral("您确信要刷新列表吗?"))) {
-        fillTree();
-    }
-}
-
-void PartnerForm::applyFilter()
-{
-    m_partners.setFilter(m_filterItems->currentText(), m_filterEdit->text());
-    showPage(1);
-}
-
-void PartnerForm::applyPageSize()
-{
-    const int wanted = m_pager->typedPageSize();
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.setPageSize(wanted); });
-    m_pager->showPages(m_partners.pages());
-    if (loaded)
-        afterLoad();
-}
-
-void PartnerForm::showPage(int page)
-{
-    commitOpenEditor(m_grid);
-    bool loaded = false;
-    guarded(m_dm.messages(), kOpenOperation, [&] { loaded = m_partners.showPage(page); });
-    if (loaded)
-        afterLoad();
+    ::commitOpenEditor(m_grid);
 }
 
 void PartnerForm::afterLoad()
@@ -266,7 +149,7 @@ void PartnerForm::afterLoad()
 
 void PartnerForm::save()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("保存"), [this] {
         if (!m_partners.save() && m_partners.failingRow() >= 0)
             m_grid->view()->setCurrentIndex(m_partners.rows().index(m_partners.failingRow(), 0));
@@ -275,7 +158,7 @@ void PartnerForm::save()
 
 void PartnerForm::importRows()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     bool mayAdd = false;
     guarded(m_dm.messages(), QStringLiteral("导入"), [&] { mayAdd = m_partners.mayAddRows(); });
     if (!mayAdd)
@@ -287,7 +170,7 @@ void PartnerForm::importRows()
 
 void PartnerForm::exportRows()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("导出"), [this] {
         exportToExcel(this, DataSetExportSource(m_partners.rows()),
                       ExcelTitle{m_partners.listTitle(), QStringLiteral("黑体"), 18}, m_dm.messages(),
@@ -297,7 +180,7 @@ void PartnerForm::exportRows()
 
 void PartnerForm::printRows()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
         TablePrintRequest request;
         request.title = m_partners.listTitle();
@@ -310,13 +193,13 @@ void PartnerForm::printRows()
 
 void PartnerForm::rebuildPinyin()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("生成简拼"), [this] { m_partners.rebuildPinyin(); });
 }
 
 void PartnerForm::editColumns()
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("表栏设置"), [this] {
         showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_partners.settingsSection(), {},
                              this);
@@ -335,7 +218,7 @@ void PartnerForm::closeWindow()
 
 void PartnerForm::closeEvent(QCloseEvent *event)
 {
-    commitOpenEditor(m_grid);
+    commitOpenEditor();
     bool mayClose = false;
     guarded(m_dm.messages(), QStringLiteral("退出"), [&] { mayClose = m_partners.mayClose(); });
     if (!mayClose) {
