@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/ui/GoodsChoiceDialog.h"
 
 #include "depotrix/masterdata/GoodsSelection.h"
+#include "depotrix/masterdata/ui/TreeListLayout.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
@@ -24,11 +25,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString kOpenOperation = QStringLiteral("打开");
@@ -110,24 +109,8 @@ void GoodsChoiceDialog::build(CachedDataSet &rows, bool single, const QString &g
     });
     addButton(QStringLiteral("全撤(&R)"), [this] { untickAllRows(); });
 
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(filter);
-    rightLayout->addWidget(m_grid, 1);
     m_footer = buildFooter();
-    rightLayout->addWidget(m_footer);
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(splitter, 1);
+    layOutTreeList(this, m_toolBar, m_tree, filter, m_grid, m_footer);
 
     enableEnterAsTab(this);
     enableToolMnemonics(this);

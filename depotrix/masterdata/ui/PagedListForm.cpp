@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/ui/PagedListForm.h"
 
 #include "depotrix/masterdata/PagedEditedTable.h"
+#include "depotrix/masterdata/ui/TreeListLayout.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -17,10 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -67,24 +66,7 @@ PagerBar *PagedListForm::makePager()
 
 void PagedListForm::layOut(QWidget *toolBar, QWidget *filterBar, QWidget *footer)
 {
-    auto *right = new QWidget(this);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(filterBar);
-    rightLayout->addWidget(m_grid, 1);
-    rightLayout->addWidget(footer);
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800});
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(toolBar);
-    layout->addWidget(splitter, 1);
-
+    layOutTreeList(this, toolBar, m_tree, filterBar, m_grid, footer);
     enableEnterAsTab(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &PagedListForm::onTreeSelection);
 }
