@@ -245,6 +245,25 @@ TEST_F(GoodsFormTest, TheTreesCommandsAskThenOpenTheCategoriesOrRebuildTheTree)
     EXPECT_EQ(form->goods().category(), QStringLiteral("02"));
 }
 
+TEST_F(GoodsFormTest, ANameStillBeingTypedIsSavedWhenAnotherCategoryIsChosen)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    form->action(QStringLiteral("+"))->trigger();
+    QTableView *view = form->grid()->view();
+    const QModelIndex name = view->model()->index(0, form->goods().rows().fieldIndex(QStringLiteral("MC")));
+    view->setCurrentIndex(name);
+    view->edit(name);
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("苹果"));
+
+    messages.replies = {MsgYes};  // "数据没有保存，现在保存吗？"
+    selectNode(form, nodedata::kAll);
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT MC FROM BM_SP")).toString(), QStringLiteral("苹果"));
+}
+
 TEST_F(GoodsFormTest, ClosingWithUnsavedGoodsAsksFirst)
 {
     GoodsForm *form = openForm();
