@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -24,4 +26,16 @@ void answerModal(std::function<void(Dialog *)> answer)
             static_cast<QDialog *>(dialog)->reject();
     });
     poll->start();
+}
+
+// Types the path into a file dialog's name box and accepts it, as a user would. selectFile() leaves the
+// box alone while it has the focus, so a test that used it passed or failed by when the dialog got focus.
+inline void acceptFileName(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name)
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
 }

@@ -692,8 +692,7 @@ protected:
         stock->computeAction()->trigger();
         const QString file = QDir(home.path()).filePath(QStringLiteral("库存.xlsx"));
         answerModal<QFileDialog>([file](QFileDialog *dialog) {
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
+            acceptFileName(dialog, file);
         });
         stock->exportTable();
         ASSERT_TRUE(QFile::exists(file)) << messages.lastText().toStdString();

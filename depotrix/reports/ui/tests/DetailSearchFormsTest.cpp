@@ -235,8 +235,7 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
     QString proposed;
     answerModal<QFileDialog>([&](QFileDialog *save) {
         proposed = save->selectedFiles().value(0);
-        save->selectFile(workbook);
-        static_cast<QDialog *>(save)->accept();
+        acceptFileName(save, workbook);
     });
     dialog.exportTable();
     EXPECT_EQ(QFileInfo(proposed).completeBaseName(), QStringLiteral("出库记录")) << proposed.toStdString();
