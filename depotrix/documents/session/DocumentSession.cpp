@@ -758,6 +758,14 @@ bool DocumentSession::cancelAudit()
     if (!canCancelAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("Not OK"), m_messages)
         || lacksWarehouseRightFor({}))
         return false;
+    // The cancel writes the header as it stands: a remark typed on the audited document is stored
+    // before the reload below would drop it. It is written first, in its own transaction, so that no
+    // row stays locked while the poster tells the outcome.
+    if (m_header.hasPendingUpdates()
+        && !guarded(m_messages, QStringLiteral("弃审"), [&] {
+               m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines, m_version);
+           }))
+        return false;
     AuditOutcome outcome;
     guarded(m_messages, QStringLiteral("弃审"),
             [&] { outcome = m_auditor->cancelAudit(m_db, m_traits, m_number, m_login); });

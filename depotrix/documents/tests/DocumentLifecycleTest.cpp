@@ -1,3 +1,4 @@
+#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "depotrix/shell/numbering/DocNumbering.h"
@@ -218,6 +219,26 @@ TEST_P(DocumentLifecycleTest, AnAuditedDocumentRefusesDeleteButSavesItsRemark)
 
     ASSERT_TRUE(s->cancelAudit());
     EXPECT_EQ(s->state(), DocumentState::Saved);
+}
+
+// The user's steps: an audited document, a remark typed, 弃审. The cancel writes the header as it
+// stands, so the remark is kept, also for an operator who may cancel but not add.
+TEST_P(DocumentLifecycleTest, ARemarkTypedOnAnAuditedDocumentSurvivesTheCancel)
+{
+    const auto poster = documentAuditorOf(DocumentKind::StockIn, messages);
+    auto s = session(DocumentKind::StockIn, poster.get());
+    saveStockIn(*s, kNumber);
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    s->setRemark(QStringLiteral("退回一箱"));
+    login.docRights = QStringLiteral("'RKD1','RKD7'");
+
+    ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
+
+    EXPECT_EQ(s->state(), DocumentState::Saved);
+    EXPECT_EQ(s->header().text(0, QStringLiteral("BZ")), QStringLiteral("退回一箱"));
+    EXPECT_FALSE(s->hasPendingChanges());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("退回一箱"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
 }
 
 TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)
