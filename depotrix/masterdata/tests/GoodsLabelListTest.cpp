@@ -229,6 +229,11 @@ TEST_P(GoodsLabelListTest, GeneratedBarcodesNeverCollideAndAreWrittenIntoTheGood
     for (int row = 0; row < labels.rows().rowCount(); ++row)
         EXPECT_EQ(barcodeOf(labels.rows().text(row, QStringLiteral("SPBM"))), labels.rows().text(row, QStringLiteral("SPTM")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SP_BQDY WHERE ID = '0001'")).toInt(), 4) << "saved";
+
+    GoodsLabelList reopened(db(), state, messages, choosers);
+    ASSERT_TRUE(reopened.load());
+    EXPECT_EQ(column(reopened, QStringLiteral("SPTM")), column(labels, QStringLiteral("SPTM")))
+        << "the list is saved with the new codes, so a reopened list prints them";
 }
 
 TEST_P(GoodsLabelListTest, BarcodeWritesNeedTheGoodsRightAndAFreeCode)
