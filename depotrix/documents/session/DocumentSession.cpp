@@ -43,6 +43,15 @@ QString field(const char *name)
     return QString::fromLatin1(name);
 }
 
+// The kinds whose chosen warehouse the operator's next new documents start in; a stock-out, a
+// transfer and a split leave the default alone.
+bool warehouseBecomesDefault(DocumentKind kind)
+{
+    static const QList<DocumentKind> kinds{DocumentKind::StockIn, DocumentKind::OpeningStock, DocumentKind::Replenishment,
+                                           DocumentKind::Assembly, DocumentKind::Stocktake};
+    return kinds.contains(kind);
+}
+
 } // namespace
 
 // One line as the shared line arithmetic sees it; its writes are assigned values, so they run the
@@ -220,9 +229,8 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
         return false;
     m_header.setValue(0, column, entry->code);
     m_header.setValue(0, column.chopped(2) + QStringLiteral("MC"), entry->plainName.trimmed());
-    if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::OpeningStock
-        || m_traits.kind == DocumentKind::Replenishment)
-        m_login.defaultWarehouse = entry->code;  // the next new document of the kind starts in it
+    if (warehouseBecomesDefault(m_traits.kind))
+        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
     if (m_lineRules)
         m_lineRules->headerChanged(*this, column);
     return true;

@@ -91,6 +91,26 @@ TEST_P(DocumentLifecycleTest, ANewDocumentStartsWithTheOperatorsDefaults)
     EXPECT_EQ(login.defaultWarehouse, QStringLiteral("02"));
 }
 
+TEST_P(DocumentLifecycleTest, TheKindsWhoseChosenWarehouseBecomesTheOperatorsDefault)
+{
+    struct Case {
+        DocumentKind kind;
+        bool becomesDefault;
+    };
+    const Case cases[] = {{DocumentKind::StockIn, true},   {DocumentKind::OpeningStock, true},
+                          {DocumentKind::Replenishment, true}, {DocumentKind::Assembly, true},
+                          {DocumentKind::Stocktake, true}, {DocumentKind::StockOut, false},
+                          {DocumentKind::Split, false}};
+    for (const Case &c : cases) {
+        login.defaultWarehouse = QStringLiteral("01");
+        auto s = session(c.kind);
+        ASSERT_EQ(s->open(kNumber), Open::Created) << kindTraits(c.kind).code.toStdString();
+        ASSERT_TRUE(s->setWarehouse(QStringLiteral("02"))) << kindTraits(c.kind).code.toStdString();
+        EXPECT_EQ(login.defaultWarehouse, c.becomesDefault ? QStringLiteral("02") : QStringLiteral("01"))
+            << kindTraits(c.kind).code.toStdString();
+    }
+}
+
 TEST_P(DocumentLifecycleTest, AnOperatorWithoutADefaultWarehouseStartsInTheFirstListedOne)
 {
     login.defaultWarehouse.clear();
