@@ -77,6 +77,9 @@ struct KindTraits {
     QString lineTable() const { return code + QStringLiteral("_MX"); }
     // The partner picker's kind: "GHS" suppliers, "KH" customers, empty without a partner.
     QString partnerKindCode() const;
+    // Whether the kind offers the merge option LJ; without it every scanned goods item gets a line of
+    // its own (transfer, assembly).
+    bool scansMayMerge() const { return kind != DocumentKind::Transfer && kind != DocumentKind::Assembly; }
     bool dispatches(int command) const { return hotKeyCommands.contains(command); }
 };
 

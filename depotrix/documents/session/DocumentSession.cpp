@@ -451,7 +451,7 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
 
     int row = currentRow;
     if (mode == FillMode::Scanned) {
-        if (m_accumulate) {
+        if (accumulates()) {
             const int existing = lineOfGoods(goods.code);
             if (existing >= 0) {
                 setValue(existing, field("SL"), QVariant::fromValue(m_lines.decimal(existing, field("SL")) + Decimal(1)));
