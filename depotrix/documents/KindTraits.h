@@ -80,6 +80,9 @@ struct KindTraits {
     // Whether the kind offers the merge option LJ; without it every scanned goods item gets a line of
     // its own (transfer, assembly).
     bool scansMayMerge() const { return kind != DocumentKind::Transfer && kind != DocumentKind::Assembly; }
+    // The opening stock is the reduced form: no handler (the box, or on a new document) and no print.
+    bool hasHandler() const { return kind != DocumentKind::OpeningStock; }
+    bool prints() const { return kind != DocumentKind::OpeningStock; }
     bool dispatches(int command) const { return hotKeyCommands.contains(command); }
 };
 

@@ -144,7 +144,7 @@ void DocumentSession::startNewDocument()
     // The first warehouse of the kind (a transfer's source) starts on the operator's default one.
     if (!m_traits.warehouseColumns.isEmpty() && m_choices.warehouse(m_login.defaultWarehouse))
         setHeaderWarehouse(m_traits.warehouseColumns.first(), m_login.defaultWarehouse);
-    if (m_header.hasField(field("JBRBM"))) {
+    if (m_traits.hasHandler() && m_header.hasField(field("JBRBM"))) {
         m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
         m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
     }
