@@ -363,6 +363,17 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
     }
     EXPECT_EQ(expected, (QStringList{"2010000000014", "2010000000007", "2012340000006"}));
     EXPECT_EQ(scanned, expected);
+
+    // A standard decoder finds every symbol of the page: each has its quiet zones.
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sean13.enable"), QDir(dir.path()).filePath(pages.first())});
+    ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (zbar-tools) is needed";
+    QStringList decoded = QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    decoded.sort();
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    EXPECT_EQ(decoded, sortedExpected) << zbar.readAllStandardError().toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLabelListTest);
