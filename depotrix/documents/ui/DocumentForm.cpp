@@ -345,6 +345,7 @@ void DocumentForm::buildHeader()
     if (m_traits.hasHandler() && header.hasField(QStringLiteral("JBRBM")))
         place(QStringLiteral("经办人"), m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
     m_remark = new QLineEdit(box);
+    m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->setMaxLength(250);
     connect(m_remark, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->setRemark(text); });
     place(QStringLiteral("备注"), m_remark);
