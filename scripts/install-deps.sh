@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 postgresql-client-15
-  fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei poppler-utils python3 python3-openpyxl python3-xlwt
+  fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei poppler-utils zbar-tools python3 python3-openpyxl python3-xlwt
   xauth xvfb
   "$@"
 )

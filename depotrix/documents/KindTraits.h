@@ -77,6 +77,12 @@ struct KindTraits {
     QString lineTable() const { return code + QStringLiteral("_MX"); }
     // The partner picker's kind: "GHS" suppliers, "KH" customers, empty without a partner.
     QString partnerKindCode() const;
+    // Whether the kind offers the merge option LJ; without it every scanned goods item gets a line of
+    // its own (transfer, assembly).
+    bool scansMayMerge() const { return kind != DocumentKind::Transfer && kind != DocumentKind::Assembly; }
+    // The opening stock is the reduced form: no handler (the box, or on a new document) and no print.
+    bool hasHandler() const { return kind != DocumentKind::OpeningStock; }
+    bool prints() const { return kind != DocumentKind::OpeningStock; }
     bool dispatches(int command) const { return hotKeyCommands.contains(command); }
 };
 

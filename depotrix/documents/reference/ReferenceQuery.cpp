@@ -66,15 +66,15 @@ SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source,
     if (!fields.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
         fields.prepend(QStringLiteral("ID"));
     // The table name comes from the kind table, never from the caller's text.
-    SqlStatement statement{QStringLiteral("SELECT %1 FROM %2 WHERE SH IN ('T', 't', 'Y', 'y')")
-                               .arg(fields.join(QStringLiteral(", ")), source.headerTable()),
+    SqlStatement statement{QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(fields.join(QStringLiteral(", ")), source.headerTable()),
                            {}};
     const QString prefix = search.numberPrefix.trimmed();
     if (!prefix.isEmpty()) {
-        statement.sql += QStringLiteral(" AND ") + dialect.likeExpression(QStringLiteral("ID"));
+        // A number typed finds the document whatever its state: the one the operator means.
+        statement.sql += dialect.likeExpression(QStringLiteral("ID"));
         statement.params << SqlDialect::startsWithPattern(prefix);
     } else {
-        statement.sql += QStringLiteral(" AND RQ >= ? AND RQ <= ?");
+        statement.sql += QStringLiteral("SH IN ('T', 't', 'Y', 'y') AND RQ >= ? AND RQ <= ?");
         statement.params << toBindValue(search.from) << dateTimeText(QDateTime(search.to, QTime(23, 59, 59)));
         if (search.limitToPartner && !search.partnerCode.trimmed().isEmpty()) {
             statement.sql += QStringLiteral(" AND DWBM = ?");

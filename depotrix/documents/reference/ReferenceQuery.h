@@ -30,8 +30,8 @@ struct ReferenceSearch {
     QString numberPrefix;
 };
 
-// The picker's query on the source kind's header table, values bound: audited documents only (the
-// number search too), the operator's own unless SEE_ALL_DJ, and of the warehouses the operator has
+// The picker's query on the source kind's header table, values bound: audited documents only, except
+// for the number search, which lists them audited or not; the operator's own unless SEE_ALL_DJ, and of the warehouses the operator has
 // rights for where the kind has a warehouse; ordered by RQ, ID. The columns come from `columns`, whose
 // fields must be plain identifiers (throws DbError otherwise). The "See" right of the kind is the
 // caller's to check before running it.

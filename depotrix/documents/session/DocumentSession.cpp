@@ -43,6 +43,15 @@ QString field(const char *name)
     return QString::fromLatin1(name);
 }
 
+// The kinds whose chosen warehouse the operator's next new documents start in; a stock-out, a
+// transfer and a split leave the default alone.
+bool warehouseBecomesDefault(DocumentKind kind)
+{
+    static const QList<DocumentKind> kinds{DocumentKind::StockIn, DocumentKind::OpeningStock, DocumentKind::Replenishment,
+                                           DocumentKind::Assembly, DocumentKind::Stocktake};
+    return kinds.contains(kind);
+}
+
 } // namespace
 
 // One line as the shared line arithmetic sees it; its writes are assigned values, so they run the
@@ -135,7 +144,7 @@ void DocumentSession::startNewDocument()
     // The first warehouse of the kind (a transfer's source) starts on the operator's default one.
     if (!m_traits.warehouseColumns.isEmpty() && m_choices.warehouse(m_login.defaultWarehouse))
         setHeaderWarehouse(m_traits.warehouseColumns.first(), m_login.defaultWarehouse);
-    if (m_header.hasField(field("JBRBM"))) {
+    if (m_traits.hasHandler() && m_header.hasField(field("JBRBM"))) {
         m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
         m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
     }
@@ -220,9 +229,8 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
         return false;
     m_header.setValue(0, column, entry->code);
     m_header.setValue(0, column.chopped(2) + QStringLiteral("MC"), entry->plainName.trimmed());
-    if (m_traits.kind == DocumentKind::StockIn || m_traits.kind == DocumentKind::OpeningStock
-        || m_traits.kind == DocumentKind::Replenishment)
-        m_login.defaultWarehouse = entry->code;  // the next new document of the kind starts in it
+    if (warehouseBecomesDefault(m_traits.kind))
+        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
     if (m_lineRules)
         m_lineRules->headerChanged(*this, column);
     return true;
@@ -443,7 +451,7 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
 
     int row = currentRow;
     if (mode == FillMode::Scanned) {
-        if (m_accumulate) {
+        if (accumulates()) {
             const int existing = lineOfGoods(goods.code);
             if (existing >= 0) {
                 setValue(existing, field("SL"), QVariant::fromValue(m_lines.decimal(existing, field("SL")) + Decimal(1)));
@@ -757,6 +765,14 @@ bool DocumentSession::cancelAudit()
 {
     if (!canCancelAudit() || lacksDocRight(m_login, m_traits.code, QStringLiteral("Not OK"), m_messages)
         || lacksWarehouseRightFor({}))
+        return false;
+    // The cancel writes the header as it stands: a remark typed on the audited document is stored
+    // before the reload below would drop it. It is written first, in its own transaction, so that no
+    // row stays locked while the poster tells the outcome.
+    if (m_header.hasPendingUpdates()
+        && !guarded(m_messages, QStringLiteral("弃审"), [&] {
+               m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines, m_version);
+           }))
         return false;
     AuditOutcome outcome;
     guarded(m_messages, QStringLiteral("弃审"),

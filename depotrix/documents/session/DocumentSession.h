@@ -116,9 +116,10 @@ public:
     bool deleteLine(int row);
     FillResult fillGoods(const QString &text, FillMode mode, int currentRow);
     ScanResult scan(const QString &text, int currentRow);
-    // LJ: scanning goods already on a line adds 1 to that line instead of adding a line.
+    // LJ: scanning goods already on a line adds 1 to that line instead of adding a line; never on a
+    // kind without the option.
     void setAccumulate(bool on) { m_accumulate = on; }
-    bool accumulates() const { return m_accumulate; }
+    bool accumulates() const { return m_accumulate && m_traits.scansMayMerge(); }
     // The kind's own line entry (not owned; null for the shared rules only).
     void setLineEntryRules(LineEntryRules *rules) { m_lineRules = rules; }
     // What a kind fills into the header of every new document after the shared defaults, and what it

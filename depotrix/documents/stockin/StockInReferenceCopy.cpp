@@ -23,18 +23,26 @@ bool isOrderOrRequest(DocumentKind kind)
     return kind == DocumentKind::PurchaseOrder || kind == DocumentKind::PurchaseRequest;
 }
 
+// Any choice of the menu drops the old link first: lines copied from elsewhere must never fulfil an
+// order or request the stock-in no longer comes from.
 void linkSource(DocumentSession &session, DocumentKind source, const QString &number)
 {
-    if (!isOrderOrRequest(source))
-        return;
     CachedDataSet &header = session.header();
     header.setValue(0, QStringLiteral("ID_DHD"), source == DocumentKind::PurchaseOrder ? number : QString());
     header.setValue(0, QStringLiteral("ID_SGD"), source == DocumentKind::PurchaseRequest ? number : QString());
 }
 
-Decimal perPackageOf(Database &db, const QString &goods)
+struct GoodsFacts {
+    Decimal perPackage;
+    QString barCode;
+};
+
+GoodsFacts goodsFactsOf(Database &db, const QString &goods)
 {
-    return toDecimal(db.scalar(QStringLiteral("SELECT MJSL FROM BM_SP WHERE BM = ?"), {goods}), kQuantityPlaces);
+    QSqlQuery query = db.exec(QStringLiteral("SELECT MJSL, TM FROM BM_SP WHERE BM = ?"), {goods});
+    if (!query.next())
+        return {};
+    return {toDecimal(query.value(0), kQuantityPlaces), query.value(1).toString()};
 }
 
 } // namespace
@@ -43,7 +51,10 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
                        int currentRow)
 {
     const QString number = sourceNumber.trimmed();
-    if (number.isEmpty() || !session.isOpen() || session.isAudited())
+    if (!session.isOpen() || session.isAudited())
+        return 0;
+    linkSource(session, source, number);
+    if (number.isEmpty())
         return 0;
     const KindTraits &traits = kindTraits(source);
     const QString quantity = isOrderOrRequest(source) ? QStringLiteral("WDSL") : QStringLiteral("SL");
@@ -51,7 +62,6 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, CB FROM %3 WHERE ID = ? ORDER BY XH")
                                   .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, traits.lineTable()),
                               {number});
-    linkSource(session, source, number);
 
     CachedDataSet &lines = session.lines();
     const QString batch = todayYyyymmdd(session.loginState().serverDate);
@@ -72,7 +82,9 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
         lines.setValue(row, QStringLiteral("CB"), costing);
         lines.setValue(row, QStringLiteral("PH"),
                        costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
-        lines.setValue(row, QStringLiteral("MJSL"), QVariant::fromValue(perPackageOf(db, lines.text(row, QStringLiteral("SPBM")))));
+        const GoodsFacts goods = goodsFactsOf(db, lines.text(row, QStringLiteral("SPBM")));
+        lines.setValue(row, QStringLiteral("MJSL"), QVariant::fromValue(goods.perPackage));
+        lines.setValue(row, QStringLiteral("SPTM"), goods.barCode);
         PlainLineFields line(lines, row);
         bool busy = false;
         recalcPackageQty(QStringLiteral("SL"), line, busy, session.loginState().qtyDecimals);

@@ -169,8 +169,9 @@ void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString
             lines.setValue(row, field("SL"), lines.value(row, field("SPSL")));
         }
         lines.setValue(row, field("KCJE"), found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
-        lines.setValue(row, field("DJ"), QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
     });
+    // With the switch on: a difference kept from the count is priced anew at the batch's cost.
+    session.setValue(row, field("DJ"), QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
 }
 
 bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const

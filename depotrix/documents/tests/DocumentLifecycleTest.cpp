@@ -1,3 +1,4 @@
+#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "depotrix/shell/numbering/DocNumbering.h"
@@ -88,6 +89,26 @@ TEST_P(DocumentLifecycleTest, ANewDocumentStartsWithTheOperatorsDefaults)
     EXPECT_FALSE(s->setWarehouse(QStringLiteral("03"))) << "not among the operator's warehouses";
     EXPECT_TRUE(s->setWarehouse(QStringLiteral("02")));
     EXPECT_EQ(login.defaultWarehouse, QStringLiteral("02"));
+}
+
+TEST_P(DocumentLifecycleTest, TheKindsWhoseChosenWarehouseBecomesTheOperatorsDefault)
+{
+    struct Case {
+        DocumentKind kind;
+        bool becomesDefault;
+    };
+    const Case cases[] = {{DocumentKind::StockIn, true},   {DocumentKind::OpeningStock, true},
+                          {DocumentKind::Replenishment, true}, {DocumentKind::Assembly, true},
+                          {DocumentKind::Stocktake, true}, {DocumentKind::StockOut, false},
+                          {DocumentKind::Split, false}};
+    for (const Case &c : cases) {
+        login.defaultWarehouse = QStringLiteral("01");
+        auto s = session(c.kind);
+        ASSERT_EQ(s->open(kNumber), Open::Created) << kindTraits(c.kind).code.toStdString();
+        ASSERT_TRUE(s->setWarehouse(QStringLiteral("02"))) << kindTraits(c.kind).code.toStdString();
+        EXPECT_EQ(login.defaultWarehouse, c.becomesDefault ? QStringLiteral("02") : QStringLiteral("01"))
+            << kindTraits(c.kind).code.toStdString();
+    }
 }
 
 TEST_P(DocumentLifecycleTest, AnOperatorWithoutADefaultWarehouseStartsInTheFirstListedOne)
@@ -218,6 +239,26 @@ TEST_P(DocumentLifecycleTest, AnAuditedDocumentRefusesDeleteButSavesItsRemark)
 
     ASSERT_TRUE(s->cancelAudit());
     EXPECT_EQ(s->state(), DocumentState::Saved);
+}
+
+// The user's steps: an audited document, a remark typed, 弃审. The cancel writes the header as it
+// stands, so the remark is kept, also for an operator who may cancel but not add.
+TEST_P(DocumentLifecycleTest, ARemarkTypedOnAnAuditedDocumentSurvivesTheCancel)
+{
+    const auto poster = documentAuditorOf(DocumentKind::StockIn, messages);
+    auto s = session(DocumentKind::StockIn, poster.get());
+    saveStockIn(*s, kNumber);
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    s->setRemark(QStringLiteral("退回一箱"));
+    login.docRights = QStringLiteral("'RKD1','RKD7'");
+
+    ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
+
+    EXPECT_EQ(s->state(), DocumentState::Saved);
+    EXPECT_EQ(s->header().text(0, QStringLiteral("BZ")), QStringLiteral("退回一箱"));
+    EXPECT_FALSE(s->hasPendingChanges());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("退回一箱"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
 }
 
 TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)

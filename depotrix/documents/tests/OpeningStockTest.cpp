@@ -72,6 +72,16 @@ TEST_P(OpeningStockTest, OnlyTheWarehouseIsRequired)
     EXPECT_FALSE(s->checkHeader());
 }
 
+TEST_P(OpeningStockTest, ANewDocumentGetsNoHandler)
+{
+    auto s = opening();
+    saveOpening(*s, QStringLiteral("QC1"), "A001", "2", "1.5");
+    EXPECT_EQ(s->header().text(0, QStringLiteral("JBRBM")), QString());
+    EXPECT_EQ(s->header().text(0, QStringLiteral("JBRMC")), QString());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COALESCE(JBRBM, '') || COALESCE(JBRMC, '') FROM QCKCD_ZB WHERE ID = 'QC1'")).toString(),
+              QString());
+}
+
 TEST_P(OpeningStockTest, AuditingPostsEveryLineIntoTheWarehouse)
 {
     PostingAuditor auditor(messages);

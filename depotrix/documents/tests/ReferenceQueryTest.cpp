@@ -14,8 +14,8 @@ namespace {
 
 using documentstest::DocumentTest;
 
-// The reference picker lists audited documents the operator may see: own ones unless SEE_ALL_DJ,
-// of warehouses with rights; by days and partner, or by a number prefix alone.
+// The reference picker lists documents the operator may see: own ones unless SEE_ALL_DJ, of
+// warehouses with rights; audited ones by days and partner, or any by a number prefix alone.
 class ReferenceQueryTest : public DocumentTest {
 protected:
     void prepare() override
@@ -72,8 +72,9 @@ TEST_P(ReferenceQueryTest, ListsWhatTheOperatorMaySee)
          {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("X%")}},
         {"with SEE_ALL_DJ", DocumentKind::StockIn, {today, today, QStringLiteral("P01"), true, {}}, true,
          {QStringLiteral("R1"), QStringLiteral("R5"), QStringLiteral("X%")}},
-        {"number prefix, any day and partner", DocumentKind::StockIn, {today, today, QStringLiteral("G01"), true, QStringLiteral("r")},
-         false, {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("R2")}},
+        {"number prefix, any day and partner, audited or not", DocumentKind::StockIn,
+         {today, today, QStringLiteral("G01"), true, QStringLiteral("r")}, false,
+         {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R4")}},
         {"a wildcard typed is literal", DocumentKind::StockIn, {today, today, {}, false, QStringLiteral("X%")}, false,
          {QStringLiteral("X%")}},
         {"a kind without warehouse", DocumentKind::PurchaseOrder, {today, today, QStringLiteral("P01"), true, {}}, false,

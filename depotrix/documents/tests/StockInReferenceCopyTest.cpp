@@ -1,7 +1,9 @@
+#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
+#include "common/SqlValues.h"
 
 #include <gtest/gtest.h>
 
@@ -55,34 +57,65 @@ TEST_P(StockInReferenceCopyTest, AnOrderGivesWhatIsOutstandingAndBecomesTheLink)
     EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QStringLiteral("D1"), 0), 2);
 
     EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("A001  4 2.5 10 0+4"), QStringLiteral("B002 20240310 5 3 15 0+5")}));
-    EXPECT_EQ(s->lines().text(0, QStringLiteral("SPTM")), QString()) << "the bar code is not copied";
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("SPTM")), QStringLiteral("6901234567892"))
+        << "the goods' bar code, not the order line's";
+    EXPECT_EQ(s->lines().text(1, QStringLiteral("SPTM")), QStringLiteral("6900000000012"));
     EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
     EXPECT_EQ(s->header().text(0, QStringLiteral("ID_SGD")), QString());
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZSL")), Decimal(9));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), Decimal(25));
 }
 
-TEST_P(StockInReferenceCopyTest, AStockOutKeepsQuantitiesAndPricesButNotItsBatchesNorTheLink)
+TEST_P(StockInReferenceCopyTest, AStockOutKeepsQuantitiesAndPricesButNotItsBatchesAndDropsTheOrderLink)
 {
     auto s = newStockIn();
     ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
     s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
+    s->header().setValue(0, QStringLiteral("ID_SGD"), QStringLiteral("S9"));
 
     EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::StockOut, QStringLiteral("C1"), 0), 1);
 
     EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("C003  1 1.2 1.2 0+1"), QStringLiteral("B002 20240310 2 3.3 6.6 0+2")}));
-    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QString());
+    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_SGD")), QString());
 }
 
-TEST_P(StockInReferenceCopyTest, APickerClosedWithoutAChoiceCopiesNothingAndKeepsTheLink)
+TEST_P(StockInReferenceCopyTest, APickerClosedWithoutAChoiceCopiesNothingAndLeavesNoLink)
 {
-    auto s = newStockIn();
-    s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
+    for (DocumentKind source : {DocumentKind::PurchaseOrder, DocumentKind::PurchaseRequest, DocumentKind::StockIn,
+                                DocumentKind::StockOut}) {
+        auto s = newStockIn();
+        s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
+        s->header().setValue(0, QStringLiteral("ID_SGD"), QStringLiteral("S9"));
 
-    EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QString(), 0), 0);
+        EXPECT_EQ(copyReferenceLines(db(), *s, source, QString(), 0), 0);
 
-    EXPECT_EQ(s->lines().rowCount(), 1);
-    EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QStringLiteral("D1"));
+        EXPECT_EQ(s->lines().rowCount(), 1);
+        EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QString()) << kindTraits(source).code.toStdString();
+        EXPECT_EQ(s->header().text(0, QStringLiteral("ID_SGD")), QString()) << kindTraits(source).code.toStdString();
+    }
+}
+
+// The user's steps: order D1 copied, its line deleted, a stock-in copied instead, audited. The order
+// must not be fulfilled by goods that never came from it.
+TEST_P(StockInReferenceCopyTest, AStockInCopiedAfterAnOrderDoesNotFulfilTheOrder)
+{
+    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, JLDW, SL, DJ, JE, CB) "
+                             "VALUES ('R0', 1, 'A001', '可乐', '瓶', 6, 2.5, 15, 'M')"));
+    const auto poster = documentAuditorOf(DocumentKind::StockIn, messages);
+    auto s = session(DocumentKind::StockIn, poster.get());
+    ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
+    fillHeader(*s);
+    ASSERT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QStringLiteral("D1"), 0), 2);
+    ASSERT_TRUE(s->deleteLine(1));
+    ASSERT_TRUE(s->deleteLine(0));
+    ASSERT_EQ(copyReferenceLines(db(), *s, DocumentKind::StockIn, QStringLiteral("R0"), 0), 1);
+
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ID_DHD FROM RKD_ZB WHERE ID = '240310001100001'")).toString(), QString());
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT YDSL FROM DHD_MX WHERE ID = 'D1' AND XH = 1")), 2), Decimal(6))
+        << "the order line keeps what it had received before";
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(StockInReferenceCopyTest);

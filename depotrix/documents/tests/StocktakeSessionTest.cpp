@@ -355,6 +355,35 @@ TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
     EXPECT_TRUE(picker.asked.isEmpty());
 }
 
+// The user's steps: B002 counted 7 against its book batch P1 (5 at 10.00), then the batch P0 typed,
+// whose row is empty at a cost of 3: the amount follows the new price, and so does what is posted.
+TEST_P(StocktakeSessionTest, ABatchTypedAfterTheCountPricesTheDifferenceAnew)
+{
+    stock(QStringLiteral("B002"), QStringLiteral("P1"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("10"));
+    stock(QStringLiteral("B002"), QStringLiteral("P0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"));
+    openNew();
+    s->setHandler(QStringLiteral("001"));
+    s->appendLine();
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("P1"));
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("7")));
+    ASSERT_EQ(s->lines().decimal(0, QStringLiteral("JE")).toString(), QStringLiteral("20"));
+
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("PH"), QStringLiteral("P0")));
+
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")).toString(), QStringLiteral("21"));
+    EXPECT_EQ(total("ZJE"), QStringLiteral("21"));
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf(QStringLiteral("B002"), QStringLiteral("P0")), QStringLiteral("7"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'B002' AND PH = 'P0'"),
+                                    {kWarehouse}),
+                        2)
+                  .toString(),
+              QStringLiteral("21"));
+}
+
 TEST_P(StocktakeSessionTest, TheBatchPickerNeedsAWarehouse)
 {
     login.defaultWarehouse.clear();

@@ -250,7 +250,8 @@ void DocumentForm::buildToolBar()
     addTool(QStringLiteral("new"), QStringLiteral("新增[&A]"), &DocumentForm::newDocument);
     addTool(QStringLiteral("delete"), QStringLiteral("删除[&D]"), &DocumentForm::deleteDocument);
     addTool(QStringLiteral("export"), QStringLiteral("导出[&O]"), &DocumentForm::exportLines);
-    addTool(QStringLiteral("print"), QStringLiteral("打印[&P]"), &DocumentForm::printDocument);
+    if (m_traits.prints())
+        addTool(QStringLiteral("print"), QStringLiteral("打印[&P]"), &DocumentForm::printDocument);
     addTool(QStringLiteral("import"), QStringLiteral("导入[&I]"), &DocumentForm::importLines);
     m_toolBar->addSeparator();
     addTool(QStringLiteral("layout"), QStringLiteral("表栏[&B]"), &DocumentForm::gridLayout);
@@ -341,9 +342,10 @@ void DocumentForm::buildHeader()
               m_kind = combo(QStringLiteral("kindBox"), choices.kinds, &DocumentSession::setStockKind));
     if (header.hasField(QStringLiteral("CKBM")))
         place(QStringLiteral("仓库"), m_warehouse = combo(QStringLiteral("warehouseBox"), choices.warehouses, &DocumentSession::setWarehouse));
-    if (header.hasField(QStringLiteral("JBRBM")))
+    if (m_traits.hasHandler() && header.hasField(QStringLiteral("JBRBM")))
         place(QStringLiteral("经办人"), m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
     m_remark = new QLineEdit(box);
+    m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->setMaxLength(250);
     connect(m_remark, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->setRemark(text); });
     place(QStringLiteral("备注"), m_remark);
@@ -386,7 +388,8 @@ void DocumentForm::applyState()
     m_remark->setEnabled(open);
     m_grid->setEditableColumnsReadOnly(!editable);
     for (const char *name : {"save", "delete", "export", "print"})
-        m_actions.value(QString::fromLatin1(name))->setEnabled(open);
+        if (QAction *action = m_actions.value(QString::fromLatin1(name)))
+            action->setEnabled(open);
     m_actions.value(QStringLiteral("import"))->setEnabled(editable);
     // Auditing comes with the stock posting; until then both stay off.
     m_actions.value(QStringLiteral("audit"))->setEnabled(m_session->canAudit());

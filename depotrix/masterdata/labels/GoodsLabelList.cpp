@@ -166,27 +166,33 @@ bool GoodsLabelList::generateBarcodes()
     if (refusesBarcodes() || !m_messages.confirm(question, kCaption))
         return false;
     QStringList skipped;
+    QVector<QString> previous(m_rows.rowCount());
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        previous[row] = m_rows.text(row, QStringLiteral("SPTM"));
     const bool done = guarded(m_messages, QStringLiteral("生成条码"), [&] {
         Transaction transaction(m_db);
         LabelBarcodeGenerator generator(m_db);
-        QVector<QString> barcodes(m_rows.rowCount());
         for (int row = m_rows.rowCount() - 1; row >= 0; --row) {
             const QString code = m_rows.text(row, QStringLiteral("SPBM"));
             if (code.isEmpty())
                 continue;
-            barcodes[row] = generator.barcodeFor(code);
-            if (barcodes[row].isEmpty()) {
+            const QString barcode = generator.barcodeFor(code);
+            if (barcode.isEmpty()) {
                 skipped.prepend(code);
                 continue;
             }
-            m_db.exec(QStringLiteral("UPDATE BM_SP SET TM = ? WHERE BM = ?"), {barcodes[row], code});
+            m_db.exec(QStringLiteral("UPDATE BM_SP SET TM = ? WHERE BM = ?"), {barcode, code});
+            m_rows.setValue(row, QStringLiteral("SPTM"), barcode);
         }
+        // The list is written with the lines' new codes, so that it prints them when reopened.
         writeList();
         transaction.commit();
-        for (int row = 0; row < m_rows.rowCount(); ++row)
-            if (!barcodes[row].isEmpty())
-                m_rows.setValue(row, QStringLiteral("SPTM"), barcodes[row]);
     });
+    if (!done) {
+        // Nothing was written: the lines show the codes the goods still have.
+        for (int row = 0; row < m_rows.rowCount(); ++row)
+            m_rows.setValue(row, QStringLiteral("SPTM"), previous[row]);
+    }
     if (done && !skipped.isEmpty())
         m_messages.warn(QStringLiteral("以下") + word + QStringLiteral("编码已被其他") + word
                             + QStringLiteral("用作条码，未生成条码：\r") + skipped.join(QStringLiteral("，")),

@@ -10,7 +10,7 @@
 QString pictureFolder(const QString &programFolder);
 
 // The file name a goods item's picture is written under: the code made into one harmless file-name
-// component, with ".JPG".
+// component of its own (no two codes share one), with ".JPG".
 QString pictureFileNameFor(const QString &goodsCode);
 
 // The last component of a stored name (either separator counts), made harmless; empty when nothing

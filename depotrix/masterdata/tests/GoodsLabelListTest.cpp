@@ -229,6 +229,11 @@ TEST_P(GoodsLabelListTest, GeneratedBarcodesNeverCollideAndAreWrittenIntoTheGood
     for (int row = 0; row < labels.rows().rowCount(); ++row)
         EXPECT_EQ(barcodeOf(labels.rows().text(row, QStringLiteral("SPBM"))), labels.rows().text(row, QStringLiteral("SPTM")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SP_BQDY WHERE ID = '0001'")).toInt(), 4) << "saved";
+
+    GoodsLabelList reopened(db(), state, messages, choosers);
+    ASSERT_TRUE(reopened.load());
+    EXPECT_EQ(column(reopened, QStringLiteral("SPTM")), column(labels, QStringLiteral("SPTM")))
+        << "the list is saved with the new codes, so a reopened list prints them";
 }
 
 TEST_P(GoodsLabelListTest, BarcodeWritesNeedTheGoodsRightAndAFreeCode)
@@ -358,6 +363,17 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
     }
     EXPECT_EQ(expected, (QStringList{"2010000000014", "2010000000007", "2012340000006"}));
     EXPECT_EQ(scanned, expected);
+
+    // A standard decoder finds every symbol of the page: each has its quiet zones.
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                           QStringLiteral("-Sean13.enable"), QDir(dir.path()).filePath(pages.first())});
+    ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (zbar-tools) is needed";
+    QStringList decoded = QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    decoded.sort();
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    EXPECT_EQ(decoded, sortedExpected) << zbar.readAllStandardError().toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLabelListTest);

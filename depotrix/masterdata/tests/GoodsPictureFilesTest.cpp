@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,13 +34,37 @@ TEST_F(GoodsPictureFilesTest, CodesBecomeOneHarmlessNameInsideThePictureFolder)
         const char *code;
         const char *name;
     };
-    const Case cases[] = {{"G01", "G01.JPG"},           {"../../etc/passwd", "___.._etc_passwd.JPG"},
-                          {"a\\b:c", "a_b_c.JPG"},      {"..", "__.JPG"},
-                          {"  货品1 ", "货品1.JPG"}};
+    const Case cases[] = {{"G01", "G01.JPG"},
+                          {"A_1", "A_1.JPG"},
+                          {"货品-1 (红)", "货品-1 (红).JPG"},
+                          {"  货品1 ", "货品1.JPG"},
+                          {"A/1", "A%2F1.JPG"},
+                          {"A%2F1", "A%252F1.JPG"},
+                          {"../../etc/passwd", "%2E%2E%2F..%2Fetc%2Fpasswd.JPG"},
+                          {"a\\b:c", "a%5Cb%3Ac.JPG"},
+                          {"..", "%2E%2E.JPG"},
+                          {"A.", "A%2E.JPG"},
+                          {"A.B", "A.B.JPG"},
+                          {"a*b?c\"d<e>f|g\th", "a%2Ab%3Fc%22d%3Ce%3Ef%7Cg%09h.JPG"}};
     for (const Case &c : cases) {
         const QString name = pictureFileNameFor(QString::fromUtf8(c.code));
         EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.code;
         EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\')) << c.code;
+    }
+}
+
+// Codes that the old name-making folded together ("A/1" and "A_1" both wrote A_1.JPG) each get
+// a file of their own.
+TEST_F(GoodsPictureFilesTest, DistinctCodesNeverShareAFileName)
+{
+    const char *codes[] = {"A/1", "A_1", "A\\1", "A:1", "A%1", "A%2F1", "A%5F1", "A.", "A", "A..", "_A", ".A",
+                           "%2EA", "..", "__", "_.", "A*1", "A?1", "A|1", "A\"1", "A<1", "A>1", "A\t1"};
+    QHash<QString, QString> codeOfName;
+    for (const char *code : codes) {
+        const QString name = pictureFileNameFor(QString::fromUtf8(code));
+        const auto known = codeOfName.constFind(name.toUpper());
+        EXPECT_TRUE(known == codeOfName.cend()) << code << " and " << known.value().toStdString() << " share " << name.toStdString();
+        codeOfName.insert(name.toUpper(), QString::fromUtf8(code));
     }
 }
 

@@ -124,6 +124,22 @@ TEST_P(GoodsPictureStoreTest, FileModeWritesACodeWithSeparatorsInsideThePictureF
     EXPECT_FALSE(pictures.picture(QStringLiteral("../../G9")).isNull());
 }
 
+// The user's steps: goods "A/1" and "A_1" each get a picture in file mode; each keeps its own.
+TEST_P(GoodsPictureStoreTest, FileModeKeepsThePicturesOfCodesThatLookAlikeApart)
+{
+    GoodsPictureStore pictures = store(PictureStorage::Files);
+    pictures.storeImage(QStringLiteral("A/1"), testImage(Qt::red));
+    pictures.storeImage(QStringLiteral("A_1"), testImage(Qt::blue));
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    EXPECT_NE(column(QStringLiteral("A/1"), QStringLiteral("FileName")), column(QStringLiteral("A_1"), QStringLiteral("FileName")));
+    EXPECT_EQ(QColor(pictures.picture(QStringLiteral("A/1")).pixel(5, 5)).red() > 200, true) << "A/1 keeps its red picture";
+    EXPECT_EQ(QColor(pictures.picture(QStringLiteral("A_1")).pixel(5, 5)).blue() > 200, true);
+
+    EXPECT_TRUE(pictures.remove(QStringLiteral("A_1")));
+    EXPECT_FALSE(pictures.picture(QStringLiteral("A/1")).isNull()) << "removing one leaves the other's file";
+}
+
 TEST_P(GoodsPictureStoreTest, FileModeShowsTheCodeNamedFileWithoutARowAndDeleteRemovesIt)
 {
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -94,13 +94,15 @@ private:
             m_painter.drawText(box, Qt::AlignCenter, item.text);
             return;
         }
-        const double module = box.width() / modules->size();
+        // The box holds the quiet zones too, so that no frame or text next to it can touch the bars.
+        const double module = box.width() / (kEan13LeftQuietModules + modules->size() + kEan13RightQuietModules);
+        const double left = box.left() + kEan13LeftQuietModules * module;
         const double barHeight = qMax(box.height() - textHeight, box.height() * 0.5);
         for (int i = 0; i < modules->size(); ++i)
             if (modules->at(i) == u'1')
-                m_painter.fillRect(QRectF(box.left() + i * module, box.top(), module, barHeight), Qt::black);
+                m_painter.fillRect(QRectF(left + i * module, box.top(), module, barHeight), Qt::black);
         m_painter.setPen(Qt::black);
-        m_painter.drawText(QRectF(box.left(), box.top() + barHeight, box.width(), box.height() - barHeight),
+        m_painter.drawText(QRectF(left, box.top() + barHeight, modules->size() * module, box.height() - barHeight),
                            Qt::AlignHCenter | Qt::AlignTop, *ean13Digits(item.text));
     }
 
