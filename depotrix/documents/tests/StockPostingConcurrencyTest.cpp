@@ -49,6 +49,7 @@ protected:
 struct Attempt {
     bool posted = false;
     QStringList messages;
+    QList<StockMove> moves;  // as posted
 };
 
 TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
@@ -114,26 +115,20 @@ struct Operation {
     PostingAction action;
 };
 
-struct Totals {
-    Decimal quantity, amount;
-};
-
-// What the audited documents add up to, per row.
-std::map<Key, Totals> auditedTotals(Database &db)
+// The quantity the audited documents add up to, per row.
+std::map<Key, Decimal> auditedQuantities(Database &db)
 {
-    std::map<Key, Totals> totals;
+    std::map<Key, Decimal> totals;
     const struct {
         const char *kind;
         int sign;
     } kinds[] = {{"QCKCD", 1}, {"RKD", 1}, {"CKD", -1}};
     for (const auto &kind : kinds) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL, m.JE FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
+        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
                                              "WHERE h.SH = 'T'")
                                   .arg(QString::fromLatin1(kind.kind)));
         while (q.next()) {
-            Totals &t = totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}];
-            t.quantity += toDecimal(q.value(3), 4) * kind.sign;
-            t.amount += toDecimal(q.value(4), 2) * kind.sign;
+            totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}] += toDecimal(q.value(3), 4) * kind.sign;
         }
     }
     return totals;
@@ -162,6 +157,8 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
                                       QVariant::fromValue(dec("2.50"))});
         }
         PostingFixture docs(db());
+        for (const Key &key : keys)
+            docs.addGoods(key.goods, key.batch.isEmpty() ? QStringLiteral("M") : QStringLiteral("A"));
         for (int d = 0; d < kDocuments; ++d) {
             const bool in = pick(0, 1) == 0;
             const QString warehouse = pick(0, 1) == 0 ? QStringLiteral("01") : QStringLiteral("02");
@@ -205,7 +202,9 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
                 // failure) is told to the user like any failure, and here tried again.
                 for (int attempt = 0; attempt < 5; ++attempt) {
                     RecordingMessageSink sink;
-                    results[i].posted = postDocument(*own, op.kind.target(), op.action, op.id, options, sink).posted;
+                    const PostingOutcome outcome = postDocument(*own, op.kind.target(), op.action, op.id, options, sink);
+                    results[i].posted = outcome.posted;
+                    results[i].moves = outcome.moves;
                     results[i].messages.clear();
                     for (const Message &message : sink.messages)
                         results[i].messages << message.text;
@@ -241,8 +240,15 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
         EXPECT_EQ(netAudits[op.id], state == u"T" ? 1 : 0) << op.id.toStdString();
     }
 
-    // Each row holds exactly what the audited documents add up to, none below zero, none twice.
-    const std::map<Key, Totals> expected = auditedTotals(db());
+    // Each row holds the quantity the audited documents add up to and the value of every move posted
+    // into it (a move that emptied a row took its residue with it); none below zero, none twice.
+    const std::map<Key, Decimal> expected = auditedQuantities(db());
+    std::map<Key, Decimal> postedValue;
+    for (const Key &key : keys)
+        postedValue[key] = dec("50.00");  // the opening stock
+    for (const Attempt &result : results)
+        for (const StockMove &move : result.moves)
+            postedValue[{move.warehouse, move.goods, move.batch}] += move.amount;
     QSqlQuery rows = db().exec(QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, KCJE FROM KC_KCDTB"));
     int rowCount = 0;
     while (rows.next()) {
@@ -251,8 +257,10 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
         const Decimal quantity = toDecimal(rows.value(3), 4), amount = toDecimal(rows.value(4), 2);
         SCOPED_TRACE((key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
         ASSERT_TRUE(expected.count(key));
-        EXPECT_EQ(quantity, expected.at(key).quantity);
-        EXPECT_EQ(amount, expected.at(key).amount);
+        EXPECT_EQ(quantity, expected.at(key));
+        EXPECT_EQ(amount, postedValue.at(key));
+        if (quantity.isZero())
+            EXPECT_TRUE(amount.isZero());
         EXPECT_FALSE(quantity.isNegative());
     }
     EXPECT_EQ(rowCount, keys.size());
