@@ -1,5 +1,7 @@
 #include "depotrix/documents/posting/StockPoster.h"
 
+#include "depotrix/documents/posting/KeyText.h"
+
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
@@ -18,22 +20,11 @@ constexpr int kQuantityPlaces = 4;  // KCSL, SL
 constexpr int kAmountPlaces = 2;    // KCJE, JE
 constexpr int kCostPlaces = 4;      // CBJJ
 
-// Both engines compare the key texts without regard to ASCII letter case (NOCASE, citext in a 'C'
-// database), so "a1" and "A1" are one row and must be one row here too.
-QString foldedCase(const QString &text)
-{
-    QString folded = text;
-    for (QChar &c : folded)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return folded;
-}
-
 using RowKey = std::tuple<QString, QString, QString>;
 
 RowKey keyOf(const StockMove &move)
 {
-    return {foldedCase(move.warehouse), foldedCase(move.goods), foldedCase(move.batch)};
+    return {foldedKeyText(move.warehouse), foldedKeyText(move.goods), foldedKeyText(move.batch)};
 }
 
 struct StockRow {
@@ -82,8 +73,8 @@ void lockAndRead(Database &db, StockRows &rows)
     qsizetype read = 0;
     lock.onResult = [&](QSqlQuery &result) {
         while (result.next()) {
-            const auto found = rows.find({foldedCase(result.value(0).toString()), foldedCase(result.value(1).toString()),
-                                          foldedCase(result.value(2).toString())});
+            const auto found = rows.find({foldedKeyText(result.value(0).toString()), foldedKeyText(result.value(1).toString()),
+                                          foldedKeyText(result.value(2).toString())});
             if (found == rows.end())
                 continue;
             StockRow &row = found->second;
@@ -122,7 +113,7 @@ QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, con
 {
     std::map<QString, const StockMove *> named;
     for (const StockMove &move : moves)
-        named.try_emplace(foldedCase(keyText(move.goods)), &move);
+        named.try_emplace(foldedKeyText(keyText(move.goods)), &move);
     constexpr qsizetype kCodesPerQuery = 500;
     const QString lock = db.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString();
     QStringList codes;
@@ -139,7 +130,7 @@ QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, con
         QSqlQuery found = db.exec(QStringLiteral("SELECT BM FROM BM_SP WHERE BM IN (%1) ORDER BY BM").arg(marks.join(u',')) + lock,
                                   values);
         while (found.next())
-            named.erase(foldedCase(found.value(0).toString()));
+            named.erase(foldedKeyText(found.value(0).toString()));
     }
     QList<RefusedLine> refused;
     for (const auto &[folded, move] : named) {
