@@ -151,8 +151,8 @@ TEST_P(PreparationListTest, TheRowImportLeavesOutEachUnknownCodeAndNamesItWithIt
     messages.replies = {MsgYes};
 
     EXPECT_EQ(import.importRows(), 2);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("导入了2行，以下2行没有导入：\r\n第2行：货品编码[A0O1]不存在\r\n"
-                                                  "第4行：货品编码[X9]不存在"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("导入了2条数据，以下2条没有导入：\r\n第2条：货品编码[A0O1]不存在\r\n"
+                                                  "第4条：货品编码[X9]不存在"));
     EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"A001", "b002"}));
     EXPECT_EQ(codes(list->rows(), QStringLiteral("CKBM")), QStringList({"01", "01"}));
     list->refillCosting();

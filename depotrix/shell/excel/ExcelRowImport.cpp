@@ -167,13 +167,13 @@ int ExcelRowImport::importRows()
             if (reason.isEmpty())
                 ++appended;
             else
-                leftOut << QStringLiteral("第%1行：%2").arg(i + 1).arg(reason);
+                leftOut << QStringLiteral("第%1条：%2").arg(i + 1).arg(reason);
         }
     });
     if (ranThrough && leftOut.isEmpty())
         m_messages.warn(QStringLiteral("导入成功！"));
     else if (ranThrough)
-        m_messages.warn(QStringLiteral("导入了%1行，以下%2行没有导入：\r\n").arg(appended).arg(leftOut.size())
+        m_messages.warn(QStringLiteral("导入了%1条数据，以下%2条没有导入：\r\n").arg(appended).arg(leftOut.size())
                         + leftOut.join(QStringLiteral("\r\n")));
     return appended;
 }

@@ -66,8 +66,8 @@ public:
 
     // Asks "您确信要导入数据吗?" and appends one row per sheet row in sheet order. The first error stops
     // it with "导入失败！原因：..."; the failing row is taken out again and the rows before it stay.
-    // Rows the caller leaves out are named with their place among the sheet's rows in one message
-    // after the import, in place of "导入成功！". Returns the number of rows appended.
+    // Rows the caller leaves out are named with their place among the sheet's data rows ("第2条") in
+    // one message after the import, in place of "导入成功！". Returns the number of rows appended.
     int importRows();
 
 private:
