@@ -35,7 +35,7 @@ public:
     explicit MoveList(PostingAction action) : m_actionSign(action == PostingAction::Audit ? 1 : -1) {}
 
     void add(const QString &warehouse, const StoredGoods &stored, int effectSign, const QString &place,
-             bool takesPreviousValue = false)
+             int valueGroup = 0, bool takesResidue = false)
     {
         const int sign = effectSign * m_actionSign;
         StockMove move;
@@ -46,7 +46,8 @@ public:
         move.amount = sign < 0 ? -stored.amount : stored.amount;
         move.lineNumber = stored.lineNumber;
         move.place = place;
-        move.takesPreviousValue = takesPreviousValue;
+        move.valueGroup = valueGroup;
+        move.takesResidue = takesResidue;
         m_result.moves.append(move);
         m_result.signs.append(sign);
     }
@@ -102,9 +103,11 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
     case StockEffect::TransferOutIn: {
         const QSqlQuery header = readHeader(db, target, QStringLiteral("DCCKBM, DRCKBM"), documentId);
         const QString from = header.value(0).toString(), to = header.value(1).toString();
+        int group = 0;
         for (const StoredGoods &line : readLines(db, target, documentId)) {
-            moves.add(from, line, -1, QStringLiteral("调出仓库当前行"));
-            moves.add(to, line, 1, QStringLiteral("调入仓库当前行"), true);
+            ++group;
+            moves.add(from, line, -1, QStringLiteral("调出仓库当前行"), group);
+            moves.add(to, line, 1, QStringLiteral("调入仓库当前行"), group, true);
         }
         break;
     }
@@ -113,12 +116,17 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
         const QSqlQuery header = readHeader(db, target, QStringLiteral("CKBM, SPBM, PH, SL, JE"), documentId);
         const QString warehouse = header.value(0).toString();
         const bool split = target.effect == StockEffect::HeaderOutLinesIn;
-        moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"));
-        for (const StoredGoods &line : readLines(db, target, documentId)) {
+        // The value the header goods give (split) or receive (assembly) is the lines'; a residue goes
+        // to the product of an assembly, or to the first line of a split, as its form puts it there.
+        constexpr int kGroup = 1;
+        moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"),
+                  kGroup, !split);
+        const QList<StoredGoods> lines = readLines(db, target, documentId);
+        for (const StoredGoods &line : lines) {
             // Components without stock keeping go into the product without leaving any stock.
             if (!split && line.costing.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
                 continue;
-            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine);
+            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine, kGroup, split && &line == &lines.last());
         }
         break;
     }

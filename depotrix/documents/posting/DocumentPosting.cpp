@@ -7,8 +7,10 @@
 #include "common/Database.h"
 #include "common/DeferredMessageSink.h"
 #include "common/Guarded.h"
+#include "common/SqlValues.h"
 
 #include <QHash>
+#include <QSqlQuery>
 
 #include <map>
 
@@ -47,8 +49,8 @@ private:
 };
 
 // Lines (or the header's goods, line 0) whose amount took an emptied row's residue keep the amount
-// that was posted, and their price follows it.
-void writeBackAmounts(Database &db, const PostingTarget &target, const QString &documentId, const DocumentMoves &built,
+// that was posted, and their price follows it. True when any amount changed.
+bool writeBackAmounts(Database &db, const PostingTarget &target, const QString &documentId, const DocumentMoves &built,
                       const QList<StockMove> &posted, MessageSink &warnings)
 {
     std::map<int, AmountLine> changed;
@@ -70,6 +72,20 @@ void writeBackAmounts(Database &db, const PostingTarget &target, const QString &
             db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ? AND XH = ?").arg(target.lineTable),
                     values + QVariantList{lineNumber});
     }
+    return !changed.empty();
+}
+
+// The header's total amount ZJE stays the sum of its lines' JE. Split and assembly keep their total
+// in the header goods' own JE, written with the lines.
+void writeHeaderTotal(Database &db, const PostingTarget &target, const QString &documentId)
+{
+    if (target.effect == StockEffect::HeaderOutLinesIn || target.effect == StockEffect::HeaderInLinesOut)
+        return;
+    Decimal total;
+    QSqlQuery lines = db.exec(QStringLiteral("SELECT JE FROM %1 WHERE ID = ?").arg(target.lineTable), {documentId});
+    while (lines.next())
+        total += toDecimal(lines.value(0), 2);
+    db.exec(QStringLiteral("UPDATE %1 SET ZJE = ? WHERE ID = ?").arg(target.headerTable), {QVariant::fromValue(total), documentId});
 }
 
 } // namespace
@@ -92,8 +108,15 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
             // the kind's own check refuses over the whole posting.
             QList<RefusedLine> refused;
             QString advice;
-            const QList<StockMove> posted = StockPoster(db, options).post(built.moves, action, warnings, refused);
-            writeBackAmounts(db, target, documentId, built, posted, warnings);
+            QList<StockMove> posted;
+            try {
+                posted = StockPoster(db, options).post(built.moves, action, warnings, refused);
+            } catch (const StockShortage &unknownGoods) {
+                outcome.shortLine = unknownGoods.lineNumber();
+                throw;
+            }
+            if (writeBackAmounts(db, target, documentId, built, posted, warnings))
+                writeHeaderTotal(db, target, documentId);
             if (extension) {
                 try {
                     extension(db, action, documentId, options);
@@ -108,6 +131,7 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
                 throw shortage;
             }
             tx.commit();
+            outcome.moves = posted;
         });
     }
     if (!outcome.posted)

@@ -3,6 +3,7 @@
 #include "depotrix/documents/posting/PostingExtension.h"
 #include "depotrix/documents/posting/PostingOptions.h"
 #include "depotrix/documents/posting/PostingTarget.h"
+#include "depotrix/documents/posting/StockMove.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ struct PostingOutcome {
     // The first line refused (0: the header's goods), whose stock would fall below zero or that the
     // kind's check refused: the form makes it current, since a message about one line speaks of "当前行".
     std::optional<int> shortLine;
+    // The stock moves as posted (amounts signed, residues included), when posted.
+    QList<StockMove> moves;
 };
 
 // Audits or cancels the audit of one saved document in one transaction (the caller has checked the
@@ -23,8 +26,11 @@ struct PostingOutcome {
 //   1. UPDATE <header> SET SH, SHR WHERE ID = ? AND SH [NOT] IN ('T','t','Y','y') is the first
 //      statement; when it changes no row, another session has audited (cancelled) the document
 //      already, and nothing is posted;
-//   2. the header and lines are read and their moves posted by StockPoster;
-//   3. an amount that took an emptied row's residue is written back to its line (JE, DJ re-derived);
+//   2. the header and lines are read and their moves posted by StockPoster; a line naming goods that
+//      BM_SP does not hold refuses the whole posting before any stock row is touched;
+//   3. an amount that an emptied row's residue changed is written back to its line (JE, DJ
+//      re-derived), on audit and cancel alike, so that the document holds what was posted and a
+//      later cancel or audit moves exactly that back; the header's total ZJE follows its lines;
 //   4. the kind's extension, when given, writes what else the audit changes;
 //   5. when a move would leave stock below zero or the extension threw StockShortage, one
 //      StockShortage lists every line refused by either, and nothing is kept;

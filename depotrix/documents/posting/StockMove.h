@@ -15,7 +15,11 @@ struct StockMove {
     int lineNumber = 0;  // XH of the line the move comes from; 0 for the goods of the header
     // Where the negative-stock message says the stock falls short: "当前行", "调出仓库当前行", "拆零"...
     QString place;
-    // A transfer's receiving leg: it takes in exactly the value its sending leg, the move before it,
-    // took out (an emptied row's residue included), whatever its own amount says.
-    bool takesPreviousValue = false;
+    // Moves that carry value from some rows into others within one document (a transfer line's two
+    // legs, a split, an assembly) share a group number: the value they take in equals the value they
+    // take out, also when an emptied row's residue changes one of them. 0: no group.
+    int valueGroup = 0;
+    // The move of its group that receives the group's residues first (a transfer's receiving leg,
+    // a split's first line, an assembly's product).
+    bool takesResidue = false;
 };

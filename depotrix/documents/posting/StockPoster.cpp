@@ -1,5 +1,7 @@
 #include "depotrix/documents/posting/StockPoster.h"
 
+#include "depotrix/documents/posting/KeyText.h"
+
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
@@ -18,22 +20,11 @@ constexpr int kQuantityPlaces = 4;  // KCSL, SL
 constexpr int kAmountPlaces = 2;    // KCJE, JE
 constexpr int kCostPlaces = 4;      // CBJJ
 
-// Both engines compare the key texts without regard to ASCII letter case (NOCASE, citext in a 'C'
-// database), so "a1" and "A1" are one row and must be one row here too.
-QString foldedCase(const QString &text)
-{
-    QString folded = text;
-    for (QChar &c : folded)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return folded;
-}
-
 using RowKey = std::tuple<QString, QString, QString>;
 
 RowKey keyOf(const StockMove &move)
 {
-    return {foldedCase(move.warehouse), foldedCase(move.goods), foldedCase(move.batch)};
+    return {foldedKeyText(move.warehouse), foldedKeyText(move.goods), foldedKeyText(move.batch)};
 }
 
 struct StockRow {
@@ -47,6 +38,9 @@ struct StockRow {
     // What the refused moves took: each later move is checked against the row without them, so a
     // line is refused for its own quantity only.
     Decimal refused;
+    // The last move that left the row at exactly 0 (-1: none): that move's amount was fixed by what
+    // the moves before it left in the row, so none of them may change afterwards.
+    qsizetype lastEmptiedBy = -1;
     bool changed() const { return quantity != storedQuantity || amount != storedAmount || cost != storedCost; }
 };
 
@@ -79,8 +73,8 @@ void lockAndRead(Database &db, StockRows &rows)
     qsizetype read = 0;
     lock.onResult = [&](QSqlQuery &result) {
         while (result.next()) {
-            const auto found = rows.find({foldedCase(result.value(0).toString()), foldedCase(result.value(1).toString()),
-                                          foldedCase(result.value(2).toString())});
+            const auto found = rows.find({foldedKeyText(result.value(0).toString()), foldedKeyText(result.value(1).toString()),
+                                          foldedKeyText(result.value(2).toString())});
             if (found == rows.end())
                 continue;
             StockRow &row = found->second;
@@ -112,6 +106,81 @@ void writeChanges(Database &db, const StockRows &rows)
     update.finish();
 }
 
+// The goods codes the moves name that BM_SP does not hold, as refusals of the lines naming them (the
+// first move of each code). On PostgreSQL the goods found stay share-locked until the commit, so
+// they cannot be deleted under the posting; the lock does not stop a price update.
+QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, const QString &goodsWord)
+{
+    std::map<QString, const StockMove *> named;
+    for (const StockMove &move : moves)
+        named.try_emplace(foldedKeyText(keyText(move.goods)), &move);
+    constexpr qsizetype kCodesPerQuery = 500;
+    const QString lock = db.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString();
+    QStringList codes;
+    for (const auto &[folded, move] : named)
+        codes << keyText(move->goods);
+    for (qsizetype first = 0; first < codes.size(); first += kCodesPerQuery) {
+        const QStringList chunk = codes.mid(first, kCodesPerQuery);
+        QStringList marks;
+        QVariantList values;
+        for (const QString &code : chunk) {
+            marks << QStringLiteral("?");
+            values << code;
+        }
+        QSqlQuery found = db.exec(QStringLiteral("SELECT BM FROM BM_SP WHERE BM IN (%1) ORDER BY BM").arg(marks.join(u',')) + lock,
+                                  values);
+        while (found.next())
+            named.erase(foldedKeyText(found.value(0).toString()));
+    }
+    QList<RefusedLine> refused;
+    for (const auto &[folded, move] : named) {
+        const QString place = move->lineNumber > 0 ? QStringLiteral("当前行") : move->place;
+        refused.append({move->lineNumber, QStringLiteral("%1%2[%3]不存在！").arg(place, goodsWord, move->goods)});
+    }
+    return refused;
+}
+
+void setCost(StockRow &row, int priceDecimals, MessageSink &warnings)
+{
+    if (row.quantity > Decimal())
+        row.cost = roundToDecimals(priceDecimals, QStringLiteral("成本均价"), row.amount / row.quantity, warnings);
+}
+
+// The moves of each value group take in what they take out: what the group's emptied rows changed
+// goes into one move of the group whose row no later move emptied and that does not end empty, the
+// move marked to take it first, then the others from the last to the first.
+void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, StockRows &rows, int priceDecimals,
+                   MessageSink &warnings)
+{
+    std::map<int, QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < moves.size(); ++i)
+        if (moves[i].valueGroup != 0)
+            groups[moves[i].valueGroup].append(i);
+    for (const auto &[group, members] : groups) {
+        Decimal residue;
+        for (qsizetype i : members)
+            residue += posted[i].amount - moves[i].amount.rounded(kAmountPlaces);
+        if (residue.isZero())
+            continue;
+        QList<qsizetype> candidates;
+        for (qsizetype i : members)
+            if (moves[i].takesResidue)
+                candidates.append(i);
+        for (auto i = members.crbegin(); i != members.crend(); ++i)
+            if (!moves[*i].takesResidue)
+                candidates.append(*i);
+        for (qsizetype i : candidates) {
+            StockRow &row = rows.at(keyOf(moves[i]));
+            if (row.lastEmptiedBy >= i || row.quantity.isZero())
+                continue;
+            posted[i].amount -= residue;
+            row.amount -= residue;
+            setCost(row, priceDecimals, warnings);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 StockPoster::StockPoster(Database &db, PostingOptions options) : m_db(db), m_options(std::move(options)) {}
@@ -137,6 +206,10 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
     if (!m_db.inTransaction())
         throw std::logic_error("stock is posted inside the caller's transaction");
 
+    const QList<RefusedLine> unknown = unknownGoods(m_db, moves, m_options.goodsWord);
+    if (!unknown.isEmpty())
+        throw StockShortage(unknown);
+
     StockRows rows;
     for (const StockMove &move : moves)
         rows.try_emplace(keyOf(move), keyText(move.warehouse), keyText(move.goods), keyText(move.batch));
@@ -148,8 +221,7 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
     for (const StockMove &move : moves) {
         StockMove done = move;
         done.quantity = move.quantity.rounded(kQuantityPlaces);
-        done.amount = move.takesPreviousValue && !posted.isEmpty() ? -posted.last().amount
-                                                                   : move.amount.rounded(kAmountPlaces);
+        done.amount = move.amount.rounded(kAmountPlaces);
         StockRow &row = rows.at(keyOf(move));
         const Decimal before = row.quantity - row.refused;
         row.quantity += done.quantity;
@@ -159,14 +231,15 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
                                                     .arg(operation, move.place, m_options.goodsWord, before.toString())});
             row.refused += done.quantity;
         }
-        if (action == PostingAction::Audit && done.quantity.isNegative() && row.quantity.isZero()) {
+        if (!done.quantity.isZero() && row.quantity.isZero()) {
             done.amount -= row.amount;
             row.amount = Decimal();
+            row.lastEmptiedBy = posted.size();
         }
-        if (row.quantity > Decimal())
-            row.cost = roundToDecimals(m_options.priceDecimals, QStringLiteral("成本均价"), row.amount / row.quantity, warnings);
+        setCost(row, m_options.priceDecimals, warnings);
         posted.append(done);
     }
+    balanceGroups(moves, posted, rows, m_options.priceDecimals, warnings);
 
     if (shortLines.isEmpty() || writeRefused)
         writeChanges(m_db, rows);

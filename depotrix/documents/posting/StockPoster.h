@@ -29,10 +29,14 @@ class MessageSink;
 //   after the commit.
 // - Unless negative stock is allowed, a move that leaves KCSL below 0 is refused: every such move is
 //   found, and one StockShortage lists them all before anything is written.
-// - Audit only: a move out of stock that leaves its row at exactly 0 quantity takes the row's remaining
-//   value with it, so an empty row is worth exactly 0 (otherwise the cent left by a rounded average
-//   price would spoil the next receipt's average). The returned move carries that amount; the caller
-//   writes it back to its line, and cancelling the audit then reverses exactly what was posted.
+// - A move that leaves its row at exactly 0 quantity (audit or cancel, in or out) takes the row's
+//   remaining value with it, so an empty row is worth exactly 0 (otherwise the cent left by a rounded
+//   average price would spoil the next receipt's average). Within a value group (StockMove) the
+//   other side receives that residue, so the group still takes in what it takes out. The returned
+//   moves carry the amounts so changed; the caller writes them back to its lines, so that undoing
+//   the posting later reverses exactly what was posted.
+// - Goods codes that BM_SP does not hold are refused before anything is written: one StockShortage
+//   names every such line ("当前行<货品>[code]不存在！").
 //
 // Returns the moves as posted.
 class StockPoster {

@@ -1,5 +1,6 @@
 #include "depotrix/documents/stockin/StockInAudit.h"
 
+#include "depotrix/documents/posting/KeyText.h"
 #include "depotrix/documents/posting/StockPoster.h"
 
 #include "common/Database.h"
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -54,11 +56,15 @@ QList<ReceivedLine> readLines(Database &db, const QString &documentId)
     return lines;
 }
 
+// Each goods item takes the price of its first line. The goods rows are written in key order, the
+// one order every audit locks rows in: two stock-ins sharing goods queue instead of deadlocking.
 void updatePrices(Database &db, const QList<ReceivedLine> &lines)
 {
-    // Last to first: the first line of a goods item writes last and keeps its price.
-    for (const ReceivedLine &line : lines)
-        db.exec(QStringLiteral("UPDATE BM_SP SET DJ = ? WHERE BM = ?"), {QVariant::fromValue(line.price), line.goods});
+    std::map<QString, const ReceivedLine *> firstLines;
+    for (const ReceivedLine &line : lines)  // last line first: the first line of a goods item is seen last
+        firstLines[foldedKeyText(line.goods)] = &line;
+    for (const auto &[key, line] : firstLines)
+        db.exec(QStringLiteral("UPDATE BM_SP SET DJ = ? WHERE BM = ?"), {QVariant::fromValue(line->price), line->goods});
 }
 
 void copyUserValues(Database &db, const QString &warehouse, const QList<ReceivedLine> &lines)

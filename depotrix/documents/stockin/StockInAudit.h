@@ -8,8 +8,8 @@ class Database;
 
 // What auditing a stock-in writes besides its stock rows, inside the audit's transaction (the stock
 // rows of its lines exist by then):
-// - audit only: each goods item's purchase price BM_SP.DJ := the price of its first line (goods no
-//   longer in BM_SP are passed over);
+// - audit only: each goods item's purchase price BM_SP.DJ := the price of its first line, the goods
+//   rows written in key order (the lock order every posting keeps);
 // - DEF1..DEF5 of each line's stock row := the line's (the first line wins where lines share a row),
 //   on audit and cancel alike;
 // - the linked purchase order (ID_DHD) and request (ID_SGD): their lines are read and locked here.

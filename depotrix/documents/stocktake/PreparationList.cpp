@@ -207,6 +207,22 @@ int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows)
     return added;
 }
 
+RowImportHooks PreparationList::importHooks()
+{
+    RowImportHooks hooks;
+    hooks.prepareRow = [this](CachedDataSet &rows, int row) {
+        rows.setValue(row, field("CKBM"), m_warehouse);
+        rows.setValue(row, field("XH"), row + 1);
+    };
+    hooks.leaveOut = [this](CachedDataSet &rows, int row) {
+        const QString code = rows.text(row, field("SPBM")).trimmed();
+        if (code.isEmpty() || m_db.scalar(QStringLiteral("SELECT 1 FROM BM_SP WHERE BM = ?"), {code}).isValid())
+            return QString();
+        return m_login.goodsWord + QStringLiteral("编码[") + code + QStringLiteral("]不存在");
+    };
+    return hooks;
+}
+
 void PreparationList::refillCosting()
 {
     BusyScope busy(m_messages);

@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
 
 #include <QString>
 
@@ -52,6 +53,9 @@ public:
     // the rows read before it stay. Returns the rows added.
     int importDeviceFile(const QString &fileName);
     int importDeviceRows(const QList<QVariantList> &sheetRows);
+    // What the Excel row import does to each row it appends: the warehouse and the next number, and
+    // a row whose goods code BM_SP does not hold is left out ("<货品>编码[code]不存在").
+    RowImportHooks importHooks();
     // After the Excel row import: each row whose goods exist takes their costing flag.
     void refillCosting();
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kQuantityPlaces = 4;
@@ -58,17 +60,24 @@ constexpr int kGoodsColumns = 10;
 
 } // namespace
 
-QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse)
+QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse, const QString &goodsWord)
 {
     QList<StocktakeLine> counted;  // one per goods, in the order first counted
     QHash<QString, qsizetype> indexOf;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, HWBH, SPSL "
-                                             "FROM PDD_FB WHERE CKBM = ? ORDER BY XH"),
+    QStringList unknown;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT F.SPBM, F.SPTM, F.SPMC, F.SX01, F.SX02, F.SX03, F.SX04, F.JLDW, F.CB, "
+                                             "F.HWBH, F.SPSL, F.XH, S.BM FROM PDD_FB F LEFT JOIN BM_SP S ON S.BM = F.SPBM "
+                                             "WHERE F.CKBM = ? ORDER BY F.XH"),
                               {warehouse});
     while (query.next()) {
         const QString key = query.value(0).toString().trimmed().toUpper();
         if (key.isEmpty())
             continue;
+        if (query.value(kGoodsColumns + 2).isNull()) {
+            unknown << QStringLiteral("盘点准备表第%1行的%2编码[%3]不存在！")
+                           .arg(query.value(kGoodsColumns + 1).toString(), goodsWord, query.value(0).toString());
+            continue;
+        }
         const Decimal count = toDecimal(query.value(kGoodsColumns), kQuantityPlaces);
         if (const auto found = indexOf.constFind(key); found != indexOf.constEnd()) {
             counted[*found].counted += count;
@@ -80,6 +89,9 @@ QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse
         indexOf.insert(key, counted.size());
         counted.append(line);
     }
+
+    if (!unknown.isEmpty())
+        throw std::runtime_error(unknown.join(QStringLiteral("\r\n")).toStdString());
 
     const QHash<QString, QList<BookBatch>> book = bookBatches(db, warehouse);
     QList<StocktakeLine> lines;

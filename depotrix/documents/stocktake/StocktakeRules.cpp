@@ -6,6 +6,7 @@
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Database.h"
+#include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 
@@ -287,7 +288,12 @@ bool StocktakeRules::generateFromPreparation(DocumentSession &session)
     if (session.lines().rowCount() > 0 && !m_messages.confirm(QStringLiteral("您确信要重新生成该盘点单明细吗?")))
         return false;
     BusyScope busy(m_messages);
-    replaceLines(session, linesFromPreparation(m_db, session.header().text(0, field("CKBM"))));
+    QList<StocktakeLine> generated;
+    if (!guarded(m_messages, QStringLiteral("生成"), [&] {
+            generated = linesFromPreparation(m_db, session.header().text(0, field("CKBM")), m_login.goodsWord);
+        }))
+        return false;
+    replaceLines(session, generated);
     if (session.lines().rowCount() == 0)
         m_messages.info(QStringLiteral("盘点准备表中所有") + m_login.goodsWord
                         + QStringLiteral("的实盘数量与帐面数量相同，恭喜你，盘点顺利完成！"));

@@ -72,7 +72,15 @@ public:
             for (const char *suffix : {"_ZB", "_MX"})
                 db.exec(CatalogueDdl::createTableSql(
                     db.dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(kind) + QString::fromLatin1(suffix))));
-        db.exec(CatalogueDdl::createTableSql(db.dialect(), *TableCatalogue::shipped().table(QStringLiteral("KC_KCDTB"))));
+        for (const char *table : {"KC_KCDTB", "BM_SP"})
+            db.exec(CatalogueDdl::createTableSql(db.dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(table))));
+    }
+
+    // Goods are posted only when BM_SP holds them: the documents' goods are added there as they come.
+    void addGoods(const QString &code, const QString &costing = QStringLiteral("M"))
+    {
+        if (!m_db.scalar(QStringLiteral("SELECT 1 FROM BM_SP WHERE BM = ?"), {code}).isValid())
+            m_db.exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, CB_FLAG, DJ) VALUES (?, ?, ?, 0)"), {code, code, costing});
     }
 
     // A document of a kind that posts its lines into (or out of) one warehouse.
@@ -93,6 +101,7 @@ public:
                             const QList<Line> &lines)
     {
         const PostingTarget target = kind.target();
+        addGoods(QString::fromLatin1(goods.goods), QString::fromLatin1(goods.costing));
         m_db.exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SPBM, PH, SL, JE, SH, SHR) VALUES (?, ?, ?, ?, ?, ?, 'F', '李四')")
                       .arg(target.headerTable),
                   {id, warehouse, QString::fromLatin1(goods.goods), QString::fromLatin1(goods.batch),
@@ -131,6 +140,7 @@ private:
     {
         int lineNumber = 0;
         for (const Line &line : lines) {
+            addGoods(QString::fromLatin1(line.goods), QString::fromLatin1(line.costing));
             const Decimal quantity = dec(line.quantity), amount = dec(line.amount);
             m_db.exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                           .arg(target.lineTable),

@@ -2,8 +2,11 @@
 #include "depotrix/documents/stocktake/MissedGoods.h"
 #include "depotrix/documents/stocktake/PreparationList.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
+#include "depotrix/shell/tests/WorkbookFiles.h"
 
 #include "common/Database.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,37 @@ TEST_P(PreparationListTest, DisabledGoodsAreFoundByTheDevice)
 {
     EXPECT_EQ(list->importDeviceRows({{QStringLiteral("6900000000050"), QStringLiteral("2")}}), 1);
     EXPECT_EQ(list->rows().text(0, QStringLiteral("SPBM")), QStringLiteral("D005"));
+}
+
+// The Excel row import with the list's hooks, a sheet of code and count, the question answered Yes.
+TEST_P(PreparationListTest, TheRowImportLeavesOutEachUnknownCodeAndNamesItWithItsRow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counts.xlsx"));
+    writeXlsx(file, {{QStringLiteral("编码"), QStringLiteral("数量")},
+                     {QStringLiteral("A001"), QStringLiteral("3")},
+                     {QStringLiteral("A0O1"), QStringLiteral("5")},
+                     {QStringLiteral("b002"), QStringLiteral("2")},
+                     {QStringLiteral("X9"), QStringLiteral("1")}});
+    ExcelRowImport import(db(), messages, list->rows(), QStringLiteral("KC_Pdzbb"), list->importHooks());
+    for (int line = 0; line < import.mapping().rowCount(); ++line) {
+        const QString target = import.mapping().text(line, QStringLiteral("ZD"));
+        if (target == u"SPBM")
+            import.setSourceColumn(line, QStringLiteral("编码"));
+        else if (target == u"SPSL")
+            import.setSourceColumn(line, QStringLiteral("数量"));
+    }
+    ASSERT_TRUE(import.openSource(file));
+    messages.replies = {MsgYes};
+
+    EXPECT_EQ(import.importRows(), 2);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("导入了2条数据，以下2条没有导入：\r\n第2条：货品编码[A0O1]不存在\r\n"
+                                                  "第4条：货品编码[X9]不存在"));
+    EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"A001", "b002"}));
+    EXPECT_EQ(codes(list->rows(), QStringLiteral("CKBM")), QStringList({"01", "01"}));
+    list->refillCosting();
+    ASSERT_TRUE(list->save());
+    EXPECT_EQ(DocumentTest::count(QStringLiteral("SELECT COUNT(*) FROM PDD_FB WHERE CKBM = '01'")), 2);
 }
 
 TEST_P(PreparationListTest, SavingDropsEmptyRowsAndNumbersTheRestWithoutGaps)

@@ -1,7 +1,9 @@
+#include "depotrix/documents/stockin/StockInAudit.h"
 #include "depotrix/documents/tests/PostingFixture.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -49,6 +51,7 @@ protected:
 struct Attempt {
     bool posted = false;
     QStringList messages;
+    QList<StockMove> moves;  // as posted
 };
 
 TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
@@ -85,6 +88,45 @@ TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
     EXPECT_EQ(docs.stock(QStringLiteral("01"), QStringLiteral("G2")), row("1", "1.00", "1.00"));
 }
 
+// Stock-ins of the same goods into other warehouses, their lines in opposite orders: each audit sets
+// the goods' purchase prices besides its own stock rows. A third session holds both goods rows, so
+// that both audits are under way before either can take one.
+TEST_P(StockPostingConcurrencyTest, StockInsSharingGoodsInOppositeLineOrdersQueueAndBothPost)
+{
+    PostingFixture docs(db());
+    docs.addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "1", "1.00"}, {"G2", "", "1", "1.00"}});
+    docs.addDocument(kStockIn, QStringLiteral("R2"), QStringLiteral("02"), {{"G2", "", "2", "4.00"}, {"G1", "", "2", "4.00"}});
+    auto holder = scratch().openAnother();
+    auto watcher = scratch().openAnother();
+    auto held = std::make_unique<Transaction>(*holder);
+    holder->execute(QStringLiteral("UPDATE BM_SP SET MC = MC WHERE BM IN ('G1', 'G2')"));
+
+    Attempt attempts[2];
+    std::thread sessions[2];
+    const QString ids[2] = {QStringLiteral("R1"), QStringLiteral("R2")};
+    for (int i = 0; i < 2; ++i)
+        sessions[i] = std::thread([&, i] {
+            auto own = Database::open(scratch().spec());
+            RecordingMessageSink sink;
+            attempts[i].posted = postDocument(*own, kStockIn.target(), PostingAction::Audit, ids[i], options, sink,
+                                              postStockInAdditions)
+                                     .posted;
+            for (const Message &message : sink.messages)
+                attempts[i].messages << message.text;
+        });
+    waitForSessionsWaitingOnALock(*watcher, 2);
+    held->commit();
+    for (std::thread &session : sessions)
+        session.join();
+
+    for (const Attempt &attempt : attempts) {
+        EXPECT_TRUE(attempt.posted);
+        EXPECT_EQ(attempt.messages, QStringList{QStringLiteral("审核通过成功！")});
+    }
+    EXPECT_EQ(docs.stock(QStringLiteral("01"), QStringLiteral("G1")), row("1", "1.00", "1.00"));
+    EXPECT_EQ(docs.stock(QStringLiteral("02"), QStringLiteral("G2")), row("2", "4.00", "2.00"));
+}
+
 // The shared goods and batches of the stress run: 6 goods without batches, 2 with two batches each,
 // in two warehouses.
 struct Key {
@@ -114,26 +156,20 @@ struct Operation {
     PostingAction action;
 };
 
-struct Totals {
-    Decimal quantity, amount;
-};
-
-// What the audited documents add up to, per row.
-std::map<Key, Totals> auditedTotals(Database &db)
+// The quantity the audited documents add up to, per row.
+std::map<Key, Decimal> auditedQuantities(Database &db)
 {
-    std::map<Key, Totals> totals;
+    std::map<Key, Decimal> totals;
     const struct {
         const char *kind;
         int sign;
     } kinds[] = {{"QCKCD", 1}, {"RKD", 1}, {"CKD", -1}};
     for (const auto &kind : kinds) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL, m.JE FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
+        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
                                              "WHERE h.SH = 'T'")
                                   .arg(QString::fromLatin1(kind.kind)));
         while (q.next()) {
-            Totals &t = totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}];
-            t.quantity += toDecimal(q.value(3), 4) * kind.sign;
-            t.amount += toDecimal(q.value(4), 2) * kind.sign;
+            totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}] += toDecimal(q.value(3), 4) * kind.sign;
         }
     }
     return totals;
@@ -162,6 +198,8 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
                                       QVariant::fromValue(dec("2.50"))});
         }
         PostingFixture docs(db());
+        for (const Key &key : keys)
+            docs.addGoods(key.goods, key.batch.isEmpty() ? QStringLiteral("M") : QStringLiteral("A"));
         for (int d = 0; d < kDocuments; ++d) {
             const bool in = pick(0, 1) == 0;
             const QString warehouse = pick(0, 1) == 0 ? QStringLiteral("01") : QStringLiteral("02");
@@ -205,7 +243,9 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
                 // failure) is told to the user like any failure, and here tried again.
                 for (int attempt = 0; attempt < 5; ++attempt) {
                     RecordingMessageSink sink;
-                    results[i].posted = postDocument(*own, op.kind.target(), op.action, op.id, options, sink).posted;
+                    const PostingOutcome outcome = postDocument(*own, op.kind.target(), op.action, op.id, options, sink);
+                    results[i].posted = outcome.posted;
+                    results[i].moves = outcome.moves;
                     results[i].messages.clear();
                     for (const Message &message : sink.messages)
                         results[i].messages << message.text;
@@ -241,8 +281,15 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
         EXPECT_EQ(netAudits[op.id], state == u"T" ? 1 : 0) << op.id.toStdString();
     }
 
-    // Each row holds exactly what the audited documents add up to, none below zero, none twice.
-    const std::map<Key, Totals> expected = auditedTotals(db());
+    // Each row holds the quantity the audited documents add up to and the value of every move posted
+    // into it (a move that emptied a row took its residue with it); none below zero, none twice.
+    const std::map<Key, Decimal> expected = auditedQuantities(db());
+    std::map<Key, Decimal> postedValue;
+    for (const Key &key : keys)
+        postedValue[key] = dec("50.00");  // the opening stock
+    for (const Attempt &result : results)
+        for (const StockMove &move : result.moves)
+            postedValue[{move.warehouse, move.goods, move.batch}] += move.amount;
     QSqlQuery rows = db().exec(QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, KCJE FROM KC_KCDTB"));
     int rowCount = 0;
     while (rows.next()) {
@@ -251,8 +298,10 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
         const Decimal quantity = toDecimal(rows.value(3), 4), amount = toDecimal(rows.value(4), 2);
         SCOPED_TRACE((key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
         ASSERT_TRUE(expected.count(key));
-        EXPECT_EQ(quantity, expected.at(key).quantity);
-        EXPECT_EQ(amount, expected.at(key).amount);
+        EXPECT_EQ(quantity, expected.at(key));
+        EXPECT_EQ(amount, postedValue.at(key));
+        if (quantity.isZero())
+            EXPECT_TRUE(amount.isZero());
         EXPECT_FALSE(quantity.isNegative());
     }
     EXPECT_EQ(rowCount, keys.size());
@@ -262,6 +311,65 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
     RecordProperty("shortages", shortages);
     RecordProperty("refusals", refusals);
     RecordProperty("retries", retries.load());
+}
+
+TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingStockInsOfSharedGoodsIntoTheirOwnWarehousesAllPost)
+{
+    constexpr int kDocuments = 240;
+    constexpr int kSessions = 8;
+    std::mt19937 random(20261214);
+    QStringList goods;
+    for (int g = 1; g <= 6; ++g)
+        goods << QStringLiteral("G%1").arg(g);
+    std::map<Key, Decimal> expected;
+    QStringList ids;
+    {
+        Transaction tx(db());
+        PostingFixture docs(db());
+        for (int d = 0; d < kDocuments; ++d) {
+            const QString warehouse = QStringLiteral("0%1").arg(d % kSessions + 1);
+            QStringList lines = goods;
+            std::shuffle(lines.begin(), lines.end(), random);
+            lines = lines.mid(0, std::uniform_int_distribution<int>(2, 6)(random));
+            QList<QByteArray> codes;
+            QList<Line> documentLines;
+            for (const QString &code : lines)
+                codes << code.toLatin1();
+            for (const QByteArray &code : codes)
+                documentLines.append({code.constData(), "", "2", "3.00"});
+            ids << QStringLiteral("R%1").arg(d, 4, 10, QLatin1Char('0'));
+            docs.addDocument(kStockIn, ids.last(), warehouse, documentLines);
+            for (const QString &code : lines)
+                expected[{warehouse, code, QStringLiteral("")}] += 2;
+        }
+        tx.commit();
+    }
+
+    // Every audit goes through at its first attempt: none is told of a deadlock or a lock time-out.
+    std::vector<Attempt> results(ids.size());
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> sessions;
+    for (int s = 0; s < kSessions; ++s)
+        sessions.emplace_back([&] {
+            auto own = Database::open(scratch().spec());
+            if (GetParam() == Engine::SQLite)
+                own->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            for (qsizetype i = next++; i < ids.size(); i = next++) {
+                RecordingMessageSink sink;
+                results[i].posted = postDocument(*own, kStockIn.target(), PostingAction::Audit, ids[i], options, sink,
+                                                 postStockInAdditions)
+                                        .posted;
+                results[i].messages = {sink.lastText()};
+            }
+        });
+    for (std::thread &session : sessions)
+        session.join();
+
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        EXPECT_TRUE(results[i].posted) << ids[i].toStdString() << ": " << results[i].messages.join(u' ').toStdString();
+    for (const auto &[key, quantity] : expected)
+        EXPECT_EQ(PostingFixture(db()).stock(key.warehouse, key.goods).quantity, quantity)
+            << (key.warehouse + u'/' + key.goods).toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(StockPostingConcurrencyTest);

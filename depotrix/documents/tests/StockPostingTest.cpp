@@ -134,6 +134,33 @@ const QList<Scenario> &scenarios()
           {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("2", "4.00", "2.00")}}},
           {kStockOut, "C1", kCancel, "取消审核成功！", {{"G1", row("5", "14.00", "2.80")}}}}},
 
+        {"a cancel that empties a row takes its residue, so the next receipt costs what it cost",
+         false,
+         {{kStockIn, "R1", {{"G1", "", "1", "10.00"}}},
+          {kStockIn, "R2", {{"G1", "", "1", "20.00"}}},
+          {kStockOut, "C1", {{"G1", "", "1", "15.00"}}},
+          {kStockIn, "R3", {{"G1", "", "1", "10.00"}}}},
+         {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
+          {kStockIn, "R2", kAudit, "审核通过成功！", {}},
+          {kStockOut, "C1", kAudit, "审核通过成功！", {{"G1", row("1", "15.00", "15.00")}}},
+          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "15.00")}}},
+          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "10.00", "10.00")}}},
+          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "10.00")}}},
+          {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("1", "15.00", "15.00")}}}}},
+
+        {"negative stock allowed: a receipt that brings a row back to zero leaves it worth zero",
+         true,
+         {{kStockIn, "R1", {{"G1", "", "5", "50.00"}}},
+          {kStockOut, "C1", {{"G1", "", "7", "70.00"}}},
+          {kStockIn, "R2", {{"G1", "", "2", "24.00"}}},
+          {kStockIn, "R3", {{"G1", "", "1", "12.00"}}}},
+         {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
+          {kStockOut, "C1", kAudit, "审核通过成功！", {{"G1", row("-2", "-20.00", "10.00")}}},
+          {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("0", "0.00", "10.00")}}},
+          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "12.00", "12.00")}}},
+          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "12.00")}}},
+          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("-2", "-20.00", "12.00")}}}}},
+
         {"a document is audited once and cancelled once",
          false,
          {{kStockIn, "R1", {{"G1", "", "10", "20.00"}}}},
@@ -362,6 +389,97 @@ TEST_P(StockPostingTest, SplitAndAssemblyPostTheHeaderGoodsFirst)
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("KIT")), row("1", "25.00", "25.00"));
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PART")), row("0", "0.00", "10.00"));
     EXPECT_EQ(docs().stockRowCount(), 4) << "a component without stock keeping gets no row";
+}
+
+// A row of 1000 worth 3333.33 costs 3.33: the document says 3330.00, the emptied row gives 3333.33.
+TEST_P(StockPostingTest, SplitAndAssemblyPassTheEmptiedRowsResidueToTheirOtherSide)
+{
+    const auto header = [&](const Kind &kind, const char *id) {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ?").arg(kind.target().headerTable),
+                                {QString::fromLatin1(id)});
+        return q.next() ? std::pair{toDecimal(q.value(0), 2), toDecimal(q.value(1), 4)} : std::pair<Decimal, Decimal>{};
+    };
+    docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"),
+                       {{"BOX", "", "1000", "3333.33"}, {"PART", "", "1000", "3333.33"}});
+    ASSERT_TRUE(post(kOpening, QStringLiteral("Q1")).posted);
+
+    docs().addWithHeaderGoods(kSplit, QStringLiteral("S1"), QStringLiteral("01"), {"BOX", "", "1000", "3330.00"},
+                              {{"PIECE", "", "12000", "3330.00"}});
+    ASSERT_TRUE(post(kSplit, QStringLiteral("S1")).posted) << messages.lastText().toStdString();
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("BOX")), row("0", "0.00", "3.33"));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PIECE")), row("12000", "3333.33", "0.28"));
+    EXPECT_EQ(header(kSplit, "S1"), std::pair(dec("3333.33"), dec("3.33")));
+    EXPECT_EQ(docs().lineAmount(kSplit, QStringLiteral("S1"), 1), std::pair(dec("3333.33"), dec("0.28")));
+    ASSERT_TRUE(cancel(kSplit, QStringLiteral("S1")).posted);
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("BOX")), row("1000", "3333.33", "3.33"));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PIECE")), row("0", "0.00", "0.28"));
+
+    // The labour line goes into the product's value without leaving any stock.
+    docs().addWithHeaderGoods(kAssembly, QStringLiteral("A1"), QStringLiteral("01"), {"KIT", "", "1", "3335.00"},
+                              {{"PART", "", "1000", "3330.00"}, {"LABOUR", "", "1", "5.00", "N"}});
+    ASSERT_TRUE(post(kAssembly, QStringLiteral("A1")).posted) << messages.lastText().toStdString();
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PART")), row("0", "0.00", "3.33"));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("KIT")), row("1", "3338.33", "3338.33"));
+    EXPECT_EQ(header(kAssembly, "A1"), std::pair(dec("3338.33"), dec("3338.33")));
+    EXPECT_EQ(docs().lineAmount(kAssembly, QStringLiteral("A1"), 1), std::pair(dec("3333.33"), dec("3.33")));
+    ASSERT_TRUE(cancel(kAssembly, QStringLiteral("A1")).posted);
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PART")), row("1000", "3333.33", "3.33"));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("KIT")), row("0", "0.00", "3338.33"));
+}
+
+TEST_P(StockPostingTest, TheHeaderTotalFollowsTheLineAmountsThePostingRewrote)
+{
+    docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "3", "30.00"}, {"G1", "", "4", "48.00"}});
+    ASSERT_TRUE(post(kStockIn, QStringLiteral("R1")).posted);
+    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"), {{"G1", "", "7", "77.98"}});
+    db().exec(QStringLiteral("UPDATE CKD_ZB SET ZJE = 77.98, ZSL = 7 WHERE ID = 'C1'"));
+
+    ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted);
+    EXPECT_EQ(docs().lineAmount(kStockOut, QStringLiteral("C1"), 1).first, dec("78.00"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM CKD_ZB WHERE ID = 'C1'")), 2), dec("78.00"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZSL FROM CKD_ZB WHERE ID = 'C1'")), 4), dec("7"));
+}
+
+TEST_P(StockPostingTest, GoodsThatDoNotExistAreNeverStocked)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> add;
+        Kind kind;
+        const char *id;
+        const char *message;
+        int shortLine;
+    };
+    const QList<Case> cases = {
+        {"a stocktake line of an unknown code",
+         [&] {
+             docs().addDocument(kStocktake, QStringLiteral("P1"), QStringLiteral("01"),
+                                {{"G1", "", "1", "1.00"}, {"A0O1", "", "5", "0.00"}, {"A0O2", "", "1", "0.00"}});
+         },
+         kStocktake, "P1", "审核通过失败！原因：第2行货品[A0O1]不存在！\r\n第3行货品[A0O2]不存在！", 2},
+        {"an opening-stock line", [&] { docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}}); },
+         kOpening, "Q1", "审核通过失败！原因：当前行货品[A0O1]不存在！", 1},
+        {"a transfer line", [&] { docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"), {{"A0O1", "", "1", "1.00"}}); },
+         kTransfer, "T1", "审核通过失败！原因：当前行货品[A0O1]不存在！", 1},
+        {"the goods a split takes apart",
+         [&] {
+             docs().addWithHeaderGoods(kSplit, QStringLiteral("S1"), QStringLiteral("01"), {"A0O1", "", "1", "1.00"},
+                                       {{"G1", "", "1", "1.00"}});
+         },
+         kSplit, "S1", "审核通过失败！原因：拆零货品[A0O1]不存在！", 0},
+    };
+    options.allowNegativeStock = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.add();
+        db().exec(QStringLiteral("DELETE FROM BM_SP WHERE BM LIKE 'A0O%'"));
+        const PostingOutcome outcome = post(c.kind, QString::fromLatin1(c.id));
+        EXPECT_FALSE(outcome.posted);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(outcome.shortLine, c.shortLine);
+        EXPECT_EQ(docs().stockRowCount(), 0);
+        EXPECT_EQ(docs().auditState(c.kind, QString::fromLatin1(c.id)), QStringLiteral("F"));
+    }
 }
 
 TEST_P(StockPostingTest, AKindWithoutStockEffectOnlyChangesItsAuditState)

@@ -76,7 +76,7 @@ TEST_P(StocktakeGenerationTest, PreparationCasesMakeTheLinesOfTheDifferences)
     stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("25"));
     counted(2, QStringLiteral("C003"), QStringLiteral("M"), QStringLiteral("6"));
-    const QList<StocktakeLine> lines = linesFromPreparation(db(), kWarehouse);
+    const QList<StocktakeLine> lines = linesFromPreparation(db(), kWarehouse, login.goodsWord);
     EXPECT_EQ(describe(lines), QStringList({"B002/20240101 20 20 0 3 0", "B002/20240201 10 5 -5 4 -20", "C003/ - 6 6 0 0"}));
     for (const StocktakeLine &line : lines)
         EXPECT_TRUE(line.selected);
@@ -87,7 +87,7 @@ TEST_P(StocktakeGenerationTest, CountedAsTheBookMakesNoLine)
     stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"), QStringLiteral("3"));
     stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("30"));
-    EXPECT_TRUE(linesFromPreparation(db(), kWarehouse).isEmpty());
+    EXPECT_TRUE(linesFromPreparation(db(), kWarehouse, login.goodsWord).isEmpty());
 }
 
 TEST_P(StocktakeGenerationTest, RowsOfTheSameGoodsAreSummedBeforeTheComparison)
@@ -95,10 +95,10 @@ TEST_P(StocktakeGenerationTest, RowsOfTheSameGoodsAreSummedBeforeTheComparison)
     stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
     counted(1, QStringLiteral("A001"), QStringLiteral("M"), QStringLiteral("10"));
     counted(2, QStringLiteral("a001"), QStringLiteral("M"), QStringLiteral("15"));
-    EXPECT_TRUE(linesFromPreparation(db(), kWarehouse).isEmpty());
+    EXPECT_TRUE(linesFromPreparation(db(), kWarehouse, login.goodsWord).isEmpty());
 
     counted(3, QStringLiteral("A001"), QStringLiteral("M"), QStringLiteral("1.5"));
-    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse)), QStringList({"A001/ 25 26.5 1.5 2 3"}));
+    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse, login.goodsWord)), QStringList({"A001/ 25 26.5 1.5 2 3"}));
 }
 
 TEST_P(StocktakeGenerationTest, AShortCountEmptiesTheNewerBatchInsteadOfMakingItNegative)
@@ -106,7 +106,7 @@ TEST_P(StocktakeGenerationTest, AShortCountEmptiesTheNewerBatchInsteadOfMakingIt
     stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"), QStringLiteral("3"));
     stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("15"));
-    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse)),
+    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse, login.goodsWord)),
               QStringList({"B002/20240101 20 15 -5 3 -15", "B002/20240201 10 0 -10 4 -40"}));
 }
 

@@ -131,6 +131,19 @@ TEST_P(StocktakeSessionTest, NoDifferenceAtAllIsCongratulated)
     EXPECT_EQ(messages.lastText(), QStringLiteral("盘点准备表中所有货品的实盘数量与帐面数量相同，恭喜你，盘点顺利完成！"));
 }
 
+TEST_P(StocktakeSessionTest, APreparationRowOfAnUnknownCodeStopsTheGenerationAndNamesIt)
+{
+    batches();
+    counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("25"));
+    counted(2, QStringLiteral("A0O1"), QStringLiteral("M"), QStringLiteral("5"));
+    counted(3, QStringLiteral("A0O2"), QStringLiteral(""), QStringLiteral("1"));
+    openNew();
+    EXPECT_FALSE(rules->generateFromPreparation(*s));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("生成失败！原因：盘点准备表第2行的货品编码[A0O1]不存在！\r\n"
+                                                  "盘点准备表第3行的货品编码[A0O2]不存在！"));
+    EXPECT_EQ(s->lines().rowCount(), 0);
+}
+
 TEST_P(StocktakeSessionTest, TypingACountSelectsTheLineAndUnselectingTakesItOutOfTheTotals)
 {
     batches();

@@ -247,12 +247,7 @@ void StocktakePreparationDialog::pickGoods()
 
 void StocktakePreparationDialog::importRows()
 {
-    RowImportHooks hooks;
-    hooks.prepareRow = [this](CachedDataSet &rows, int row) {
-        rows.setValue(row, QStringLiteral("CKBM"), m_list->warehouse());
-        rows.setValue(row, QStringLiteral("XH"), row + 1);
-    };
-    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), QStringLiteral("KC_Pdzbb"), hooks) > 0)
+    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), QStringLiteral("KC_Pdzbb"), m_list->importHooks()) > 0)
         guarded(m_dm.messages(), QStringLiteral("导入"), [this] { m_list->refillCosting(); });
 }
 

@@ -159,19 +159,26 @@ int ExcelRowImport::importRows()
         return 0;
     }
     int appended = 0;
+    QStringList leftOut;
     const bool ranThrough = guarded(m_messages, QStringLiteral("导入"), [&] {
         BusyScope busy(m_messages);
-        for (const QVariantList &values : m_source->rows) {
-            appendSheetRow(values, columns);
-            ++appended;
+        for (qsizetype i = 0; i < m_source->rows.size(); ++i) {
+            const QString reason = appendSheetRow(m_source->rows.at(i), columns);
+            if (reason.isEmpty())
+                ++appended;
+            else
+                leftOut << QStringLiteral("第%1条：%2").arg(i + 1).arg(reason);
         }
     });
-    if (ranThrough)
+    if (ranThrough && leftOut.isEmpty())
         m_messages.warn(QStringLiteral("导入成功！"));
+    else if (ranThrough)
+        m_messages.warn(QStringLiteral("导入了%1条数据，以下%2条没有导入：\r\n").arg(appended).arg(leftOut.size())
+                        + leftOut.join(QStringLiteral("\r\n")));
     return appended;
 }
 
-void ExcelRowImport::appendSheetRow(const QVariantList &values, const QList<QPair<int, QString>> &columns)
+QString ExcelRowImport::appendSheetRow(const QVariantList &values, const QList<QPair<int, QString>> &columns)
 {
     const int row = m_target.appendRow();
     try {
@@ -190,6 +197,10 @@ void ExcelRowImport::appendSheetRow(const QVariantList &values, const QList<QPai
         }
         if (m_hooks.checkRow)
             m_hooks.checkRow(m_target, row);
+        const QString reason = m_hooks.leaveOut ? m_hooks.leaveOut(m_target, row) : QString();
+        if (!reason.isEmpty())
+            m_target.deleteRow(row);
+        return reason;
     } catch (...) {
         // A half-filled row would be stored by the caller's next save.
         m_target.deleteRow(row);

@@ -27,10 +27,13 @@ struct ImportMappingLine {
 QList<QPair<int, QString>> buildColumnMap(const QList<ImportMappingLine> &lines, const SheetData &sheet);
 
 // What the caller does to each appended row: prepareRow before the sheet's values are set (keys,
-// defaults), checkRow after them (throws to refuse the row, with the reason as its text).
+// defaults), checkRow after them (throws to refuse the row, with the reason as its text, which stops
+// the import). leaveOut, also after them, returns a reason to leave that one row out while the
+// import goes on (empty: the row stays).
 struct RowImportHooks {
     std::function<void(CachedDataSet &target, int row)> prepareRow;
     std::function<void(CachedDataSet &target, int row)> checkRow;
+    std::function<QString(CachedDataSet &target, int row)> leaveOut;
 };
 
 // The Excel row import behind a form's 导入 button: rows of a workbook's sheet are appended to the
@@ -63,12 +66,14 @@ public:
 
     // Asks "您确信要导入数据吗?" and appends one row per sheet row in sheet order. The first error stops
     // it with "导入失败！原因：..."; the failing row is taken out again and the rows before it stay.
-    // Returns the number of rows appended.
+    // Rows the caller leaves out are named with their place among the sheet's data rows ("第2条") in
+    // one message after the import, in place of "导入成功！". Returns the number of rows appended.
     int importRows();
 
 private:
     void buildDefaultMapping();
-    void appendSheetRow(const QVariantList &values, const QList<QPair<int, QString>> &columns);
+    // The reason the caller left the row out, empty when it was appended.
+    QString appendSheetRow(const QVariantList &values, const QList<QPair<int, QString>> &columns);
 
     Database &m_db;
     MessageSink &m_messages;
