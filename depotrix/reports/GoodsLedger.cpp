@@ -3,6 +3,7 @@
 #include "depotrix/reports/AverageCost.h"
 #include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/PeriodStockEngine.h"
+#include "depotrix/reports/PeriodStockKinds.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -168,6 +169,8 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
     if (kind.onLines)
         statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
     statement.sql += QStringLiteral(" where Z.SH in ('T', 'Y')");
+    if (kind.onLines)
+        statement.sql += postedLinesOnly(traits.code, source);
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), m_start, m_request.to));
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
                                               QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
