@@ -1,9 +1,11 @@
 #include "depotrix/reports/GoodsLedger.h"
 #include "depotrix/reports/LedgerCorrections.h"
+#include "depotrix/reports/LedgerRight.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
 #include "common/SqlValues.h"
+#include "depotrix/shell/session/LoginState.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -308,5 +310,24 @@ TEST_P(GoodsLedgerTest, AnOperatorWithoutTheCostRightSeesNoPricesOrAmounts)
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLedgerTest);
+
+TEST(LedgerRightTest, TheLedgersMenuRightOrNoMenuRightsAtAllOpenItFromAReport)
+{
+    const struct {
+        const char *login;
+        const char *menuRights;
+        bool may;
+    } cases[] = {
+        {"admin", "'KC_KCHZB'", true},       {"op", "", true},
+        {"op", "'KC_KCHZB','KC_TZ'", true}, {"op", "'KC_KCHZB'", false},
+        {"op", "'KC_TZX'", false},
+    };
+    for (const auto &c : cases) {
+        LoginState state;
+        state.currentLoginName = QString::fromLatin1(c.login);
+        state.menuRights = QString::fromLatin1(c.menuRights);
+        EXPECT_EQ(mayOpenLedgerFromReport(state), c.may) << c.login << ' ' << c.menuRights;
+    }
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "depotrix/reports/ReportChoices.h"
 #include "depotrix/reports/ui/TableOutput.h"
 
+#include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -123,7 +124,17 @@ void ReportForm::setPeriod(const QDate &from, const QDate &to)
 
 void ReportForm::setWarehouse(const QString &code)
 {
-    const int index = m_warehouse->findData(code);
+    int index = m_warehouse->findData(code);
+    if (index < 0 && code != allCode()) {
+        // A row's warehouse that the list leaves out (disabled since, or a sub-warehouse of a granted
+        // one): the report computes on that warehouse, never silently on another.
+        QString name;
+        guarded(m_dm.messages(), QStringLiteral("打开"), [&] {
+            name = m_dm.main().scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {code}).toString();
+        });
+        m_warehouse->addItem(name.isEmpty() ? code : name, code);
+        index = m_warehouse->count() - 1;
+    }
     if (index >= 0)
         m_warehouse->setCurrentIndex(index);
 }

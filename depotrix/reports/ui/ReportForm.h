@@ -27,7 +27,8 @@ public:
     DataGrid *grid() const { return m_grid; }
     QAction *computeAction() const { return m_compute; }
     PeriodStockRequest request() const;
-    // A report opened for another's row takes over its choices.
+    // A report opened for another's row takes over its choices; a warehouse missing from the list
+    // joins it.
     void setPeriod(const QDate &from, const QDate &to);
     void setWarehouse(const QString &code);
 

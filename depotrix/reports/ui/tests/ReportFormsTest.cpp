@@ -215,6 +215,69 @@ TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+TEST_F(ReportFormsTest, TheLedgerOfAStockRowComputesOnTheRowsWarehouse)
+{
+    // 02 was disabled while it still holds 7; 0101 sits under 01.
+    dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '旧仓', 0, 'F'), ('0101', '一库', 1, 'T')"));
+    insert(dm.main(), {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", 7, 70}}});
+    insert(dm.main(), {"RKD", "R3", QDate::currentDate(), "0101", {}, {}, {{"A", 3, 30}}});
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('02', 'A', '', 7, 70), ('0101', 'A', '', 3, 30)"));
+    const auto ledgerOfRow = [this](CurrentStockForm *form, const QString &warehouse) -> GoodsLedger * {
+        CachedDataSet *table = form->grid()->dataSet();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->text(r, QStringLiteral("CKBM")) == warehouse) {
+                form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(r, 0));
+                form->openLedger();
+                QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
+                return child ? &qobject_cast<GoodsLedgerForm *>(child->widget())->ledger() : nullptr;
+            }
+        ADD_FAILURE() << "no row of " << warehouse.toStdString();
+        return nullptr;
+    };
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    GoodsLedger *ledger = ledgerOfRow(summary, QStringLiteral("02"));
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->lastRequest().warehouse, QStringLiteral("02"));
+    EXPECT_EQ(ledger->closingQuantity(), Decimal(7));
+
+    // An operator with right on 01 chooses 01 and opens the ledger of the 0101 row.
+    for (const char *item : {"KC_TZ", "KC_KCHZB"})
+        window->openChild(QString::fromLatin1(item))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().warehouseRights = QStringLiteral("'01'");
+    dm.state().menuRights = QStringLiteral("'KC_KCHZB','KC_TZ'");
+    window->applyMenuRights();
+    summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->setWarehouse(QStringLiteral("01"));
+    summary->computeAction()->trigger();
+    ledger = ledgerOfRow(summary, QStringLiteral("0101"));
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->lastRequest().warehouse, QStringLiteral("0101"));
+    EXPECT_EQ(ledger->closingQuantity(), Decimal(3));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, WithoutTheLedgersMenuRightLedgerDoesNothingAndSaysNothing)
+{
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'A', '', 10, 100)"));
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().warehouseRights = QStringLiteral("'01'");
+    dm.state().menuRights = QStringLiteral("'KC_KCHZB'");
+    window->applyMenuRights();
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    summary->grid()->view()->setCurrentIndex(summary->grid()->view()->model()->index(0, 0));
+    summary->openLedger();
+    EXPECT_EQ(window->openChild(QStringLiteral("KC_TZ")), nullptr);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 {
     auto *form = openFromMenu<StockAlarmForm>(QStringLiteral("KC_KCBJ"));
