@@ -174,6 +174,11 @@ void ReportForm::choosePeriod(const QString &name)
     m_period->setCurrentIndex(m_period->findText(name));
 }
 
+void ReportForm::startOnServerDay()
+{
+    m_from->setDate(m_to->date());
+}
+
 void ReportForm::compute()
 {
     BusyCursor busy;

@@ -58,6 +58,8 @@ protected:
     void enableWarehouse(bool on);
     // Chooses a named period of the period box, which sets the dates.
     void choosePeriod(const QString &name);
+    // Reports of one day's business open on the server date alone (the period box stays unchosen).
+    void startOnServerDay();
 
 private:
     void buildFilters(QBoxLayout *layout);

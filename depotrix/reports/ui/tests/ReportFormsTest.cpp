@@ -278,6 +278,18 @@ TEST_F(ReportFormsTest, WithoutTheLedgersMenuRightLedgerDoesNothingAndSaysNothin
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
+TEST_F(ReportFormsTest, ReportsOfOneDaysBusinessOpenOnTheServerDate)
+{
+    dm.state().serverDate = QDate(2026, 12, 14);
+    for (const char *item : {"KC_DBMXB", "DH_HZB", "SG_HZB", "RK_HZB", "CK_HZB", "CX_FindDJ"}) {
+        SCOPED_TRACE(item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->request().from, QDate(2026, 12, 14));
+        EXPECT_EQ(form->request().to, QDate(2026, 12, 14));
+    }
+}
+
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 {
     auto *form = openFromMenu<StockAlarmForm>(QStringLiteral("KC_KCBJ"));
