@@ -252,7 +252,6 @@ void GoodsLedger::balance(QList<QVariantList> &rows)
 
     QVariantList total(FieldCount);
     total[SORT] = kTotalSort;
-    total[RQ] = m_request.to;
     total[LX] = totalCaption();
     if (inQuantity > Decimal())
         total[RKSL] = QVariant::fromValue(inQuantity);
@@ -278,7 +277,7 @@ TablePrintRequest GoodsLedger::printRequest() const
     print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：") +
                        m_request.goods.name;
     print.headerAlignment = 0;
-    print.pageFooter = QStringLiteral("日期:") + dateText(m_start) + QStringLiteral("至") + dateText(m_request.to);
+    print.pageFooter = QStringLiteral("日期:") + dateText(m_request.from) + QStringLiteral("至") + dateText(m_request.to);
     print.paperNumber = 8;
     print.landscape = true;
     return print;

@@ -181,6 +181,10 @@ void ReportForm::startOnServerDay()
 
 void ReportForm::compute()
 {
+    if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
+        m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), QStringLiteral("提示："));
+        return;
+    }
     BusyCursor busy;
     guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
 }

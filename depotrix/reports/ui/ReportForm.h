@@ -18,7 +18,8 @@ class QToolBar;
 // The window every period report is: a tool bar (汇总, 导出, 打印, 退出), the filters (period box,
 // from and to dates, warehouse and category) and the result grid with its two-row titles. A report
 // gives its table and its computation; the frame runs it with the hourglass, reports a failure as
-// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总.
+// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总, nor for a period
+// that ends before it starts (which it says).
 class ReportForm : public QWidget {
     Q_OBJECT
 public:

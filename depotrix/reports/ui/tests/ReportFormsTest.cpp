@@ -290,6 +290,22 @@ TEST_F(ReportFormsTest, ReportsOfOneDaysBusinessOpenOnTheServerDate)
     }
 }
 
+TEST_F(ReportFormsTest, AReportThatCannotComputeSaysWhy)
+{
+    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(analysis, nullptr);
+    analysis->setPeriod(QDate(2026, 12, 14), QDate(2026, 12, 1));
+    analysis->computeAction()->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("截止日期不能早于起始日期！"));
+    EXPECT_EQ(analysis->grid()->dataSet()->rowCount(), 0);
+
+    messages.messages.clear();
+    auto *ledger = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
+    ASSERT_NE(ledger, nullptr);
+    ledger->computeAction()->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先选择货品！"));
+}
+
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 {
     auto *form = openFromMenu<StockAlarmForm>(QStringLiteral("KC_KCBJ"));
