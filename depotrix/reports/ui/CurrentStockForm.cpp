@@ -53,6 +53,9 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
+    showPictureOnDoubleClick([this](int row) {
+        return m_report->isGoodsRow(row) ? m_report->table().text(row, QStringLiteral("BM")) : QString();
+    });
 }
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)

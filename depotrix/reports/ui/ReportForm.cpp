@@ -6,12 +6,14 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -177,6 +179,20 @@ void ReportForm::choosePeriod(const QString &name)
 void ReportForm::startOnServerDay()
 {
     m_from->setDate(m_to->date());
+}
+
+void ReportForm::showPictureOnDoubleClick(std::function<QString(int row)> goodsOfRow)
+{
+    m_grid->setToolTip(QStringLiteral("双击－显示图例(片)"));
+    connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, [this, goodsOfRow](const QModelIndex &index) {
+        if (index.isValid())
+            showGoodsPicture(m_dm, goodsOfRow(index.row()), QString(), this);
+    });
+}
+
+std::function<QString(int row)> ReportForm::goodsColumn(const QString &field) const
+{
+    return [this, field](int row) { return row < m_table.rowCount() ? m_table.text(row, field) : QString(); };
 }
 
 void ReportForm::compute()

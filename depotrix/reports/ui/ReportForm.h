@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CachedDataSet;
 class DataGrid;
 class DataModule;
@@ -61,6 +63,10 @@ protected:
     void choosePeriod(const QString &name);
     // Reports of one day's business open on the server date alone (the period box stays unchosen).
     void startOnServerDay();
+    // A double click on a row shows the picture of the goods `goodsOfRow` names for it (none: nothing).
+    void showPictureOnDoubleClick(std::function<QString(int row)> goodsOfRow);
+    // The goods of a row read from one column of the table.
+    std::function<QString(int row)> goodsColumn(const QString &field) const;
 
 private:
     void buildFilters(QBoxLayout *layout);

@@ -33,6 +33,7 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
     optionsLayout()->addWidget(m_source);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
     optionsLayout()->addWidget(m_target);
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void TransferDetailForm::computeReport(const PeriodStockRequest &request)

@@ -5,10 +5,12 @@
 #include "depotrix/reports/ui/StockSharesDialog.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
+#include "depotrix/reports/ui/TransferDetailForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/GoodsPickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -304,6 +306,54 @@ TEST_F(ReportFormsTest, AReportThatCannotComputeSaysWhy)
     ASSERT_NE(ledger, nullptr);
     ledger->computeAction()->trigger();
     EXPECT_EQ(messages.lastText(), QStringLiteral("请先选择货品！"));
+}
+
+TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
+{
+    dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '分仓', 0, 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'A', '', 10, 100)"));
+    insert(dm.main(), {"DBD", "T1", QDate::currentDate(), "01", "02", {}, {{"A", 1, 10}}});
+    const struct {
+        const char *item;
+        const char *goodsField;
+        const char *goods;
+    } reports[] = {{"KC_KCFX", "SPBM", "A"}, {"KC_ZJBDB", "SPBM", "A"},  {"KC_KCHZB", "BM", "A"},   {"KC_KCMXB", "BM", "A"},
+                   {"KC_KCBJ", "SPBM", "AB"}, {"KC_DBMXB", "SPBM", "A"}, {"RK_MXB", "SPBM", "A"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->grid()->toolTip(), QStringLiteral("双击－显示图例(片)"));
+        if (auto *transfers = qobject_cast<TransferDetailForm *>(form))
+            transfers->sourceBox()->setCurrentIndex(transfers->sourceBox()->findData(QStringLiteral("01")));
+        form->computeAction()->trigger();
+        CachedDataSet *table = form->grid()->dataSet();
+        const auto pictureOfRow = [form](int row) {
+            QString shown;
+            QObject guard;
+            QTimer::singleShot(0, &guard, [&shown] {
+                if (auto *dialog = qobject_cast<GoodsPictureDialog *>(QApplication::activeModalWidget())) {
+                    shown = dialog->pictures().goodsCode();
+                    dialog->reject();
+                }
+            });
+            QTableView *view = form->grid()->view();
+            emit view->doubleClicked(view->model()->index(row, 0));
+            return shown;
+        };
+        int goodsRow = -1;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->text(row, QString::fromLatin1(r.goodsField)) == QString::fromLatin1(r.goods))
+                goodsRow = row;
+        ASSERT_GE(goodsRow, 0);
+        EXPECT_EQ(pictureOfRow(goodsRow), QString::fromLatin1(r.goods));
+        // The total row names no goods.
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->text(row, QString::fromLatin1(r.goodsField)) == QStringLiteral("合  计") ||
+                table->text(row, QString::fromLatin1(r.goodsField)).isEmpty())
+                EXPECT_EQ(pictureOfRow(row), QString());
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
