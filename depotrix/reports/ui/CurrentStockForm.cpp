@@ -53,6 +53,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
+    addColumnLayout(m_report->view() == CurrentStockView::Summary ? QStringLiteral("FormKc001") : QStringLiteral("FormKc008"));
     showPictureOnDoubleClick([this](int row) {
         return m_report->isGoodsRow(row) ? m_report->table().text(row, QStringLiteral("BM")) : QString();
     });

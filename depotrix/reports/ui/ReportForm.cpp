@@ -10,6 +10,8 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -193,6 +195,15 @@ void ReportForm::showPictureOnDoubleClick(std::function<QString(int row)> goodsO
 std::function<QString(int row)> ReportForm::goodsColumn(const QString &field) const
 {
     return [this, field](int row) { return row < m_table.rowCount() ? m_table.text(row, field) : QString(); };
+}
+
+void ReportForm::addColumnLayout(const QString &layoutKey)
+{
+    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this, [this, layoutKey] {
+        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), layoutKey, {}, this);
+    });
+    guarded(m_dm.messages(), QStringLiteral("打开"),
+            [this, &layoutKey] { applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), layoutKey); });
 }
 
 void ReportForm::compute()

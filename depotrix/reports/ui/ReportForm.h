@@ -67,6 +67,8 @@ protected:
     void showPictureOnDoubleClick(std::function<QString(int row)> goodsOfRow);
     // The goods of a row read from one column of the table.
     std::function<QString(int row)> goodsColumn(const QString &field) const;
+    // The operator's own column layout under `layoutKey`, applied now and changed through 表栏[&B].
+    void addColumnLayout(const QString &layoutKey);
 
 private:
     void buildFilters(QBoxLayout *layout);

@@ -23,6 +23,7 @@ StockAlarmForm::StockAlarmForm(DataModule &dm, std::unique_ptr<StockAlarmReport>
         optionsLayout()->addWidget(button);
     }
     m_mode->button(int(StockAlarmMode::BelowMinimum))->setChecked(true);
+    addColumnLayout(QStringLiteral("FormKc003"));
     showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 

@@ -11,6 +11,8 @@
 
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "depotrix/masterdata/ui/GoodsPickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -354,6 +356,39 @@ TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
                 EXPECT_EQ(pictureOfRow(row), QString());
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, TheStockReportsKeepTheOperatorsColumnLayout)
+{
+    dm.state().currentUserCode = QStringLiteral("001");
+    const struct {
+        const char *item;
+        const char *key;
+    } reports[] = {{"KC_KCHZB", "FormKc001"}, {"KC_KCMXB", "FormKc008"}, {"KC_KCBJ", "FormKc003"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        QAction *columns = form->findChild<QAction *>(QStringLiteral("tbBL"));
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(columns->text(), QStringLiteral("表栏[&B]"));
+        // The first column renamed and saved: stored under the report's own key, shown when it opens again.
+        answerModal<GridLayoutDialog>([](GridLayoutDialog *dialog) {
+            CachedDataSet &rows = dialog->editor().rows();
+            rows.setValue(0, QStringLiteral("DisplayName_New"), QStringLiteral("自定栏"));
+            dialog->saveButton()->click();
+            dialog->accept();
+        });
+        columns->trigger();
+        EXPECT_EQ(dm.main().scalar(QStringLiteral("select DisplayName_New from GG_TB_GS where BBName = ? and XH = 0"),
+                                   {QString::fromLatin1(r.key)}).toString(),
+                  QStringLiteral("自定栏"));
+        window->openChild(QString::fromLatin1(r.item))->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->grid()->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("自定栏"));
+    }
 }
 
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
