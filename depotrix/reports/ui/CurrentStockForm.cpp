@@ -30,6 +30,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
       m_openLedger(std::move(openLedger))
 {
     hidePeriod();
+    useCategoryTree();
     m_display = new QComboBox(this);
     m_display->addItems(stockRowFilterTexts());
     m_display->setCurrentIndex(int(StockRowFilter::NonZeroQuantity));

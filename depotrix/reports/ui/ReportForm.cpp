@@ -12,6 +12,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,7 +117,9 @@ PeriodStockRequest ReportForm::request() const
     request.to = m_to->date();
     if (m_warehouse->currentIndex() >= 0)
         request.warehouse = m_warehouse->currentData().toString();
-    if (m_category->currentIndex() >= 0)
+    if (m_categoryTree)
+        request.category = m_categoryTree->currentItem() ? nodeData(m_categoryTree->currentItem()) : allCode();
+    else if (m_category->currentIndex() >= 0)
         request.category = m_category->currentData().toString();
     return request;
 }
@@ -204,6 +208,32 @@ void ReportForm::addColumnLayout(const QString &layoutKey)
     });
     guarded(m_dm.messages(), QStringLiteral("打开"),
             [this, &layoutKey] { applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), layoutKey); });
+}
+
+void ReportForm::useCategoryTree()
+{
+    m_categoryBox->hide();
+    m_categoryTree = new QTreeWidget(this);
+    m_categoryTree->setHeaderHidden(true);
+    m_categoryTree->setMaximumWidth(220);
+    auto *box = qobject_cast<QBoxLayout *>(layout());
+    box->removeWidget(m_grid);
+    auto *beside = new QHBoxLayout;
+    beside->addWidget(m_categoryTree);
+    beside->addWidget(m_grid, 1);
+    box->addLayout(beside, 1);
+    const CategorySource categories = CategorySource::goodsCategories();
+    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &categories] {
+        fillCategoryTree(m_categoryTree, m_dm.main(), categories, m_dm.state().goodsWord + QStringLiteral("类别"),
+                         TreeMode::Enabled);
+    });
+    connect(m_categoryTree, &QTreeWidget::currentItemChanged, this, [this, categories](QTreeWidgetItem *current) {
+        if (!current || isTreeFilling(m_categoryTree))
+            return;
+        guarded(m_dm.messages(), QStringLiteral("打开"),
+                [this, &categories] { expandCategory(m_categoryTree, m_dm.main(), categories, TreeMode::Enabled); });
+        compute();
+    });
 }
 
 void ReportForm::compute()

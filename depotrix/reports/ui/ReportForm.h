@@ -16,6 +16,7 @@ class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QToolBar;
+class QTreeWidget;
 
 // The window every period report is: a tool bar (汇总, 导出, 打印, 退出), the filters (period box,
 // from and to dates, warehouse and category) and the result grid with its two-row titles. A report
@@ -28,6 +29,7 @@ public:
     ReportForm(DataModule &dm, CachedDataSet &table, const QString &caption, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
+    QTreeWidget *categoryTree() const { return m_categoryTree; }
     QAction *computeAction() const { return m_compute; }
     PeriodStockRequest request() const;
     // A report opened for another's row takes over its choices; a warehouse missing from the list
@@ -69,6 +71,9 @@ protected:
     std::function<QString(int row)> goodsColumn(const QString &field) const;
     // The operator's own column layout under `layoutKey`, applied now and changed through 表栏[&B].
     void addColumnLayout(const QString &layoutKey);
+    // The goods categories as a tree beside the grid in place of the category box; choosing a node
+    // computes the report for it.
+    void useCategoryTree();
 
 private:
     void buildFilters(QBoxLayout *layout);
@@ -82,6 +87,7 @@ private:
     QDateEdit *m_to = nullptr;
     QComboBox *m_warehouse = nullptr;
     QComboBox *m_category = nullptr;
+    QTreeWidget *m_categoryTree = nullptr;
     QWidget *m_periodBox = nullptr;
     QWidget *m_categoryBox = nullptr;
     QWidget *m_warehouseBox = nullptr;

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,44 @@ TEST_F(ReportFormsTest, TheStockReportsKeepTheOperatorsColumnLayout)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->grid()->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("自定栏"));
     }
+}
+
+TEST_F(ReportFormsTest, ChoosingACategoryInTheTreeComputesTheStockReportsForIt)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SPLB (BM, MC, FL, CC, QY_FLAG) values ('01', '五金', '*', 1, 'T'), "
+                                  "('02', '工具', '*', 1, 'T')"));
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('T', '锤子', '02', 9, 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('01', 'AB', '', 4, 40), ('01', 'T', '', 1, 5)"));
+    const struct {
+        const char *item;
+        const char *goodsField;
+    } reports[] = {{"KC_KCHZB", "BM"}, {"KC_KCMXB", "BM"}, {"KC_KCBJ", "SPBM"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        QTreeWidget *tree = form->categoryTree();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("货品类别"));
+        CachedDataSet *table = form->grid()->dataSet();
+        EXPECT_EQ(table->rowCount(), 0) << "nothing is computed before a choice";
+        const auto goodsShown = [&] {
+            QStringList goods;
+            for (int row = 0; row < table->rowCount(); ++row)
+                goods << table->text(row, QString::fromLatin1(r.goodsField));
+            goods.removeAll(QStringLiteral("合  计"));
+            return goods;
+        };
+        QTreeWidgetItem *tools = tree->topLevelItem(0)->child(1);
+        ASSERT_NE(tools, nullptr);
+        tree->setCurrentItem(tools);
+        EXPECT_EQ(form->request().category, QStringLiteral("02"));
+        EXPECT_EQ(goodsShown(), QStringList{QStringLiteral("T")});
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        EXPECT_EQ(goodsShown(), QStringList{QStringLiteral("AB")});
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
