@@ -36,6 +36,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     m_display->setCurrentIndex(int(StockRowFilter::NonZeroQuantity));
     optionsLayout()->addWidget(new QLabel(QStringLiteral("显示类型："), this));
     optionsLayout()->addWidget(m_display);
+    addGoodsFilter([this](int row) { return m_report->isGoodsRow(row); });
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &CurrentStockForm::openLedger);
     connect(addCommand(QStringLiteral("补货[&H]"), QStringLiteral("tbBH")), &QAction::triggered, this,

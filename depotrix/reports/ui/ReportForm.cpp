@@ -13,6 +13,7 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -22,6 +23,8 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -236,6 +239,34 @@ void ReportForm::useCategoryTree()
     });
 }
 
+void ReportForm::addGoodsFilter(std::function<bool(int row)> filtered)
+{
+    m_filtered = std::move(filtered);
+    m_filterField = new QComboBox(this);
+    fillSearchCombo(m_filterField, goodsSearchFields(m_dm.state().attributeLabels));
+    m_filterText = new QLineEdit(this);
+    m_options->addWidget(new QLabel(QStringLiteral("过滤："), this));
+    m_options->addWidget(m_filterField);
+    m_options->addWidget(m_filterText);
+    connect(m_filterField, &QComboBox::currentIndexChanged, m_filterText, &QLineEdit::clear);
+    connect(m_filterText, &QLineEdit::textChanged, this, &ReportForm::applyGoodsFilter);
+}
+
+void ReportForm::applyGoodsFilter()
+{
+    if (!m_filterText)
+        return;
+    const SearchFilter filter =
+        makeGoodsFilter(m_dm.state().attributeLabels, m_filterField->currentText(), m_filterText->text().trimmed());
+    QTableView *view = m_grid->view();
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        const auto field = [this, row](const QString &column) {
+            return m_table.hasField(column) ? m_table.value(row, column) : QVariant();
+        };
+        view->setRowHidden(row, m_filtered(row) && !filter.matches(field));
+    }
+}
+
 void ReportForm::compute()
 {
     if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
@@ -244,6 +275,7 @@ void ReportForm::compute()
     }
     BusyCursor busy;
     guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+    applyGoodsFilter();
 }
 
 void ReportForm::exportTable()

@@ -15,6 +15,7 @@ class QAction;
 class QBoxLayout;
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QToolBar;
 class QTreeWidget;
 
@@ -30,6 +31,8 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     QTreeWidget *categoryTree() const { return m_categoryTree; }
+    QComboBox *goodsFilterField() const { return m_filterField; }
+    QLineEdit *goodsFilterText() const { return m_filterText; }
     QAction *computeAction() const { return m_compute; }
     PeriodStockRequest request() const;
     // A report opened for another's row takes over its choices; a warehouse missing from the list
@@ -74,9 +77,13 @@ protected:
     // The goods categories as a tree beside the grid in place of the category box; choosing a node
     // computes the report for it.
     void useCategoryTree();
+    // The quick goods filter (过滤): a goods field and a text narrow the rows shown without computing
+    // again; rows for which `filtered` says no (a total row) always stay.
+    void addGoodsFilter(std::function<bool(int row)> filtered);
 
 private:
     void buildFilters(QBoxLayout *layout);
+    void applyGoodsFilter();
 
     DataModule &m_dm;
     CachedDataSet &m_table;
@@ -88,6 +95,9 @@ private:
     QComboBox *m_warehouse = nullptr;
     QComboBox *m_category = nullptr;
     QTreeWidget *m_categoryTree = nullptr;
+    QComboBox *m_filterField = nullptr;
+    QLineEdit *m_filterText = nullptr;
+    std::function<bool(int row)> m_filtered;
     QWidget *m_periodBox = nullptr;
     QWidget *m_categoryBox = nullptr;
     QWidget *m_warehouseBox = nullptr;

@@ -430,6 +430,38 @@ TEST_F(ReportFormsTest, ChoosingACategoryInTheTreeComputesTheStockReportsForIt)
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
+TEST_F(ReportFormsTest, TheQuickGoodsFilterNarrowsTheStockRowsShown)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, JP, QY_FLAG) values ('T', '锤子', 'CZ', 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('01', 'AB', '', 4, 40), ('01', 'T', '', 1, 5)"));
+    for (const char *item : {"KC_KCHZB", "KC_KCMXB"}) {
+        SCOPED_TRACE(item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(item));
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(form->goodsFilterField(), nullptr);
+        form->computeAction()->trigger();
+        CachedDataSet *table = form->grid()->dataSet();
+        const auto shown = [&] {
+            QStringList goods;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!form->grid()->view()->isRowHidden(row))
+                    goods << table->text(row, QStringLiteral("BM"));
+            return goods;
+        };
+        form->goodsFilterText()->setText(QStringLiteral("长"));
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "the total row stays";
+        form->computeAction()->trigger();
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "a new computation keeps it";
+        form->goodsFilterField()->setCurrentText(QStringLiteral("简拼"));
+        EXPECT_TRUE(form->goodsFilterText()->text().isEmpty()) << "another field starts a new filter";
+        EXPECT_EQ(shown().size(), 4);
+        form->goodsFilterText()->setText(QStringLiteral("cz"));
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("T"), QStringLiteral("合  计")}));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 {
     auto *form = openFromMenu<StockAlarmForm>(QStringLiteral("KC_KCBJ"));
