@@ -235,6 +235,18 @@ TEST_P(GoodsDetailReportTest, AnalysesOrderTheLinesOfOneGoodsWithinRights)
     EXPECT_EQ(rows(limited.goods(), {"BM"}), (QStringList{"A", "B", "C", "D"}));
     limited.loadGoods(QStringLiteral("tc"));
     EXPECT_EQ(rows(limited.goods(), {"BM", "MC"}), (QStringList{u("C|丙")}));
+
+    // ... or over the one field chosen, by its caption in either analysis's own list.
+    for (LinesAnalysisKind kind : {LinesAnalysisKind::PurchasePrice, LinesAnalysisKind::Destination}) {
+        GoodsLinesAnalysis analysis(db(), state, kind);
+        EXPECT_EQ(analysis.filterFields().size(), kind == LinesAnalysisKind::PurchasePrice ? 8 : 9);
+        analysis.loadGoods(QStringLiteral("T"), QStringLiteral("编码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList());
+        analysis.loadGoods(QStringLiteral("tc"), QStringLiteral("条码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList{"C"});
+        analysis.loadGoods(QStringLiteral("丙"), QStringLiteral("条码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList());
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsDetailReportTest);

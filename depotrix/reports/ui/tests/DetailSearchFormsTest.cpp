@@ -117,6 +117,17 @@ TEST_F(DetailSearchFormsTest, TheDestinationAnalysisListsTheLinesOfTheChosenGood
     form->computeAction()->trigger();
     ASSERT_EQ(form->analysis().lines().rowCount(), 1);
     EXPECT_EQ(form->analysis().lines().text(0, QStringLiteral("ID")), QStringLiteral("C1"));
+
+    // The filter's field: another choice starts afresh, and the text is sought in that field alone.
+    ASSERT_NE(form->filterField(), nullptr);
+    EXPECT_EQ(form->filterField()->currentText(), QStringLiteral("全部"));
+    form->filterField()->setCurrentText(QStringLiteral("名称"));
+    EXPECT_TRUE(form->filterEdit()->text().isEmpty());
+    form->filterEdit()->setText(QStringLiteral("TB"));
+    EXPECT_EQ(form->analysis().goods().rowCount(), 0);
+    form->filterField()->setCurrentText(QStringLiteral("条码"));
+    form->filterEdit()->setText(QStringLiteral("TB"));
+    EXPECT_EQ(form->analysis().goods().rowCount(), 1);
 }
 
 TEST_F(DetailSearchFormsTest, TheSearchFindsATransferAndOpensIt)
