@@ -225,9 +225,14 @@ QList<StockShare> CurrentStockReport::batches(const QString &warehouse, const QS
     return shares;
 }
 
+bool CurrentStockReport::mayAdjustBatch()
+{
+    return !lacksOtherRight(m_db, m_state, kAdjustRight, m_messages);
+}
+
 bool CurrentStockReport::mayAdjust(int row)
 {
-    if (!isGoodsRow(row) || lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+    if (!isGoodsRow(row) || !mayAdjustBatch())
         return false;
     if (m_view == CurrentStockView::Summary &&
         m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {

@@ -11,6 +11,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -120,6 +121,16 @@ void CurrentStockForm::showBatches()
         return;
     StockSharesDialog dialog(StockSharesDialog::Kind::Batches,
                              QStringLiteral("批号明细(仓库:") + t.text(row, QStringLiteral("CKMC")) + u')', shares, this);
+    // A batch is adjusted from its own row; the list is not read again afterwards.
+    dialog.grid()->setToolTip(QStringLiteral("双击－库存调整"));
+    connect(dialog.grid()->view(), &QAbstractItemView::doubleClicked, &dialog, [&, row](const QModelIndex &index) {
+        if (!index.isValid() || !m_report->mayAdjustBatch())
+            return;
+        StockAdjustmentDialog(m_dm, t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("CKMC")),
+                              t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")),
+                              dialog.table().text(index.row(), QStringLiteral("MC")), &dialog)
+            .exec();
+    });
     dialog.exec();
 }
 

@@ -9,6 +9,7 @@
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
+#include "depotrix/documents/ui/StockAdjustmentDialog.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
@@ -460,6 +461,45 @@ TEST_F(ReportFormsTest, TheQuickGoodsFilterNarrowsTheStockRowsShown)
         EXPECT_EQ(shown(), (QStringList{QStringLiteral("T"), QStringLiteral("合  计")}));
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, ADoubleClickInTheBatchDetailAdjustsThatBatch)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, CB_FLAG, QY_FLAG) values ('P', '药品', 'A', 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'P', 'B1', 5, 50), ('01', 'P', 'B2', 3, 30)"));
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    ASSERT_EQ(summary->grid()->dataSet()->text(0, QStringLiteral("BM")), QStringLiteral("P"));
+    summary->grid()->view()->setCurrentIndex(summary->grid()->view()->model()->index(0, 0));
+    // The batch list's second row opens the adjustment of batch B2 alone.
+    const auto adjustedBatches = [&](bool opens) {
+        QStringList batches;
+        QString hint;
+        answerModal<StockSharesDialog>([&](StockSharesDialog *list) {
+            hint = list->grid()->toolTip();
+            if (opens)
+                answerModal<StockAdjustmentDialog>([&](StockAdjustmentDialog *adjustment) {
+                    for (int row = 0; row < adjustment->adjustment().rows().rowCount(); ++row)
+                        batches << adjustment->adjustment().rows().text(row, QStringLiteral("PH"));
+                });
+            QTableView *view = list->grid()->view();
+            emit view->doubleClicked(view->model()->index(1, 0));
+        });
+        summary->showBatches();
+        EXPECT_EQ(hint, QStringLiteral("双击－库存调整"));
+        return batches;
+    };
+    EXPECT_EQ(adjustedBatches(true), QStringList{QStringLiteral("B2")});
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+
+    // Without the right 库存调整 the operator is told so and nothing opens.
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().otherRights = QStringLiteral("'SEE_CB'");
+    adjustedBatches(false);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("对不起，您没有["))) << messages.lastText().toStdString();
 }
 
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
