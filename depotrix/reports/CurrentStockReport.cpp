@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Field { CKBM, CKMC, BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, PH, KCSL, CBJJ, KCJE, HWBH, CB_FLAG, FieldCount };
+enum Field { CKBM, CKMC, BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, PH, KCSL, CBJJ, KCJE, HWBH, CB_FLAG, JP, FieldCount };
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
@@ -93,6 +93,7 @@ void CurrentStockReport::defineFields()
     number("KCJE", "库存金额");
     text("HWBH", "货位编号", true, 10);
     text("CB_FLAG", "", false, 0);
+    text("JP", "", false, 0);  // for the quick filter's 简拼
     m_table.setReadOnly(true);
     const QStringList relabelled = {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC")};
     const QStringList words = {QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称")};
@@ -123,7 +124,7 @@ void CurrentStockReport::compute(const CurrentStockRequest &request)
 
     SqlStatement statement;
     const QString goodsColumns =
-        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC");
+        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
     if (summary) {
         statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns +
                         QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1") +
@@ -162,6 +163,7 @@ void CurrentStockReport::compute(const CurrentStockRequest &request)
             row[f] = query.value(column++).toString();
         row[CB_FLAG] = query.value(14).toString();
         row[CKMC] = query.value(15).toString().trimmed();
+        row[JP] = query.value(16).toString();
         sums.addRow(row);
         m_totalValue += value;
         rows.append(row);
@@ -223,9 +225,14 @@ QList<StockShare> CurrentStockReport::batches(const QString &warehouse, const QS
     return shares;
 }
 
+bool CurrentStockReport::mayAdjustBatch()
+{
+    return !lacksOtherRight(m_db, m_state, kAdjustRight, m_messages);
+}
+
 bool CurrentStockReport::mayAdjust(int row)
 {
-    if (!isGoodsRow(row) || lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+    if (!isGoodsRow(row) || !mayAdjustBatch())
         return false;
     if (m_view == CurrentStockView::Summary &&
         m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {

@@ -75,6 +75,8 @@ public:
     // 库存调整 on a shown row: the right "KCTZ"; in the summary goods costed by batch are refused
     // with the message to adjust them by batch. True when the adjustment may open.
     bool mayAdjust(int row);
+    // 库存调整 of one batch from 批号明细: the right "KCTZ" (whose refusal tells).
+    bool mayAdjustBatch();
 
     TablePrintRequest printRequest() const;
 

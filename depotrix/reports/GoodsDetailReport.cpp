@@ -1,5 +1,7 @@
 #include "depotrix/reports/GoodsDetailReport.h"
 
+#include "depotrix/reports/AverageCost.h"
+
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -147,7 +149,7 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
         setUnlessZero(row, Quantity, quantity);
         setUnlessZero(row, Amount, amount);
         if (quantity > Decimal())
-            setUnlessZero(row, Price, (amount / quantity).rounded(m_state.priceDecimals));
+            setUnlessZero(row, Price, averageByAddingHalf(amount, quantity, m_state.priceDecimals));
         if (isOrderKind()) {
             setUnlessZero(row, Extra1, toDecimal(query.value(8), kQuantityScale));
             setUnlessZero(row, Extra2, toDecimal(query.value(9), kQuantityScale));

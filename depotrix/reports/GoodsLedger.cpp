@@ -3,6 +3,7 @@
 #include "depotrix/reports/AverageCost.h"
 #include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/PeriodStockEngine.h"
+#include "depotrix/reports/PeriodStockKinds.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -168,6 +169,8 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
     if (kind.onLines)
         statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
     statement.sql += QStringLiteral(" where Z.SH in ('T', 'Y')");
+    if (kind.onLines)
+        statement.sql += postedLinesOnly(traits.code, source);
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), m_start, m_request.to));
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
                                               QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
@@ -249,7 +252,6 @@ void GoodsLedger::balance(QList<QVariantList> &rows)
 
     QVariantList total(FieldCount);
     total[SORT] = kTotalSort;
-    total[RQ] = m_request.to;
     total[LX] = totalCaption();
     if (inQuantity > Decimal())
         total[RKSL] = QVariant::fromValue(inQuantity);
@@ -275,7 +277,7 @@ TablePrintRequest GoodsLedger::printRequest() const
     print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：") +
                        m_request.goods.name;
     print.headerAlignment = 0;
-    print.pageFooter = QStringLiteral("日期:") + dateText(m_start) + QStringLiteral("至") + dateText(m_request.to);
+    print.pageFooter = QStringLiteral("日期:") + dateText(m_request.from) + QStringLiteral("至") + dateText(m_request.to);
     print.paperNumber = 8;
     print.landscape = true;
     return print;

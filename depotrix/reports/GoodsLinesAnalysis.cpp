@@ -51,18 +51,25 @@ void GoodsLinesAnalysis::defineLines()
     applyCostHiding(m_lines, m_state);
 }
 
-void GoodsLinesAnalysis::loadGoods(const QString &text)
+QList<SearchField> GoodsLinesAnalysis::filterFields() const
+{
+    const auto &labels = m_state.attributeLabels;
+    if (isPriceAnalysis(m_kind))
+        return goodsSearchFields(labels);
+    return {{QStringLiteral("编码"), QStringLiteral("BM")}, {QStringLiteral("名称"), QStringLiteral("MC")},
+            {QStringLiteral("条码"), QStringLiteral("TM")}, {QStringLiteral("简拼"), QStringLiteral("JP")},
+            {QStringLiteral("货位编号"), QStringLiteral("HWBH")}, {labels[0], QStringLiteral("SX01")},
+            {labels[1], QStringLiteral("SX02")},         {labels[2], QStringLiteral("SX03")},
+            {labels[3], QStringLiteral("SX04")}};
+}
+
+void GoodsLinesAnalysis::loadGoods(const QString &text, const QString &field)
 {
     QString sql = QStringLiteral("select BM, MC, TM, SX01, SX02, HWBH from BM_SP where 1 = 1");
-    QVariantList params;
-    if (!text.isEmpty()) {
-        QStringList matches;
-        for (const char *column : {"BM", "MC", "TM", "JP", "HWBH", "SX01", "SX02", "SX03", "SX04"}) {
-            matches << m_db.dialect().likeExpression(QString::fromLatin1(column));
-            params << SqlDialect::containsPattern(text);
-        }
-        sql += QStringLiteral(" and (") + matches.join(QStringLiteral(" or ")) + u')';
-    }
+    const SqlCondition match = makeSearchFilter(filterFields(), field, text).toSql(m_db.dialect());
+    QVariantList params = match.params;
+    if (!match.sql.isEmpty())
+        sql += QStringLiteral(" and (") + match.sql + u')';
     if (isPriceAnalysis(m_kind))
         sql += QStringLiteral(" order by BM") + m_db.dialect().limitClause(kPriceAnalysisGoods);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/printing/TablePrint.h"
 
 #include <QDate>
@@ -24,9 +25,11 @@ public:
     CachedDataSet &goods() { return m_goods; }
     CachedDataSet &lines() { return m_lines; }
 
-    // The goods whose code, name, barcode, short spelling, location or attributes contain `text`
-    // (all for an empty text), in code order; the price analysis lists at most 50. Throws DbError.
-    void loadGoods(const QString &text);
+    // The fields the goods list is narrowed by, in the order the filter box offers them after "全部".
+    QList<SearchField> filterFields() const;
+    // The goods whose `field` (one of filterFields(); "全部": any of them) contains `text` (all for an
+    // empty text), in code order; the price analysis lists at most 50. Throws DbError.
+    void loadGoods(const QString &text, const QString &field = kSearchAll);
     // The lines of `goodsCode` dated `from` to `to`. Throws DbError.
     void compute(const QString &goodsCode, const QDate &from, const QDate &to);
     QString goodsCode() const { return m_goodsCode; }

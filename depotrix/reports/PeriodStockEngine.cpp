@@ -167,6 +167,8 @@ private:
         if (onLines)
             m_branches.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(source.lineTable);
         m_branches.sql += kAudited;
+        if (onLines)
+            m_branches.sql += postedLinesOnly(source.kind, goods);
         appendFragment(m_branches, dates);
         appendFragment(m_branches, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
                                                    QStringLiteral("Z.") + source.warehouseColumn));

@@ -37,3 +37,10 @@ const QList<PeriodStockSource> &periodStockSources()
     };
     return sources;
 }
+
+QString postedLinesOnly(const QString &kind, const QString &lines)
+{
+    if (kind != kindTraits(DocumentKind::Assembly).code)
+        return {};
+    return QStringLiteral(" and (%1.CB is null or upper(%1.CB) <> 'N')").arg(lines);
+}

@@ -44,3 +44,8 @@ struct PeriodStockSource {
 // The opening-stock source and the movement sources, in the order a pass reads them.
 const PeriodStockSource &openingStockSource();
 const QList<PeriodStockSource> &periodStockSources();
+
+// The condition that keeps a kind's lines (aliased `lines`) to those its audit posts: an assembly
+// leaves its components without stock keeping (costed "N") out of the stock, so the reports leave
+// them out too. Empty for every other kind; a split posts each of its lines.
+QString postedLinesOnly(const QString &kind, const QString &lines);

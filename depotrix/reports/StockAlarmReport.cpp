@@ -16,6 +16,13 @@ enum Field { SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, MIN_KC, MAX_KC, SL,
 
 constexpr int kQuantityScale = 4;
 
+// SQLite sums binary floating values (1.1 + 2.2 = 3.3000000000000003): rounded to the column's scale,
+// the sum compares with a limit as the exact decimals do.
+QString exactSum(const QString &column)
+{
+    return QStringLiteral("round(sum(%1), %2)").arg(column).arg(kQuantityScale);
+}
+
 } // namespace
 
 StockAlarmReport::StockAlarmReport(Database &db, const LoginState &state) : m_db(db), m_state(state)
@@ -67,8 +74,9 @@ void StockAlarmReport::compute(const QString &warehouse, const QString &category
     m_mode = mode;
     m_table.clearRows();
     SqlStatement statement{QStringLiteral("select S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.MIN_KC, "
-                                          "S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, sum(KCSL) as SL "
-                                          "from KC_KCDTB where 1 = 1"),
+                                          "S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, %1 as SL "
+                                          "from KC_KCDTB where 1 = 1")
+                               .arg(exactSum(QStringLiteral("KCSL"))),
                            {}};
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, warehouse, QStringLiteral("CKBM")));
     statement.sql += QStringLiteral(" group by SPBM) K on S.BM = K.SPBM where S.LB is not null and S.QY_FLAG = 'T'");

@@ -204,6 +204,21 @@ TEST_P(CurrentStockReportTest, AlarmsAgainstMinimumAndMaximum)
     EXPECT_EQ(alarm.printRequest().title, QStringLiteral("货品库存报警表-上限"));
 }
 
+TEST_P(CurrentStockReportTest, GoodsExactlyAtTheirLimitRaiseNoAlarm)
+{
+    // 1.1 + 2.2 is 3.3000000000000003 in binary floating point: exactly at a minimum of 3.3 and a
+    // maximum of 3.3, neither alarm may list it.
+    goods("E", "01", "A", "3.3", "3.3");
+    stock("01", "E", "E1", "1.1", "11");
+    stock("01", "E", "E2", "2.2", "22");
+    StockAlarmReport alarm(db(), state);
+    for (StockAlarmMode mode : {StockAlarmMode::BelowMinimum, StockAlarmMode::AboveMaximum}) {
+        alarm.compute(QStringLiteral("01"), QStringLiteral("01"), mode);
+        for (int r = 0; r < alarm.table().rowCount(); ++r)
+            EXPECT_NE(shown(alarm.table(), r, "SPBM"), QStringLiteral("E")) << alarm.qualifier().toStdString();
+    }
+}
+
 TEST_P(CurrentStockReportTest, AnOperatorWithoutTheCostRightSeesNoCostOrValue)
 {
     state.hideCosts = true;

@@ -107,6 +107,20 @@ TEST_P(GoodsDetailReportTest, StockInDetailPricesBlanksAndTotals)
               (QStringList{u("|合  计||3||20"), u("A|甲|个|3|3.33|10"), u("B|乙|个|||"), u("C|丙|箱|||10")}));
 }
 
+TEST_P(GoodsDetailReportTest, ThePriceIsRoundedOnceFromTheExactQuotient)
+{
+    // 1000.41 / 101 = 9.90504950...: 9.9050 at four places; rounding to six places first (9.905050)
+    // would carry it up to 9.9051.
+    state.priceDecimals = 4;
+    document("RKD", "R1", "2024-06-01", "01", "L1", {{"A", "101", "0", "1000.41"}});
+    document("CKD", "C1", "2024-06-02", "01", "L1", {{"A", "101", "0", "1000.41"}});
+    for (DetailKind kind : {DetailKind::StockIns, DetailKind::StockOuts}) {
+        GoodsDetailReport report(db(), state, kind);
+        const QString price = kind == DetailKind::StockIns ? QStringLiteral("RKDJ") : QStringLiteral("CKDJ");
+        EXPECT_EQ(detail(report, {}, {QStringLiteral("SPBM"), price}), (QStringList{u("|"), u("A|9.905")}));
+    }
+}
+
 TEST_P(GoodsDetailReportTest, WarehouseAndCategoryByPrefixTypeExactly)
 {
     document("RKD", "R1", "2024-06-01", "01", "L1", {{"A", "1", "0", "1"}, {"B", "2", "0", "2"}, {"C", "4", "0", "4"}});
@@ -221,6 +235,18 @@ TEST_P(GoodsDetailReportTest, AnalysesOrderTheLinesOfOneGoodsWithinRights)
     EXPECT_EQ(rows(limited.goods(), {"BM"}), (QStringList{"A", "B", "C", "D"}));
     limited.loadGoods(QStringLiteral("tc"));
     EXPECT_EQ(rows(limited.goods(), {"BM", "MC"}), (QStringList{u("C|丙")}));
+
+    // ... or over the one field chosen, by its caption in either analysis's own list.
+    for (LinesAnalysisKind kind : {LinesAnalysisKind::PurchasePrice, LinesAnalysisKind::Destination}) {
+        GoodsLinesAnalysis analysis(db(), state, kind);
+        EXPECT_EQ(analysis.filterFields().size(), kind == LinesAnalysisKind::PurchasePrice ? 8 : 9);
+        analysis.loadGoods(QStringLiteral("T"), QStringLiteral("编码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList());
+        analysis.loadGoods(QStringLiteral("tc"), QStringLiteral("条码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList{"C"});
+        analysis.loadGoods(QStringLiteral("丙"), QStringLiteral("条码"));
+        EXPECT_EQ(rows(analysis.goods(), {"BM"}), QStringList());
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsDetailReportTest);

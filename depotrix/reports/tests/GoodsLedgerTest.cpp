@@ -1,9 +1,11 @@
 #include "depotrix/reports/GoodsLedger.h"
 #include "depotrix/reports/LedgerCorrections.h"
+#include "depotrix/reports/LedgerRight.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
 #include "common/SqlValues.h"
+#include "depotrix/shell/session/LoginState.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -99,6 +101,16 @@ TEST_P(GoodsLedgerTest, RowsOfOneDayFollowTheKindsThenTheNumberAndLine)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+TEST_P(GoodsLedgerTest, ThePrintedLedgerShowsTheChosenPeriod)
+{
+    // No opening stock this year: the ledger reads from 1899-01-01, yet prints the period asked for.
+    insert(db(), {"RKD", "R1", QDate(2024, 5, 10), "01", {}, {}, {{"A", 10, 100}}});
+    GoodsLedger ledger(db(), state, messages);
+    ASSERT_TRUE(ledger.compute(request("A", "01")));
+    EXPECT_EQ(ledger.startDay(), QDate(1899, 1, 1));
+    EXPECT_EQ(ledger.printRequest().pageFooter, QStringLiteral("日期:2024-06-01至2024-06-30"));
+}
+
 struct LedgerCase {
     const char *name;
     QList<Document> documents;
@@ -117,7 +129,7 @@ QList<LedgerCase> ledgerCases()
          "A", {}, {"C1", ""},
          {{0, "CKSL", "2"}, {0, "JCSL", "8"}, {0, "JCJE", "80"}, {0, "CBJJ", "10"}, {-1, "RKSL", "10"},
           {-1, "RKJE", "100"}, {-1, "CKSL", "2"}, {-1, "CKJE", "20"}, {-1, "RKDJ", "10"}, {-1, "JCSL", "8"},
-          {-1, "RQ", "2024-06-30"}}},
+          {-1, "RQ", ""}}},
         {"a stocktake line of -2 and -20 is a decrease of 2 and 20",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"A", 5, 50}}},
           {"PDD", "D1", QDate(2024, 6, 3), "01", {}, {}, {{"A", -2, -20}}}},
@@ -308,5 +320,24 @@ TEST_P(GoodsLedgerTest, AnOperatorWithoutTheCostRightSeesNoPricesOrAmounts)
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsLedgerTest);
+
+TEST(LedgerRightTest, TheLedgersMenuRightOrNoMenuRightsAtAllOpenItFromAReport)
+{
+    const struct {
+        const char *login;
+        const char *menuRights;
+        bool may;
+    } cases[] = {
+        {"admin", "'KC_KCHZB'", true},       {"op", "", true},
+        {"op", "'KC_KCHZB','KC_TZ'", true}, {"op", "'KC_KCHZB'", false},
+        {"op", "'KC_TZX'", false},
+    };
+    for (const auto &c : cases) {
+        LoginState state;
+        state.currentLoginName = QString::fromLatin1(c.login);
+        state.menuRights = QString::fromLatin1(c.menuRights);
+        EXPECT_EQ(mayOpenLedgerFromReport(state), c.may) << c.login << ' ' << c.menuRights;
+    }
+}
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "depotrix/reports/CurrentStockReport.h"
+#include "depotrix/reports/GoodsLedger.h"
 #include "depotrix/reports/MovementReport.h"
 #include "depotrix/reports/StockAnalysisReport.h"
 
@@ -23,6 +25,8 @@ using namespace stockdocs;
 const QDate kYearEnd(2024, 12, 31);
 const QStringList kLeaves = {QStringLiteral("0101"), QStringLiteral("0102"), QStringLiteral("02")};
 const QStringList kGoods = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+// Labour: costed "N", a component of assemblies that keeps no stock.
+const QString kLabour = QStringLiteral("L");
 
 class PeriodStockInvariantTest : public testsupport::AccountSetTest {
 protected:
@@ -34,6 +38,10 @@ protected:
         state.priceDecimals = 2;
         for (const QString &code : kGoods)
             db().exec(QStringLiteral("insert into BM_SP (BM, MC) values (?, ?)"), {code, QStringLiteral("货") + code});
+        db().exec(QStringLiteral("insert into BM_SP (BM, MC, CB_FLAG) values (?, '工时', 'N')"), {kLabour});
+        // 0102 was disabled while it still holds stock.
+        db().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), "
+                                 "('0101', '一库', 1, 'T'), ('0102', '旧库', 1, 'F'), ('02', '分仓', 0, 'T')"));
         // Every audit posts, so every kind moves stock whatever the random order leaves in a row.
         posting.allowNegativeStock = true;
         posting.priceDecimals = state.priceDecimals;
@@ -114,6 +122,9 @@ protected:
             if (doc.kind == u"CLD" || doc.kind == u"ASS")
                 doc.headerGoods = randomLine(random);
             doc.lines = randomLines(random, doc.kind == u"PDD");
+            if (doc.kind == u"ASS" && random.bounded(2) == 0)
+                doc.lines.insert(random.bounded(int(doc.lines.size()) + 1),
+                                 Line{kLabour, random.bounded(1, 5), Decimal(random.bounded(1, 50)), {}, QStringLiteral("N")});
             save(doc, random.bounded(10) != 0);
         }
         all.commit();
@@ -177,8 +188,31 @@ TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
                 EXPECT_EQ(amounts.table().decimal(m, QStringLiteral("QM")), expected.second) << goods.toStdString();
                 EXPECT_FALSE(analysis.table().value(a, QStringLiteral("KCCY")).isValid()) << goods.toStdString();
             }
+            // The labour component never holds stock, so no report shows any.
+            EXPECT_TRUE(stock.value(kLabour).first.isZero());
+            for (int r = 0; r < analysis.table().rowCount(); ++r)
+                EXPECT_NE(analysis.table().text(r, QStringLiteral("SPBM")), kLabour);
+            for (const QString &goods : kGoods + QStringList{kLabour}) {
+                GoodsLedger ledger(db(), state, messages);
+                ASSERT_TRUE(ledger.compute({ledger.goods(goods), {}, warehouse, from, kYearEnd}));
+                EXPECT_EQ(ledger.closingQuantity(), stock.value(goods).first) << "ledger " << goods.toStdString();
+                EXPECT_EQ(ledger.closingAmount(), stock.value(goods).second) << "ledger " << goods.toStdString();
+            }
         }
     }
+    // The current stock of all warehouses, the disabled one's included, is the stock table's.
+    CurrentStockReport current(db(), state, messages, CurrentStockView::Summary);
+    current.compute({allCode(), allCode(), StockRowFilter::All});
+    QHash<QString, std::pair<Decimal, Decimal>> shown;
+    for (int r = 0; r < current.table().rowCount(); ++r)
+        if (current.isGoodsRow(r)) {
+            auto &sums = shown[current.table().text(r, QStringLiteral("BM"))];
+            sums.first += current.table().decimal(r, QStringLiteral("KCSL"));
+            sums.second += current.table().decimal(r, QStringLiteral("KCJE"));
+        }
+    const auto all = stockTable(QString());
+    for (const QString &goods : kGoods)
+        EXPECT_EQ(shown.value(goods), all.value(goods)) << "current stock " << goods.toStdString();
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

@@ -17,6 +17,7 @@ struct Line {
     Decimal quantity;
     Decimal amount;
     QString batch = {};  // PH
+    QString costing = {};  // CB: "N" for a component without stock keeping
 };
 
 struct Document {
@@ -47,8 +48,9 @@ inline void insert(Database &db, const Document &doc)
     }
     int xh = 0;
     for (const Line &line : doc.lines)
-        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE) values (?, ?, ?, ?, ?, ?)").arg(doc.kind),
-                {doc.id, ++xh, line.goods, line.batch, line.quantity.toString(), line.amount.toString()});
+        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE, CB) values (?, ?, ?, ?, ?, ?, ?)").arg(doc.kind),
+                {doc.id, ++xh, line.goods, line.batch, line.quantity.toString(), line.amount.toString(),
+                 line.costing.isEmpty() ? QVariant() : QVariant(line.costing)});
 }
 
 inline void clearAll(Database &db)

@@ -11,6 +11,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -30,11 +31,13 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
       m_openLedger(std::move(openLedger))
 {
     hidePeriod();
+    useCategoryTree();
     m_display = new QComboBox(this);
     m_display->addItems(stockRowFilterTexts());
     m_display->setCurrentIndex(int(StockRowFilter::NonZeroQuantity));
     optionsLayout()->addWidget(new QLabel(QStringLiteral("显示类型："), this));
     optionsLayout()->addWidget(m_display);
+    addGoodsFilter([this](int row) { return m_report->isGoodsRow(row); });
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &CurrentStockForm::openLedger);
     connect(addCommand(QStringLiteral("补货[&H]"), QStringLiteral("tbBH")), &QAction::triggered, this,
@@ -53,6 +56,10 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
+    addColumnLayout(m_report->view() == CurrentStockView::Summary ? QStringLiteral("FormKc001") : QStringLiteral("FormKc008"));
+    showPictureOnDoubleClick([this](int row) {
+        return m_report->isGoodsRow(row) ? m_report->table().text(row, QStringLiteral("BM")) : QString();
+    });
 }
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)
@@ -114,6 +121,16 @@ void CurrentStockForm::showBatches()
         return;
     StockSharesDialog dialog(StockSharesDialog::Kind::Batches,
                              QStringLiteral("批号明细(仓库:") + t.text(row, QStringLiteral("CKMC")) + u')', shares, this);
+    // A batch is adjusted from its own row; the list is not read again afterwards.
+    dialog.grid()->setToolTip(QStringLiteral("双击－库存调整"));
+    connect(dialog.grid()->view(), &QAbstractItemView::doubleClicked, &dialog, [&, row](const QModelIndex &index) {
+        if (!index.isValid() || !m_report->mayAdjustBatch())
+            return;
+        StockAdjustmentDialog(m_dm, t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("CKMC")),
+                              t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")),
+                              dialog.table().text(index.row(), QStringLiteral("MC")), &dialog)
+            .exec();
+    });
     dialog.exec();
 }
 

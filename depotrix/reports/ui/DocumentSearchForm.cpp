@@ -25,6 +25,7 @@ DocumentSearchForm::DocumentSearchForm(DataModule &dm, QWidget *parent)
 DocumentSearchForm::DocumentSearchForm(DataModule &dm, std::unique_ptr<DocumentSearch> search, QWidget *parent)
     : ReportForm(dm, search->table(), QStringLiteral("业务单据查找"), parent), m_dm(dm), m_search(std::move(search))
 {
+    startOnServerDay();
     hideCategory();
     m_kind = new QComboBox(this);
     guarded(m_dm.messages(), QStringLiteral("打开"), [this] {

@@ -19,6 +19,7 @@ DocumentSummaryForm::DocumentSummaryForm(DataModule &dm, SummaryKind kind, QWidg
 DocumentSummaryForm::DocumentSummaryForm(DataModule &dm, std::unique_ptr<DocumentSummaryReport> report, QWidget *parent)
     : ReportForm(dm, report->table(), report->caption(), parent), m_dm(dm), m_report(std::move(report))
 {
+    startOnServerDay();
     hideWarehouse();
     hideCategory();
     m_grouping = new QComboBox(this);

@@ -3,8 +3,10 @@
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/lookup/SearchCombo.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -20,9 +22,13 @@ GoodsAnalysisForm::GoodsAnalysisForm(DataModule &dm, std::unique_ptr<GoodsLinesA
     hideWarehouse();
     hideCategory();
     choosePeriod(QStringLiteral("今年"));
+    m_filterField = new QComboBox(this);
+    fillSearchCombo(m_filterField, m_analysis->filterFields());
     m_filter = new QLineEdit(this);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("过滤："), this));
+    optionsLayout()->addWidget(m_filterField);
     optionsLayout()->addWidget(m_filter);
+    connect(m_filterField, &QComboBox::currentIndexChanged, m_filter, &QLineEdit::clear);
     connect(m_filter, &QLineEdit::textChanged, this, &GoodsAnalysisForm::filterGoods);
     m_goodsGrid = new DataGrid(this);
     m_goodsGrid->setToolTip(QStringLiteral("双击查询"));
@@ -36,7 +42,7 @@ GoodsAnalysisForm::GoodsAnalysisForm(DataModule &dm, std::unique_ptr<GoodsLinesA
 
 void GoodsAnalysisForm::filterGoods(const QString &text)
 {
-    guarded(m_dm.messages(), QStringLiteral("过滤"), [this, &text] { m_analysis->loadGoods(text); });
+    guarded(m_dm.messages(), QStringLiteral("过滤"), [this, &text] { m_analysis->loadGoods(text, m_filterField->currentText()); });
 }
 
 void GoodsAnalysisForm::computeReport(const PeriodStockRequest &request)

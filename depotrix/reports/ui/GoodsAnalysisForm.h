@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
 
 // 进价分析表 and 出库流向表: a goods list narrowed by a text above the lines of the goods item chosen
@@ -16,6 +17,7 @@ public:
     GoodsLinesAnalysis &analysis() { return *m_analysis; }
     DataGrid *goodsGrid() const { return m_goodsGrid; }
     QLineEdit *filterEdit() const { return m_filter; }
+    QComboBox *filterField() const { return m_filterField; }
 
 protected:
     void computeReport(const PeriodStockRequest &request) override;
@@ -27,6 +29,7 @@ private:
 
     DataModule &m_dm;
     std::unique_ptr<GoodsLinesAnalysis> m_analysis;
+    QComboBox *m_filterField = nullptr;
     QLineEdit *m_filter = nullptr;
     DataGrid *m_goodsGrid = nullptr;
 };

@@ -45,6 +45,7 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
     }
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &GoodsDetailForm::editConditions);
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void GoodsDetailForm::editConditions()

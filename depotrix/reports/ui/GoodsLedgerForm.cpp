@@ -103,11 +103,12 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
 
 void GoodsLedgerForm::computeReport(const PeriodStockRequest &request)
 {
-    if (m_goods->currentIndex() < 0)
+    const LedgerGoods goods =
+        m_goods->currentIndex() < 0 ? LedgerGoods{} : m_ledger->goods(m_goods->currentData().toString());
+    if (goods.code.isEmpty()) {
+        m_dm.messages().warn(QStringLiteral("请先选择") + m_dm.state().goodsWord + u'！', QStringLiteral("提示："));
         return;
-    const LedgerGoods goods = m_ledger->goods(m_goods->currentData().toString());
-    if (goods.code.isEmpty())
-        return;
+    }
     m_ledger->compute({goods, m_batch->currentText(), request.warehouse, request.from, request.to});
 }
 

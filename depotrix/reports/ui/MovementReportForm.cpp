@@ -25,6 +25,7 @@ MovementReportForm::MovementReportForm(DataModule &dm, std::unique_ptr<MovementR
     }
     m_mode->button(int(MovementMode::Quantity))->setChecked(true);
     optionsLayout()->addWidget(box);
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void MovementReportForm::computeReport(const PeriodStockRequest &request)

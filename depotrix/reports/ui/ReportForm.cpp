@@ -3,20 +3,30 @@
 #include "depotrix/reports/ReportChoices.h"
 #include "depotrix/reports/ui/TableOutput.h"
 
+#include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,7 +120,9 @@ PeriodStockRequest ReportForm::request() const
     request.to = m_to->date();
     if (m_warehouse->currentIndex() >= 0)
         request.warehouse = m_warehouse->currentData().toString();
-    if (m_category->currentIndex() >= 0)
+    if (m_categoryTree)
+        request.category = m_categoryTree->currentItem() ? nodeData(m_categoryTree->currentItem()) : allCode();
+    else if (m_category->currentIndex() >= 0)
         request.category = m_category->currentData().toString();
     return request;
 }
@@ -123,7 +135,17 @@ void ReportForm::setPeriod(const QDate &from, const QDate &to)
 
 void ReportForm::setWarehouse(const QString &code)
 {
-    const int index = m_warehouse->findData(code);
+    int index = m_warehouse->findData(code);
+    if (index < 0 && code != allCode()) {
+        // A row's warehouse that the list leaves out (disabled since, or a sub-warehouse of a granted
+        // one): the report computes on that warehouse, never silently on another.
+        QString name;
+        guarded(m_dm.messages(), QStringLiteral("打开"), [&] {
+            name = m_dm.main().scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {code}).toString();
+        });
+        m_warehouse->addItem(name.isEmpty() ? code : name, code);
+        index = m_warehouse->count() - 1;
+    }
     if (index >= 0)
         m_warehouse->setCurrentIndex(index);
 }
@@ -163,10 +185,97 @@ void ReportForm::choosePeriod(const QString &name)
     m_period->setCurrentIndex(m_period->findText(name));
 }
 
+void ReportForm::startOnServerDay()
+{
+    m_from->setDate(m_to->date());
+}
+
+void ReportForm::showPictureOnDoubleClick(std::function<QString(int row)> goodsOfRow)
+{
+    m_grid->setToolTip(QStringLiteral("双击－显示图例(片)"));
+    connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, [this, goodsOfRow](const QModelIndex &index) {
+        if (index.isValid())
+            showGoodsPicture(m_dm, goodsOfRow(index.row()), QString(), this);
+    });
+}
+
+std::function<QString(int row)> ReportForm::goodsColumn(const QString &field) const
+{
+    return [this, field](int row) { return row < m_table.rowCount() ? m_table.text(row, field) : QString(); };
+}
+
+void ReportForm::addColumnLayout(const QString &layoutKey)
+{
+    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this, [this, layoutKey] {
+        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), layoutKey, {}, this);
+    });
+    guarded(m_dm.messages(), QStringLiteral("打开"),
+            [this, &layoutKey] { applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), layoutKey); });
+}
+
+void ReportForm::useCategoryTree()
+{
+    m_categoryBox->hide();
+    m_categoryTree = new QTreeWidget(this);
+    m_categoryTree->setHeaderHidden(true);
+    m_categoryTree->setMaximumWidth(220);
+    auto *box = qobject_cast<QBoxLayout *>(layout());
+    box->removeWidget(m_grid);
+    auto *beside = new QHBoxLayout;
+    beside->addWidget(m_categoryTree);
+    beside->addWidget(m_grid, 1);
+    box->addLayout(beside, 1);
+    const CategorySource categories = CategorySource::goodsCategories();
+    guarded(m_dm.messages(), QStringLiteral("打开"), [this, &categories] {
+        fillCategoryTree(m_categoryTree, m_dm.main(), categories, m_dm.state().goodsWord + QStringLiteral("类别"),
+                         TreeMode::Enabled);
+    });
+    connect(m_categoryTree, &QTreeWidget::currentItemChanged, this, [this, categories](QTreeWidgetItem *current) {
+        if (!current || isTreeFilling(m_categoryTree))
+            return;
+        guarded(m_dm.messages(), QStringLiteral("打开"),
+                [this, &categories] { expandCategory(m_categoryTree, m_dm.main(), categories, TreeMode::Enabled); });
+        compute();
+    });
+}
+
+void ReportForm::addGoodsFilter(std::function<bool(int row)> filtered)
+{
+    m_filtered = std::move(filtered);
+    m_filterField = new QComboBox(this);
+    fillSearchCombo(m_filterField, goodsSearchFields(m_dm.state().attributeLabels));
+    m_filterText = new QLineEdit(this);
+    m_options->addWidget(new QLabel(QStringLiteral("过滤："), this));
+    m_options->addWidget(m_filterField);
+    m_options->addWidget(m_filterText);
+    connect(m_filterField, &QComboBox::currentIndexChanged, m_filterText, &QLineEdit::clear);
+    connect(m_filterText, &QLineEdit::textChanged, this, &ReportForm::applyGoodsFilter);
+}
+
+void ReportForm::applyGoodsFilter()
+{
+    if (!m_filterText)
+        return;
+    const SearchFilter filter =
+        makeGoodsFilter(m_dm.state().attributeLabels, m_filterField->currentText(), m_filterText->text().trimmed());
+    QTableView *view = m_grid->view();
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        const auto field = [this, row](const QString &column) {
+            return m_table.hasField(column) ? m_table.value(row, column) : QVariant();
+        };
+        view->setRowHidden(row, m_filtered(row) && !filter.matches(field));
+    }
+}
+
 void ReportForm::compute()
 {
+    if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
+        m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), QStringLiteral("提示："));
+        return;
+    }
     BusyCursor busy;
     guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+    applyGoodsFilter();
 }
 
 void ReportForm::exportTable()

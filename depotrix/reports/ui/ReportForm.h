@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CachedDataSet;
 class DataGrid;
 class DataModule;
@@ -13,21 +15,28 @@ class QAction;
 class QBoxLayout;
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QToolBar;
+class QTreeWidget;
 
 // The window every period report is: a tool bar (汇总, 导出, 打印, 退出), the filters (period box,
 // from and to dates, warehouse and category) and the result grid with its two-row titles. A report
 // gives its table and its computation; the frame runs it with the hourglass, reports a failure as
-// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总.
+// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总, nor for a period
+// that ends before it starts (which it says).
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
     ReportForm(DataModule &dm, CachedDataSet &table, const QString &caption, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
+    QTreeWidget *categoryTree() const { return m_categoryTree; }
+    QComboBox *goodsFilterField() const { return m_filterField; }
+    QLineEdit *goodsFilterText() const { return m_filterText; }
     QAction *computeAction() const { return m_compute; }
     PeriodStockRequest request() const;
-    // A report opened for another's row takes over its choices.
+    // A report opened for another's row takes over its choices; a warehouse missing from the list
+    // joins it.
     void setPeriod(const QDate &from, const QDate &to);
     void setWarehouse(const QString &code);
 
@@ -57,9 +66,24 @@ protected:
     void enableWarehouse(bool on);
     // Chooses a named period of the period box, which sets the dates.
     void choosePeriod(const QString &name);
+    // Reports of one day's business open on the server date alone (the period box stays unchosen).
+    void startOnServerDay();
+    // A double click on a row shows the picture of the goods `goodsOfRow` names for it (none: nothing).
+    void showPictureOnDoubleClick(std::function<QString(int row)> goodsOfRow);
+    // The goods of a row read from one column of the table.
+    std::function<QString(int row)> goodsColumn(const QString &field) const;
+    // The operator's own column layout under `layoutKey`, applied now and changed through 表栏[&B].
+    void addColumnLayout(const QString &layoutKey);
+    // The goods categories as a tree beside the grid in place of the category box; choosing a node
+    // computes the report for it.
+    void useCategoryTree();
+    // The quick goods filter (过滤): a goods field and a text narrow the rows shown without computing
+    // again; rows for which `filtered` says no (a total row) always stay.
+    void addGoodsFilter(std::function<bool(int row)> filtered);
 
 private:
     void buildFilters(QBoxLayout *layout);
+    void applyGoodsFilter();
 
     DataModule &m_dm;
     CachedDataSet &m_table;
@@ -70,6 +94,10 @@ private:
     QDateEdit *m_to = nullptr;
     QComboBox *m_warehouse = nullptr;
     QComboBox *m_category = nullptr;
+    QTreeWidget *m_categoryTree = nullptr;
+    QComboBox *m_filterField = nullptr;
+    QLineEdit *m_filterText = nullptr;
+    std::function<bool(int row)> m_filtered;
     QWidget *m_periodBox = nullptr;
     QWidget *m_categoryBox = nullptr;
     QWidget *m_warehouseBox = nullptr;

@@ -13,9 +13,10 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 
+#include "depotrix/reports/LedgerRight.h"
+
 #include "depotrix/documents/ui/DocumentOpener.h"
 #include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include <QAction>
@@ -30,9 +31,7 @@ const QString kLedgerItem = QStringLiteral("KC_TZ");
 LedgerOpener ledgerOpener(MainWindow &window, DataModule &dm)
 {
     return [&window, &dm](const LedgerOpening &opening) {
-        const QAction *item = window.action(kLedgerItem);
-        const QString title = item ? item->text() : dm.state().goodsWord + QStringLiteral("进出流水帐");
-        if (lacksMenuRight(dm.main(), dm.state(), kLedgerItem, title, dm.messages()))
+        if (!mayOpenLedgerFromReport(dm.state()))
             return;
         window.runMenuItem(kLedgerItem);
         QMdiSubWindow *child = window.openChild(kLedgerItem);

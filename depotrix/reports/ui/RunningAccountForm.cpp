@@ -7,8 +7,6 @@
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
-#include "depotrix/shell/ui/grid/GridStyle.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -31,11 +29,8 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
     optionsLayout()->addWidget(m_partner);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &RunningAccountForm::editConditions);
-    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this,
-            &RunningAccountForm::editColumns);
     // The operator's own layout, which also shows the user-defined fields one has ticked.
-    guarded(m_dm.messages(), QStringLiteral("打开"),
-            [this] { applyGridStyle(*grid(), m_dm.main(), m_dm.state(), m_account->layoutKey()); });
+    addColumnLayout(m_account->layoutKey());
     grid()->setToolTip(QStringLiteral("双击－打开单据"));
     connect(grid()->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
 }
@@ -50,11 +45,6 @@ void RunningAccountForm::editConditions()
     ConditionDialog dialog(m_dm, m_account->reportKey(), std::nullopt, this, m_account->userFields());
     if (dialog.exec() == QDialog::Accepted)
         setConditions(dialog.items(), dialog.conditions());
-}
-
-void RunningAccountForm::editColumns()
-{
-    showGridLayoutDialog(*grid(), m_dm.main(), m_dm.state(), m_dm.messages(), m_account->layoutKey(), {}, this);
 }
 
 void RunningAccountForm::setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions)

@@ -26,8 +26,6 @@ public:
     void setDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
     void setConditions(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions);
     void editConditions();
-    // "表栏[&B]": the operator's captions, widths and shown columns of the grid.
-    void editColumns();
     void openRow(int row);
 
 protected:

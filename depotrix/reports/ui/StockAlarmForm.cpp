@@ -15,6 +15,7 @@ StockAlarmForm::StockAlarmForm(DataModule &dm, std::unique_ptr<StockAlarmReport>
     : ReportForm(dm, report->table(), report->caption(), parent), m_report(std::move(report))
 {
     hidePeriod();
+    useCategoryTree();
     m_mode = new QButtonGroup(this);
     const QStringList texts = {QStringLiteral("下限报警"), QStringLiteral("上限报警")};
     for (int i = 0; i < texts.size(); ++i) {
@@ -23,6 +24,8 @@ StockAlarmForm::StockAlarmForm(DataModule &dm, std::unique_ptr<StockAlarmReport>
         optionsLayout()->addWidget(button);
     }
     m_mode->button(int(StockAlarmMode::BelowMinimum))->setChecked(true);
+    addColumnLayout(QStringLiteral("FormKc003"));
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void StockAlarmForm::computeReport(const PeriodStockRequest &request)

@@ -43,6 +43,7 @@ StockAnalysisForm::StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalys
     optionsLayout()->addWidget(box);
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &StockAnalysisForm::openLedger);
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void StockAnalysisForm::openLedger()

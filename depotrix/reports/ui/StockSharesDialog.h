@@ -15,6 +15,7 @@ public:
     enum class Kind { Distribution, Batches };
     StockSharesDialog(Kind kind, const QString &caption, const QList<StockShare> &shares, QWidget *parent = nullptr);
     CachedDataSet &table() { return m_table; }
+    DataGrid *grid() const { return m_grid; }
 
 private:
     CachedDataSet m_table;

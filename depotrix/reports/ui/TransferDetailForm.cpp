@@ -17,6 +17,7 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, QWidget *parent)
 TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferDetailReport> report, QWidget *parent)
     : ReportForm(dm, report->table(), report->caption(), parent), m_dm(dm), m_report(std::move(report))
 {
+    startOnServerDay();
     hideWarehouse();
     m_source = new QComboBox(this);
     m_target = new QComboBox(this);
@@ -32,6 +33,7 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
     optionsLayout()->addWidget(m_source);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
     optionsLayout()->addWidget(m_target);
+    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
 }
 
 void TransferDetailForm::computeReport(const PeriodStockRequest &request)

@@ -179,8 +179,11 @@ QString printValueText(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return Decimal::fromDouble(value.toDouble()).toString();
-    case QMetaType::QDateTime:
-        return dateTimeText(value.toDateTime());
+    case QMetaType::QDateTime: {
+        // Documents keep a date alone as a date-time at midnight: it prints as the date it is.
+        const QDateTime moment = value.toDateTime();
+        return moment.time() == QTime(0, 0) ? dateText(moment.date()) : dateTimeText(moment);
+    }
     case QMetaType::QDate:
         return dateText(value.toDate());
     default:

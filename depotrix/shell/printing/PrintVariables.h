@@ -26,5 +26,6 @@ struct PrintVariableContext {
 // password), keyed by the document's own codes; anything else is kEmptyVariable. Database errors are thrown.
 QString getPrintVariable(const PrintVariableContext &context, const QString &name);
 
-// Text of a printed value: numbers in their shortest decimal form, dates as "yyyy-MM-dd HH:mm:ss".
+// Text of a printed value: numbers in their shortest decimal form, date-times as "yyyy-MM-dd HH:mm:ss"
+// and dates (a date-time at midnight included) as "yyyy-MM-dd".
 QString printValueText(const QVariant &value);

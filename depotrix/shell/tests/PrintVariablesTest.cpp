@@ -134,6 +134,15 @@ TEST_P(PrintVariablesTest, FieldsOfTheDocumentAndItsCodes)
         EXPECT_EQ(variable(QString::fromUtf8(c.name)), QString::fromUtf8(c.value)) << c.name;
 }
 
+TEST(PrintValueText, ADateAlonePrintsAsADate)
+{
+    const QDate day(2026, 12, 14);
+    EXPECT_EQ(printValueText(QDateTime(day, QTime(0, 0))), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(printValueText(day), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(printValueText(QDateTime(day, QTime(22, 30))), QStringLiteral("2026-12-14 22:30:00"));
+    EXPECT_EQ(printValueText(QDateTime(day, QTime(0, 0, 1))), QStringLiteral("2026-12-14 00:00:01"));
+}
+
 TEST_P(PrintVariablesTest, TemplatesCannotRunSqlOrReadSecrets)
 {
     const char *refused[] = {

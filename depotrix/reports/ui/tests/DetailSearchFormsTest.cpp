@@ -117,6 +117,17 @@ TEST_F(DetailSearchFormsTest, TheDestinationAnalysisListsTheLinesOfTheChosenGood
     form->computeAction()->trigger();
     ASSERT_EQ(form->analysis().lines().rowCount(), 1);
     EXPECT_EQ(form->analysis().lines().text(0, QStringLiteral("ID")), QStringLiteral("C1"));
+
+    // The filter's field: another choice starts afresh, and the text is sought in that field alone.
+    ASSERT_NE(form->filterField(), nullptr);
+    EXPECT_EQ(form->filterField()->currentText(), QStringLiteral("全部"));
+    form->filterField()->setCurrentText(QStringLiteral("名称"));
+    EXPECT_TRUE(form->filterEdit()->text().isEmpty());
+    form->filterEdit()->setText(QStringLiteral("TB"));
+    EXPECT_EQ(form->analysis().goods().rowCount(), 0);
+    form->filterField()->setCurrentText(QStringLiteral("条码"));
+    form->filterEdit()->setText(QStringLiteral("TB"));
+    EXPECT_EQ(form->analysis().goods().rowCount(), 1);
 }
 
 TEST_F(DetailSearchFormsTest, TheSearchFindsATransferAndOpensIt)
@@ -231,14 +242,18 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
     for (const char *shown : {"出库记录(仓库:总仓", "螺母)", "C1", "制表日期："})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 
-    const QString workbook = folder.filePath(QStringLiteral("record.xlsx"));
+    // The dialog opens in the exchange folder on the proposed name, which is taken as it stands: a
+    // file chosen in another folder could lose to the name the dialog selects again once it has read
+    // its own folder (and the export would land in that folder, the home folder without a setting).
+    dm.state().inOutPath = folder.path();
+    const QString workbook = folder.filePath(QStringLiteral("出库记录.xlsx"));
     QString proposed;
     answerModal<QFileDialog>([&](QFileDialog *save) {
         proposed = save->selectedFiles().value(0);
-        acceptFileName(save, workbook);
+        static_cast<QDialog *>(save)->accept();
     });
     dialog.exportTable();
-    EXPECT_EQ(QFileInfo(proposed).completeBaseName(), QStringLiteral("出库记录")) << proposed.toStdString();
+    EXPECT_EQ(proposed, workbook);
     const SheetData sheet = readSheet(workbook);
     ASSERT_FALSE(sheet.columns.isEmpty());
     EXPECT_EQ(sheet.columns.first(), QStringLiteral("出库记录"));

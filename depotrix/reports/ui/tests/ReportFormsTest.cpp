@@ -5,10 +5,15 @@
 #include "depotrix/reports/ui/StockSharesDialog.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
+#include "depotrix/reports/ui/TransferDetailForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
+#include "depotrix/documents/ui/StockAdjustmentDialog.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
+#include "depotrix/masterdata/ui/GoodsPictureDialog.h"
+#include "depotrix/shell/ui/grid/GridLayoutDialog.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "depotrix/masterdata/ui/GoodsPickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -29,6 +34,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +219,287 @@ TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)
                   QStringLiteral("01"));
     }
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ReportFormsTest, TheLedgerOfAStockRowComputesOnTheRowsWarehouse)
+{
+    // 02 was disabled while it still holds 7; 0101 sits under 01.
+    dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '旧仓', 0, 'F'), ('0101', '一库', 1, 'T')"));
+    insert(dm.main(), {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", 7, 70}}});
+    insert(dm.main(), {"RKD", "R3", QDate::currentDate(), "0101", {}, {}, {{"A", 3, 30}}});
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('02', 'A', '', 7, 70), ('0101', 'A', '', 3, 30)"));
+    const auto ledgerOfRow = [this](CurrentStockForm *form, const QString &warehouse) -> GoodsLedger * {
+        CachedDataSet *table = form->grid()->dataSet();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->text(r, QStringLiteral("CKBM")) == warehouse) {
+                form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(r, 0));
+                form->openLedger();
+                QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
+                return child ? &qobject_cast<GoodsLedgerForm *>(child->widget())->ledger() : nullptr;
+            }
+        ADD_FAILURE() << "no row of " << warehouse.toStdString();
+        return nullptr;
+    };
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    GoodsLedger *ledger = ledgerOfRow(summary, QStringLiteral("02"));
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->lastRequest().warehouse, QStringLiteral("02"));
+    EXPECT_EQ(ledger->closingQuantity(), Decimal(7));
+
+    // An operator with right on 01 chooses 01 and opens the ledger of the 0101 row.
+    for (const char *item : {"KC_TZ", "KC_KCHZB"})
+        window->openChild(QString::fromLatin1(item))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().warehouseRights = QStringLiteral("'01'");
+    dm.state().menuRights = QStringLiteral("'KC_KCHZB','KC_TZ'");
+    window->applyMenuRights();
+    summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->setWarehouse(QStringLiteral("01"));
+    summary->computeAction()->trigger();
+    ledger = ledgerOfRow(summary, QStringLiteral("0101"));
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->lastRequest().warehouse, QStringLiteral("0101"));
+    EXPECT_EQ(ledger->closingQuantity(), Decimal(3));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, WithoutTheLedgersMenuRightLedgerDoesNothingAndSaysNothing)
+{
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'A', '', 10, 100)"));
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().warehouseRights = QStringLiteral("'01'");
+    dm.state().menuRights = QStringLiteral("'KC_KCHZB'");
+    window->applyMenuRights();
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    summary->grid()->view()->setCurrentIndex(summary->grid()->view()->model()->index(0, 0));
+    summary->openLedger();
+    EXPECT_EQ(window->openChild(QStringLiteral("KC_TZ")), nullptr);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, ReportsOfOneDaysBusinessOpenOnTheServerDate)
+{
+    dm.state().serverDate = QDate(2026, 12, 14);
+    for (const char *item : {"KC_DBMXB", "DH_HZB", "SG_HZB", "RK_HZB", "CK_HZB", "CX_FindDJ"}) {
+        SCOPED_TRACE(item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->request().from, QDate(2026, 12, 14));
+        EXPECT_EQ(form->request().to, QDate(2026, 12, 14));
+    }
+}
+
+TEST_F(ReportFormsTest, AReportThatCannotComputeSaysWhy)
+{
+    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(analysis, nullptr);
+    analysis->setPeriod(QDate(2026, 12, 14), QDate(2026, 12, 1));
+    analysis->computeAction()->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("截止日期不能早于起始日期！"));
+    EXPECT_EQ(analysis->grid()->dataSet()->rowCount(), 0);
+
+    messages.messages.clear();
+    auto *ledger = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
+    ASSERT_NE(ledger, nullptr);
+    ledger->computeAction()->trigger();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先选择货品！"));
+}
+
+TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
+{
+    dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '分仓', 0, 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'A', '', 10, 100)"));
+    insert(dm.main(), {"DBD", "T1", QDate::currentDate(), "01", "02", {}, {{"A", 1, 10}}});
+    const struct {
+        const char *item;
+        const char *goodsField;
+        const char *goods;
+    } reports[] = {{"KC_KCFX", "SPBM", "A"}, {"KC_ZJBDB", "SPBM", "A"},  {"KC_KCHZB", "BM", "A"},   {"KC_KCMXB", "BM", "A"},
+                   {"KC_KCBJ", "SPBM", "AB"}, {"KC_DBMXB", "SPBM", "A"}, {"RK_MXB", "SPBM", "A"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->grid()->toolTip(), QStringLiteral("双击－显示图例(片)"));
+        if (auto *transfers = qobject_cast<TransferDetailForm *>(form))
+            transfers->sourceBox()->setCurrentIndex(transfers->sourceBox()->findData(QStringLiteral("01")));
+        form->computeAction()->trigger();
+        CachedDataSet *table = form->grid()->dataSet();
+        const auto pictureOfRow = [form](int row) {
+            QString shown;
+            QObject guard;
+            QTimer::singleShot(0, &guard, [&shown] {
+                if (auto *dialog = qobject_cast<GoodsPictureDialog *>(QApplication::activeModalWidget())) {
+                    shown = dialog->pictures().goodsCode();
+                    dialog->reject();
+                }
+            });
+            QTableView *view = form->grid()->view();
+            emit view->doubleClicked(view->model()->index(row, 0));
+            return shown;
+        };
+        int goodsRow = -1;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->text(row, QString::fromLatin1(r.goodsField)) == QString::fromLatin1(r.goods))
+                goodsRow = row;
+        ASSERT_GE(goodsRow, 0);
+        EXPECT_EQ(pictureOfRow(goodsRow), QString::fromLatin1(r.goods));
+        // The total row names no goods.
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->text(row, QString::fromLatin1(r.goodsField)) == QStringLiteral("合  计") ||
+                table->text(row, QString::fromLatin1(r.goodsField)).isEmpty())
+                EXPECT_EQ(pictureOfRow(row), QString());
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, TheStockReportsKeepTheOperatorsColumnLayout)
+{
+    dm.state().currentUserCode = QStringLiteral("001");
+    const struct {
+        const char *item;
+        const char *key;
+    } reports[] = {{"KC_KCHZB", "FormKc001"}, {"KC_KCMXB", "FormKc008"}, {"KC_KCBJ", "FormKc003"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        QAction *columns = form->findChild<QAction *>(QStringLiteral("tbBL"));
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(columns->text(), QStringLiteral("表栏[&B]"));
+        // The first column renamed and saved: stored under the report's own key, shown when it opens again.
+        answerModal<GridLayoutDialog>([](GridLayoutDialog *dialog) {
+            CachedDataSet &rows = dialog->editor().rows();
+            rows.setValue(0, QStringLiteral("DisplayName_New"), QStringLiteral("自定栏"));
+            dialog->saveButton()->click();
+            dialog->accept();
+        });
+        columns->trigger();
+        EXPECT_EQ(dm.main().scalar(QStringLiteral("select DisplayName_New from GG_TB_GS where BBName = ? and XH = 0"),
+                                   {QString::fromLatin1(r.key)}).toString(),
+                  QStringLiteral("自定栏"));
+        window->openChild(QString::fromLatin1(r.item))->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->grid()->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("自定栏"));
+    }
+}
+
+TEST_F(ReportFormsTest, ChoosingACategoryInTheTreeComputesTheStockReportsForIt)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SPLB (BM, MC, FL, CC, QY_FLAG) values ('01', '五金', '*', 1, 'T'), "
+                                  "('02', '工具', '*', 1, 'T')"));
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('T', '锤子', '02', 9, 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('01', 'AB', '', 4, 40), ('01', 'T', '', 1, 5)"));
+    const struct {
+        const char *item;
+        const char *goodsField;
+    } reports[] = {{"KC_KCHZB", "BM"}, {"KC_KCMXB", "BM"}, {"KC_KCBJ", "SPBM"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
+        ASSERT_NE(form, nullptr);
+        QTreeWidget *tree = form->categoryTree();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("货品类别"));
+        CachedDataSet *table = form->grid()->dataSet();
+        EXPECT_EQ(table->rowCount(), 0) << "nothing is computed before a choice";
+        const auto goodsShown = [&] {
+            QStringList goods;
+            for (int row = 0; row < table->rowCount(); ++row)
+                goods << table->text(row, QString::fromLatin1(r.goodsField));
+            goods.removeAll(QStringLiteral("合  计"));
+            return goods;
+        };
+        QTreeWidgetItem *tools = tree->topLevelItem(0)->child(1);
+        ASSERT_NE(tools, nullptr);
+        tree->setCurrentItem(tools);
+        EXPECT_EQ(form->request().category, QStringLiteral("02"));
+        EXPECT_EQ(goodsShown(), QStringList{QStringLiteral("T")});
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        EXPECT_EQ(goodsShown(), QStringList{QStringLiteral("AB")});
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, TheQuickGoodsFilterNarrowsTheStockRowsShown)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, JP, QY_FLAG) values ('T', '锤子', 'CZ', 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'A', '', 10, 100), ('01', 'AB', '', 4, 40), ('01', 'T', '', 1, 5)"));
+    for (const char *item : {"KC_KCHZB", "KC_KCMXB"}) {
+        SCOPED_TRACE(item);
+        auto *form = openFromMenu<ReportForm>(QString::fromLatin1(item));
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(form->goodsFilterField(), nullptr);
+        form->computeAction()->trigger();
+        CachedDataSet *table = form->grid()->dataSet();
+        const auto shown = [&] {
+            QStringList goods;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!form->grid()->view()->isRowHidden(row))
+                    goods << table->text(row, QStringLiteral("BM"));
+            return goods;
+        };
+        form->goodsFilterText()->setText(QStringLiteral("长"));
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "the total row stays";
+        form->computeAction()->trigger();
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "a new computation keeps it";
+        form->goodsFilterField()->setCurrentText(QStringLiteral("简拼"));
+        EXPECT_TRUE(form->goodsFilterText()->text().isEmpty()) << "another field starts a new filter";
+        EXPECT_EQ(shown().size(), 4);
+        form->goodsFilterText()->setText(QStringLiteral("cz"));
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("T"), QStringLiteral("合  计")}));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(ReportFormsTest, ADoubleClickInTheBatchDetailAdjustsThatBatch)
+{
+    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, CB_FLAG, QY_FLAG) values ('P', '药品', 'A', 'T')"));
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
+                                  "('01', 'P', 'B1', 5, 50), ('01', 'P', 'B2', 3, 30)"));
+    auto *summary = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(summary, nullptr);
+    summary->computeAction()->trigger();
+    ASSERT_EQ(summary->grid()->dataSet()->text(0, QStringLiteral("BM")), QStringLiteral("P"));
+    summary->grid()->view()->setCurrentIndex(summary->grid()->view()->model()->index(0, 0));
+    // The batch list's second row opens the adjustment of batch B2 alone.
+    const auto adjustedBatches = [&](bool opens) {
+        QStringList batches;
+        QString hint;
+        answerModal<StockSharesDialog>([&](StockSharesDialog *list) {
+            hint = list->grid()->toolTip();
+            if (opens)
+                answerModal<StockAdjustmentDialog>([&](StockAdjustmentDialog *adjustment) {
+                    for (int row = 0; row < adjustment->adjustment().rows().rowCount(); ++row)
+                        batches << adjustment->adjustment().rows().text(row, QStringLiteral("PH"));
+                });
+            QTableView *view = list->grid()->view();
+            emit view->doubleClicked(view->model()->index(1, 0));
+        });
+        summary->showBatches();
+        EXPECT_EQ(hint, QStringLiteral("双击－库存调整"));
+        return batches;
+    };
+    EXPECT_EQ(adjustedBatches(true), QStringList{QStringLiteral("B2")});
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+
+    // Without the right 库存调整 the operator is told so and nothing opens.
+    dm.state().currentLoginName = QStringLiteral("op");
+    dm.state().otherRights = QStringLiteral("'SEE_CB'");
+    adjustedBatches(false);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("对不起，您没有["))) << messages.lastText().toStdString();
 }
 
 TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
