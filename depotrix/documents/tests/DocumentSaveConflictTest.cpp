@@ -1,4 +1,5 @@
 #include "depotrix/documents/tests/DocumentFixture.h"
+#include "depotrix/shell/data/RowWriter.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -86,6 +87,31 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
     ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
     ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
     EXPECT_EQ(storedQuantities(), QStringLiteral("1:9 2:2"));
+}
+
+TEST_P(DocumentSaveConflictTest, TheSecondRemarkOnAnAuditedDocumentIsRefused)
+{
+    documentstest::FlagOnlyAuditor auditor;
+    auto s = session(DocumentKind::StockIn, &auditor);
+    saveStockIn(*s, kNumber);
+    ASSERT_TRUE(s->audit());
+    ASSERT_EQ(other->open(kNumber), Open::Opened);
+    s->setRemark(QStringLiteral("已到货"));
+    other->setRemark(QStringLiteral("未到货"));
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+
+    EXPECT_FALSE(other->save(Save::Explicit));
+    EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage());
+    const auto storedRemark = [&] { return db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(); };
+    EXPECT_EQ(storedRemark(), QStringLiteral("已到货"));
+
+    // The operator's own second remark, and the other's after reopening, are saved.
+    s->setRemark(QStringLiteral("已到货，已验收"));
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    ASSERT_EQ(other->open(kNumber), Open::Opened);
+    other->setRemark(QStringLiteral("未到货"));
+    ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
+    EXPECT_EQ(storedRemark(), QStringLiteral("未到货"));
 }
 
 TEST_P(DocumentSaveConflictTest, SavingFiveThousandUnchangedLinesWritesNoLine)

@@ -379,6 +379,14 @@ QString CachedDataSet::displayText(int row, int field) const
     }
 }
 
+QVariant CachedDataSet::originalValue(int row, const QString &name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw std::out_of_range("no field " + name.toStdString());
+    return m_rows.at(row).original.at(f);
+}
+
 void CachedDataSet::setValue(int row, int field, const QVariant &value)
 {
     Row &r = m_rows[row];

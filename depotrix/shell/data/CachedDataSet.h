@@ -146,6 +146,8 @@ public:
     // The held value itself, not a copy, for walks that read many rows (valid until the rows change).
     const QVariant &valueAt(int row, int field) const { return m_rows.at(row).values.at(field); }
     QString text(int row, const QString &name) const;       // null gives ""
+    // The value as last loaded or applied (a write of one's own names the row by it).
+    QVariant originalValue(int row, const QString &name) const;
     Decimal decimal(int row, const QString &name) const;    // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;
