@@ -54,6 +54,28 @@ QString SqlDialect::columnType(ColumnKind kind, int width, int decimals) const
     return {};
 }
 
+QString SqlDialect::holdsValue(const QString &column, ColumnKind kind) const
+{
+    const bool lite = m_engine == Engine::SQLite;
+    switch (kind) {
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        // The columns themselves compare without regard to case; a change of case is a change too.
+        return lite ? column + QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral("CAST(%1 AS text) = ?").arg(column);
+    case ColumnKind::Number:
+        return lite ? QStringLiteral("round(%1, 6) = CAST(? AS REAL)").arg(column) : column + QStringLiteral(" = ?");
+    case ColumnKind::DateTime:
+        // An older row may hold a date alone; it reads as that day's midnight.
+        return lite ? QStringLiteral("datetime(%1) = ?").arg(column) : column + QStringLiteral(" = ?");
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+    case ColumnKind::Blob:
+    case ColumnKind::AutoIncrement:
+        break;
+    }
+    return column + QStringLiteral(" = ?");
+}
+
 QString SqlDialect::likeExpression(const QString &column) const
 {
     // SQLite's LIKE already ignores ASCII case; on PostgreSQL citext columns do, and ILIKE covers

@@ -23,6 +23,10 @@ public:
     QString limitClause(int rows, int offset = 0) const;
     // Column type for CREATE TABLE. Text columns compare without regard to letter case on both engines.
     QString columnType(ColumnKind kind, int width = 0, int decimals = 0) const;
+    // "the column still holds the bound value", exactly and for a value that is not null (a null one
+    // is "IS NULL"): text with its letter case, a number as the exact decimal that was read (SQLite
+    // keeps REAL, read back rounded to six places), a date-time to the second. `column` is quoted.
+    QString holdsValue(const QString &column, ColumnKind kind) const;
     // Case-insensitive LIKE with '\' as the escape character, e.g. "BM LIKE ? ESCAPE '\'".
     QString likeExpression(const QString &column) const;
     // "INSERT INTO table (columns) VALUES (?, ...)" that does nothing when a row with the same key

@@ -1,5 +1,6 @@
 #include "depotrix/accounts/options/AccountSetOptions.h"
 
+#include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
@@ -7,6 +8,7 @@
 #include "common/MessageSink.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -19,8 +21,18 @@ bool flagValue(const QString &text)
 }
 
 // Writes the values into the one row of a table without a key, adding the row when there is none.
-void writeSingleRow(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
+// `stored`: the row's values as read (empty: there was no row); the row must still hold them, so a
+// save another administrator made since is not undone.
+void writeSingleRow(Database &db, const QString &table, const QStringList &columns, const QVariantList &values,
+                    const QVariantList &stored)
 {
+    if (!stored.isEmpty()) {
+        QList<RowWriter::Held> held;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            held.append({columns[i], ColumnKind::Text, stored[i]});
+        RowWriter(db, table).update(columns, values, held);
+        return;
+    }
     QStringList sets;
     for (const QString &column : columns)
         sets << db.dialect().quoteIdentifier(column) + QStringLiteral(" = ?");
@@ -34,6 +46,21 @@ void writeSingleRow(Database &db, const QString &table, const QStringList &colum
                 .arg(quotedTable, quoted.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
             values);
 }
+
+// The values of a query's first row, nothing when there is none.
+QVariantList firstRow(QSqlQuery &query)
+{
+    QVariantList values;
+    if (query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i);
+    query.finish();
+    return values;
+}
+
+const QStringList kSystemColumns{QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"),
+                                 QStringLiteral("ALLOW_FKC"), QStringLiteral("GOODS_NAME")};
+const QStringList kCaptionColumns{QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04")};
 
 } // namespace
 
@@ -129,21 +156,20 @@ void AccountSetOptions::watchTypeChanges()
 void AccountSetOptions::load(Database &db)
 {
     general = {};
-    QSqlQuery system = db.exec(QStringLiteral("SELECT DWMC, DWJC, DZ, DH, ALLOW_FKC, GOODS_NAME FROM GG_XTBL"));
-    if (system.next()) {
-        general.fullName = system.value(0).toString();
-        general.shortName = system.value(1).toString();
-        general.address = system.value(2).toString();
-        general.phone = system.value(3).toString();
-        general.allowNegativeStock = flagValue(system.value(4).toString());
-        general.goodsWord = system.value(5).toString();
+    QSqlQuery system = db.exec(QStringLiteral("SELECT %1 FROM GG_XTBL").arg(kSystemColumns.join(QStringLiteral(", "))));
+    m_storedSystem = firstRow(system);
+    if (!m_storedSystem.isEmpty()) {
+        general.fullName = m_storedSystem[0].toString();
+        general.shortName = m_storedSystem[1].toString();
+        general.address = m_storedSystem[2].toString();
+        general.phone = m_storedSystem[3].toString();
+        general.allowNegativeStock = flagValue(m_storedSystem[4].toString());
+        general.goodsWord = m_storedSystem[5].toString();
     }
-    system.finish();
-    QSqlQuery captions = db.exec(QStringLiteral("SELECT SX01, SX02, SX03, SX04 FROM GG_SX"));
-    if (captions.next())
-        for (int i = 0; i < 4; ++i)
-            general.attributeCaptions[i] = captions.value(i).toString();
-    captions.finish();
+    QSqlQuery captions = db.exec(QStringLiteral("SELECT %1 FROM GG_SX").arg(kCaptionColumns.join(QStringLiteral(", "))));
+    m_storedCaptions = firstRow(captions);
+    for (qsizetype i = 0; i < m_storedCaptions.size(); ++i)
+        general.attributeCaptions[i] = m_storedCaptions[i].toString();
     m_decimals.load(db, QStringLiteral("SELECT XM, XSW FROM GG_TB_XS ORDER BY XM"));
     m_userFields.load(db, QStringLiteral("SELECT XH, MC, SM, LX, KD, XSW FROM GG_ZD ORDER BY XH"));
 }
@@ -179,15 +205,13 @@ void AccountSetOptions::save(Database &db)
     const QString problem = userFieldProblem();
     if (!problem.isEmpty())
         throw DbError(problem);
+    const QVariantList system{general.fullName, general.shortName, general.address, general.phone,
+                              general.allowNegativeStock ? QStringLiteral("T") : QStringLiteral("F"), general.goodsWord};
+    const QVariantList captions(general.attributeCaptions.begin(), general.attributeCaptions.end());
     CachedDataSet::applyAll(db, {&m_decimals, &m_userFields}, [&] {
-        writeSingleRow(db, QStringLiteral("GG_XTBL"),
-                       {QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"),
-                        QStringLiteral("ALLOW_FKC"), QStringLiteral("GOODS_NAME")},
-                       {general.fullName, general.shortName, general.address, general.phone,
-                        general.allowNegativeStock ? QStringLiteral("T") : QStringLiteral("F"), general.goodsWord});
-        writeSingleRow(db, QStringLiteral("GG_SX"),
-                       {QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04")},
-                       {general.attributeCaptions[0], general.attributeCaptions[1], general.attributeCaptions[2],
-                        general.attributeCaptions[3]});
+        writeSingleRow(db, QStringLiteral("GG_XTBL"), kSystemColumns, system, m_storedSystem);
+        writeSingleRow(db, QStringLiteral("GG_SX"), kCaptionColumns, captions, m_storedCaptions);
     });
+    m_storedSystem = system;
+    m_storedCaptions = captions;
 }

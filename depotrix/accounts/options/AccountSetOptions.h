@@ -51,7 +51,8 @@ public:
 
     // Why the user fields cannot be saved (an invalid width or decimals), empty when they can.
     QString userFieldProblem() const;
-    // Writes GG_XTBL, GG_TB_XS, GG_ZD and GG_SX in one transaction. Throws DbError; nothing is
+    // Writes GG_XTBL, GG_TB_XS, GG_ZD and GG_SX in one transaction, each over the rows as they were
+    // read: one another administrator saved since refuses the save. Throws DbError; nothing is
     // written then.
     void save(Database &db);
 
@@ -60,6 +61,9 @@ private:
 
     CachedDataSet m_decimals;
     CachedDataSet m_userFields;
+    // GG_XTBL's and GG_SX's rows as read or last written; empty when the table had no row.
+    QVariantList m_storedSystem;
+    QVariantList m_storedCaptions;
     MessageSink &m_messages;
 };
 

@@ -1,5 +1,6 @@
 #include "depotrix/accounts/options/AccountSetOptions.h"
 #include "depotrix/accounts/options/UserFieldRetype.h"
+#include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/IniFile.h"
@@ -7,6 +8,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,52 @@ TEST_P(AccountSetOptionsTest, ASaveWritesEveryTableInOneTransaction)
     EXPECT_EQ(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("新公司"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_XS WHERE XM = ?"), {m_options.decimals().text(0, QStringLiteral("XM"))}).toInt(), 3);
     EXPECT_TRUE(m_options.decimals().hasPendingUpdates());
+}
+
+// Two administrators in the options dialog: the second save would undo the first one's, so it is
+// refused; after loading again it goes through.
+TEST_P(AccountSetOptionsTest, ASaveOverOptionsSavedMeanwhileIsRefused)
+{
+    auto otherConnection = scratch().openAnother();
+    RecordingMessageSink otherMessages;
+    AccountSetOptions other(otherMessages);
+    struct Case {
+        const char *label;
+        std::function<void(AccountSetOptions &)> change;
+        const char *check;  // what stays as the first administrator saved it
+        const char *expected;
+    } cases[] = {
+        {"company", [](AccountSetOptions &o) { o.general.phone = QStringLiteral("123"); }, "SELECT DH FROM GG_XTBL", "123"},
+        {"attribute", [](AccountSetOptions &o) { o.general.attributeCaptions[1] = QStringLiteral("颜色2"); },
+         "SELECT SX02 FROM GG_SX", "颜色2"},
+        {"decimals", [](AccountSetOptions &o) { o.decimals().setValue(0, QStringLiteral("XSW"), 4); },
+         "SELECT XSW FROM GG_TB_XS ORDER BY XM", "4"},
+    };
+    for (const Case &c : cases) {
+        m_options.load(db());
+        other.load(*otherConnection);
+        c.change(m_options);
+        m_options.save(db());
+        other.general.fullName = QStringLiteral("别的公司");
+        other.general.attributeCaptions[1] = QStringLiteral("别的");
+        other.decimals().setValue(0, QStringLiteral("XSW"), 1);
+        try {
+            other.save(*otherConnection);
+            ADD_FAILURE() << c.label << ": saved over the other administrator's options";
+        } catch (const DbError &e) {
+            EXPECT_EQ(errorText(e), RowWriter::staleRowMessage()) << c.label;
+        }
+        EXPECT_EQ(text(QString::fromLatin1(c.check)), QString::fromUtf8(c.expected)) << c.label;
+        EXPECT_NE(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("别的公司")) << c.label;
+    }
+    // Loaded again, the other's save goes through, and so does its own next one.
+    other.load(*otherConnection);
+    other.general.fullName = QStringLiteral("别的公司");
+    other.save(*otherConnection);
+    other.general.address = QStringLiteral("别处");
+    other.save(*otherConnection);
+    EXPECT_EQ(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("别的公司"));
+    EXPECT_EQ(text(QStringLiteral("SELECT DZ FROM GG_XTBL")), QStringLiteral("别处"));
 }
 
 TEST_P(AccountSetOptionsTest, ARetypeToNumbersKeepsTheNumbersAndUpdatesTheCatalogue)

@@ -34,6 +34,9 @@ void StockAdjustment::load(const QString &warehouse, const QString &goods, const
     }
     m_rows.load(m_db, sql + QStringLiteral(" ORDER BY PH"), params);
     m_rows.setUpdateTable(QStringLiteral("KC_KCDTB"), {QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("PH")});
+    // The value written is derived from quantity and cost as they were read: a posting that moved
+    // any of the three meanwhile refuses the save, whichever of them the operator changed.
+    m_rows.requireUnchanged({QStringLiteral("KCSL"), QStringLiteral("CBJJ"), QStringLiteral("KCJE")});
 }
 
 QString StockAdjustment::rowCountMessage() const

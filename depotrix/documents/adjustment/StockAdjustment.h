@@ -29,7 +29,8 @@ public:
     QString rowCountMessage() const;
     void deleteRow(int row);
     // Writes the edits and deletes in one transaction after the right check: "保存成功！", or
-    // "保存失败！原因：…" with the edits kept. True when written.
+    // "保存失败！原因：…" with the edits kept, also when the stock row no longer holds the quantity,
+    // cost and value it was read with. True when written.
     bool save();
 
 private:

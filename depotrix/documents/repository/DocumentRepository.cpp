@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/RowWriter.h"
 
 #include "common/Database.h"
 #include "common/DbError.h"
@@ -127,13 +128,9 @@ void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSe
         if (!lockHeaderIf(number, true))
             refuseChangedState(number, QStringLiteral("该单的审核已被其他用户取消，请重新打开该单！"));
         // An audited order's lines belong to the stock-ins that receive them now; only the remark and
-        // the terminated mark (ZZ, where the kind has it) are the form's to write.
-        if (header.rowCount() > 0 && header.hasField(QStringLiteral("ZZ")))
-            m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET BZ = ?, ZZ = ? WHERE ID = ?"),
-                         {header.text(0, QStringLiteral("BZ")), header.text(0, QStringLiteral("ZZ")), number});
-        else if (header.rowCount() > 0)
-            m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET BZ = ? WHERE ID = ?"),
-                         {header.text(0, QStringLiteral("BZ")), number});
+        // the terminated mark (ZZ, where the kind has it) are the form's to write, over what was read.
+        if (header.rowCount() > 0)
+            writeRemark(number, header);
         if (alsoInTransaction)
             alsoInTransaction();
         transaction.commit();
@@ -152,6 +149,22 @@ void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSe
         if (alsoInTransaction)
             alsoInTransaction();
     });
+}
+
+void DocumentRepository::writeRemark(const QString &number, const CachedDataSet &header) const
+{
+    QStringList columns;
+    QVariantList values;
+    QList<RowWriter::Held> held{{QStringLiteral("ID"), ColumnKind::Text, number, true}};
+    for (const QString &name : {QStringLiteral("BZ"), QStringLiteral("ZZ")}) {
+        if (!header.hasField(name) || header.text(0, name) == header.originalValue(0, name).toString())
+            continue;
+        columns << name;
+        values << header.text(0, name);
+        held.append({name, ColumnKind::Text, header.originalValue(0, name)});
+    }
+    if (!columns.isEmpty())
+        RowWriter(m_db, m_traits.headerTable()).update(columns, values, held);
 }
 
 void DocumentRepository::remove(const QString &number) const

@@ -25,7 +25,8 @@ public:
     enum class SaveMode {
         NewDocument,    // insert the header and lines; the number must still be free
         Unaudited,      // write pending rows, only while SH is not audited
-        AuditedRemark,  // write only the remark BZ (and ZZ where kept), only while SH is audited
+        AuditedRemark,  // write only the remark BZ (and ZZ where kept) if changed, only while SH is
+                        // audited and the stored one is still the one read
     };
 
     // What the stored rows looked like when they were loaded: a save refuses when they changed since.
@@ -61,6 +62,7 @@ private:
     // Locks the header for the transaction when it is (audited = false: not) audited; false when not.
     bool lockHeaderIf(const QString &number, bool audited) const;
     [[noreturn]] void refuseChangedState(const QString &number, const QString &auditedMessage) const;
+    void writeRemark(const QString &number, const CachedDataSet &header) const;
 
     Database &m_db;
     const KindTraits &m_traits;

@@ -8,7 +8,6 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 
 #include <QSqlQuery>
 
@@ -132,39 +131,34 @@ bool PreparationList::correctQuantity(int row, Decimal remembered, const QString
 
 bool PreparationList::save()
 {
-    QList<int> kept;
-    for (int row = 0; row < m_rows.rowCount(); ++row) {
-        if (!m_rows.text(row, field("SPBM")).trimmed().isEmpty())
-            kept.append(row);
+    for (int row = m_rows.rowCount() - 1; row >= 0; --row) {
+        if (m_rows.text(row, field("SPBM")).trimmed().isEmpty())
+            m_rows.deleteRow(row);
     }
-    // The list is written whole: renumbering rows in place could meet a number another row still holds.
+    // Only what this list changed is written, so counters who share the warehouse's list keep each
+    // other's rows; a row another counter changed or removed meanwhile refuses the save.
     const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
-        Transaction tx(m_db);
-        m_db.execute(QStringLiteral("DELETE FROM PDD_FB WHERE CKBM = ?"), {m_warehouse});
-        QStringList marks;
-        for (qsizetype i = 0; i < kColumns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString insert = QStringLiteral("INSERT INTO PDD_FB (%1) VALUES (%2)")
-                                   .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            QVariantList values;
-            for (const QString &name : kColumns) {
-                if (name == u"CKBM")
-                    values << m_warehouse;
-                else if (name == u"XH")
-                    values << int(i + 1);
-                else
-                    values << toBindValue(m_rows.value(kept.at(i), name));
-            }
-            m_db.exec(insert, values);
-        }
-        tx.commit();
+        CachedDataSet::applyAll(m_db, {&m_rows}, [&] { numberNewRows(); });
     });
     if (!written)
         return false;
     guarded(m_messages, QStringLiteral("打开"), [&] { load(); });
     m_messages.info(QStringLiteral("保存成功！"));
     return true;
+}
+
+void PreparationList::numberNewRows()
+{
+    // Holding the warehouse row makes a second counter's save wait here, so both never draw the same
+    // numbers; theirs are then already in the table.
+    m_db.execute(QStringLiteral("UPDATE BM_CK SET BM = BM WHERE BM = ?"), {m_warehouse});
+    int last = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(XH), 0) FROM PDD_FB WHERE CKBM = ?"), {m_warehouse}).toInt();
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        if (m_rows.rowState(row) != RowState::Inserted)
+            continue;
+        m_rows.setValue(row, field("CKBM"), m_warehouse);
+        m_rows.setValue(row, field("XH"), ++last);
+    }
 }
 
 bool PreparationList::clear()

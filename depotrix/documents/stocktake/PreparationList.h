@@ -43,8 +43,10 @@ public:
     // The quantity box corrects the last scan: the row's count loses what the box held on entering
     // and gains what it holds now. A text that is no number is refused (told) and changes nothing.
     bool correctQuantity(int row, Decimal remembered, const QString &typed);
-    // Rows without goods are dropped, the others numbered 1..n in list order and written for the
-    // warehouse in one transaction: "保存成功！" or "保存失败！原因：...".
+    // Rows without goods are dropped; new rows are numbered after the highest number the warehouse's
+    // list holds, in list order, and only inserted, changed and deleted rows are written, in one
+    // transaction: "保存成功！" or "保存失败！原因：..." (also when another counter changed or removed
+    // a row this list changes or removes meanwhile; the edits stay).
     bool save();
     // Asks "您确信要清空盘点准备表吗?" and drops every row (written by the next save).
     bool clear();
@@ -61,6 +63,8 @@ public:
 
 private:
     void fillRow(int row, const QString &code);
+    // Runs inside the save's transaction.
+    void numberNewRows();
 
     Database &m_db;
     const LoginState &m_login;

@@ -4,7 +4,10 @@
 #include "depotrix/documents/tests/DocumentFixture.h"
 #include "depotrix/shell/tests/WorkbookFiles.h"
 
+#include "depotrix/shell/data/RowWriter.h"
+
 #include "common/Database.h"
+#include "common/SqlValues.h"
 
 #include <QTemporaryDir>
 
@@ -177,11 +180,72 @@ TEST_P(PreparationListTest, SavingDropsEmptyRowsAndNumbersTheRestWithoutGaps)
     EXPECT_EQ(rows, QStringList({"01:1:A001", "01:2:C003", "01:3:B002"}));
     EXPECT_FALSE(list->hasPendingChanges());
 
-    // Saving again after an insert before the others renumbers without a clash.
+    // A row inserted before the others is numbered after them: saved rows keep their numbers, as
+    // another counter's rows may follow them.
     const int row = list->rows().insertRowAt(0);
     list->enterGoods(QStringLiteral("C004"), PreparationList::Entry::Picked, row);
     ASSERT_TRUE(list->save());
-    EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"C004", "A001", "C003", "B002"}));
+    EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"A001", "C003", "B002", "C004"}));
+    EXPECT_EQ(codes(list->rows(), QStringLiteral("XH")), QStringList({"1", "2", "3", "4"}));
+}
+
+// Two counters on one warehouse's list: each save writes only what its list changed.
+TEST_P(PreparationListTest, TwoCountersKeepEachOthersRowsAndAConflictOnOneRowIsRefused)
+{
+    auto otherConnection = scratch().openAnother();
+    RecordingMessageSink otherMessages;
+    PreparationList other(*otherConnection, login, otherMessages, ui, kWarehouse);
+    other.load();
+    const QString refusal = QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage();
+    const auto storedRows = [&] {
+        QSqlQuery stored = db().exec(QStringLiteral("SELECT XH, SPBM, SPSL FROM PDD_FB WHERE CKBM = ? ORDER BY XH"), {kWarehouse});
+        QStringList rows;
+        while (stored.next())
+            rows << stored.value(0).toString() + u':' + stored.value(1).toString() + u':'
+                        + text(toDecimal(stored.value(2), 4));
+        return rows;
+    };
+
+    // Both add rows to the same list: both are kept, numbered one after the other.
+    list->enterGoods(QStringLiteral("A001"), PreparationList::Entry::Scanned, -1);
+    other.enterGoods(QStringLiteral("B002"), PreparationList::Entry::Scanned, -1);
+    ASSERT_TRUE(list->save());
+    ASSERT_TRUE(other.save()) << otherMessages.lastText().toStdString();
+    EXPECT_EQ(storedRows(), QStringList({"1:A001:1", "2:B002:1"}));
+    EXPECT_EQ(codes(other.rows(), QStringLiteral("SPBM")), QStringList({"A001", "B002"}));
+    list->load();
+
+    // Both change one row, or one changes it and the other removes it: the second is refused,
+    // writes nothing and keeps its edits.
+    struct Case {
+        const char *label;
+        bool otherRemoves;
+    } cases[] = {{"edit-edit", false}, {"edit-remove", true}};
+    int firstCount = 5;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(list->correctQuantity(0, list->rows().decimal(0, QStringLiteral("SPSL")), QString::number(firstCount)));
+        other.enterGoods(QStringLiteral("C003"), PreparationList::Entry::Picked, other.appendRow());
+        if (c.otherRemoves)
+            other.rows().deleteRow(0);
+        else
+            ASSERT_TRUE(other.correctQuantity(0, Decimal(0), QStringLiteral("7")));
+        ASSERT_TRUE(list->save());
+        EXPECT_FALSE(other.save()) << c.label;
+        EXPECT_EQ(otherMessages.lastText(), refusal) << c.label;
+        EXPECT_EQ(storedRows(), QStringList({QStringLiteral("1:A001:%1").arg(firstCount), "2:B002:1"})) << c.label;
+        EXPECT_TRUE(other.hasPendingChanges()) << c.label;
+        EXPECT_EQ(codes(other.rows(), QStringLiteral("SPBM")).last(), QStringLiteral("C003")) << c.label;
+
+        // Reloaded, the other counter's save goes through.
+        other.load();
+        other.enterGoods(QStringLiteral("C003"), PreparationList::Entry::Picked, other.appendRow());
+        ASSERT_TRUE(other.save()) << c.label << ": " << otherMessages.lastText().toStdString();
+        EXPECT_EQ(storedRows().last(), QStringLiteral("3:C003:0")) << c.label;
+        other.rows().deleteRow(other.rows().rowCount() - 1);
+        ASSERT_TRUE(other.save());
+        list->load();
+        ++firstCount;
+    }
 }
 
 TEST_P(PreparationListTest, ClearingAsksAndDropsEveryRow)

@@ -1,5 +1,9 @@
 #include "depotrix/documents/adjustment/StockAdjustment.h"
+#include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
+#include "depotrix/shell/data/RowWriter.h"
+
+#include "common/DeferredMessageSink.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -90,6 +94,89 @@ TEST_P(StockAdjustmentTest, AFailedSaveRollsBackAndKeepsTheEdits)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = 'P2'")), 1);
     EXPECT_TRUE(adjustment->rows().hasPendingUpdates());
     EXPECT_EQ(adjustment->rows().decimal(0, QStringLiteral("KCSL")), dec("7"));
+}
+
+// Another operator's stock-out of 4 is audited while the dialog is open on 10 / 20.00 at cost 2.
+TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorRevaluedFromStaleValues)
+{
+    const QString refusal = QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage();
+    struct Case {
+        const char *label;
+        const char *column;  // typed, or nullptr: the row is deleted
+        const char *typed;
+    } cases[] = {
+        {"cost", "CBJJ", "2.5"},
+        {"quantity", "KCSL", "12"},
+        {"value", "KCJE", "30"},
+        {"delete", nullptr, nullptr},
+    };
+    auto otherOperator = scratch().openAnother();
+    for (const Case &c : cases) {
+        db().exec(QStringLiteral("DELETE FROM KC_KCDTB WHERE SPBM = 'C003'"));
+        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'C003', '', 10, 20, 2)"));
+        adjustment->load(QStringLiteral("01"), QStringLiteral("C003"), {});
+        ASSERT_EQ(adjustment->rows().rowCount(), 1);
+        {
+            Transaction tx(*otherOperator);
+            DeferredMessageSink warnings;
+            PostingOptions options;
+            options.priceDecimals = 2;
+            StockPoster(*otherOperator, options)
+                .post({{QStringLiteral("01"), QStringLiteral("C003"), QString(), dec("-4"), dec("-8")}}, PostingAction::Audit,
+                      warnings);
+            tx.commit();
+        }
+        CachedDataSet &rows = adjustment->rows();
+        if (c.column)
+            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))), QString::fromLatin1(c.typed)));
+        else
+            adjustment->deleteRow(0);
+
+        EXPECT_FALSE(adjustment->save()) << c.label;
+        EXPECT_EQ(messages.lastText(), refusal) << c.label;
+        EXPECT_EQ(stored("KCSL", "C003"), dec("6")) << c.label;
+        EXPECT_EQ(stored("KCJE", "C003"), dec("12")) << c.label;
+        EXPECT_EQ(stored("CBJJ", "C003"), dec("2")) << c.label;
+        EXPECT_TRUE(rows.hasPendingUpdates()) << c.label;
+        if (c.column)
+            EXPECT_EQ(rows.decimal(0, QString::fromLatin1(c.column)), dec(c.typed)) << c.label << ": the edit stays";
+
+        // Reloaded, the same edit is made over the row as it now is.
+        adjustment->load(QStringLiteral("01"), QStringLiteral("C003"), {});
+        if (c.column)
+            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))), QString::fromLatin1(c.typed)));
+        else
+            adjustment->deleteRow(0);
+        ASSERT_TRUE(adjustment->save()) << c.label << ": " << messages.lastText().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE SPBM = 'C003'")), 0);
+}
+
+// Both dialogs open on one row: the first save stands, the second is refused.
+TEST_P(StockAdjustmentTest, TwoAdjustmentsOfOneRowKeepTheFirst)
+{
+    auto otherConnection = scratch().openAnother();
+    RecordingMessageSink otherMessages;
+    StockAdjustment other(*otherConnection, login, otherMessages);
+    struct Case {
+        bool otherDeletes;
+        const char *firstQuantity;
+        const char *value;
+    } cases[] = {{false, "11", "27.50"}, {true, "13", "32.50"}};
+    for (const Case &c : cases) {
+        adjustment->load(QStringLiteral("01"), QStringLiteral("A001"), {});
+        other.load(QStringLiteral("01"), QStringLiteral("A001"), {});
+        adjustment->rows().setValue(0, QStringLiteral("KCSL"), QVariant::fromValue(dec(c.firstQuantity)));
+        if (c.otherDeletes)
+            other.deleteRow(0);
+        else
+            other.rows().setValue(0, QStringLiteral("KCSL"), QVariant::fromValue(dec("12")));
+        ASSERT_TRUE(adjustment->save());
+        EXPECT_FALSE(other.save());
+        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage());
+        EXPECT_EQ(stored("KCSL"), dec(c.firstQuantity));
+        EXPECT_EQ(stored("KCJE"), dec(c.value));
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(StockAdjustmentTest);

@@ -245,6 +245,24 @@ TEST_P(StockOutRulesTest, AuditTakesTheSplitLinesOutOfTheirBatchesAndCancelResto
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(KCJE) FROM KC_KCDTB")), 2), dec("40"));
 }
 
+// The audit rewrites the lines' prices and amounts; the operator's own next save is no conflict.
+TEST_P(StockOutRulesTest, AfterItsOwnAuditAndCancelTheOperatorSavesAgain)
+{
+    stock("P1", "5", "2.00");
+    stock("P2", "10", "3.00");
+    PostingAuditor auditor(messages);
+    auto s = withGoods(&auditor);
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
+    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SL"), QStringLiteral("6")));
+    ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(SL) FROM CKD_MX WHERE ID = ?"), {kNumber}), 2), dec("11"));
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockQuantity("P2"), dec("4"));
+}
+
 TEST_P(StockOutRulesTest, TwoLinesTakingOneBatchFailTheAudit)
 {
     stock("P1", "5", "2.00");

@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/GoodsController.h"
 
 #include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -287,6 +288,64 @@ TEST_P(GoodsControllerTest, ACodeInUseIsNeitherDeletedNorChanged)
     }
     ASSERT_TRUE(goods->save());
     EXPECT_EQ(storedGoods(), 1);
+}
+
+// Two operators on one goods row: the second save is refused and writes nothing, the first stands.
+TEST_P(GoodsControllerTest, TheSecondOfTwoOperatorsChangingOneGoodsRowIsRefused)
+{
+    auto otherConnection = scratch().openAnother();
+    RecordingMessageSink otherMessages;
+    QueuedCodePicker otherPicker;
+    LoginState otherState = state;
+    GoodsController other(*otherConnection, otherMessages, otherPicker, otherState, QString());
+    const QString refusal = QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage();
+    const auto storedName = [&] {
+        const QVariant name = db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '01010001'"));
+        return name.isValid() ? name.toString() : QStringLiteral("<no row>");
+    };
+    const auto otherRow = [&] {
+        for (int row = 0; row < other.rows().rowCount(); ++row)
+            if (other.rows().text(row, QStringLiteral("BM")) == QStringLiteral("01010001"))
+                return row;
+        return -1;
+    };
+    struct Case {
+        const char *label;
+        bool firstDeletes;
+        bool otherDeletes;
+    } cases[] = {{"edit-edit", false, false}, {"edit-delete", false, true}, {"delete-edit", true, false}};
+    for (const Case &c : cases) {
+        db().exec(QStringLiteral("DELETE FROM BM_SP"));
+        addGoods(QStringLiteral("01010001"), QStringLiteral("苹果"), QStringLiteral("0101"));
+        ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
+        ASSERT_TRUE(other.selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
+        if (c.firstDeletes)
+            ASSERT_TRUE(goods->deleteRow(rowOf(QStringLiteral("01010001"))));
+        else
+            ASSERT_TRUE(goods->enterText(rowOf(QStringLiteral("01010001")), QStringLiteral("MC"), QStringLiteral("红苹果")));
+        if (c.otherDeletes)
+            ASSERT_TRUE(other.deleteRow(otherRow()));
+        else
+            ASSERT_TRUE(other.enterText(otherRow(), QStringLiteral("MC"), QStringLiteral("青苹果")));
+        ASSERT_TRUE(goods->save()) << c.label;
+
+        EXPECT_FALSE(other.save()) << c.label;
+        EXPECT_EQ(otherMessages.lastText(), refusal) << c.label;
+        EXPECT_EQ(storedName(), c.firstDeletes ? QStringLiteral("<no row>") : QStringLiteral("红苹果")) << c.label;
+        EXPECT_TRUE(other.rows().hasPendingUpdates()) << c.label << ": the edits stay";
+    }
+
+    // Without a conflict both saves go through: another row, or the row reloaded.
+    addGoods(QStringLiteral("01010001"), QStringLiteral("苹果"), QStringLiteral("0101"));
+    addGoods(QStringLiteral("01010002"), QStringLiteral("香蕉"), QStringLiteral("0101"));
+    ASSERT_TRUE(other.reload());
+    ASSERT_TRUE(goods->reload());
+    ASSERT_TRUE(goods->enterText(rowOf(QStringLiteral("01010002")), QStringLiteral("MC"), QStringLiteral("大香蕉")));
+    ASSERT_TRUE(other.enterText(otherRow(), QStringLiteral("MC"), QStringLiteral("青苹果")));
+    ASSERT_TRUE(goods->save());
+    ASSERT_TRUE(other.save()) << otherMessages.lastText().toStdString();
+    EXPECT_EQ(storedName(), QStringLiteral("青苹果"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '01010002'")).toString(), QStringLiteral("大香蕉"));
 }
 
 TEST_P(GoodsControllerTest, TheCostingFlagStaysWhileTheGoodsHaveStock)

@@ -379,6 +379,14 @@ QString CachedDataSet::displayText(int row, int field) const
     }
 }
 
+QVariant CachedDataSet::originalValue(int row, const QString &name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw std::out_of_range("no field " + name.toStdString());
+    return m_rows.at(row).original.at(f);
+}
+
 void CachedDataSet::setValue(int row, int field, const QVariant &value)
 {
     Row &r = m_rows[row];
@@ -524,72 +532,89 @@ void CachedDataSet::cancelUpdates()
     endResetModel();
 }
 
-QString CachedDataSet::whereKey(Database &db, const Row &row, QVariantList &params) const
+namespace {
+
+ColumnKind columnKindOf(FieldKind kind)
 {
-    if (m_keyFields.isEmpty())
-        throw DbError(QStringLiteral("数据集没有指定主键，无法保存"));
-    QStringList parts;
+    switch (kind) {
+    case FieldKind::Integer:
+        return ColumnKind::Integer;
+    case FieldKind::Number:
+        return ColumnKind::Number;
+    case FieldKind::DateTime:
+        return ColumnKind::DateTime;
+    case FieldKind::Blob:
+        return ColumnKind::Blob;
+    case FieldKind::Text:
+    case FieldKind::Flag:
+        break;
+    }
+    return ColumnKind::Text;
+}
+
+} // namespace
+
+void CachedDataSet::requireUnchanged(const QStringList &fields)
+{
+    m_requiredUnchanged = fields;
+}
+
+QList<RowWriter::Held> CachedDataSet::heldValues(const Row &row, const QList<int> &fields) const
+{
+    QList<RowWriter::Held> held;
+    QList<int> named;
+    const auto hold = [&](int f, bool key) {
+        if (named.contains(f))
+            return;
+        named << f;
+        held.append({m_fields[f].name, columnKindOf(m_fields[f].kind), row.original[f], key});
+    };
     for (const QString &key : m_keyFields) {
         const int f = fieldIndex(key);
         if (f < 0)
             throw DbError(QStringLiteral("数据集没有主键字段：%1").arg(key));
-        const QVariant v = row.original[f];
-        if (isNullValue(v)) {
-            parts << db.dialect().quoteIdentifier(m_fields[f].name) + QStringLiteral(" IS NULL");
-        } else {
-            parts << db.dialect().quoteIdentifier(m_fields[f].name) + QStringLiteral(" = ?");
-            params << toBindValue(v);
-        }
+        hold(f, true);
     }
-    return parts.join(QStringLiteral(" AND "));
+    for (const QString &name : m_requiredUnchanged) {
+        if (const int f = fieldIndex(name); f >= 0)
+            hold(f, false);
+    }
+    for (int f : fields)
+        hold(f, false);
+    return held;
 }
 
-void CachedDataSet::deleteStoredRow(Database &db, const Row &row) const
+QList<int> CachedDataSet::tableFields() const
 {
-    QVariantList params;
-    const QString where = whereKey(db, row, params);
-    const int affected = db.execute(QStringLiteral("DELETE FROM ") + db.dialect().quoteIdentifier(m_table)
-                                        + QStringLiteral(" WHERE ") + where,
-                                    params);
-    if (affected == 0)
-        throw DbError(QStringLiteral("要删除的记录已被其他用户修改或删除"));
+    // Only fields the catalogue knows as the table's columns: a query may add joined or computed ones.
+    QList<int> fields;
+    const CatalogueTable *table = TableCatalogue::shipped().table(m_table);
+    for (int f = 0; table && f < fieldCount(); ++f)
+        if (m_fields[f].stored && table->column(m_fields[f].name))
+            fields << f;
+    return fields;
 }
 
-void CachedDataSet::writeRow(Database &db, const Row &row, bool insert, QHash<QString, QSqlQuery> &prepared) const
+void CachedDataSet::writeRow(RowWriter &writer, const Row &row, bool insert) const
 {
-    const auto run = [&db, &prepared](const QString &sql, const QVariantList &params) -> QSqlQuery & {
-        auto it = prepared.find(sql);
-        if (it == prepared.end())
-            it = prepared.insert(sql, db.prepare(sql));
-        db.execPrepared(*it, params);
-        return *it;
-    };
     QStringList columns;
-    QVariantList params;
+    QVariantList values;
+    QList<int> changed;
     for (int f = 0; f < fieldCount(); ++f) {
         if (!m_fields[f].stored)
             continue;
         if (insert ? isNullValue(row.values[f]) : sameValue(row.values[f], row.original[f]))
             continue;
-        columns << db.dialect().quoteIdentifier(m_fields[f].name);
-        params << toBindValue(row.values[f]);
+        columns << m_fields[f].name;
+        values << toBindValue(row.values[f]);
+        changed << f;
     }
     if (columns.isEmpty())
         return;
-    const QString table = db.dialect().quoteIdentifier(m_table);
-    if (insert) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), params);
-        return;
-    }
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    const QString where = whereKey(db, row, params);
-    if (run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), where), params).numRowsAffected() == 0)
-        throw DbError(QStringLiteral("要修改的记录已被其他用户修改或删除"));
+    if (insert)
+        writer.insert(columns, values);
+    else
+        writer.update(columns, values, heldValues(row, changed));
 }
 
 void CachedDataSet::writePending(Database &db) const
@@ -598,15 +623,19 @@ void CachedDataSet::writePending(Database &db) const
         return;
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("数据集没有指定要保存的表"));
-    for (const Row &row : m_deleted)
-        deleteStoredRow(db, row);
-    QHash<QString, QSqlQuery> prepared;
+    RowWriter writer(db, m_table);
+    if (!m_deleted.isEmpty()) {
+        // A row is deleted only as it was read: one another operator changed meanwhile stays.
+        const QList<int> columns = tableFields();
+        for (const Row &row : m_deleted)
+            writer.remove(heldValues(row, columns));
+    }
     for (const Row &row : m_rows)
         if (!row.transient && row.state == RowState::Modified)
-            writeRow(db, row, false, prepared);
+            writeRow(writer, row, false);
     for (const Row &row : m_rows)
         if (!row.transient && row.state == RowState::Inserted)
-            writeRow(db, row, true, prepared);
+            writeRow(writer, row, true);
 }
 
 void CachedDataSet::markApplied()

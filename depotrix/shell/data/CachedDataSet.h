@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/shell/data/RowWriter.h"
+
 #include "common/Decimal.h"
 
 #include <QAbstractTableModel>
@@ -101,9 +103,14 @@ public:
     // ---- writing
     // Where apply() writes, and which fields find a row again (their loaded values are used).
     void setUpdateTable(const QString &table, const QStringList &keyFields);
+    // An update also requires these fields to hold their loaded values, changed or not (fields a
+    // written value is derived from). Fields the dataset lacks are ignored.
+    void requireUnchanged(const QStringList &fields);
     // Writes deletions, then changed columns of modified rows, then inserted rows, in one transaction.
-    // Throws DbError (nothing written, every pending row kept) on failure, including a row that
-    // another user has deleted or re-keyed meanwhile.
+    // Saves are optimistic: an update finds its row by the loaded key and the loaded values of the
+    // columns it changes, a delete by every loaded column of the table. A row another operator
+    // changed or deleted meanwhile fails the save with RowWriter::staleRowMessage(); DbError is
+    // thrown, nothing is written and every pending row is kept.
     void apply(Database &db);
     // Writes several datasets, after `alsoInTransaction` (say, a document header), in one
     // transaction; every dataset keeps its pending rows unless all of it commits. Prefer this to
@@ -139,6 +146,8 @@ public:
     // The held value itself, not a copy, for walks that read many rows (valid until the rows change).
     const QVariant &valueAt(int row, int field) const { return m_rows.at(row).values.at(field); }
     QString text(int row, const QString &name) const;       // null gives ""
+    // The value as last loaded or applied (a write of one's own names the row by it).
+    QVariant originalValue(int row, const QString &name) const;
     Decimal decimal(int row, const QString &name) const;    // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;
@@ -193,11 +202,10 @@ private:
     void writePending(Database &db) const;
     void markApplied();
     QVector<QVariant> nullValues() const;
-    // `prepared`: the statements of one save by text, prepared once; rows that change the same
-    // columns share one.
-    void writeRow(Database &db, const Row &row, bool insert, QHash<QString, QSqlQuery> &prepared) const;
-    void deleteStoredRow(Database &db, const Row &row) const;
-    QString whereKey(Database &db, const Row &row, QVariantList &params) const;
+    void writeRow(RowWriter &writer, const Row &row, bool insert) const;
+    // The key, the required fields and `fields`, with the row's loaded values.
+    QList<RowWriter::Held> heldValues(const Row &row, const QList<int> &fields) const;
+    QList<int> tableFields() const;
 
     QVector<DataField> m_fields;
     QHash<int, RowTextHandler> m_textHandlers;
@@ -206,6 +214,7 @@ private:
     QVector<Row> m_deleted;
     QString m_table;
     QStringList m_keyFields;
+    QStringList m_requiredUnchanged;
     bool m_readOnly = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

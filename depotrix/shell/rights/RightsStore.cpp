@@ -1,5 +1,6 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
+#include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/Database.h"
@@ -92,16 +93,33 @@ std::optional<HolderRights> loadHolderRights(Database &db, RightsHolder holder, 
     return rightsOf(q, employee);
 }
 
-void saveHolderRights(Database &db, RightsHolder holder, const QString &code, const HolderRights &rights)
+void saveHolderRights(Database &db, RightsHolder holder, const QString &code, const HolderRights &rights,
+                      const std::optional<HolderRights> &loaded)
 {
+    const bool employee = holder == RightsHolder::Employee;
+    QStringList columns{QStringLiteral("QX_CD"), QStringLiteral("QX_DJ"), QStringLiteral("QX_CK"), QStringLiteral("QX_QT")};
     QVariantList params{rights.menu, rights.doc, rights.warehouse, rights.other};
-    QString sql = QStringLiteral("UPDATE %1 SET QX_CD = ?, QX_DJ = ?, QX_CK = ?, QX_QT = ?").arg(holderTable(holder));
-    if (holder == RightsHolder::Employee) {
-        sql += QStringLiteral(", QXZ = ?");
+    if (employee) {
+        columns << QStringLiteral("QXZ");
         params << rights.group;
     }
+    QStringList sets, where{QStringLiteral("BM = ?")};
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
     params << code;
-    db.execute(sql + QStringLiteral(" WHERE BM = ?"), params);
+    if (loaded) {
+        // Another administrator's save since these rights were read is not undone by this one.
+        const QStringList held{loaded->menu, loaded->doc, loaded->warehouse, loaded->other, loaded->group};
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            where << db.dialect().holdsValue(QStringLiteral("COALESCE(%1, '')").arg(columns[i]), ColumnKind::Text);
+            params << (held[i].isNull() ? QStringLiteral("") : held[i]);  // a null text would bind as NULL
+        }
+    }
+    if (db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(holderTable(holder), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                   params)
+        == 0)
+        throw DbError(RowWriter::staleRowMessage());
 }
 
 HolderRights joinGroup(Database &db, const QString &employeeCode, const QString &groupCode)

@@ -43,8 +43,11 @@ QList<CodeName> loadRightsWarehouses(Database &db);
 QList<CodeName> loadSpecialRights(Database &db);
 
 std::optional<HolderRights> loadHolderRights(Database &db, RightsHolder holder, const QString &code);
-// Writes the four strings (and an employee's group).
-void saveHolderRights(Database &db, RightsHolder holder, const QString &code, const HolderRights &rights);
+// Writes the four strings (and an employee's group). With `loaded`, the rights as they were read for
+// editing, the holder must still have them: a save another administrator made since, or a holder
+// removed since, refuses this one with DbError (RowWriter::staleRowMessage()).
+void saveHolderRights(Database &db, RightsHolder holder, const QString &code, const HolderRights &rights,
+                      const std::optional<HolderRights> &loaded = std::nullopt);
 // Puts the employee into the group with the group's rights, stored at once; returns the new rights.
 HolderRights joinGroup(Database &db, const QString &employeeCode, const QString &groupCode);
 // Copies the group's stored rights to every employee of the group, in one transaction; returns

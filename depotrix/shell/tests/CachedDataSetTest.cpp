@@ -1,5 +1,7 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 
+#include "depotrix/shell/data/RowWriter.h"
+
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "testsupport/TestSupport.h"
@@ -145,6 +147,59 @@ TEST_P(CachedDataSetTest, RowGoneMeanwhileFailsInsteadOfReportingSuccess)
     EXPECT_THROW(ds.apply(db()), DbError);
     EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("MC")), QStringLiteral("苹果"));
     EXPECT_TRUE(ds.hasPendingUpdates());
+}
+
+// What another user wrote meanwhile into a column this save changes refuses the save, however small
+// the change; a value that only reads differently (binary noise of a sum) does not.
+TEST_P(CachedDataSetTest, AChangedColumnMustStillHoldExactlyWhatWasLoaded)
+{
+    struct Case {
+        const char *label;
+        const char *before;  // run before loading
+        const char *meanwhile;
+        const char *column;
+        QVariant ours;
+        bool refused;
+    } cases[] = {
+        {"letter case", "UPDATE T_ITEM SET MC = 'apple'", "UPDATE T_ITEM SET MC = 'APPLE'", "MC", QStringLiteral("梨"), true},
+        {"a cent", nullptr, "UPDATE T_ITEM SET JE = JE + 0.01", "JE", QStringLiteral("5"), true},
+        {"emptied", nullptr, "UPDATE T_ITEM SET SL = NULL", "SL", QStringLiteral("3"), true},
+        {"filled", "UPDATE T_ITEM SET RQ = NULL", "UPDATE T_ITEM SET RQ = '2026-05-01 00:00:00'", "RQ",
+         QDateTime(QDate(2026, 6, 1), QTime(0, 0)), true},
+        {"a second", nullptr, "UPDATE T_ITEM SET RQ = '2026-03-01 08:00:01'", "RQ", QDateTime(QDate(2026, 6, 1), QTime(0, 0)), true},
+        {"a sum's noise", "UPDATE T_ITEM SET JE = 0.1 + 0.2", nullptr, "JE", QStringLiteral("5"), false},
+        {"a date alone", "UPDATE T_ITEM SET RQ = '2026-03-01'", nullptr, "RQ", QDateTime(QDate(2026, 6, 1), QTime(0, 0)), false},
+    };
+    auto other = scratch().openAnother();
+    for (const Case &c : cases) {
+        if (c.before)
+            db().exec(QString::fromLatin1(c.before) + QStringLiteral(" WHERE BM = 'A1'"));
+        CachedDataSet ds;
+        open(ds);
+        if (c.meanwhile)
+            other->exec(QString::fromLatin1(c.meanwhile) + QStringLiteral(" WHERE BM = 'A1'"));
+        const QString column = QString::fromLatin1(c.column);
+        const QString theirs = stored(QStringLiteral("A1"), column);
+        ds.setValue(0, column, c.ours);
+        if (c.refused) {
+            try {
+                ds.apply(db());
+                ADD_FAILURE() << c.label << ": saved over the other change";
+            } catch (const DbError &e) {
+                EXPECT_EQ(errorText(e), RowWriter::staleRowMessage()) << c.label;
+            }
+            EXPECT_EQ(stored(QStringLiteral("A1"), column), theirs) << c.label;
+            EXPECT_TRUE(ds.hasPendingUpdates()) << c.label;
+        } else {
+            ds.apply(db());
+            EXPECT_FALSE(ds.hasPendingUpdates()) << c.label;
+            const QVariant now = db().scalar(QStringLiteral("SELECT %1 FROM T_ITEM WHERE BM = 'A1'").arg(column));
+            if (c.ours.metaType().id() == QMetaType::QDateTime)
+                EXPECT_EQ(toDateTime(now), c.ours.toDateTime()) << c.label;
+            else
+                EXPECT_EQ(toDecimal(now, 2), Decimal::fromText(c.ours.toString())) << c.label;
+        }
+    }
 }
 
 TEST_P(CachedDataSetTest, TransientAndUnstoredValuesAreNeverWritten)

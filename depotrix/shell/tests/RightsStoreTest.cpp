@@ -1,5 +1,8 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
+#include "depotrix/shell/data/RowWriter.h"
+#include "common/Database.h"
+
 #include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/TestSupport.h"
 
@@ -40,6 +43,41 @@ TEST_P(RightsStoreTest, SavesAndReloadsTheFourStringsAndGroup)
     saveHolderRights(db(), RightsHolder::Employee, QStringLiteral("004"), HolderRights{});
     EXPECT_EQ(employee("004"), HolderRights{});
     EXPECT_FALSE(loadHolderRights(db(), RightsHolder::Group, QStringLiteral("99")).has_value());
+}
+
+// Two administrators edit one employee's rights: the second save would put back a right the first
+// took away, so it is refused; a holder removed meanwhile is refused too.
+TEST_P(RightsStoreTest, ASaveOverRightsChangedOrRemovedMeanwhileIsRefused)
+{
+    db().exec(QStringLiteral("UPDATE BM_YG SET QX_QT = NULL, QX_DJ = ? WHERE BM = '004'"), {QStringLiteral("'RKD1'")});
+    const HolderRights read = employee("004");
+    auto otherAdministrator = scratch().openAnother();
+    HolderRights first = read;
+    first.doc.clear();
+    saveHolderRights(*otherAdministrator, RightsHolder::Employee, QStringLiteral("004"), first, read);
+
+    HolderRights second = read;
+    second.other = QStringLiteral("'KCTZ'");
+    try {
+        saveHolderRights(db(), RightsHolder::Employee, QStringLiteral("004"), second, read);
+        ADD_FAILURE() << "saved over the other administrator's rights";
+    } catch (const DbError &e) {
+        EXPECT_EQ(errorText(e), RowWriter::staleRowMessage());
+    }
+    EXPECT_EQ(employee("004"), first);
+
+    // Read again, the same change goes through; letter case counts as a change.
+    second = employee("004");
+    second.other = QStringLiteral("'KCTZ'");
+    saveHolderRights(db(), RightsHolder::Employee, QStringLiteral("004"), second, employee("004"));
+    EXPECT_EQ(employee("004"), second);
+    HolderRights cased = second;
+    cased.other = QStringLiteral("'kctz'");
+    EXPECT_THROW(saveHolderRights(db(), RightsHolder::Employee, QStringLiteral("004"), HolderRights{}, cased), DbError);
+
+    db().exec(QStringLiteral("DELETE FROM BM_YG WHERE BM = '004'"));
+    EXPECT_THROW(saveHolderRights(db(), RightsHolder::Employee, QStringLiteral("004"), second, second), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_YG WHERE BM = '004'")).toInt(), 0);
 }
 
 TEST_P(RightsStoreTest, JoiningAGroupCopiesItsRightsAndMembership)

@@ -262,6 +262,7 @@ void RightsEditorForm::showHolder(const QString &code)
         return;
     }
     m_currentCode = code;
+    m_loadedRights = *rights;
     showRights(*rights);
     const bool employees = m_mode == RightsHolder::Employee;
     {
@@ -354,7 +355,9 @@ void RightsEditorForm::save()
     if (m_currentCode.isEmpty() || refuseUnstorableCodes())
         return;
     guarded(m_messages, QStringLiteral("保存"), [&] {
-        saveHolderRights(m_db, m_mode, m_currentCode, rightsOnPages());
+        const HolderRights rights = rightsOnPages();
+        saveHolderRights(m_db, m_mode, m_currentCode, rights, m_loadedRights);
+        m_loadedRights = rights;
         m_messages.info(QStringLiteral("保存成功！"));
     });
 }
@@ -374,7 +377,10 @@ void RightsEditorForm::onGroupChosen(int index)
     const QString group = m_groupBox->itemData(index).toString();
     if (m_filling || m_mode != RightsHolder::Employee || m_currentCode.isEmpty() || group.isEmpty())
         return;
-    guarded(m_messages, QStringLiteral("设置权限组"), [&] { showRights(joinGroup(m_db, m_currentCode, group)); });
+    guarded(m_messages, QStringLiteral("设置权限组"), [&] {
+        m_loadedRights = joinGroup(m_db, m_currentCode, group);
+        showRights(m_loadedRights);
+    });
 }
 
 void RightsEditorForm::editGroups()

@@ -66,6 +66,7 @@ private:
     MessageSink &m_messages;
     RightsHolder m_mode = RightsHolder::Employee;
     QString m_currentCode;
+    HolderRights m_loadedRights;  // as stored when shown or last saved
     bool m_filling = false;
 
     DocRightsTable m_docs;
