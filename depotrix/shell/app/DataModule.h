@@ -69,6 +69,7 @@ public:
     void getHostInfo(const HostResolver &resolve = systemHostAddresses);
     void writeLog(const QString &content);
     void applyCommandTimeout();
+    static void applyCommandTimeout(Database &db);
     void closeDatabase();
 
     // Set when the options loading refused the database (it was written by a newer program).
