@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -42,11 +43,13 @@ struct FakeHttpResponse {
     QByteArray body;
     QByteArray location;  // for redirects
     bool silent = false;  // never answer (a dead service)
+    bool flood = false;   // a body without announced length that never ends (a hostile service)
 
     static FakeHttpResponse text(const QString &body) { return {200, body.toUtf8(), {}, false}; }
     static FakeHttpResponse error(int status) { return {status, {}, {}, false}; }
     static FakeHttpResponse redirect(int status, const QByteArray &location) { return {status, {}, location, false}; }
     static FakeHttpResponse never() { return {0, {}, {}, true}; }
+    static FakeHttpResponse endless() { return {200, {}, {}, false, true}; }
 };
 
 class FakeHttpServer {
@@ -105,6 +108,19 @@ private:
         const FakeHttpResponse response = m_handler(request);
         if (response.silent)
             return;
+        if (response.flood) {
+            // A chunk every few milliseconds, so that no pause ever ends the transfer, until the client
+            // hangs up.
+            const QByteArray chunk(64 * 1024, 'x');
+            auto *pace = new QTimer(socket);
+            QObject::connect(pace, &QTimer::timeout, socket, [socket, chunk] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+                    socket->write(chunk);
+            });
+            socket->write("HTTP/1.1 200 Fake\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + chunk);
+            pace->start(20);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
         reply += "Content-Type: text/plain; charset=utf-8\r\n";
         if (!response.location.isEmpty())
