@@ -2,12 +2,12 @@
 
 #include "depotrix/shell/app/GoodsReportOpener.h"
 #include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/session/SoftVersion.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/Launcher.h"
 #include "common/MessageSink.h"
+#include "common/ProgramVersion.h"
 
 #include <QDateTime>
 #include <QString>
