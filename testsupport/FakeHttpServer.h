@@ -21,6 +21,16 @@ struct FakeHttpRequest {
     QByteArray rawQuery;
     QList<QPair<QString, QString>> query;
     QByteArray userAgent;
+    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QByteArray body;                              // as long as Content-Length says
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[n, v] : headers)
+            if (n == name.toLower())
+                return v;
+        return {};
+    }
 
     QString value(const QString &key) const
     {
@@ -86,6 +96,12 @@ private:
         if (end < 0)
             return;
         const QList<QByteArray> lines = buffer.left(end).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray &line : lines)
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;  // the body is still on its way
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         FakeHttpRequest request;
         request.method = QString::fromLatin1(requestLine.value(0));
@@ -99,9 +115,13 @@ private:
             const qsizetype eq = pair.indexOf('=');
             request.query.append({decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
         }
-        for (const QByteArray &line : lines)
-            if (line.toLower().startsWith("user-agent:"))
-                request.userAgent = line.mid(11).trimmed();
+        for (const QByteArray &line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        }
+        request.userAgent = request.header("user-agent");
+        request.body = buffer.mid(end + 4, length);
         requests.append(request);
         m_buffers.remove(socket);
 

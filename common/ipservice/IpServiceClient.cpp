@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace {
 
 const char *const userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Win64; x64; Trident/5.0)";
@@ -48,15 +50,18 @@ QString readActionReply(const QString &body, ServiceReply &result)
 
 } // namespace
 
-HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects)
+namespace {
+
+// One exchange: a GET, or a POST of `postBody` when one is given.
+HttpGetResult exchange(QNetworkRequest request, const std::optional<QByteArray> &postBody, int timeoutMs, qint64 maxBytes,
+                       bool followRedirects)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = manager.get(request);
+    QNetworkReply *reply = postBody ? manager.post(request, *postBody) : manager.get(request);
     // The network thread stops reading once this much waits unread, so a flood never piles up here.
     reply->setReadBufferSize(qBound(qint64(4096), maxBytes + 1, qint64(1) << 20));
 
@@ -118,6 +123,22 @@ HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool
         result.body.clear();
     delete reply;
     return result;
+}
+
+} // namespace
+
+HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects)
+{
+    return exchange(QNetworkRequest(url), std::nullopt, timeoutMs, maxBytes, followRedirects);
+}
+
+HttpGetResult httpPostBytes(const QUrl &url, const QByteArray &body, const HttpHeaders &headers, int timeoutMs,
+                            qint64 maxBytes)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    return exchange(request, body, timeoutMs, maxBytes, false);
 }
 
 namespace {

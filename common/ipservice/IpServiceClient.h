@@ -18,7 +18,7 @@ struct ServiceReply {
 
 using ServiceParams = QList<QPair<QString, QString>>;
 
-// The outcome of one HTTP GET: ok only for a complete reply with a success status within the size
+// The outcome of one HTTP exchange: ok only for a complete reply with a success status within the size
 // cap; otherwise the body is empty, errorText says why and timedOut tells the time limit apart from
 // other failures.
 struct HttpGetResult {
@@ -33,6 +33,12 @@ struct HttpGetResult {
 // (announced or received) passes maxBytes. Without followRedirects a redirect is a failure, for
 // callers that must talk to the address given and no other.
 HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects = true);
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+// One HTTP POST of `body` with the given headers (a SOAP call), under the same limits; a redirect is
+// a failure, never followed.
+HttpGetResult httpPostBytes(const QUrl &url, const QByteArray &body, const HttpHeaders &headers, int timeoutMs,
+                            qint64 maxBytes);
 
 // Client of the operator's IP web service, which tells a caller its public address and keeps one
 // published address per service account. Every call blocks the caller (while the event loop keeps

@@ -8,6 +8,7 @@
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/ipservice/LegacyAddressService.h"
 #include "common/ipservice/ServerAddressResolver.h"
 
 #include "common/MessageSink.h"
@@ -91,8 +92,9 @@ bool opensDatabaseOf(const Database &connection, const AccountSet &set, const QS
 bool resolveServerAddress(DataModule &dm, QString &serverName)
 {
     const IpServiceClient client(IpServiceClient::configuredUrl(dm.settings(), QStringLiteral("Depotrix")));
+    const LegacyAddressService legacy = LegacyAddressService::configured(dm.settings());
     const ServerAddressResolver resolver([&client](const QString &account) { return client.serverInternetIP(account); },
-                                         dm.messages());
+                                         dm.messages(), &legacy);
     return resolver.resolve(serverName);
 }
 

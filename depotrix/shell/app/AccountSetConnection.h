@@ -38,7 +38,8 @@ bool opensDatabaseOf(const Database &connection, const AccountSet &set, const QS
 } // namespace AccountSetConnection
 
 // Replaces a server name of the IP-service form by the address the IP service (as Default.ini names
-// it) gives, and returns true when the connection must not be attempted (the user has been told).
+// it, and its older SOAP service where [IPService] LegacyHost and LegacyDomainWords are set) gives,
+// and returns true when the connection must not be attempted (the user has been told).
 bool resolveServerAddress(DataModule &dm, QString &serverName);
 
 // Connects the data module's main connection to a registered account set and fills the account-set
