@@ -25,6 +25,15 @@ std::optional<AccountSet> defaultServerAccountSet(Database &registry)
     return std::nullopt;
 }
 
+QString defaultAccountSetProblem(Database &registry)
+{
+    for (const AccountSet &set : AccountSetRegistry::accountSets(registry))
+        if (set.isDefault)
+            return set.dbType == 1 ? QString()
+                                   : QStringLiteral("默认帐套[%1]的数据库类型不是PostgreSQL，不能自动备份！").arg(set.name);
+    return {};
+}
+
 BackupCommand BackupCommand::pgDump(const AccountSet &set, const QString &pgDumpProgram, const QString &backupFolder,
                                     const QDateTime &when)
 {

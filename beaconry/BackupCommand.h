@@ -19,6 +19,9 @@ QString backupLoginPassword(const AccountSet &set);
 
 // The registry's default account set when it is a server (PostgreSQL) one: the first in list order.
 std::optional<AccountSet> defaultServerAccountSet(Database &registry);
+// Why the daily backup refuses the registry's default account set (it is a file account set, which
+// the daily backup does not copy); empty when the default is a server one or there is none.
+QString defaultAccountSetProblem(Database &registry);
 
 // One pg_dump run: an argument list (never a shell line) with the password only in the child's
 // environment. The dump goes to a partial file that becomes the target only when pg_dump succeeded.

@@ -5,7 +5,8 @@
 
 class IniFile;
 
-// Beaconry's part of Default.ini: [Beaconry] Account, AccountName, PassWord (scrambled), Interval and
+// Beaconry's part of Default.ini: [Beaconry] Account, AccountName, PassWord (scrambled, as hex digits
+// behind "hex:"; a bare scrambled value of older versions is still read), Interval and
 // [Backup] Auto, Time. Depotrix keeps other keys in [Backup]; they are never touched here. The day of
 // the last daily backup, [Beaconry] LastBackupDate, belongs to the backup alone (functions below).
 struct BeaconrySettings {

@@ -45,6 +45,32 @@ void DailyBackup::configure(bool enabled, const QString &time)
         m_timeProblem = problem;
         emit changed();
     }
+    // Told when the backup is switched on, not only when its time has come.
+    if (enabled)
+        defaultServerSet();
+    else if (!m_defaultProblem.isEmpty()) {
+        m_defaultProblem.clear();
+        emit changed();
+    }
+}
+
+std::optional<AccountSet> DailyBackup::defaultServerSet()
+{
+    std::optional<AccountSet> set;
+    QString problem;
+    try {
+        const auto registry = AccountSetRegistry::open(m_programFolder);
+        set = defaultServerAccountSet(*registry);
+        if (!set)
+            problem = defaultAccountSetProblem(*registry);
+    } catch (const std::exception &) {
+        // No readable registry means nothing to back up today, as with no default server account set.
+    }
+    if (problem != m_defaultProblem) {
+        m_defaultProblem = problem;
+        emit changed();
+    }
+    return set;
 }
 
 QString DailyBackup::backupFolder() const
@@ -65,14 +91,7 @@ bool DailyBackup::check()
         // The day stays marked for this run; only a restart today could back up once more.
     }
 
-    std::optional<AccountSet> set;
-    try {
-        const auto registry = AccountSetRegistry::open(m_programFolder);
-        set = defaultServerAccountSet(*registry);
-    } catch (const std::exception &) {
-        // No readable registry means nothing to back up today, as with no default server account set.
-        return false;
-    }
+    const std::optional<AccountSet> set = defaultServerSet();
     if (!set)
         return false;
 

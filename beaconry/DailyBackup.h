@@ -3,6 +3,7 @@
 #include "beaconry/BackupCommand.h"
 #include "beaconry/BackupSchedule.h"
 
+#include "common/AccountSetRegistry.h"
 #include "common/IniFile.h"
 
 #include <QObject>
@@ -16,7 +17,8 @@
 // whether the backup is due; pg_dump then runs as a child process while the window stays usable.
 // The day of each backup is kept in Default.ini of the program folder, so a restart does not back
 // up twice a day. A failure is shown (status) until a later backup succeeds; a backup time that is
-// no time of day is shown while it stays set, and no backup runs.
+// no time of day, or a default account set that is a file one, is shown while it stays so, and no
+// backup runs.
 class DailyBackup : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +35,10 @@ public:
     // The check: starts the backup when it is due. True when a backup was started.
     bool check();
     bool isRunning() const { return m_process != nullptr; }
-    QString status() const { return m_timeProblem.isEmpty() ? m_status : m_timeProblem; }
+    QString status() const
+    {
+        return !m_timeProblem.isEmpty() ? m_timeProblem : !m_defaultProblem.isEmpty() ? m_defaultProblem : m_status;
+    }
     QString backupFolder() const;
 
 signals:
@@ -43,6 +48,9 @@ signals:
 private:
     void start(const BackupCommand &command);
     void fail(const QString &reason);
+    // Reads the registry's default account set: the server one to back up, or nothing (a default
+    // file account set is refused, shown until the registry or the options change).
+    std::optional<AccountSet> defaultServerSet();
 
     QString m_programFolder;
     IniFile m_settings;
@@ -53,4 +61,5 @@ private:
     QPointer<QProcess> m_process;
     QString m_status;
     QString m_timeProblem;
+    QString m_defaultProblem;
 };

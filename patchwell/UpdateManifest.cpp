@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QJsonValue>
 
 namespace {
 
@@ -42,8 +43,12 @@ QString readUpdateManifest(const QByteArray &json, UpdateManifest &manifest)
         return QStringLiteral("升级清单缺少版本号[version]。");
     if (!isPlainFileName(file))
         return QStringLiteral("升级清单中的文件名[%1]不是单纯的文件名。").arg(file);
+    const QJsonValue sizeValue = object.value(QLatin1String("size"));
+    const double size = sizeValue.toDouble(-1);
+    if (!sizeValue.isDouble() || size < 1 || size > double(UpdateManifest::maxFileBytes) || size != qint64(size))
+        return QStringLiteral("升级清单中的文件大小[size]不是1到%1之间的整数。").arg(UpdateManifest::maxFileBytes);
     if (!isSha256Hex(sha256))
         return QStringLiteral("升级清单中的校验值[sha256]不是64位十六进制数。");
-    manifest = {version, file, sha256};
+    manifest = {version, file, qint64(size), sha256};
     return {};
 }

@@ -3,10 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// What the update source publishes in manifest.json: {"version": "...", "file": "<name>", "sha256": "<hex>"}.
+// What the update source publishes in manifest.json:
+// {"version": "...", "file": "<name>", "size": <bytes>, "sha256": "<hex>"}.
 struct UpdateManifest {
+    // The download is held in memory until its checksum is checked.
+    static constexpr qint64 maxFileBytes = qint64(1) << 30;
+
     QString version;
     QString file;
+    qint64 size = 0;    // bytes of the file; a longer download is dropped
     QByteArray sha256;  // 64 lower-case hex digits
 };
 

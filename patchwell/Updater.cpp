@@ -41,7 +41,8 @@ QString Updater::run()
     m_followRedirects = source.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 
     const HttpGetResult manifestReply =
-        fetch(updateFileUrl(source, QStringLiteral("manifest.json")), m_limits.manifestTimeoutMs, QStringLiteral("升级清单"));
+        fetch(updateFileUrl(source, QStringLiteral("manifest.json")), m_limits.manifestTimeoutMs, m_limits.manifestMaxBytes,
+              QStringLiteral("升级清单"));
     if (!manifestReply.ok)
         return {};
     UpdateManifest manifest;
@@ -50,7 +51,7 @@ QString Updater::run()
         return {};
     }
 
-    const HttpGetResult fileReply = fetch(updateFileUrl(source, manifest.file), m_limits.fileTimeoutMs,
+    const HttpGetResult fileReply = fetch(updateFileUrl(source, manifest.file), m_limits.fileTimeoutMs, manifest.size,
                                           QStringLiteral("升级文件[%1]").arg(manifest.file));
     if (!fileReply.ok)
         return {};
@@ -76,9 +77,9 @@ QString Updater::run()
     return target;
 }
 
-HttpGetResult Updater::fetch(const QUrl &url, int timeoutMs, const QString &what)
+HttpGetResult Updater::fetch(const QUrl &url, int timeoutMs, qint64 maxBytes, const QString &what)
 {
-    HttpGetResult reply = m_fetch(url, timeoutMs, m_followRedirects);
+    HttpGetResult reply = m_fetch(url, timeoutMs, maxBytes, m_followRedirects);
     if (!reply.ok)
         fail(reply.timedOut ? QStringLiteral("下载%1超时。").arg(what)
                             : QStringLiteral("无法下载%1：%2").arg(what, reply.errorText));

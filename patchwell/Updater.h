@@ -13,6 +13,7 @@ class MessageSink;
 struct UpdateLimits {
     int manifestTimeoutMs = 30000;
     int fileTimeoutMs = 300000;  // bounds the whole download, which may be a large package
+    qint64 manifestMaxBytes = 65536;
 };
 
 // Fetches the update named by the source's manifest.json, checks its SHA-256 against the manifest
@@ -21,7 +22,7 @@ struct UpdateLimits {
 // matched. Every outcome is told to the user through the message sink.
 class Updater {
 public:
-    using Fetch = std::function<HttpGetResult(const QUrl &url, int timeoutMs, bool followRedirects)>;
+    using Fetch = std::function<HttpGetResult(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects)>;
     Updater(const IniFile &settings, QString programFolder, MessageSink &messages, Fetch fetch, UpdateLimits limits = {});
 
     // The path of the saved update, or empty when there was none or anything failed.
@@ -29,7 +30,7 @@ public:
 
 private:
     // The body, or an empty result after telling the user why there is none.
-    HttpGetResult fetch(const QUrl &url, int timeoutMs, const QString &what);
+    HttpGetResult fetch(const QUrl &url, int timeoutMs, qint64 maxBytes, const QString &what);
     void fail(const QString &reason);
 
     const IniFile &m_settings;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -20,6 +21,16 @@ struct FakeHttpRequest {
     QByteArray rawQuery;
     QList<QPair<QString, QString>> query;
     QByteArray userAgent;
+    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QByteArray body;                              // as long as Content-Length says
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &[n, v] : headers)
+            if (n == name.toLower())
+                return v;
+        return {};
+    }
 
     QString value(const QString &key) const
     {
@@ -42,11 +53,13 @@ struct FakeHttpResponse {
     QByteArray body;
     QByteArray location;  // for redirects
     bool silent = false;  // never answer (a dead service)
+    bool flood = false;   // a body without announced length that never ends (a hostile service)
 
     static FakeHttpResponse text(const QString &body) { return {200, body.toUtf8(), {}, false}; }
     static FakeHttpResponse error(int status) { return {status, {}, {}, false}; }
     static FakeHttpResponse redirect(int status, const QByteArray &location) { return {status, {}, location, false}; }
     static FakeHttpResponse never() { return {0, {}, {}, true}; }
+    static FakeHttpResponse endless() { return {200, {}, {}, false, true}; }
 };
 
 class FakeHttpServer {
@@ -83,6 +96,12 @@ private:
         if (end < 0)
             return;
         const QList<QByteArray> lines = buffer.left(end).split('\n');
+        qsizetype length = 0;
+        for (const QByteArray &line : lines)
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (buffer.size() < end + 4 + length)
+            return;  // the body is still on its way
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         FakeHttpRequest request;
         request.method = QString::fromLatin1(requestLine.value(0));
@@ -96,15 +115,32 @@ private:
             const qsizetype eq = pair.indexOf('=');
             request.query.append({decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
         }
-        for (const QByteArray &line : lines)
-            if (line.toLower().startsWith("user-agent:"))
-                request.userAgent = line.mid(11).trimmed();
+        for (const QByteArray &line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        }
+        request.userAgent = request.header("user-agent");
+        request.body = buffer.mid(end + 4, length);
         requests.append(request);
         m_buffers.remove(socket);
 
         const FakeHttpResponse response = m_handler(request);
         if (response.silent)
             return;
+        if (response.flood) {
+            // A chunk every few milliseconds, so that no pause ever ends the transfer, until the client
+            // hangs up.
+            const QByteArray chunk(64 * 1024, 'x');
+            auto *pace = new QTimer(socket);
+            QObject::connect(pace, &QTimer::timeout, socket, [socket, chunk] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+                    socket->write(chunk);
+            });
+            socket->write("HTTP/1.1 200 Fake\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + chunk);
+            pace->start(20);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
         reply += "Content-Type: text/plain; charset=utf-8\r\n";
         if (!response.location.isEmpty())

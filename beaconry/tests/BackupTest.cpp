@@ -304,14 +304,8 @@ TEST_F(DailyBackupTest, ABadTimeIsReportedAndNothingRuns)
     EXPECT_TRUE(backup.status().isEmpty()) << "a corrected time takes the report away";
 }
 
-TEST_F(DailyBackupTest, NothingToBackUpIsSilent)
+TEST_F(DailyBackupTest, NoDefaultIsSilentADefaultFileSetIsRefusedAndADefaultServerSetIsBackedUp)
 {
-    AccountSet file;
-    file.name = QStringLiteral("本地");
-    file.dbType = 0;
-    file.fileName = QStringLiteral("local");
-    file.isDefault = true;
-    addSet(file);
     AccountSet server = serverSet(QStringLiteral("总部"), QStringLiteral("zb"));
     server.isDefault = false;
     addSet(server);
@@ -320,9 +314,32 @@ TEST_F(DailyBackupTest, NothingToBackUpIsSilent)
     backup.setPgDump(fakePgDump(tools.path(), 0));
     backup.configure(true, QStringLiteral("8:00"));
     EXPECT_EQ(backup.timeOfDay(), QTime(8, 0));
-    EXPECT_FALSE(runAt(backup, at(5, 8, 0)));
+    EXPECT_FALSE(runAt(backup, at(4, 8, 0)));
     EXPECT_TRUE(backup.status().isEmpty());
+
+    AccountSet file;
+    file.name = QStringLiteral("本地");
+    file.dbType = 0;
+    file.fileName = QStringLiteral("local");
+    file.isDefault = true;
+    addSet(file);
+    const QString refusal = QStringLiteral("默认帐套[本地]的数据库类型不是PostgreSQL，不能自动备份！");
+    // Said as soon as the backup is switched on, and again when its time comes.
+    backup.configure(true, QStringLiteral("08:00"));
+    EXPECT_EQ(backup.status(), refusal);
+    EXPECT_FALSE(runAt(backup, at(5, 8, 0)));
+    EXPECT_EQ(backup.status(), refusal);
     EXPECT_FALSE(QFile::exists(QDir(tools.path()).filePath(QStringLiteral("args"))));
+    EXPECT_TRUE(backupFiles().isEmpty());
+    backup.configure(false, QStringLiteral("08:00"));
+    EXPECT_TRUE(backup.status().isEmpty());
+
+    // Once the server set is the default, it is backed up and the refusal is gone.
+    m_registry->exec(QStringLiteral("UPDATE GG_ZT SET \"Default\" = CASE WHEN MC = ? THEN 1 ELSE 0 END"), {server.name});
+    backup.configure(true, QStringLiteral("08:00"));
+    EXPECT_TRUE(runAt(backup, at(6, 8, 0))) << backup.status().toStdString();
+    EXPECT_TRUE(backup.status().isEmpty());
+    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("总部(2024-03-06-08-00).bak")});
 }
 
 TEST_F(DailyBackupTest, TheFirstDefaultServerSetIsUsed)

@@ -2,6 +2,7 @@
 #include "beaconry/BeaconrySettings.h"
 #include "beaconry/StartupSwitches.h"
 
+#include "common/Credentials.h"
 #include "common/IniFile.h"
 
 #include <QFile>
@@ -85,6 +86,31 @@ TEST(BeaconrySettings, RoundTripKeepsThePasswordScrambledAndTheFilePrivate)
     EXPECT_EQ(back.interval, 10);
     EXPECT_TRUE(back.backupAuto);
     EXPECT_EQ(back.backupTime, QStringLiteral("08:30"));
+}
+
+TEST(BeaconrySettings, EveryPasswordComesBackAsItWasSaved)
+{
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+    // Scrambled, these end or begin with a blank, or begin with a comment character.
+    const QStringList passwords = {QStringLiteral("abc$"), QStringLiteral("1234567890123450"), QStringLiteral("!abc"),
+                                   QStringLiteral(":pw"), QStringLiteral("密码"), QStringLiteral("pa&ss"), QString()};
+    for (const QString &password : passwords) {
+        BeaconrySettings s;
+        s.account = QStringLiteral("总部");
+        s.password = password;
+        s.saveAccount(ini);
+        const IniFile reread(ini.path());
+        EXPECT_EQ(BeaconrySettings::load(reread).password, password) << password.toStdString();
+    }
+}
+
+TEST(BeaconrySettings, APasswordSavedByAnOlderVersionIsReadAsBefore)
+{
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), scramblePassword(QStringLiteral("pa&ss"), 0));
+    EXPECT_EQ(BeaconrySettings::load(IniFile(ini.path())).password, QStringLiteral("pa&ss"));
 }
 
 TEST(BeaconryAutostart, EntryIsWrittenAndRemoved)

@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -47,15 +50,48 @@ QString readActionReply(const QString &body, ServiceReply &result)
 
 } // namespace
 
-HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
+namespace {
+
+// One exchange: a GET, or a POST of `postBody` when one is given.
+HttpGetResult exchange(QNetworkRequest request, const std::optional<QByteArray> &postBody, int timeoutMs, qint64 maxBytes,
+                       bool followRedirects)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = manager.get(request);
+    QNetworkReply *reply = postBody ? manager.post(request, *postBody) : manager.get(request);
+    // The network thread stops reading once this much waits unread, so a flood never piles up here.
+    reply->setReadBufferSize(qBound(qint64(4096), maxBytes + 1, qint64(1) << 20));
+
+    HttpGetResult result;
+    bool tooLarge = false;
+    QElapsedTimer clock;
+    clock.start();
+    // The body is taken as it comes and the reply dropped once it passes the cap. The clock is read
+    // here as well as by the deadline, whose timer a fast stream of data can hold back.
+    const auto take = [&] {
+        if (tooLarge)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (result.body.size() + chunk.size() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        result.body += chunk;
+        if (clock.hasExpired(timeoutMs))
+            reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, take);
 
     // The transfer time-out restarts with every byte; this one bounds the whole call.
     QEventLoop loop;
@@ -66,10 +102,13 @@ HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
     deadline.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (reply->error() == QNetworkReply::NoError)
+        take();
 
-    HttpGetResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (tooLarge) {
+        result.errorText = QStringLiteral("回复超过%1字节").arg(maxBytes);
+    } else if (reply->error() != QNetworkReply::NoError) {
         // Both time limits end the reply as cancelled; nothing else here cancels it.
         result.timedOut = reply->error() == QNetworkReply::OperationCanceledError
                           || reply->error() == QNetworkReply::TimeoutError;
@@ -79,10 +118,27 @@ HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects)
         result.errorText = QStringLiteral("HTTP %1").arg(status);
     } else {
         result.ok = true;
-        result.body = reply->readAll();
     }
+    if (!result.ok)
+        result.body.clear();
     delete reply;
     return result;
+}
+
+} // namespace
+
+HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects)
+{
+    return exchange(QNetworkRequest(url), std::nullopt, timeoutMs, maxBytes, followRedirects);
+}
+
+HttpGetResult httpPostBytes(const QUrl &url, const QByteArray &body, const HttpHeaders &headers, int timeoutMs,
+                            qint64 maxBytes)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    return exchange(request, body, timeoutMs, maxBytes, false);
 }
 
 namespace {
@@ -90,7 +146,7 @@ namespace {
 // The service's text; any failure (no connection, an error status, the time limit) gives the empty text.
 QString httpGetText(const QUrl &url, int timeoutMs)
 {
-    const HttpGetResult result = httpGetBytes(url, timeoutMs);
+    const HttpGetResult result = httpGetBytes(url, timeoutMs, IpServiceClient::maxReplyBytes);
     return result.ok ? QString::fromUtf8(result.body) : QString();
 }
 

@@ -18,8 +18,9 @@ struct ServiceReply {
 
 using ServiceParams = QList<QPair<QString, QString>>;
 
-// The outcome of one HTTP GET: ok only for a complete reply with a success status; otherwise
-// errorText says why (Qt's reason) and timedOut tells the time limit apart from other failures.
+// The outcome of one HTTP exchange: ok only for a complete reply with a success status within the size
+// cap; otherwise the body is empty, errorText says why and timedOut tells the time limit apart from
+// other failures.
 struct HttpGetResult {
     bool ok = false;
     bool timedOut = false;
@@ -28,9 +29,16 @@ struct HttpGetResult {
 };
 
 // One HTTP GET of a body of any kind (files as well as text). It follows redirects (never from https
-// down to http) and gives up after the time limit. Without followRedirects a redirect is a failure,
-// for callers that must talk to the address given and no other.
-HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects = true);
+// down to http) and gives up when the whole transfer passes the time limit, or as soon as the body
+// (announced or received) passes maxBytes. Without followRedirects a redirect is a failure, for
+// callers that must talk to the address given and no other.
+HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects = true);
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+// One HTTP POST of `body` with the given headers (a SOAP call), under the same limits; a redirect is
+// a failure, never followed.
+HttpGetResult httpPostBytes(const QUrl &url, const QByteArray &body, const HttpHeaders &headers, int timeoutMs,
+                            qint64 maxBytes);
 
 // Client of the operator's IP web service, which tells a caller its public address and keeps one
 // published address per service account. Every call blocks the caller (while the event loop keeps
@@ -38,6 +46,8 @@ HttpGetResult httpGetBytes(const QUrl &url, int timeoutMs, bool followRedirects 
 class IpServiceClient {
 public:
     static constexpr int defaultTimeoutMs = 15000;
+    // Every answer of the service is an address, a name or a short JSON object.
+    static constexpr qint64 maxReplyBytes = 8192;
     // Where each program finds the service when Default.ini names none.
     static QString defaultBeaconryUrl();
     static QString defaultDepotrixUrl();

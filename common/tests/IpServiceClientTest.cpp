@@ -157,6 +157,39 @@ TEST(IpServiceClient, ADeadServiceTimesOut)
     EXPECT_EQ(server.requests.size(), 1);
 }
 
+TEST(IpServiceClient, ARepliesBeyondTheCapAreDroppedAtOnce)
+{
+    for (const FakeHttpResponse &response :
+         {answer(QString(IpServiceClient::maxReplyBytes + 1, u'1')), FakeHttpResponse::endless()}) {
+        FakeHttpServer server([&](const FakeHttpRequest &) { return response; });
+        IpServiceClient client(server.baseUrl(), 5000);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(client.queryInternetIP(), QString());
+        const ServiceReply result = client.queryAccountName(QStringLiteral("a"));
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.message, QStringLiteral("网络不通"));
+        EXPECT_LT(clock.elapsed(), 4000);
+    }
+    // A reply of the cap's size is still whole.
+    FakeHttpServer server([](const FakeHttpRequest &) {
+        return answer(QString(IpServiceClient::maxReplyBytes - 8, u' ') + QStringLiteral("10.0.0.1"));
+    });
+    EXPECT_EQ(IpServiceClient(server.baseUrl(), 5000).queryInternetIP(), QStringLiteral("10.0.0.1"));
+}
+
+TEST(IpServiceClient, TheTimeLimitCoversAReplyThatNeverEnds)
+{
+    FakeHttpServer server([](const FakeHttpRequest &) { return FakeHttpResponse::endless(); });
+    QElapsedTimer clock;
+    clock.start();
+    const HttpGetResult result = httpGetBytes(QUrl(server.baseUrl() + QStringLiteral("/x")), 500, qint64(1) << 40);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_TRUE(result.body.isEmpty());
+}
+
 TEST(IpServiceClient, ServiceAddressComesFromTheSettings)
 {
     QTemporaryDir folder;

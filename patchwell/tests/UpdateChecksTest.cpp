@@ -60,14 +60,21 @@ TEST(UpdateManifest, ReadsOnlyCompleteManifests)
         QByteArray json;
         bool valid;
     } cases[] = {
-        {R"({"version":"15.0810","file":"d.deb","sha256":")" + hash + R"("})", true},
-        {R"({"version":"15.0810","file":"d.deb","sha256":")" + upperHash + R"("})", true},
-        {R"({"version":"15.0810","file":"d.deb","sha256":")" + hash.left(63) + R"("})", false},
-        {R"({"version":"15.0810","file":"d.deb","sha256":")" + hash.left(63) + R"(g"})", false},
-        {R"({"version":"15.0810","file":"d.deb"})", false},
-        {R"({"version":"15.0810","file":"../d.deb","sha256":")" + hash + R"("})", false},
-        {R"({"version":"15.0810","sha256":")" + hash + R"("})", false},
-        {R"({"file":"d.deb","sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":10,"sha256":")" + hash + R"("})", true},
+        {R"({"version":"15.0810","file":"d.deb","size":10,"sha256":")" + upperHash + R"("})", true},
+        {R"({"version":"15.0810","file":"d.deb","size":10,"sha256":")" + hash.left(63) + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":10,"sha256":")" + hash.left(63) + R"(g"})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":10})", false},
+        {R"({"version":"15.0810","file":"../d.deb","size":10,"sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","size":10,"sha256":")" + hash + R"("})", false},
+        {R"({"file":"d.deb","size":10,"sha256":")" + hash + R"("})", false},
+        // The size bounds the download: it must be there, whole and within what is held in memory.
+        {R"({"version":"15.0810","file":"d.deb","sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":"10","sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":0,"sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":-5,"sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":10.5,"sha256":")" + hash + R"("})", false},
+        {R"({"version":"15.0810","file":"d.deb","size":1073741825,"sha256":")" + hash + R"("})", false},
         {R"(["15.0810","d.deb"])", false},
         {"<html>Not Found</html>", false},
     };
@@ -79,6 +86,7 @@ TEST(UpdateManifest, ReadsOnlyCompleteManifests)
         if (c.valid) {
             EXPECT_EQ(manifest.version, QStringLiteral("15.0810"));
             EXPECT_EQ(manifest.file, QStringLiteral("d.deb"));
+            EXPECT_EQ(manifest.size, 10);
             EXPECT_EQ(manifest.sha256, hash);
         }
     }

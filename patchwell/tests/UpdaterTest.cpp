@@ -1,3 +1,4 @@
+#include "patchwell/UpdateManifest.h"
 #include "patchwell/Updater.h"
 
 #include "common/IniFile.h"
@@ -6,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,9 +23,10 @@ QByteArray sha256Hex(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray manifestFor(const QString &file, const QByteArray &sha256)
+QByteArray manifestFor(const QString &file, const QByteArray &sha256, qint64 size = packageBytes.size())
 {
-    return R"({"version":"15.0810","file":")" + file.toUtf8() + R"(","sha256":")" + sha256 + R"("})";
+    return R"({"version":"15.0810","file":")" + file.toUtf8() + R"(","size":)" + QByteArray::number(size)
+           + R"(,"sha256":")" + sha256 + R"("})";
 }
 
 FakeHttpResponse bytes(const QByteArray &body)
@@ -41,9 +44,9 @@ protected:
     QString runUpdater()
     {
         Updater updater(settings, folder.path(), messages,
-                        [this](const QUrl &url, int timeoutMs, bool followRedirects) {
+                        [this](const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects) {
                             fetched.append(url);
-                            return httpGetBytes(url, timeoutMs, followRedirects);
+                            return httpGetBytes(url, timeoutMs, maxBytes, followRedirects);
                         },
                         {2000, 2000});
         return updater.run();
@@ -105,6 +108,14 @@ TEST_F(UpdaterTest, AnythingWrongLeavesNothingBehind)
         {"name has a folder", manifestFor(QStringLiteral("sub/") + packageName, sha256Hex(packageBytes)), packageBytes,
          QStringLiteral("不是单纯的文件名"), 1},
         {"manifest is not JSON", "<html>Server Error</html>", packageBytes, QStringLiteral("不是有效的JSON"), 1},
+        {"file longer than declared", manifestFor(packageName, sha256Hex(packageBytes), packageBytes.size() - 1),
+         packageBytes, QStringLiteral("回复超过25字节"), 2},
+        {"no size declared",
+         R"({"version":"15.0810","file":")" + packageName.toUtf8() + R"(","sha256":")" + sha256Hex(packageBytes) + R"("})",
+         packageBytes, QStringLiteral("文件大小[size]"), 1},
+        {"size beyond what is held", manifestFor(packageName, sha256Hex(packageBytes), qint64(1) << 31), packageBytes,
+         QStringLiteral("文件大小[size]"), 1},
+        {"manifest too large", QByteArray(70000, ' ') + goodManifest, packageBytes, QStringLiteral("无法下载升级清单"), 1},
         {"no manifest", {}, packageBytes, QStringLiteral("无法下载升级清单"), 1},
         {"file missing", goodManifest, {}, QStringLiteral("无法下载升级文件"), 2},
     };
@@ -160,6 +171,25 @@ TEST_F(UpdaterTest, ASilentServerEndsInTime)
     EXPECT_TRUE(runUpdater().isEmpty());
 
     EXPECT_EQ(messages.lastText(), QStringLiteral("升级失败！原因：下载升级清单超时。"));
+}
+
+TEST_F(UpdaterTest, ADownloadThatNeverEndsStopsAtTheTimeLimit)
+{
+    FakeHttpServer server([](const FakeHttpRequest &request) {
+        if (request.path == QLatin1String("/manifest.json"))
+            return bytes(manifestFor(packageName, sha256Hex(packageBytes), UpdateManifest::maxFileBytes));
+        return FakeHttpResponse::endless();
+    });
+    ASSERT_TRUE(server.isListening());
+    setSource(server.baseUrl());
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_TRUE(runUpdater().isEmpty());
+
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("升级失败！原因：下载升级文件[%1]超时。").arg(packageName));
+    EXPECT_FALSE(QFileInfo::exists(updateFolder()));
 }
 
 TEST_F(UpdaterTest, UnsafeOrMissingSourcesAreNeverContacted)

@@ -39,7 +39,8 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
     EXPECT_TRUE(window.backup().timer().isActive());
     EXPECT_EQ(window.backup().timeOfDay(), QTime(7, 30));
     EXPECT_FALSE(window.hasTray());
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Beaconry Ver15.0725"));
+    // The version of the build, as Depotrix shows it.
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Beaconry Ver15.0809"));
     window.show();
     window.startAtLaunch();
 

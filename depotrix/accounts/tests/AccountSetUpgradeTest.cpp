@@ -1,8 +1,8 @@
 #include "depotrix/accounts/upgrade/AccountSetUpgrade.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
-#include "depotrix/shell/session/SoftVersion.h"
 
+#include "common/ProgramVersion.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 

@@ -233,7 +233,45 @@ TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
     EXPECT_EQ(rows(QStringLiteral("BM_CK")), 3);
 }
 
-TEST_P(YearEndTest, AFailingTableStopsTheClearingAndTheOnesBeforeStayEmpty)
+TEST_P(YearEndTest, EveryGroupClearsTheTablesOfTheAccountSetAndSaysSo)
+{
+    AccountSetClearing clearing(db(), admin, sink);
+    for (const QString group : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("8")}) {
+        SCOPED_TRACE(group.toStdString());
+        CachedDataSet list;
+        clearing.loadClearableTables(list);
+        // Only tables the account set was created with are offered.
+        for (int row = 0; row < list.rowCount(); ++row)
+            EXPECT_TRUE(db().tableExists(list.text(row, QStringLiteral("TableName"))))
+                << list.text(row, QStringLiteral("TableName")).toStdString();
+        TransferTableList::tickGroup(list, group, true);
+        const QStringList tables = TransferTableList::ticked(list);
+        ASSERT_FALSE(tables.isEmpty());
+        db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES ('09', '新仓')"));
+        db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM) VALUES ('Q9', '09')"));
+        const int warehouses = rows(QStringLiteral("BM_CK"));
+        sink.replies = {MsgYes};
+        EXPECT_TRUE(clearing.clearTables(tables)) << sink.lastText().toStdString();
+        EXPECT_EQ(sink.lastText(), QStringLiteral("帐套数据清理成功！"));
+        for (const QString &table : tables)
+            if (db().tableExists(table))
+                EXPECT_EQ(rows(table), 0) << table.toStdString();
+        // Warehouses are basic data, opening documents opening data.
+        EXPECT_EQ(rows(QStringLiteral("BM_CK")), group == u"1" ? 0 : warehouses);
+        EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), group == u"8" ? 0 : 1);
+        db().exec(QStringLiteral("DELETE FROM BM_CK WHERE BM = '09'"));
+        db().exec(QStringLiteral("DELETE FROM QCKCD_ZB"));
+    }
+
+    // An older account set that lacks a table of the catalogue clears the others.
+    db().exec(QStringLiteral("DROP TABLE PDD_FB"));
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'M1', '', 1, 1, 1)"));
+    sink.replies = {MsgYes};
+    EXPECT_TRUE(clearing.clearTables({QStringLiteral("PDD_FB"), QStringLiteral("KC_KCDTB")})) << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 0);
+}
+
+TEST_P(YearEndTest, AFailingTableLeavesEveryTableAsItWas)
 {
     db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM) VALUES ('Q1', '01')"));
     AccountSetClearing clearing(db(), admin, sink);
@@ -241,7 +279,7 @@ TEST_P(YearEndTest, AFailingTableStopsTheClearingAndTheOnesBeforeStayEmpty)
     sink.replies = {MsgYes};
     EXPECT_FALSE(clearing.clearTables(tables));
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套数据清理失败！原因："))) << sink.lastText().toStdString();
-    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 0);
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
     EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
 }
 

@@ -349,9 +349,16 @@ bool AccountSetRegistryDialog::createDatabase(bool demo)
     const int row = currentRow();
     if (row < 0)
         return false;
+    const AccountSet set = rowAt(row);
+    // Building anew replaces the database under the running session's feet (a file renamed over, a
+    // server database dropped with its connections).
+    if (m_dm.hasMain() && AccountSetConnection::opensDatabaseOf(m_dm.main(), set, m_dm.programFolder())) {
+        m_dm.messages().show({QStringLiteral("帐套[") + set.name + QStringLiteral("]的数据库正在使用中，不能重新创建！"),
+                              QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+        return false;
+    }
     try {
-        m_dm.closeDatabase();
-        return setup().create(rowAt(row), demo);
+        return setup().create(set, demo);
     } catch (const std::exception &e) {
         m_dm.messages().failure(demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"), errorText(e));
         return false;
@@ -365,7 +372,6 @@ bool AccountSetRegistryDialog::runPublicAction()
         return false;
     const AccountSet set = rowAt(row);
     try {
-        m_dm.closeDatabase();
         AccountSetSetup work = setup();
         return set.dbType == 1 ? work.clearServerLog(set) : work.compactSqlite(set);
     } catch (const std::exception &e) {
@@ -374,18 +380,20 @@ bool AccountSetRegistryDialog::runPublicAction()
     }
 }
 
+// The upgrade and the login maintenance work on a connection of their own: the dialog may be open
+// beside a running session (from the account-set switch), whose connection and login stay.
 void AccountSetRegistryDialog::upgradeDatabase()
 {
     const int row = currentRow();
     if (row < 0)
         return;
     const AccountSet set = rowAt(row);
-    if (!AccountSetConnector(m_dm).connectTo(set))
+    const std::unique_ptr<Database> db = AccountSetConnector(m_dm).open(set);
+    if (!db)
         return;
-    // Nobody has logged in yet: an editable script would be a console over every registered database.
-    const bool mayEditScript = setup().confirmAdministrator(m_dm.main(), set.name);
-    UpgradeDialog(m_dm, m_dm.main(), &m_dm.registry(), mayEditScript, this).exec();
-    m_dm.closeDatabase();
+    // Nobody may have logged in yet: an editable script would be a console over every registered database.
+    const bool mayEditScript = setup().confirmAdministrator(*db, set.name);
+    UpgradeDialog(m_dm, *db, &m_dm.registry(), mayEditScript, this).exec();
 }
 
 void AccountSetRegistryDialog::maintainLogins()
@@ -398,10 +406,10 @@ void AccountSetRegistryDialog::maintainLogins()
         m_dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
         return;
     }
-    if (!AccountSetConnector(m_dm).connectTo(set))
+    const std::unique_ptr<Database> db = AccountSetConnector(m_dm).open(set);
+    if (!db)
         return;
-    DatabaseLoginsDialog(m_dm.main(), m_dm.messages(), this).exec();
-    m_dm.closeDatabase();
+    DatabaseLoginsDialog(*db, m_dm.messages(), this).exec();
 }
 
 void AccountSetRegistryDialog::done(int result)

@@ -16,7 +16,9 @@ class QPushButton;
 class QStackedWidget;
 
 // "帐套管理(配置)": the registry of account sets, each row written at once, and the creation,
-// compacting and clearing of the database of the current row. Opened before anyone has logged in.
+// compacting and clearing of the database of the current row. Opened before anyone has logged in, or
+// from the account-set switch beside a running session: its actions never touch the session's
+// connection or login, and the database the session uses is not created anew.
 class AccountSetRegistryDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,9 +1,8 @@
 #include "depotrix/accounts/upgrade/AccountSetUpgrade.h"
 
-#include "depotrix/shell/session/SoftVersion.h"
-
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/ProgramVersion.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -111,8 +111,11 @@ void AccountSetClearing::loadClearableTables(CachedDataSet &list)
         list.addField({.name = QStringLiteral("IsType"), .visible = false});
         list.addField({.name = QStringLiteral("IsExecute"), .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
     }
-    list.load(m_db, QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? ORDER BY IsType, ID"),
-              {QStringLiteral("5")});
+    // Tables known by name only (IsUse 'F') were never created in the account set.
+    list.load(m_db,
+              QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? AND IsUse = ? "
+                             "ORDER BY IsType, ID"),
+              {QStringLiteral("5"), QStringLiteral("T")});
     for (int row = 0; row < list.rowCount(); ++row)
         list.setValue(row, QStringLiteral("IsExecute"), QStringLiteral("F"));
 }
@@ -125,11 +128,16 @@ bool AccountSetClearing::clearTables(const QStringList &tables, const std::funct
         return false;
     try {
         BusyScope busy(m_messages);
+        Transaction transaction(m_db);
         for (int i = 0; i < tables.size(); ++i) {
             if (progress)
                 progress(i + 1);
-            emptyTable(m_db, tables.at(i));
+            const QString table = knownTable(m_db, tables.at(i));
+            // An older account set may lack a table of a newer catalogue: there is nothing in it to clear.
+            if (m_db.tableExists(tables.at(i).trimmed()))
+                m_db.exec(QStringLiteral("DELETE FROM ") + table);
         }
+        transaction.commit();
     } catch (const std::exception &e) {
         m_messages.show(notice(QStringLiteral("帐套数据清理失败！原因：") + errorText(e)));
         return false;

@@ -8,6 +8,7 @@
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/ipservice/LegacyAddressService.h"
 #include "common/ipservice/ServerAddressResolver.h"
 
 #include "common/MessageSink.h"
@@ -74,13 +75,26 @@ ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int 
                                     serverPassword(set.userId, set.userPass), timeoutSeconds);
 }
 
+bool opensDatabaseOf(const Database &connection, const AccountSet &set, const QString &programFolder)
+{
+    const ConnectionSpec &spec = connection.spec();
+    if (set.dbType != 0)
+        return spec.engine == Engine::PostgreSQL && spec.database == set.serverDatabaseName();
+    if (spec.engine != Engine::SQLite || set.fileName.trimmed().isEmpty())
+        return false;
+    const QFileInfo open(spec.filePath);
+    const QFileInfo row(completeDatabasePath(set.fileName, programFolder));
+    return open.exists() && open.canonicalFilePath() == row.canonicalFilePath();
+}
+
 } // namespace AccountSetConnection
 
 bool resolveServerAddress(DataModule &dm, QString &serverName)
 {
     const IpServiceClient client(IpServiceClient::configuredUrl(dm.settings(), QStringLiteral("Depotrix")));
+    const LegacyAddressService legacy = LegacyAddressService::configured(dm.settings());
     const ServerAddressResolver resolver([&client](const QString &account) { return client.serverInternetIP(account); },
-                                         dm.messages());
+                                         dm.messages(), &legacy);
     return resolver.resolve(serverName);
 }
 
@@ -114,46 +128,58 @@ bool AccountSetConnector::connectTo(const AccountSet &set)
     LoginState &state = m_dm.state();
     state.accountSetName = set.name;
     state.databaseType = set.dbType;
-    const int limit = set.effectiveTimeout();
+    if (set.dbType != 0)
+        state.databaseName = set.serverDatabaseName();
+    else if (set.fileName.trimmed().isEmpty())
+        state.databaseName = set.fileName;
+    else
+        state.databaseName = AccountSetConnection::completeDatabasePath(set.fileName, m_dm.programFolder());
+    m_dm.closeDatabase();
+    std::unique_ptr<Database> db = open(set);
+    if (!db)
+        return false;
+    m_dm.setMainConnection(std::move(db));
+    return true;
+}
 
+std::unique_ptr<Database> AccountSetConnector::open(const AccountSet &set)
+{
+    if (set.name.isEmpty())
+        return nullptr;
+    const int limit = set.effectiveTimeout();
     try {
-        m_dm.closeDatabase();
         ConnectionSpec spec;
         if (set.dbType != 0) {
-            state.databaseName = set.serverDatabaseName();
             QString server = set.serverName;
             if (resolveServerAddress(m_dm, server))
-                return false;
+                return nullptr;
             spec = AccountSetConnection::serverSpec(set, server, limit);
         } else {
-            state.databaseName = set.fileName;
             if (set.fileName.trimmed().isEmpty()) {
                 m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint));
-                return false;
+                return nullptr;
             }
             const QString path = AccountSetConnection::completeDatabasePath(set.fileName, m_dm.programFolder());
-            state.databaseName = path;
             if (!QFileInfo(path).isFile()) {
                 m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套配置的数据库文件[") + QDir::toNativeSeparators(path) +
                                                        QStringLiteral("]不存在！\r\r") + kChooseFileHint));
-                return false;
+                return nullptr;
             }
             spec = ConnectionSpec::sqlite(path);
             spec.timeoutSeconds = limit;
         }
         BusyScope busy(m_dm.messages());
-        m_dm.setMainConnection(openWithProgress(spec, limit));
+        std::unique_ptr<Database> db = openWithProgress(spec, limit);
         if (spec.engine == Engine::PostgreSQL)
-            PostgresAdmin::moveToOwnerRole(m_dm.main());
-        m_dm.applyCommandTimeout();
-        CatalogueDdl::addMissingDocumentIndexes(m_dm.main());
-        GoodsTextIndex::ensure(m_dm.main());
-        return true;
+            PostgresAdmin::moveToOwnerRole(*db);
+        DataModule::applyCommandTimeout(*db);
+        CatalogueDdl::addMissingDocumentIndexes(*db);
+        GoodsTextIndex::ensure(*db);
+        return db;
     } catch (const std::exception &e) {
-        m_dm.closeDatabase();
         showProgress(AccountSetConnection::progressText(limit, limit));
         m_dm.messages().show(connectionMessage(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
-        return false;
+        return nullptr;
     }
 }
 

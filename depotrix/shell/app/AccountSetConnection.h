@@ -30,10 +30,16 @@ QString serverPassword(const QString &userId, const QString &userPass);
 // name on the server, login and password (an empty login is the operating-system user's own).
 ConnectionSpec serverSpec(const AccountSet &set, const QString &serverName, int timeoutSeconds);
 
+// True when `connection` is open on the database of this registry row: the same file, or on a server a
+// database of the same name (the server itself may be named by an IP-service account, so it is not
+// compared: a false match only refuses, never destroys).
+bool opensDatabaseOf(const Database &connection, const AccountSet &set, const QString &programFolder);
+
 } // namespace AccountSetConnection
 
 // Replaces a server name of the IP-service form by the address the IP service (as Default.ini names
-// it) gives, and returns true when the connection must not be attempted (the user has been told).
+// it, and its older SOAP service where [IPService] LegacyHost and LegacyDomainWords are set) gives,
+// and returns true when the connection must not be attempted (the user has been told).
 bool resolveServerAddress(DataModule &dm, QString &serverName);
 
 // Connects the data module's main connection to a registered account set and fills the account-set
@@ -49,6 +55,11 @@ public:
     // its owner role when the connecting login may do that. True when connected; otherwise the user has been told why (or the address
     // resolution declined), and the data module has no main connection.
     bool connectTo(const AccountSet &set);
+    // A connection of its own to this row's account set, opened and prepared as connectTo opens the
+    // main one; the data module's connection and login state stay as they are, so a running session
+    // survives work on another set. Null when the user has been told why (or the address resolution
+    // declined).
+    std::unique_ptr<Database> open(const AccountSet &set);
     // The first registered set of that name, letter case ignored; false when the name is empty or
     // unknown.
     bool connectTo(const QString &accountSetName);

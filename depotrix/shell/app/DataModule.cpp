@@ -199,8 +199,14 @@ void DataModule::writeLog(const QString &content)
 // statement_timeout; an SQLite file only waits for locks, up to the busy time-out set when it opened.
 void DataModule::applyCommandTimeout()
 {
-    if (m_main && m_main->engine() == Engine::PostgreSQL)
-        m_main->exec(QStringLiteral("SET statement_timeout = 0"));
+    if (m_main)
+        applyCommandTimeout(*m_main);
+}
+
+void DataModule::applyCommandTimeout(Database &db)
+{
+    if (db.engine() == Engine::PostgreSQL)
+        db.exec(QStringLiteral("SET statement_timeout = 0"));
 }
 
 // Closes the account set. The settings files stay usable: the program still runs and other parts

@@ -2,12 +2,12 @@
 
 #include "depotrix/shell/app/GoodsReportOpener.h"
 #include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/session/SoftVersion.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/Launcher.h"
 #include "common/MessageSink.h"
+#include "common/ProgramVersion.h"
 
 #include <QDateTime>
 #include <QString>
@@ -69,6 +69,7 @@ public:
     void getHostInfo(const HostResolver &resolve = systemHostAddresses);
     void writeLog(const QString &content);
     void applyCommandTimeout();
+    static void applyCommandTimeout(Database &db);
     void closeDatabase();
 
     // Set when the options loading refused the database (it was written by a newer program).

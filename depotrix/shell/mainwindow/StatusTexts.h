@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/shell/session/SoftVersion.h"
+#include "common/ProgramVersion.h"
 
 #include <QDateTime>
 #include <QString>
