@@ -181,6 +181,63 @@ TEST_P(TableTransferTest, PasswordsNeitherLeaveNorEnter)
     EXPECT_EQ(db().scalar(text("SELECT AdminPassword FROM GG_XTBL")).toString(), text("$pbkdf2-admin"));
 }
 
+TEST_P(TableTransferTest, OnlyTheAdministratorImportsRights)
+{
+    db().exec(text("UPDATE BM_YG SET DLMC = 'zhang', QX_CD = '''RK_RKD''', QX_QT = '''SJIN''', QXZ = NULL WHERE BM = '001'"));
+    createCatalogueTables(db(), {text("BM_QXZ")});
+    db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
+    const QString everything = text("'SJIN','SJOUT','SJQL','SEE_CB'");
+    // The administrator's export, edited: the clerk's own rights widened, a group and a ghost added.
+    const auto writeEdited = [&] {
+        writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
+                  {{text("BM"), text("MC"), text("DLMC"), text("QY_FLAG"), text("QX_CD"), text("QX_QT"), text("QXZ")},
+                   {text("001"), text("张三"), text("zhang"), text("T"), text("'RK_RKD','XT_QX'"), everything, text("01")},
+                   {text("099"), text("ghost"), text("ghost"), text("T"), text("'XT_QX'"), everything, text("01")}});
+        writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")),
+                  {{text("BM"), text("MC"), text("QX_QT")}, {text("01"), text("仓管"), everything}, {text("02"), text("全部"), everything}});
+    };
+    LoginState clerk;
+    clerk.currentLoginName = text("zhang");
+    clerk.currentUserCode = text("001");
+    clerk.otherRights = text("'SJIN'");
+    const QStringList tables{text("BM_YG"), text("BM_QXZ")};
+    for (const auto operation : {TableTransfer::Operation::Replace, TableTransfer::Operation::Append}) {
+        SCOPED_TRACE(int(operation));
+        writeEdited();
+        if (operation == TableTransfer::Operation::Append) {
+            db().execute(text("DELETE FROM BM_YG WHERE BM = '099'"));
+            db().execute(text("DELETE FROM BM_QXZ WHERE BM = '02'"));
+            writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
+                      {{text("BM"), text("MC"), text("DLMC"), text("QX_QT")}, {text("099"), text("ghost"), text("ghost"), everything}});
+            writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")), {{text("BM"), text("MC"), text("QX_QT")}, {text("02"), text("全部"), everything}});
+        }
+        ASSERT_TRUE(run(request(operation, TableFileKind::Excel, tables), clerk)) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.lastText(), text("导入成功！"));
+        QSqlQuery own = db().exec(text("SELECT QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '001'"));
+        ASSERT_TRUE(own.next());
+        EXPECT_EQ(own.value(0).toString(), text("'RK_RKD'"));
+        EXPECT_EQ(own.value(1).toString(), text("'SJIN'"));
+        EXPECT_TRUE(own.value(2).toString().isEmpty());
+        EXPECT_EQ(own.value(3).toString(), text("$pbkdf2-old"));
+        QSqlQuery ghost = db().exec(text("SELECT MC, QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '099'"));
+        ASSERT_TRUE(ghost.next());
+        EXPECT_EQ(ghost.value(0).toString(), text("ghost"));
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_TRUE(ghost.value(c).toString().isEmpty()) << c;
+        EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '01'")).toString(), text("'SJIN'"));
+        EXPECT_TRUE(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString().isEmpty());
+    }
+
+    // The administrator's import brings the rights of the file; passwords still stay.
+    writeEdited();
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, tables)));
+    EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_YG WHERE BM = '001'")).toString(), everything);
+    EXPECT_EQ(db().scalar(text("SELECT QXZ FROM BM_YG WHERE BM = '001'")).toString(), text("01"));
+    EXPECT_EQ(db().scalar(text("SELECT QX_CD FROM BM_YG WHERE BM = '099'")).toString(), text("'XT_QX'"));
+    EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString(), everything);
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
+}
+
 TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
 {
     const QStringList goods = snapshot(text("BM_SP"));

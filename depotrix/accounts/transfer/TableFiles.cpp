@@ -238,6 +238,17 @@ bool isPasswordColumn(const QString &table, const QString &column)
     return false;
 }
 
+bool isRightsColumn(const QString &table, const QString &column)
+{
+    static const QStringList rights = {QStringLiteral("QX_CD"), QStringLiteral("QX_DJ"), QStringLiteral("QX_CK"),
+                                       QStringLiteral("QX_QT")};
+    if (table.compare(u"BM_YG", Qt::CaseInsensitive) == 0)
+        return rights.contains(column, Qt::CaseInsensitive) || column.compare(u"QXZ", Qt::CaseInsensitive) == 0;
+    if (table.compare(u"BM_QXZ", Qt::CaseInsensitive) == 0)
+        return rights.contains(column, Qt::CaseInsensitive);
+    return false;
+}
+
 void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows)
 {
     switch (kind) {

@@ -23,6 +23,8 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
+// The rights of employees and rights groups, and an employee's rights group.
+bool isRightsColumn(const QString &table, const QString &column);
 
 // Writers: the file is built beside the target and renamed over it when complete, so a failure keeps
 // the old file. `columns` describe the values of `rows` (catalogue types); a kind that cannot hold a

@@ -60,10 +60,35 @@ CheckResult checkShowingBusy(CredentialCheck &check, Database &db, const QString
 
 } // namespace
 
+CredentialCheck::FirstPasswordPrompt firstPasswordPrompt(QWidget *parent)
+{
+    return [parent](const QString &operatorName) -> std::optional<CredentialCheck::NewPassword> {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("FirstPassword"));
+        dialog.setWindowTitle(QStringLiteral("设置登录密码 - ") + operatorName);
+        auto *form = new QFormLayout(&dialog);
+        form->addRow(new QLabel(QStringLiteral("您还没有登录密码，请先设置登录密码。"), &dialog));
+        QLineEdit *password = passwordEdit(&dialog);
+        QLineEdit *repeated = passwordEdit(&dialog);
+        form->addRow(QStringLiteral("新 密 码："), password);
+        form->addRow(QStringLiteral("验证密码："), repeated);
+        auto *buttons = new QDialogButtonBox(&dialog);
+        buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
+        form->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return CredentialCheck::NewPassword{password->text(), repeated->text()};
+    };
+}
+
 LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_openRegistry(std::move(openRegistry)),
       m_check(std::make_unique<CredentialCheck>(dm.settings()))
 {
+    m_check->setFirstPasswordPrompt(firstPasswordPrompt(this));
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kSoftVersion));
     auto *layout = new QVBoxLayout(this);
@@ -272,6 +297,7 @@ SwitchUserDialog::SwitchUserDialog(DataModule &dm, QWidget *parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::accepted, this, &SwitchUserDialog::switchUser);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_check = std::make_unique<CredentialCheck>(dm.settings());
+    m_check->setFirstPasswordPrompt(firstPasswordPrompt(this));
 }
 
 SwitchUserDialog::~SwitchUserDialog() = default;

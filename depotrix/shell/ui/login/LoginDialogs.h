@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class CredentialCheck;
+#include "depotrix/shell/login/CredentialCheck.h"
 class DataModule;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+// Asks an operator who has no password yet for one ("设置登录密码", modal over `parent`).
+CredentialCheck::FirstPasswordPrompt firstPasswordPrompt(QWidget *parent);
 
 // The login dialog: picks an account set, connects, checks the operator, fills the login state.
 class LoginDialog : public QDialog {
