@@ -138,6 +138,60 @@ TEST_P(TableTransferTest, ExportThenReplaceImportGivesTheSameRowsInEveryKind)
     }
 }
 
+TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
+{
+    createCatalogueTables(db(), {text("KC_KCDTB"), text("GG_TB_GS")});
+    const QVariant null;
+    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {text("01"), text("0012"), text(""), text("12.5"), text("30.25"), text("2.42"), text(""), null});
+    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {text("01"), text("0012"), text("B-1"), text("-3"), text("0"), text("0.0001"), null, text("  前后 ")});
+    db().exec(text("UPDATE BM_YG SET PrintFormatDJ = '1', PrintFormatBB = '2', DLMC = '', XB = NULL"));
+    db().exec(text("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth) VALUES "
+                   "('001', 'RKD', 1, '单价', '进价', 80)"));
+    db().exec(text("UPDATE RKD_ZB SET BZ = '' WHERE BZ IS NULL"));
+    const QStringList tables{text("BM_SP"), text("RKD_ZB"), text("KC_KCDTB"), text("BM_YG"), text("GG_TB_GS")};
+    QHash<QString, QStringList> before;
+    for (const QString &t : tables)
+        before.insert(t, snapshot(t));
+    for (const TableFileKind kind : {TableFileKind::Sqlite, TableFileKind::Excel, TableFileKind::Dbf}) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, kind, tables))) << messages.lastText().toStdString();
+        // Replacing empties each table first: what is there afterwards came from the files.
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, kind, tables))) << messages.lastText().toStdString();
+        for (const QString &t : tables) {
+            QStringList expected = before.value(t);
+            if (kind == TableFileKind::Dbf)
+                expected.replaceInStrings(text("  前后 "), text("  前后"));  // dBASE pads texts with blanks
+            EXPECT_EQ(snapshot(t), expected) << t.toStdString();
+        }
+    }
+    // The password of the employee stays, though the table was replaced three times.
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG")).toString(), text("$pbkdf2-old"));
+    // dBASE names stay apart within their 10 characters.
+    const CatalogueTable &employees = *TableCatalogue::shipped().table(text("BM_YG"));
+    EXPECT_EQ(dbfFieldName(employees, text("PrintFormatDJ")), text("PrintForDJ"));
+    EXPECT_EQ(dbfFieldName(employees, text("PrintFormatBB")), text("PrintForBB"));
+    EXPECT_EQ(dbfFieldName(employees, text("QY_FLAG")), text("QY_FLAG"));
+}
+
+TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
+{
+    db().exec(text("UPDATE RKD_ZB SET CKMC = ? WHERE ID = '2403060010001'"), {text("二号仓库😀")});
+    EXPECT_FALSE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("RKD_ZB")})));
+    EXPECT_TRUE(messages.lastText().startsWith(text("导出失败！原因：第2行：字段[CKMC]的值[二号仓库😀]中的字符[😀]不能用GBK编码保存")))
+        << messages.lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(text("RKD_ZB.dbf"))));
+    for (const TableFileKind kind : {TableFileKind::Dbf, TableFileKind::Excel}) {
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Export, kind, {text("GG_PZ")})));
+        EXPECT_TRUE(messages.lastText().startsWith(text("导出失败！原因：表[GG_PZ]的字段[FileData]存有二进制数据")))
+            << messages.lastText().toStdString();
+    }
+    // Excel keeps every character, and the Dat file the templates.
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("RKD_ZB")})));
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("GG_PZ")})));
+}
+
 TEST_P(TableTransferTest, DbfKeepsNamesCutToTenCharactersAndExcelTakesAnOlderXls)
 {
     const QStringList before = snapshot(text("GG_XTBL"));

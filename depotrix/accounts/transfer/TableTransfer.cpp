@@ -56,8 +56,12 @@ QVariant stored(const CatalogueColumn &column, const QVariant &value)
 }
 
 // A value from a file converted to the column's type; throws with the reason when it cannot be.
-QVariant converted(const CatalogueColumn &column, const QVariant &value)
+// `emptyText`: the file marks the cell as an empty text, which its blank cell cannot tell from NULL.
+QVariant converted(const CatalogueColumn &column, const QVariant &value, bool emptyText)
 {
+    // A key column holds no NULL: its blank cell is the empty text it was.
+    if ((!value.isValid() || value.isNull()) && isTextColumn(column) && (emptyText || !column.allowNull))
+        return QStringLiteral("");
     if (!value.isValid() || value.isNull())
         return {};
     const bool isText = value.metaType().id() == QMetaType::QString;
@@ -103,18 +107,10 @@ QList<int> matchColumns(const CatalogueTable &target, const QStringList &fileCol
         for (int c = 0; c < target.columns.size() && found < 0; ++c)
             if (target.columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
-        if (found < 0 && name.size() == 10) {
-            // dBASE cut the name: take the one column it can only be.
-            for (int c = 0; c < target.columns.size(); ++c) {
-                if (target.columns[c].name.left(10).compare(name, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (found >= 0) {
-                    found = -1;
-                    break;
-                }
+        // A dBASE file names a column by its short name.
+        for (int c = 0; c < target.columns.size() && found < 0; ++c)
+            if (dbfFieldName(catalogued(target.name), target.columns[c].name).compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
-            }
-        }
         if (found >= 0 && result.contains(found))
             found = -1;  // a second file column for the same target is ignored
         result << found;
@@ -263,11 +259,13 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
         kept = readKeptValues(db, catalogued(table), writesRights);
         db.execute(QStringLiteral("DELETE FROM %1").arg(db.dialect().quoteIdentifier(table)));
     }
+    const int marks = int(source.columns.indexOf(emptyTextColumn()));
     for (int r = 0; r < source.rows.size(); ++r) {
         try {
+            const QString emptyTexts = marks >= 0 ? source.rows[r].value(marks).toString() : QString();
             QVariantList params;
             for (int s : sourceColumns)
-                params << converted(target.columns[targets[s]], source.rows[r].value(s));
+                params << converted(target.columns[targets[s]], source.rows[r].value(s), s < emptyTexts.size() && emptyTexts.at(s) == u'E');
             db.exec(insert, params);
         } catch (const std::exception &e) {
             fail(QStringLiteral("表[%1]第%2行：%3").arg(table).arg(r + 1).arg(errorText(e)));
