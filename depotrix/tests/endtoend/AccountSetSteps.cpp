@@ -68,16 +68,21 @@ std::unique_ptr<MainWindow> logInThroughDialog(DataModule &dm, RecordingMessageS
     login.password()->setText(password);
     bool asked = false;
     if (!firstPassword.isEmpty()) {
-        // The operator without a password is asked for one before the login passes.
-        QTimer::singleShot(0, &login, [&] {
+        // The operator without a password is asked for one before the login passes; connecting may
+        // run the event loop before the prompt opens.
+        auto *poll = new QTimer(&login);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, &login, [&asked, &firstPassword, poll] {
             auto *prompt = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!prompt || prompt->objectName() != QLatin1String("FirstPassword"))
                 return;
+            poll->stop();
             asked = true;
             for (QLineEdit *edit : prompt->findChildren<QLineEdit *>())
                 edit->setText(firstPassword);
             prompt->accept();
         });
+        poll->start();
     }
     login.logIn();
     EXPECT_EQ(asked, !firstPassword.isEmpty());

@@ -56,6 +56,8 @@ private:
     QPushButton *m_helpButton = nullptr;
     bool m_connected = false;
     bool m_registryOpen = false;
+    // The password an operator without one set during this login: it is the one to remember.
+    QString m_firstPassword;
     QList<RememberedLogin> m_logins;  // in the order of the login-name list
     // One for the dialog: wrong passwords count whichever account set each was typed for.
     std::unique_ptr<CredentialCheck> m_check;
