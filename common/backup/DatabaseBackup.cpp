@@ -57,7 +57,7 @@ QStringList dumpTables(const QByteArray &listing)
             continue;
         anything = true;
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() >= 6 && words[3] == "TABLE")
+        if (words.size() >= 6 && words[3] == "TABLE" && words[4] != "DATA")
             tables << QString::fromUtf8(words[5]);
     }
     if (!anything)
@@ -166,8 +166,10 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
     } catch (...) {
         if (!cleanUp.kept())
             QFile::remove(copy);
-        for (const char *suffix : {"-wal", "-shm", "-journal"})
-            QFile::remove(databaseFile + QLatin1String(suffix));
+        // Journals there now are the restored file's, once the replaced one is aside.
+        if (moved.contains(QString()))
+            for (const char *suffix : {"-wal", "-shm", "-journal"})
+                QFile::remove(databaseFile + QLatin1String(suffix));
         putBack();
         throw;
     }
