@@ -1,5 +1,7 @@
 #include "common/backup/BackupFiles.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -53,4 +55,45 @@ void replaceFile(const QString &replacement, const QString &target)
 QString partialFileName(const QString &target)
 {
     return target + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+}
+
+namespace {
+
+QByteArray sha256Hex(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+    return hash.result().toHex();
+}
+
+} // namespace
+
+QString checksumFileName(const QString &backup)
+{
+    return backup + QStringLiteral(".sha256");
+}
+
+QByteArray checksumLine(const QString &file, const QString &name)
+{
+    return sha256Hex(file) + "  " + name.toUtf8() + '\n';
+}
+
+void checkChecksum(const QString &file)
+{
+    QFile sidecar(checksumFileName(file));
+    if (!sidecar.exists())
+        return;
+    if (!sidecar.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2")
+                                     .arg(QDir::toNativeSeparators(sidecar.fileName()), sidecar.errorString())
+                                     .toStdString());
+    const QByteArray expected = sidecar.read(64 + 1).left(64).toLower();
+    if (expected != sha256Hex(file))
+        throw std::runtime_error(QStringLiteral("校验和与文件[%1]不符，备份文件在备份之后被改动过")
+                                     .arg(QDir::toNativeSeparators(checksumFileName(file)))
+                                     .toStdString());
 }

@@ -17,3 +17,13 @@ void replaceFile(const QString &replacement, const QString &target);
 
 // A name for a temporary file beside `target` that does not exist yet.
 QString partialFileName(const QString &target);
+
+// The SHA-256 checksum written beside a backup ("<backup>.sha256", as sha256sum writes it), so that a
+// restore finds a backup changed since it was made.
+QString checksumFileName(const QString &backup);
+// The checksum line of `file` for the sidecar of the backup called `name`. Throws std::runtime_error
+// when it cannot be read.
+QByteArray checksumLine(const QString &file, const QString &name);
+// Throws std::runtime_error when `file` has a sidecar whose checksum differs; no sidecar (a backup of
+// an older version) passes.
+void checkChecksum(const QString &file);

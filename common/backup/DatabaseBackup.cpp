@@ -1,5 +1,6 @@
 #include "common/backup/DatabaseBackup.h"
 
+#include "common/AtomicFile.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/PgTools.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -28,23 +30,39 @@ void requireKind(const QString &file, Engine engine)
                                      .toStdString());
 }
 
-void checkSqliteIntegrity(const QString &file)
+QStringList checkSqliteIntegrity(const QString &file)
 {
-    auto copy = Database::open(ConnectionSpec::sqlite(file));
+    ConnectionSpec spec = ConnectionSpec::sqlite(file);
+    spec.readOnly = true;
+    auto copy = Database::open(spec);
     const QString verdict = copy->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
     if (verdict != QLatin1String("ok"))
         throw std::runtime_error(
             QStringLiteral("文件[%1]已损坏：%2").arg(QDir::toNativeSeparators(file), verdict).toStdString());
+    QStringList tables;
+    QSqlQuery names = copy->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (names.next())
+        tables << names.value(0).toString();
+    return tables;
 }
 
 // The table of contents pg_restore read must name something to restore: a damaged header can read
-// as an empty dump.
-void checkDumpContents(const QByteArray &listing)
+// as an empty dump. Its table lines read "<id>; <oid> <oid> TABLE <schema> <name> <owner>".
+QStringList dumpTables(const QByteArray &listing)
 {
-    for (const QByteArray &line : listing.split('\n'))
-        if (!line.trimmed().isEmpty() && !line.startsWith(';'))
-            return;
-    throw std::runtime_error(QStringLiteral("文件中没有可恢复的内容").toStdString());
+    bool anything = false;
+    QStringList tables;
+    for (const QByteArray &line : listing.split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(';'))
+            continue;
+        anything = true;
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 6 && words[3] == "TABLE" && words[4] != "DATA")
+            tables << QString::fromUtf8(words[5]);
+    }
+    if (!anything)
+        throw std::runtime_error(QStringLiteral("文件中没有可恢复的内容").toStdString());
+    return tables;
 }
 
 // Removes a file when the guard ends unless it was released (the partial file of a failed step).
@@ -57,6 +75,7 @@ public:
             QFile::remove(m_path);
     }
     void keep() { m_path.clear(); }
+    bool kept() const { return m_path.isEmpty(); }
 
 private:
     QString m_path;
@@ -73,18 +92,23 @@ void backup(Database &db, const QString &target)
     else
         PgTools::run(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial));
     verify(partial, db.engine());
+    const QByteArray checksum = checksumLine(partial, QFileInfo(target).fileName());
+    // A crash between the two steps leaves the new backup without a checksum, which a restore
+    // accepts as it does older backups, never with the checksum of the file it replaced.
+    QFile::remove(checksumFileName(target));
     replaceFile(partial, target);
     cleanUp.keep();
+    writeFileAtomically(checksumFileName(target), checksum);
 }
 
-void verify(const QString &file, Engine engine)
+QStringList verify(const QString &file, Engine engine)
 {
     requireKind(file, engine);
     try {
+        checkChecksum(file);
         if (engine == Engine::SQLite)
-            checkSqliteIntegrity(file);
-        else
-            checkDumpContents(PgTools::run(PgTools::list(PgTools::find(QStringLiteral("pg_restore")), file)));
+            return checkSqliteIntegrity(file);
+        return dumpTables(PgTools::run(PgTools::list(PgTools::find(QStringLiteral("pg_restore")), file)));
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("文件[%1]不是完整的备份文件：%2")
                                      .arg(QDir::toNativeSeparators(file), errorText(e))
@@ -92,9 +116,10 @@ void verify(const QString &file, Engine engine)
     }
 }
 
-void restoreSqlite(const QString &backupFile, const QString &databaseFile)
+void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck)
 {
     requireKind(backupFile, Engine::SQLite);
+    checkChecksum(backupFile);
     // The copy lies beside the database, so it can take the database's place by a rename; QSaveFile
     // has it on the disk before it is used.
     const QString copy = partialFileName(databaseFile);
@@ -106,6 +131,9 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile)
         QSaveFile target(copy);
         if (!target.open(QIODevice::WriteOnly))
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+        // The restored file is as private as the one it replaces.
+        if (QFile::exists(databaseFile) && !target.setPermissions(QFile::permissions(databaseFile)))
+            throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
         while (!source.atEnd()) {
             const QByteArray block = source.read(1 << 20);
             if (block.isEmpty() || target.write(block) != block.size())
@@ -115,11 +143,38 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile)
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
     }
     verify(copy, Engine::SQLite);
-    replaceFile(copy, databaseFile);
-    cleanUp.keep();
-    // Journals of the replaced file would be applied to the restored one when it opens.
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(databaseFile + QLatin1String(suffix));
+    // The replaced file, with its journals (which would be applied to the restored one when it
+    // opens), stays aside until the restored one has opened and passed the checks.
+    const QString replaced = partialFileName(databaseFile);
+    static const char *const journals[] = {"", "-wal", "-shm", "-journal"};
+    QStringList moved;
+    const auto putBack = [&] {
+        for (const QString &suffix : moved)
+            replaceFile(replaced + suffix, databaseFile + suffix);
+    };
+    try {
+        for (const char *suffix : journals) {
+            if (!QFile::exists(databaseFile + QLatin1String(suffix)))
+                continue;
+            replaceFile(databaseFile + QLatin1String(suffix), replaced + QLatin1String(suffix));
+            moved << QLatin1String(suffix);
+        }
+        replaceFile(copy, databaseFile);
+        cleanUp.keep();
+        if (openAndCheck)
+            openAndCheck();
+    } catch (...) {
+        if (!cleanUp.kept())
+            QFile::remove(copy);
+        // Journals there now are the restored file's, once the replaced one is aside.
+        if (moved.contains(QString()))
+            for (const char *suffix : {"-wal", "-shm", "-journal"})
+                QFile::remove(databaseFile + QLatin1String(suffix));
+        putBack();
+        throw;
+    }
+    for (const QString &suffix : moved)
+        QFile::remove(replaced + suffix);
 }
 
 void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,8 +50,32 @@ TEST_P(DatabaseBackupTest, ARestoreBringsBackTheDataOfTheBackup)
     db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
     restore(backupPath());
     EXPECT_EQ(quantity(), 5);
-    // Only the backup itself is left in the folder: no partial file stays behind.
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("a(20150809).bak")});
+    // Only the backup and its checksum are left in the folder: no partial file stays behind.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a(20150809).bak"), QStringLiteral("a(20150809).bak.sha256")}));
+}
+
+TEST_P(DatabaseBackupTest, TheReplacedFileComesBackWhenTheRestoredOneFailsItsChecks)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server database is restored in one transaction";
+    DatabaseBackup::backup(db(), backupPath());
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    const QString database = scratch().spec().filePath;
+    const QStringList before = QDir(QFileInfo(database).path()).entryList(QDir::Files);
+    db().close();
+    int opened = 0;
+    EXPECT_THROW(DatabaseBackup::restoreSqlite(backupPath(), database,
+                                               [&] {
+                                                   opened = Database::open(ConnectionSpec::sqlite(database))
+                                                                ->scalar(QStringLiteral("SELECT qty FROM stock"))
+                                                                .toInt();
+                                                   throw std::runtime_error("not an account set");
+                                               }),
+                 std::runtime_error);
+    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(quantity(), 9);
+    EXPECT_EQ(QDir(QFileInfo(database).path()).entryList(QDir::Files), before);
 }
 
 TEST_P(DatabaseBackupTest, ADamagedOrForeignFileIsRefusedAndTheDatabaseKeepsItsData)
@@ -102,7 +127,8 @@ TEST_P(DatabaseBackupTest, AFailedBackupKeepsTheOlderFile)
     }
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), before);
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_NO_THROW(checkChecksum(backupPath()));
 }
 
 TEST(PgToolsTest, RestoreKeepsThePasswordOutOfTheArgumentsAndNamesTheDatabaseAsAnOption)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 
 #include <stdexcept>
 
@@ -87,7 +88,12 @@ bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settin
         m_messages.warn(QStringLiteral("备份文件存放位置[") + folder + QStringLiteral("]不存在。"));
         return false;
     }
-    const QString target = folder + name;
+    QString target = folder + name;
+    if (QFileInfo::exists(target)) {
+        target = replacedOrKeptBoth(target);
+        if (target.isEmpty())
+            return false;
+    }
     try {
         BusyScope busy(m_messages);
         DatabaseBackup::backup(m_db, target);
@@ -104,9 +110,32 @@ bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settin
     return true;
 }
 
+QString AccountSetBackup::replacedOrKeptBoth(const QString &existing)
+{
+    const QFileInfo info(existing);
+    const QString stamp = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    QString other;
+    for (int n = 0; other.isEmpty() || QFileInfo::exists(other); ++n)
+        other = info.dir().filePath(info.completeBaseName() + u'_' + stamp + (n > 0 ? u'_' + QString::number(n) : QString())
+                                    + (info.suffix().isEmpty() ? QString() : u'.' + info.suffix()));
+    const MsgButton answer = m_messages.show(
+        {QStringLiteral("备份文件[") + existing + QStringLiteral("]已经存在。") + QStringLiteral("\r\r")
+             + QStringLiteral("选[是]覆盖原有的备份文件，选[否]另存为[") + QFileInfo(other).fileName() + QStringLiteral("]。"),
+         QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel, MsgCancel});
+    if (answer == MsgYes)
+        return existing;
+    if (answer == MsgNo)
+        return other;
+    return {};
+}
+
 void AccountSetBackup::logBackup(const QString &file)
 {
+    Transaction transaction(m_db);
+    // A replaced backup is listed once, with the time of the file it now is.
+    m_db.exec(QStringLiteral("DELETE FROM GG_LOG_BF WHERE BF_FILE = ?"), {file.left(255)});
     m_db.exec(QStringLiteral("INSERT INTO GG_LOG_BF (BF_TIME, BF_FILE, JQH, CZY, XZ) VALUES (%1, ?, ?, ?, 'F')")
                   .arg(m_db.dialect().nowExpression()),
               {file.left(255), m_state.hostName.left(30), m_state.currentUserCode.left(10)});
+    transaction.commit();
 }

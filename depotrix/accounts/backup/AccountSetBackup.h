@@ -22,15 +22,18 @@ public:
     // missing.
     QString targetFolder(const BackupSettings &settings) const;
 
-    // Writes `fileName` into the chosen folder, replacing a backup of the same name only once the new
-    // one is complete, and logs it. True on success ("数据备份成功！" was shown); a failure keeps the
-    // older file and adds no log row.
+    // Writes `fileName` into the chosen folder and logs it. A backup of the same name (a second one on
+    // the same day) is replaced, once the new one is complete, only when the user says so; else the
+    // new one gets the time of day in its name, or nothing is written. True on success ("数据备份成功！"
+    // was shown); a failure keeps the older file and adds no log row.
     bool run(const QString &fileName, const BackupSettings &settings);
 
     // The full path of the file written by the last successful run.
     const QString &writtenFile() const { return m_written; }
 
 private:
+    // The file to write when `existing` is there: it, another name, or empty when the user gave up.
+    QString replacedOrKeptBoth(const QString &existing);
     void logBackup(const QString &file);
 
     Database &m_db;

@@ -22,6 +22,26 @@ QString restoreRole(Database &db)
     return member.toBool() ? owner : QString();
 }
 
+// The tables every account set has: its settings and its copy of the table catalogue. A table
+// file of the export, another program's database or an empty one has not all of them.
+void requireAccountSet(const QString &file, const QStringList &tables)
+{
+    for (const char *needed : {"GG_XTBL", "GG_TB_ZB", "GG_TB_MX"})
+        if (!tables.contains(QLatin1String(needed), Qt::CaseInsensitive))
+            throw std::runtime_error(QStringLiteral("文件[%1]不是帐套的备份文件（缺少表%2）")
+                                         .arg(QDir::toNativeSeparators(file), QLatin1String(needed))
+                                         .toStdString());
+}
+
+QStringList tablesOf(Database &db)
+{
+    QStringList tables;
+    for (const char *table : {"GG_XTBL", "GG_TB_ZB", "GG_TB_MX"})
+        if (db.tableExists(QLatin1String(table)))
+            tables << QLatin1String(table);
+    return tables;
+}
+
 } // namespace
 
 AccountSetRestore::AccountSetRestore(DataModule &dm) : m_dm(dm) {}
@@ -38,32 +58,50 @@ bool AccountSetRestore::run(const QString &backupFile)
         messages.warn(QStringLiteral("备件文件[") + file + QStringLiteral("]不存在！"));
         return false;
     }
+    // A damaged file, or one that is no account set, is refused before anything is asked or touched.
+    try {
+        BusyScope busy(messages);
+        requireAccountSet(file, DatabaseBackup::verify(file, m_dm.main().engine()));
+    } catch (const std::exception &e) {
+        messages.failure(QStringLiteral("数据恢复"), errorText(e));
+        return false;
+    }
     const QString database = m_dm.state().databaseName;
     if (!messages.confirm(QStringLiteral("执行恢复后，当前数据库[") + database + QStringLiteral("]的数据将被删除！")
                           + QStringLiteral("\r\r") + QStringLiteral("您确信要恢复吗?")))
         return false;
 
     BusyScope busy(messages);
-    ConnectionSpec spec;
     try {
         Database &db = m_dm.main();
-        spec = db.spec();
-        // A damaged or foreign file is refused before the account set is touched.
-        DatabaseBackup::verify(file, db.engine());
+        const ConnectionSpec spec = db.spec();
         const QString role = db.engine() == Engine::PostgreSQL ? restoreRole(db) : QString();
-        m_dm.closeDatabase();
-        try {
-            if (spec.engine == Engine::SQLite)
-                DatabaseBackup::restoreSqlite(file, spec.filePath);
-            else
-                DatabaseBackup::restorePostgres(spec, file, role);
-        } catch (...) {
+        const auto reopen = [&] {
             m_dm.setMainConnection(Database::open(spec));
             m_dm.applyCommandTimeout();
+        };
+        m_dm.closeDatabase();
+        try {
+            if (spec.engine == Engine::SQLite) {
+                // The replaced file goes only once the restored one opens as an account set.
+                DatabaseBackup::restoreSqlite(file, spec.filePath, [&] {
+                    reopen();
+                    try {
+                        requireAccountSet(file, tablesOf(m_dm.main()));
+                    } catch (...) {
+                        m_dm.closeDatabase();
+                        throw;
+                    }
+                });
+            } else {
+                DatabaseBackup::restorePostgres(spec, file, role);
+                reopen();
+            }
+        } catch (...) {
+            if (!m_dm.hasMain())
+                reopen();
             throw;
         }
-        m_dm.setMainConnection(Database::open(spec));
-        m_dm.applyCommandTimeout();
         // The backup is a compacted copy: its goods rows may carry other row numbers.
         GoodsTextIndex::rebuild(m_dm.main());
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "depotrix/accounts/backup/BackupLog.h"
 
 #include "common/Database.h"
+#include "common/backup/BackupFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,10 @@ void BackupLog::reload(Database &db)
 
 void BackupLog::read(Database &db)
 {
-    m_rows.load(db, QStringLiteral("SELECT XZ, BF_TIME, BF_FILE, JQH, CZY FROM GG_LOG_BF ORDER BY BF_TIME"));
+    // A file backed up again under its name is listed once, as its latest backup.
+    m_rows.load(db, QStringLiteral("SELECT XZ, BF_TIME, BF_FILE, JQH, CZY FROM GG_LOG_BF L WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM GG_LOG_BF N WHERE N.BF_FILE = L.BF_FILE AND N.BF_TIME > L.BF_TIME) "
+                                   "ORDER BY BF_TIME"));
 }
 
 void BackupLog::setSelected(Database &db, int row, bool selected)
@@ -54,9 +58,13 @@ int BackupLog::deleteSelected(Database &db, const QStringList &folders)
         const QString path = file(row);
         m_rows.deleteRow(row);
         m_rows.apply(db);
+        // Older rows of the same file, not listed, go with it.
+        db.exec(QStringLiteral("DELETE FROM GG_LOG_BF WHERE BF_FILE = ?"), {path});
         ++deleted;
-        if (isDeletableBackupFile(path, folders))
+        if (isDeletableBackupFile(path, folders)) {
             QFile::remove(path);
+            QFile::remove(checksumFileName(path));
+        }
     }
     return deleted;
 }

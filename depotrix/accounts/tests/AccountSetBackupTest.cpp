@@ -2,6 +2,7 @@
 #include "depotrix/accounts/backup/AccountSetRestore.h"
 #include "depotrix/accounts/backup/BackupLog.h"
 #include "depotrix/accounts/backup/BackupSettings.h"
+#include "depotrix/accounts/transfer/TableTransfer.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include "common/PostgresAdmin.h"
@@ -9,8 +10,10 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,7 +65,7 @@ protected:
 
     AccountSetBackup backup() { return AccountSetBackup(m_dm->main(), m_dm->state(), m_home.path(), m_messages); }
     QString backupFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("backup")); }
-    QStringList backupFiles() const { return QDir(backupFolder()).entryList(QDir::Files); }
+    QStringList backupFiles() const { return QDir(backupFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files); }
     int logRows() { return m_dm->main().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG_BF")).toInt(); }
     QString companyName() { return m_dm->main().scalar(QStringLiteral("SELECT DWMC FROM GG_XTBL")).toString(); }
 
@@ -72,20 +75,65 @@ protected:
     std::unique_ptr<DataModule> m_dm;
 };
 
-TEST_P(AccountSetBackupTest, TwoBackupsOnOneDayLeaveOneFileAndTwoLogRows)
+TEST_P(AccountSetBackupTest, ASecondBackupUnderOneNameIsReplacedOnlyWhenTheUserSaysSoAndListedOnce)
 {
-    BackupSettings settings;
-    ASSERT_TRUE(backup().run(QStringLiteral("主帐套(20150809).bak"), settings));
+    const QString name = QStringLiteral("主帐套(20150809).bak");
+    const QString first = QDir(backupFolder()).filePath(name);
+    ASSERT_TRUE(backup().run(name, {}));
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("数据备份成功！"));
-    ASSERT_TRUE(backup().run(QStringLiteral("主帐套(20150809).bak"), settings));
-    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("主帐套(20150809).bak")});
+    EXPECT_EQ(backupFiles(), QStringList{name});
+    EXPECT_TRUE(QFile::exists(first + QStringLiteral(".sha256")));
+
+    // Cancel: nothing written, nothing logged.
+    m_messages.replies = {MsgCancel};
+    EXPECT_FALSE(backup().run(name, {}));
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("备份文件[") + first + QStringLiteral("]已经存在。")));
+    EXPECT_EQ(logRows(), 1);
+
+    // No: both kept, the second with the time in its name.
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '第二次'"));
+    m_messages.replies = {MsgNo};
+    ASSERT_TRUE(backup().run(name, {}));
+    const QStringList files = backupFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    EXPECT_FALSE(backup().run(name, {}));  // the default answer: Cancel
+    EXPECT_EQ(backupFiles(), files);
+    const QRegularExpression kept(QStringLiteral("^主帐套\\(20150809\\)_\\d{6}\\.bak$"));
+    EXPECT_EQ(files.filter(kept).size(), 1) << files.join(u' ').toStdString();
+
+    // Yes: replaced, and the list shows the file once.
+    m_messages.replies = {MsgYes};
+    ASSERT_TRUE(backup().run(name, {}));
+    EXPECT_EQ(backupFiles().size(), 2);
     EXPECT_EQ(logRows(), 2);
-    QSqlQuery row = m_dm->main().exec(QStringLiteral("SELECT BF_FILE, JQH, CZY, XZ FROM GG_LOG_BF"));
+    BackupLog log;
+    log.reload(m_dm->main());
+    QStringList listed;
+    for (int row = 0; row < log.rowCount(); ++row)
+        listed << QFileInfo(log.file(row)).fileName();
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.count(name), 1);
+    EXPECT_EQ(listed.last(), name);
+    QSqlQuery row = m_dm->main().exec(QStringLiteral("SELECT BF_FILE, JQH, CZY, XZ FROM GG_LOG_BF WHERE BF_FILE = ?"), {first});
     ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.value(0).toString(), QDir(backupFolder()).filePath(QStringLiteral("主帐套(20150809).bak")));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("pc-01"));
     EXPECT_EQ(row.value(2).toString(), QStringLiteral("007"));
     EXPECT_EQ(row.value(3).toString(), QStringLiteral("F"));
+
+    // A log that still holds two rows of one file (written before) lists it once, and deleting it
+    // removes both rows, the file and its checksum.
+    m_dm->main().exec(QStringLiteral("INSERT INTO GG_LOG_BF (BF_TIME, BF_FILE, JQH, CZY, XZ) VALUES "
+                                     "('2001-01-01 00:00:00', ?, 'pc-02', '001', 'F')"),
+                      {first});
+    log.reload(m_dm->main());
+    ASSERT_EQ(log.rowCount(), 2);
+    const int at = QFileInfo(log.file(0)).fileName() == name ? 0 : 1;
+    log.setSelected(m_dm->main(), at, true);
+    EXPECT_EQ(log.deleteSelected(m_dm->main(), backupFolders({}, m_home.path())), 1);
+    EXPECT_EQ(logRows(), 1);
+    EXPECT_EQ(backupFiles().size(), 1);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(first + QStringLiteral(".sha256")));
 }
 
 TEST_P(AccountSetBackupTest, MissingChoicesAreRefusedWithTheirMessages)
@@ -145,6 +193,7 @@ TEST_P(AccountSetBackupTest, AFailedBackupAddsNoLogRowAndKeepsTheOlderFile)
         Transaction open(m_dm->main());
         if (GetParam() == Engine::PostgreSQL)
             qputenv("PGOPTIONS", "-c no_such_setting=1");
+        m_messages.replies = {MsgYes};
         EXPECT_FALSE(backup().run(QStringLiteral("a.bak"), {}));
         qunsetenv("PGOPTIONS");
     }
@@ -224,6 +273,99 @@ TEST_P(AccountSetBackupTest, ARestoreFromADamagedFileFailsAndLeavesTheAccountSet
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("请选择备件文件！"));
     EXPECT_FALSE(AccountSetRestore(*m_dm).run(QStringLiteral("/no/such.bak")));
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("备件文件[/no/such.bak]不存在！"));
+}
+
+TEST_P(AccountSetBackupTest, AFileThatIsNoAccountSetIsRefusedBeforeTheQuestion)
+{
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    const QString good = QDir(backupFolder()).filePath(QStringLiteral("a.bak"));
+    // A backup of a database without the account set's catalogue copy, and a table file of the
+    // export renamed.
+    m_dm->main().exec(QStringLiteral("DROP TABLE GG_TB_MX"));
+    ASSERT_TRUE(backup().run(QStringLiteral("foreign.bak"), {}));
+    m_messages.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetRestore(*m_dm).run(good)) << m_messages.lastText().toStdString();
+    TableTransfer::exportTable(m_dm->main(), QStringLiteral("BM_SP"), backupFolder(), TableFileKind::Sqlite);
+    const QString tableFile = QDir(backupFolder()).filePath(QStringLiteral("BM_SP.bak"));
+    ASSERT_TRUE(QFile::rename(QDir(backupFolder()).filePath(QStringLiteral("BM_SP.db")), tableFile));
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
+
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {QDir(backupFolder()).filePath(QStringLiteral("foreign.bak")), QStringLiteral("不是帐套的备份文件（缺少表GG_TB_MX）")},
+        {tableFile, GetParam() == Engine::SQLite ? QStringLiteral("不是帐套的备份文件（缺少表GG_XTBL）")
+                                                 : QStringLiteral("不是PostgreSQL帐套的备份文件")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        m_messages.messages.clear();
+        m_messages.replies = {MsgYes};
+        EXPECT_FALSE(AccountSetRestore(*m_dm).run(c.file));
+        ASSERT_EQ(m_messages.messages.size(), 1);
+        EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("数据恢复失败！原因：")));
+        EXPECT_TRUE(m_messages.lastText().contains(c.reason)) << m_messages.lastText().toStdString();
+        EXPECT_EQ(companyName(), QStringLiteral("新名称"));
+        EXPECT_TRUE(m_dm->main().tableExists(QStringLiteral("GG_TB_MX")));
+    }
+}
+
+TEST_P(AccountSetBackupTest, ABackupChangedAfterItWasWrittenIsRefusedByItsChecksum)
+{
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("a.bak"));
+    QFile sidecar(file + QStringLiteral(".sha256"));
+    ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
+    QFile backupFile(file);
+    ASSERT_TRUE(backupFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sidecar.readAll(),
+              QCryptographicHash::hash(backupFile.readAll(), QCryptographicHash::Sha256).toHex() + "  a.bak\n");
+    sidecar.close();
+    backupFile.close();
+
+    // One byte of a stored text changed: the file is still a sound database.
+    ASSERT_TRUE(backupFile.open(QIODevice::ReadWrite));
+    QByteArray bytes = backupFile.readAll();
+    const QByteArray old = QStringLiteral("旧名称").toUtf8();
+    qsizetype at = bytes.indexOf(old);
+    if (GetParam() == Engine::PostgreSQL)
+        at = bytes.size() / 2;  // the dump's data are compressed
+    ASSERT_GE(at, 0);
+    bytes[at + 2] = char(bytes[at + 2] ^ 0x01);
+    backupFile.seek(0);
+    backupFile.write(bytes);
+    backupFile.close();
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
+
+    m_messages.messages.clear();
+    m_messages.replies = {MsgYes};
+    EXPECT_FALSE(AccountSetRestore(*m_dm).run(file));
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_TRUE(m_messages.lastText().contains(QStringLiteral("校验和"))) << m_messages.lastText().toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("新名称"));
+
+    // A backup of an older version has no checksum: the other checks decide.
+    if (GetParam() == Engine::SQLite) {
+        ASSERT_TRUE(QFile::remove(file + QStringLiteral(".sha256")));
+        m_messages.replies = {MsgYes};
+        EXPECT_TRUE(AccountSetRestore(*m_dm).run(file)) << m_messages.lastText().toStdString();
+        EXPECT_NE(companyName(), QStringLiteral("新名称"));
+    }
+}
+
+TEST_P(AccountSetBackupTest, ARestoredFileKeepsOwnerOnlyAccess)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server account set is no file";
+    const QString database = m_dm->main().spec().filePath;
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    m_messages.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetRestore(*m_dm).run(QDir(backupFolder()).filePath(QStringLiteral("a.bak"))))
+        << m_messages.lastText().toStdString();
+    EXPECT_EQ(QFileInfo(database).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(AccountSetBackupTest);

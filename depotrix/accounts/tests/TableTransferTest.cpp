@@ -138,6 +138,60 @@ TEST_P(TableTransferTest, ExportThenReplaceImportGivesTheSameRowsInEveryKind)
     }
 }
 
+TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
+{
+    createCatalogueTables(db(), {text("KC_KCDTB"), text("GG_TB_GS")});
+    const QVariant null;
+    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {text("01"), text("0012"), text(""), text("12.5"), text("30.25"), text("2.42"), text(""), null});
+    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {text("01"), text("0012"), text("B-1"), text("-3"), text("0"), text("0.0001"), null, text("  前后 ")});
+    db().exec(text("UPDATE BM_YG SET PrintFormatDJ = '1', PrintFormatBB = '2', DLMC = '', XB = NULL"));
+    db().exec(text("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth) VALUES "
+                   "('001', 'RKD', 1, '单价', '进价', 80)"));
+    db().exec(text("UPDATE RKD_ZB SET BZ = '' WHERE BZ IS NULL"));
+    const QStringList tables{text("BM_SP"), text("RKD_ZB"), text("KC_KCDTB"), text("BM_YG"), text("GG_TB_GS")};
+    QHash<QString, QStringList> before;
+    for (const QString &t : tables)
+        before.insert(t, snapshot(t));
+    for (const TableFileKind kind : {TableFileKind::Sqlite, TableFileKind::Excel, TableFileKind::Dbf}) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, kind, tables))) << messages.lastText().toStdString();
+        // Replacing empties each table first: what is there afterwards came from the files.
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, kind, tables))) << messages.lastText().toStdString();
+        for (const QString &t : tables) {
+            QStringList expected = before.value(t);
+            if (kind == TableFileKind::Dbf)
+                expected.replaceInStrings(text("  前后 "), text("  前后"));  // dBASE pads texts with blanks
+            EXPECT_EQ(snapshot(t), expected) << t.toStdString();
+        }
+    }
+    // The password of the employee stays, though the table was replaced three times.
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG")).toString(), text("$pbkdf2-old"));
+    // dBASE names stay apart within their 10 characters.
+    const CatalogueTable &employees = *TableCatalogue::shipped().table(text("BM_YG"));
+    EXPECT_EQ(dbfFieldName(employees, text("PrintFormatDJ")), text("PrintForDJ"));
+    EXPECT_EQ(dbfFieldName(employees, text("PrintFormatBB")), text("PrintForBB"));
+    EXPECT_EQ(dbfFieldName(employees, text("QY_FLAG")), text("QY_FLAG"));
+}
+
+TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
+{
+    db().exec(text("UPDATE RKD_ZB SET CKMC = ? WHERE ID = '2403060010001'"), {text("二号仓库😀")});
+    EXPECT_FALSE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("RKD_ZB")})));
+    EXPECT_TRUE(messages.lastText().startsWith(text("导出失败！原因：第2行：字段[CKMC]的值[二号仓库😀]中的字符[😀]不能用GBK编码保存")))
+        << messages.lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(text("RKD_ZB.dbf"))));
+    for (const TableFileKind kind : {TableFileKind::Dbf, TableFileKind::Excel}) {
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Export, kind, {text("GG_PZ")})));
+        EXPECT_TRUE(messages.lastText().startsWith(text("导出失败！原因：表[GG_PZ]的字段[FileData]存有二进制数据")))
+            << messages.lastText().toStdString();
+    }
+    // Excel keeps every character, and the Dat file the templates.
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("RKD_ZB")})));
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("GG_PZ")})));
+}
+
 TEST_P(TableTransferTest, DbfKeepsNamesCutToTenCharactersAndExcelTakesAnOlderXls)
 {
     const QStringList before = snapshot(text("GG_XTBL"));
@@ -179,6 +233,63 @@ TEST_P(TableTransferTest, PasswordsNeitherLeaveNorEnter)
     EXPECT_TRUE(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '002'")).isNull());
     EXPECT_EQ(db().scalar(text("SELECT DWMC FROM GG_XTBL")).toString(), text("新公司"));
     EXPECT_EQ(db().scalar(text("SELECT AdminPassword FROM GG_XTBL")).toString(), text("$pbkdf2-admin"));
+}
+
+TEST_P(TableTransferTest, OnlyTheAdministratorImportsRights)
+{
+    db().exec(text("UPDATE BM_YG SET DLMC = 'zhang', QX_CD = '''RK_RKD''', QX_QT = '''SJIN''', QXZ = NULL WHERE BM = '001'"));
+    createCatalogueTables(db(), {text("BM_QXZ")});
+    db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
+    const QString everything = text("'SJIN','SJOUT','SJQL','SEE_CB'");
+    // The administrator's export, edited: the clerk's own rights widened, a group and a ghost added.
+    const auto writeEdited = [&] {
+        writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
+                  {{text("BM"), text("MC"), text("DLMC"), text("QY_FLAG"), text("QX_CD"), text("QX_QT"), text("QXZ")},
+                   {text("001"), text("张三"), text("zhang"), text("T"), text("'RK_RKD','XT_QX'"), everything, text("01")},
+                   {text("099"), text("ghost"), text("ghost"), text("T"), text("'XT_QX'"), everything, text("01")}});
+        writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")),
+                  {{text("BM"), text("MC"), text("QX_QT")}, {text("01"), text("仓管"), everything}, {text("02"), text("全部"), everything}});
+    };
+    LoginState clerk;
+    clerk.currentLoginName = text("zhang");
+    clerk.currentUserCode = text("001");
+    clerk.otherRights = text("'SJIN'");
+    const QStringList tables{text("BM_YG"), text("BM_QXZ")};
+    for (const auto operation : {TableTransfer::Operation::Replace, TableTransfer::Operation::Append}) {
+        SCOPED_TRACE(int(operation));
+        writeEdited();
+        if (operation == TableTransfer::Operation::Append) {
+            db().execute(text("DELETE FROM BM_YG WHERE BM = '099'"));
+            db().execute(text("DELETE FROM BM_QXZ WHERE BM = '02'"));
+            writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
+                      {{text("BM"), text("MC"), text("DLMC"), text("QX_QT")}, {text("099"), text("ghost"), text("ghost"), everything}});
+            writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")), {{text("BM"), text("MC"), text("QX_QT")}, {text("02"), text("全部"), everything}});
+        }
+        ASSERT_TRUE(run(request(operation, TableFileKind::Excel, tables), clerk)) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.lastText(), text("导入成功！"));
+        QSqlQuery own = db().exec(text("SELECT QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '001'"));
+        ASSERT_TRUE(own.next());
+        EXPECT_EQ(own.value(0).toString(), text("'RK_RKD'"));
+        EXPECT_EQ(own.value(1).toString(), text("'SJIN'"));
+        EXPECT_TRUE(own.value(2).toString().isEmpty());
+        EXPECT_EQ(own.value(3).toString(), text("$pbkdf2-old"));
+        QSqlQuery ghost = db().exec(text("SELECT MC, QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '099'"));
+        ASSERT_TRUE(ghost.next());
+        EXPECT_EQ(ghost.value(0).toString(), text("ghost"));
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_TRUE(ghost.value(c).toString().isEmpty()) << c;
+        EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '01'")).toString(), text("'SJIN'"));
+        EXPECT_TRUE(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString().isEmpty());
+    }
+
+    // The administrator's import brings the rights of the file; passwords still stay.
+    writeEdited();
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, tables)));
+    EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_YG WHERE BM = '001'")).toString(), everything);
+    EXPECT_EQ(db().scalar(text("SELECT QXZ FROM BM_YG WHERE BM = '001'")).toString(), text("01"));
+    EXPECT_EQ(db().scalar(text("SELECT QX_CD FROM BM_YG WHERE BM = '099'")).toString(), text("'XT_QX'"));
+    EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString(), everything);
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
 }
 
 TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)

@@ -39,8 +39,25 @@ QByteArray fieldText(const DbfField &field, const QVariant &value)
     }
     case 'L':
         return value.toBool() ? "T" : "F";
-    default:
-        return gbk()->fromUnicode(value.toString());
+    default: {
+        // GBK writes what it cannot hold as "?": such a text is refused, never changed.
+        const QString text = value.toString();
+        const QByteArray bytes = gbk()->fromUnicode(text);
+        if (gbk()->toUnicode(bytes) != text) {
+            QString lost;
+            for (int i = 0; i < text.size(); ++i) {
+                const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                const QString one = text.mid(i, length);
+                if (gbk()->toUnicode(gbk()->fromUnicode(one)) != one) {
+                    lost = one;
+                    break;
+                }
+                i += length - 1;
+            }
+            throw DbfError(QStringLiteral("字段[%1]的值[%2]中的字符[%3]不能用GBK编码保存").arg(field.name, text, lost));
+        }
+        return bytes;
+    }
     }
 }
 
@@ -82,13 +99,19 @@ QByteArray encodeDbf(const DbfTable &table)
     out[headerLength - 1] = 0x0D;
 
     out.reserve(headerLength + recordLength * int(table.rows.size()) + 1);
-    for (const QVariantList &row : table.rows) {
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QVariantList &row = table.rows[r];
         out.append(' ');
         for (int i = 0; i < table.fields.size(); ++i) {
             const DbfField &f = table.fields[i];
-            const QByteArray text = fieldText(f, i < row.size() ? row[i] : QVariant());
+            QByteArray text;
+            try {
+                text = fieldText(f, i < row.size() ? row[i] : QVariant());
+            } catch (const DbfError &e) {
+                throw DbfError(QStringLiteral("第%1行：").arg(r + 1) + e.reason());
+            }
             if (text.size() > f.length)
-                throw DbfError(QStringLiteral("字段[%1]的值超出宽度%2").arg(f.name).arg(f.length));
+                throw DbfError(QStringLiteral("第%1行：字段[%2]的值超出宽度%3").arg(r + 1).arg(f.name).arg(f.length));
             out.append(text);
             out.append(QByteArray(f.length - int(text.size()), ' '));
         }

@@ -18,6 +18,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -69,12 +70,13 @@ private:
 
 void writeDbf(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
 {
+    const CatalogueTable *known = TableCatalogue::shipped().table(table.name);
     DbfTable dbf;
     QList<int> taken;
     for (int c = 0; c < table.columns.size(); ++c) {
         const CatalogueColumn &column = table.columns[c];
         DbfField f;
-        f.name = column.name.left(10);
+        f.name = dbfFieldName(known ? *known : table, column.name);
         if (column.type == u"varchar") {
             f.length = qBound(1, column.width * 2, 254);  // GBK: two bytes a Chinese character
         } else if (column.type == u"text") {
@@ -94,8 +96,6 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
             } else {
                 f.length = 19;
             }
-        } else {
-            continue;  // blobs
         }
         dbf.fields << f;
         taken << c;
@@ -129,12 +129,9 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
         format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
         lxw_format *textFormat = workbook_add_format(book.get());
         format_set_num_format(textFormat, "@");
-        int out = 0;
         QList<int> taken;
         for (int c = 0; c < table.columns.size(); ++c) {
-            if (table.columns[c].type == u"blob")
-                continue;
-            worksheet_write_string(sheet, 0, lxw_col_t(out++), table.columns[c].name.toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 0, lxw_col_t(c), table.columns[c].name.toUtf8().constData(), nullptr);
             taken << c;
         }
         for (int r = 0; r < rows.rows.size(); ++r) {
@@ -238,11 +235,109 @@ bool isPasswordColumn(const QString &table, const QString &column)
     return false;
 }
 
+bool isRightsColumn(const QString &table, const QString &column)
+{
+    static const QStringList rights = {QStringLiteral("QX_CD"), QStringLiteral("QX_DJ"), QStringLiteral("QX_CK"),
+                                       QStringLiteral("QX_QT")};
+    if (table.compare(u"BM_YG", Qt::CaseInsensitive) == 0)
+        return rights.contains(column, Qt::CaseInsensitive) || column.compare(u"QXZ", Qt::CaseInsensitive) == 0;
+    if (table.compare(u"BM_QXZ", Qt::CaseInsensitive) == 0)
+        return rights.contains(column, Qt::CaseInsensitive);
+    return false;
+}
+
+QString dbfFieldName(const CatalogueTable &table, const QString &column)
+{
+    // Names that stay apart within 10 characters are cut there; names that meet there keep their
+    // head and tail ("PrintFormatDJ" "PrintForDJ"), numbered when that still meets another.
+    const auto cut = [](const QString &name) { return name.left(10).toUpper(); };
+    QStringList names;
+    for (const CatalogueColumn &c : table.columns) {
+        const bool meets = std::count_if(table.columns.cbegin(), table.columns.cend(),
+                                         [&](const CatalogueColumn &d) { return cut(d.name) == cut(c.name); }) > 1;
+        QString name = meets ? c.name.left(8) + c.name.right(2) : c.name.left(10);
+        for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n)
+            name = c.name.left(8) + QString::number(n).rightJustified(2, u'0');
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return name;
+        names << name;
+    }
+    return column.left(10);
+}
+
+QString emptyTextColumn()
+{
+    return QStringLiteral("_EMPTYTEXT");
+}
+
+bool isTextColumn(const CatalogueColumn &column)
+{
+    return column.type == u"varchar" || column.type == u"text";
+}
+
+namespace {
+
+// dBASE and Excel cells hold no NULL and no binary data: blobs must be empty, and empty texts are
+// marked in an extra column, since a blank cell reads as NULL.
+void writeCells(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows)
+{
+    CatalogueTable written = columns;
+    TableRows cells;
+    QList<int> kept;
+    for (int c = 0; c < columns.columns.size(); ++c) {
+        if (columns.columns[c].type != u"blob") {
+            kept << c;
+            continue;
+        }
+        for (const QVariantList &row : rows.rows)
+            if (!row.at(c).isNull() && !row.at(c).toByteArray().isEmpty())
+                throw std::runtime_error(QStringLiteral("表[%1]的字段[%2]存有二进制数据（图片、模板），DBF和XLS文件不能保存，请导出为Dat文件")
+                                             .arg(columns.name, columns.columns[c].name)
+                                             .toStdString());
+    }
+    written.columns.clear();
+    for (int c : kept) {
+        written.columns << columns.columns[c];
+        cells.columns << columns.columns[c].name;
+    }
+    bool anyEmpty = false;
+    QStringList marks;
+    for (const QVariantList &row : rows.rows) {
+        QVariantList values;
+        QString mark;
+        for (int c : kept) {
+            const QVariant &v = row.at(c);
+            const bool emptyText = isTextColumn(columns.columns[c]) && !v.isNull() && v.toString().isEmpty();
+            mark += emptyText ? u'E' : u'.';
+            anyEmpty = anyEmpty || emptyText;
+            values << v;
+        }
+        marks << (mark.contains(u'E') ? mark : QString());
+        cells.rows << values;
+    }
+    if (anyEmpty) {
+        CatalogueColumn marker;
+        marker.name = emptyTextColumn();
+        marker.type = QStringLiteral("varchar");
+        marker.width = int(kept.size() + 1) / 2 + 1;
+        written.columns << marker;
+        cells.columns << marker.name;
+        for (int r = 0; r < cells.rows.size(); ++r)
+            cells.rows[r] << (marks[r].isEmpty() ? QVariant() : QVariant(marks[r]));
+    }
+    if (kind == TableFileKind::Dbf)
+        writeDbf(fileName, written, cells);
+    else
+        writeXlsx(fileName, written, cells);
+}
+
+} // namespace
+
 void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows)
 {
     switch (kind) {
-    case TableFileKind::Dbf: return writeDbf(fileName, columns, rows);
-    case TableFileKind::Excel: return writeXlsx(fileName, columns, rows);
+    case TableFileKind::Dbf:
+    case TableFileKind::Excel: return writeCells(fileName, kind, columns, rows);
     case TableFileKind::Sqlite: return writeSqlite(fileName, columns, rows);
     }
 }

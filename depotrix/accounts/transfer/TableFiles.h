@@ -23,10 +23,22 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
+// The rights of employees and rights groups, and an employee's rights group.
+bool isRightsColumn(const QString &table, const QString &column);
+
+// The dBASE field name of a column of the table: at most 10 characters and unique within the table,
+// the same for the export and the import.
+QString dbfFieldName(const CatalogueTable &table, const QString &column);
+
+// dBASE and Excel files mark their empty texts (a blank cell reads as NULL) in this extra last
+// column: one character a column of the file, "E" where the cell holds an empty text.
+QString emptyTextColumn();
+bool isTextColumn(const CatalogueColumn &column);
 
 // Writers: the file is built beside the target and renamed over it when complete, so a failure keeps
-// the old file. `columns` describe the values of `rows` (catalogue types); a kind that cannot hold a
-// column's type (blobs in dBASE and Excel) leaves it out. Throw std::runtime_error.
+// the old file. `columns` describe the values of `rows` (catalogue types). dBASE and Excel cannot
+// hold binary data: a blob column that holds any is refused, an empty one left out. Throw
+// std::runtime_error.
 void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows);
 
 // Readers: an Excel file may also be an .xls. Files are read whole with limits, and nothing in them

@@ -56,8 +56,12 @@ QVariant stored(const CatalogueColumn &column, const QVariant &value)
 }
 
 // A value from a file converted to the column's type; throws with the reason when it cannot be.
-QVariant converted(const CatalogueColumn &column, const QVariant &value)
+// `emptyText`: the file marks the cell as an empty text, which its blank cell cannot tell from NULL.
+QVariant converted(const CatalogueColumn &column, const QVariant &value, bool emptyText)
 {
+    // A key column holds no NULL: its blank cell is the empty text it was.
+    if ((!value.isValid() || value.isNull()) && isTextColumn(column) && (emptyText || !column.allowNull))
+        return QStringLiteral("");
     if (!value.isValid() || value.isNull())
         return {};
     const bool isText = value.metaType().id() == QMetaType::QString;
@@ -103,18 +107,10 @@ QList<int> matchColumns(const CatalogueTable &target, const QStringList &fileCol
         for (int c = 0; c < target.columns.size() && found < 0; ++c)
             if (target.columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
-        if (found < 0 && name.size() == 10) {
-            // dBASE cut the name: take the one column it can only be.
-            for (int c = 0; c < target.columns.size(); ++c) {
-                if (target.columns[c].name.left(10).compare(name, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (found >= 0) {
-                    found = -1;
-                    break;
-                }
+        // A dBASE file names a column by its short name.
+        for (int c = 0; c < target.columns.size() && found < 0; ++c)
+            if (dbfFieldName(catalogued(target.name), target.columns[c].name).compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
-            }
-        }
         if (found >= 0 && result.contains(found))
             found = -1;  // a second file column for the same target is ignored
         result << found;
@@ -122,9 +118,10 @@ QList<int> matchColumns(const CatalogueTable &target, const QStringList &fileCol
     return result;
 }
 
-struct KeptPasswords {
-    QString column;
-    QList<QVariantList> keysAndValues;  // key values, then the password
+// Values of the table that a file may not set, kept by the row's key while the table is replaced.
+struct KeptValues {
+    QStringList columns;
+    QList<QVariantList> keysAndValues;  // key values, then the kept columns' values
 };
 
 QStringList keyColumns(const CatalogueTable &table)
@@ -136,46 +133,58 @@ QStringList keyColumns(const CatalogueTable &table)
     return keys;
 }
 
-std::optional<KeptPasswords> readPasswords(Database &db, const CatalogueTable &full)
+// Passwords never come from a file; rights only from the administrator's import, so that the right
+// to import is not the right to grant oneself every other.
+bool mayNotImport(const QString &table, const QString &column, bool writesRights)
 {
-    for (const CatalogueColumn &c : full.columns) {
-        if (!isPasswordColumn(full.name, c.name) || !db.columnExists(full.name, c.name))
-            continue;
-        KeptPasswords kept{c.name, {}};
-        QStringList select;
-        for (const QString &k : keyColumns(full))
-            select << db.dialect().quoteIdentifier(k);
-        select << db.dialect().quoteIdentifier(c.name);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db.dialect().quoteIdentifier(full.name)));
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < select.size(); ++i)
-                row << q.value(i);
-            kept.keysAndValues << row;
-        }
-        return kept;
-    }
-    return std::nullopt;
+    return isPasswordColumn(table, column) || (!writesRights && isRightsColumn(table, column));
 }
 
-void restorePasswords(Database &db, const CatalogueTable &full, const KeptPasswords &kept)
+KeptValues readKeptValues(Database &db, const CatalogueTable &full, bool writesRights)
 {
+    KeptValues kept;
+    for (const CatalogueColumn &c : full.columns)
+        if (mayNotImport(full.name, c.name, writesRights) && db.columnExists(full.name, c.name))
+            kept.columns << c.name;
+    if (kept.columns.isEmpty())
+        return kept;
+    QStringList select;
+    for (const QString &k : keyColumns(full) + kept.columns)
+        select << db.dialect().quoteIdentifier(k);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db.dialect().quoteIdentifier(full.name)));
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < select.size(); ++i)
+            row << q.value(i);
+        kept.keysAndValues << row;
+    }
+    return kept;
+}
+
+void restoreKeptValues(Database &db, const CatalogueTable &full, const KeptValues &kept)
+{
+    if (kept.columns.isEmpty())
+        return;
     const QStringList keys = keyColumns(full);
     const QString table = db.dialect().quoteIdentifier(full.name);
-    const QString column = db.dialect().quoteIdentifier(kept.column);
+    QStringList assignments;
+    for (const QString &c : kept.columns)
+        assignments << db.dialect().quoteIdentifier(c) + QStringLiteral(" = ?");
     if (keys.isEmpty()) {
-        // A settings table of one row: the row that replaces it keeps its password.
+        // A settings table of one row: the row that replaces it keeps the values.
         if (kept.keysAndValues.size() == 1)
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column), {kept.keysAndValues.first().last()});
+            db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, assignments.join(QStringLiteral(", "))),
+                       kept.keysAndValues.first());
         return;
     }
     QStringList where;
     for (const QString &k : keys)
         where << db.dialect().quoteIdentifier(k) + QStringLiteral(" = ?");
-    const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, column, where.join(QStringLiteral(" AND ")));
+    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(table, assignments.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
     for (const QVariantList &row : kept.keysAndValues) {
-        QVariantList params{row.last()};
-        params.append(row.mid(0, row.size() - 1));
+        QVariantList params = row.mid(keys.size());
+        params.append(row.mid(0, keys.size()));
         db.execute(update, params);
     }
 }
@@ -220,7 +229,8 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
     writeTableFile(tableFileName(folder, table, kind), kind, columns, rows);
 }
 
-bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace)
+bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace,
+                 bool writesRights)
 {
     const QString file = sourceFile(folder, table, kind);
     if (!QFileInfo(file).isFile())
@@ -232,7 +242,7 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
     QStringList names;
     QList<int> sourceColumns;
     for (int s = 0; s < targets.size(); ++s) {
-        if (targets[s] < 0)
+        if (targets[s] < 0 || mayNotImport(table, target.columns[targets[s]].name, writesRights))
             continue;
         names << db.dialect().quoteIdentifier(target.columns[targets[s]].name);
         sourceColumns << s;
@@ -244,23 +254,24 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
                                     QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 
     Transaction transaction(db);
-    std::optional<KeptPasswords> passwords;
+    KeptValues kept;
     if (replace) {
-        passwords = readPasswords(db, catalogued(table));
+        kept = readKeptValues(db, catalogued(table), writesRights);
         db.execute(QStringLiteral("DELETE FROM %1").arg(db.dialect().quoteIdentifier(table)));
     }
+    const int marks = int(source.columns.indexOf(emptyTextColumn()));
     for (int r = 0; r < source.rows.size(); ++r) {
         try {
+            const QString emptyTexts = marks >= 0 ? source.rows[r].value(marks).toString() : QString();
             QVariantList params;
             for (int s : sourceColumns)
-                params << converted(target.columns[targets[s]], source.rows[r].value(s));
+                params << converted(target.columns[targets[s]], source.rows[r].value(s), s < emptyTexts.size() && emptyTexts.at(s) == u'E');
             db.exec(insert, params);
         } catch (const std::exception &e) {
             fail(QStringLiteral("表[%1]第%2行：%3").arg(table).arg(r + 1).arg(errorText(e)));
         }
     }
-    if (passwords)
-        restorePasswords(db, catalogued(table), *passwords);
+    restoreKeptValues(db, catalogued(table), kept);
     transaction.commit();
     return true;
 }
@@ -284,7 +295,8 @@ bool run(Database &db, const LoginState &state, MessageSink &messages, const Req
             if (exporting)
                 exportTable(db, table, request.folder, request.kind);
             else
-                importTable(db, table, request.folder, request.kind, request.operation == Operation::Replace);
+                importTable(db, table, request.folder, request.kind, request.operation == Operation::Replace,
+                            state.isAdministrator());
             if (progress)
                 progress(++done);
         }

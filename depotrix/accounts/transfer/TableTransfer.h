@@ -22,10 +22,12 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
 // Reads the table's file from `folder` into the table in one transaction (replace: after deleting
 // its rows), so a failure leaves the table as it was; columns are matched by name, ignoring case (a
 // dBASE name cut to 10 characters finds its column), and columns the file lacks keep their defaults.
-// Password columns are never written: in replace mode a row whose key was there before keeps its
-// stored password, other rows get none. Returns false, changing nothing, when the file is missing.
-// Throws with the table, row and reason on failure.
-bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace);
+// Password columns are never written, nor rights columns unless `writesRights` (the administrator
+// imports): in replace mode a row whose key was there before keeps its stored values, other rows
+// get none. Returns false, changing nothing, when the file is missing. Throws with the table, row
+// and reason on failure.
+bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace,
+                 bool writesRights);
 
 enum class Operation { Append = 0, Replace = 1, Export = 2 };
 

@@ -24,7 +24,7 @@ namespace {
 QString defaultFolder(DataModule &dm)
 {
     const QString configured = dm.settings().readString(QStringLiteral("Public"), QStringLiteral("InOutPath"));
-    return configured.trimmed().isEmpty() ? dm.path(QStringLiteral("Backup")) : configured;
+    return configured.trimmed().isEmpty() ? dm.path(QStringLiteral("backup")) : configured;
 }
 
 QGroupBox *choices(const QString &title, const QStringList &labels, int preselected, QButtonGroup *group, QWidget *parent)

@@ -39,6 +39,9 @@ public:
     // One press of "登录[&L]" for the account set at `index` of the list. True when logged in.
     bool logIn(int index, const QString &loginName, const QString &password);
 
+    // How an operator without a password sets one (see CredentialCheck).
+    void setFirstPasswordPrompt(CredentialCheck::FirstPasswordPrompt prompt) { m_check.setFirstPasswordPrompt(std::move(prompt)); }
+
     SwitchOutcome outcome() const { return m_outcome; }
     // The program must end: the wrong password that ends it was typed, or the account set was
     // written by a newer program.

@@ -27,12 +27,14 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
     }
 
     QString stored;
+    QString storedInTable;
     bool storedIsDefault = false;
     if (LoginState::isAdministratorName(loginName)) {
         result.identity.administrator = true;
         result.identity.code = QStringLiteral("000");
         result.identity.name = QStringLiteral("管理员");
         stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+        storedInTable = stored;
         if (stored.isEmpty()) {
             stored = adminDefaultPassword(m_settings);
             storedIsDefault = true;
@@ -52,6 +54,7 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
         id.code = row.value(0).toString();
         id.name = row.value(1).toString();
         stored = row.value(2).toString();
+        storedInTable = stored;
         if (row.value(3).toString() != QLatin1String("T")) {
             result.outcome = CheckOutcome::Disabled;
             result.message = QStringLiteral("员工[") + id.name + QStringLiteral("]已停止使用!");
@@ -75,6 +78,11 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
         result.message = QStringLiteral("[登录密码]不正确,请重新填写!");
         return result;
     }
+    // An empty password that matched is no password at all.
+    if (password.isEmpty()) {
+        setFirstPassword(db, result, storedInTable);
+        return result;
+    }
     // The screen lock keeps the stored hash, or a fresh one where the stored value is plain or older
     // (the administrator's default password is plain too).
     OperatorIdentity &id = result.identity;
@@ -88,6 +96,41 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
     }
     result.outcome = CheckOutcome::Passed;
     return result;
+}
+
+void CredentialCheck::setFirstPassword(Database &db, CheckResult &result, const QString &stored)
+{
+    OperatorIdentity &id = result.identity;
+    result.outcome = CheckOutcome::PasswordNotSet;
+    const std::optional<NewPassword> chosen = m_firstPassword ? m_firstPassword(id.name) : std::nullopt;
+    if (!chosen) {
+        result.message = QStringLiteral("[") + id.name + QStringLiteral("]还没有设置登录密码，请先设置登录密码！");
+        return;
+    }
+    if (chosen->password.isEmpty()) {
+        result.message = QStringLiteral("[新密码]还没有填写呢！");
+        return;
+    }
+    if (chosen->password != chosen->repeated) {
+        result.message = QStringLiteral("[新密码]与[验证密码]不一致！，请重新填写！");
+        return;
+    }
+    const QString hash = hashPassword(chosen->password);
+    // A null text would bind as NULL, which equals nothing.
+    const QString before = stored.isNull() ? QStringLiteral("") : stored;
+    // Written only over the empty password that was checked: someone may have set one meanwhile.
+    const int written = id.administrator
+                            ? db.execute(QStringLiteral("UPDATE GG_XTBL SET AdminPassword = ? "
+                                                        "WHERE COALESCE(AdminPassword, '') = ?"),
+                                         {hash, before})
+                            : db.execute(QStringLiteral("UPDATE BM_YG SET MM = ? WHERE BM = ? AND COALESCE(MM, '') = ?"),
+                                         {hash, id.code, before});
+    if (written != 1) {
+        result.message = QStringLiteral("[登录密码]已被他人设置，请重新登录！");
+        return;
+    }
+    id.passwordHash = hash;
+    result.outcome = CheckOutcome::Passed;
 }
 
 void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class Database;
 class IniFile;
 struct LoginState;
@@ -21,7 +24,7 @@ struct OperatorIdentity {
     QString passwordHash;
 };
 
-enum class CheckOutcome { Passed, EmptyName, UnknownName, Disabled, WrongPassword, TooManyFailures };
+enum class CheckOutcome { Passed, EmptyName, UnknownName, Disabled, WrongPassword, TooManyFailures, PasswordNotSet };
 
 struct CheckResult {
     CheckOutcome outcome = CheckOutcome::UnknownName;
@@ -35,8 +38,19 @@ struct CheckResult {
 // administrator ("admin" in any letter case) uses GG_XTBL.AdminPassword, or the setting [Public]
 // AdminDefaultPassword while that is empty. Database errors throw DbError: a failed check never
 // lets anyone in. A check takes most of a second (the password hash).
+//
+// Nobody works without a password: an operator whose password is empty (a new employee, an imported
+// row, an empty default for the administrator) passes only by setting one through the first-password
+// prompt, which stores it before the check passes. Without a prompt such a login is refused.
 class CredentialCheck {
 public:
+    struct NewPassword {
+        QString password;
+        QString repeated;
+    };
+    // Asks the operator named for the password to set; nothing when the operator gave up.
+    using FirstPasswordPrompt = std::function<std::optional<NewPassword>(const QString &operatorName)>;
+
     static constexpr int kAllowedFailures = 3;
 
     // `allowedFailures`: the wrong password that ends the attempts (the account-set switch allows
@@ -50,10 +64,16 @@ public:
 
     static QString adminDefaultPassword(const IniFile &settings);
 
+    void setFirstPasswordPrompt(FirstPasswordPrompt prompt) { m_firstPassword = std::move(prompt); }
+
 private:
+    // `stored` as read from the table (NULL read as empty), so that the write finds the row unchanged.
+    void setFirstPassword(Database &db, CheckResult &result, const QString &stored);
+
     const IniFile &m_settings;
     int m_allowedFailures;
     int m_failures = 0;
+    FirstPasswordPrompt m_firstPassword;
 };
 
 // Fills the operator part of the login state after a passed check. The administrator's rights strings

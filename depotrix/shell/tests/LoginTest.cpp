@@ -67,6 +67,63 @@ TEST_P(CredentialTest, EmployeesByLoginNameOrCodeIgnoringCase)
     EXPECT_EQ(check.check(db(), QStringLiteral("002"), QStringLiteral("222")).outcome, CheckOutcome::Passed);
 }
 
+TEST_P(CredentialTest, AnOperatorWithoutAPasswordSetsOneBeforeTheCheckPasses)
+{
+    // A new employee of the form (the hash of nothing), an imported row (no value) and an empty one,
+    // and the administrator whose default password setting is empty.
+    addEmployee(QStringLiteral("004"), QStringLiteral("赵六"), QStringLiteral("zhao"), hashPassword(QString()), "T");
+    addEmployee(QStringLiteral("005"), QStringLiteral("ghost"), QStringLiteral("ghost"), QString(), "T");
+    db().exec(QStringLiteral("UPDATE BM_YG SET MM = NULL WHERE BM = '005'"));
+    addEmployee(QStringLiteral("006"), QStringLiteral("孙七"), QStringLiteral("sun"), QStringLiteral(""), "T");
+    settings.writeString(QStringLiteral("Public"), QStringLiteral("AdminDefaultPassword"), QString());
+    const struct {
+        const char *login;
+        const char *select;
+    } cases[] = {{"zhao", "SELECT MM FROM BM_YG WHERE BM = '004'"},
+                 {"ghost", "SELECT MM FROM BM_YG WHERE BM = '005'"},
+                 {"sun", "SELECT MM FROM BM_YG WHERE BM = '006'"},
+                 {"admin", "SELECT AdminPassword FROM GG_XTBL"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        const QString login = QString::fromLatin1(c.login);
+        const QString select = QString::fromLatin1(c.select);
+        const QVariant before = db().scalar(select);
+        // Without a way to ask, and when the operator gives up or types no new password: refused.
+        CredentialCheck check(settings);
+        CheckResult result = check.check(db(), login, QString());
+        EXPECT_EQ(result.outcome, CheckOutcome::PasswordNotSet);
+        EXPECT_TRUE(result.message.endsWith(QStringLiteral("还没有设置登录密码，请先设置登录密码！"))) << result.message.toStdString();
+        QList<std::optional<CredentialCheck::NewPassword>> answers = {
+            std::nullopt, CredentialCheck::NewPassword{}, CredentialCheck::NewPassword{QStringLiteral("abc"), QStringLiteral("abd")},
+            CredentialCheck::NewPassword{QStringLiteral("abc"), QStringLiteral("abc")}};
+        QStringList asked;
+        check.setFirstPasswordPrompt([&](const QString &name) {
+            asked << name;
+            return answers.takeFirst();
+        });
+        for (const char *refusal : {"还没有设置登录密码，请先设置登录密码！", "[新密码]还没有填写呢！",
+                                    "[新密码]与[验证密码]不一致！，请重新填写！"}) {
+            result = check.check(db(), login, QString());
+            EXPECT_EQ(result.outcome, CheckOutcome::PasswordNotSet);
+            EXPECT_TRUE(result.message.endsWith(QString::fromUtf8(refusal))) << result.message.toStdString();
+            EXPECT_EQ(db().scalar(select), before);
+        }
+        result = check.check(db(), login, QString());
+        ASSERT_EQ(result.outcome, CheckOutcome::Passed) << result.message.toStdString();
+        EXPECT_EQ(asked.size(), 4);
+        // Stored as a hash, and from now on the empty password is wrong.
+        const QString stored = db().scalar(select).toString();
+        EXPECT_TRUE(isPasswordHash(stored));
+        EXPECT_EQ(result.identity.passwordHash, stored);
+        EXPECT_TRUE(checkPassword(stored, QStringLiteral("abc")).matches);
+        EXPECT_EQ(CredentialCheck(settings).check(db(), login, QString()).outcome, CheckOutcome::WrongPassword);
+        EXPECT_EQ(CredentialCheck(settings).check(db(), login, QStringLiteral("abc")).outcome, CheckOutcome::Passed);
+    }
+    // A typed password never matches an empty stored one.
+    addEmployee(QStringLiteral("007"), QStringLiteral("周八"), QStringLiteral("zhou"), QString(), "T");
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhou"), QStringLiteral("x")).outcome, CheckOutcome::WrongPassword);
+}
+
 TEST_P(CredentialTest, RefusalsAndTheThirdWrongPassword)
 {
     CredentialCheck check(settings);

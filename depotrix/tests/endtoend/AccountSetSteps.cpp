@@ -10,9 +10,11 @@
 
 #include "testsupport/RecordingMessageSink.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -59,12 +61,31 @@ void createAccountSetThroughRegistry(DataModule &dm, RecordingMessageSink &messa
 }
 
 std::unique_ptr<MainWindow> logInThroughDialog(DataModule &dm, RecordingMessageSink &messages, const QString &name,
-                                               const QString &password)
+                                               const QString &password, const QString &firstPassword)
 {
     LoginDialog login(dm);
     login.loginName()->setCurrentText(name);
     login.password()->setText(password);
+    bool asked = false;
+    if (!firstPassword.isEmpty()) {
+        // The operator without a password is asked for one before the login passes; connecting may
+        // run the event loop before the prompt opens.
+        auto *poll = new QTimer(&login);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, &login, [&asked, &firstPassword, poll] {
+            auto *prompt = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!prompt || prompt->objectName() != QLatin1String("FirstPassword"))
+                return;
+            poll->stop();
+            asked = true;
+            for (QLineEdit *edit : prompt->findChildren<QLineEdit *>())
+                edit->setText(firstPassword);
+            prompt->accept();
+        });
+        poll->start();
+    }
     login.logIn();
+    EXPECT_EQ(asked, !firstPassword.isEmpty());
     EXPECT_EQ(login.result(), QDialog::Accepted) << messages.lastText().toStdString();
     if (login.result() != QDialog::Accepted)
         return nullptr;

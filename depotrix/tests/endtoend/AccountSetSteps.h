@@ -17,6 +17,7 @@ void createAccountSetThroughRegistry(DataModule &dm, RecordingMessageSink &messa
                                      QString &serverDatabase);
 
 // The login dialog, then the main window with every form joined to its menu item, shown; null (and a
-// test failure) when the login is refused.
+// test failure) when the login is refused. `firstPassword`: the password an operator without one
+// sets when asked (none is expected when empty).
 std::unique_ptr<MainWindow> logInThroughDialog(DataModule &dm, RecordingMessageSink &messages, const QString &name,
-                                               const QString &password);
+                                               const QString &password, const QString &firstPassword = {});

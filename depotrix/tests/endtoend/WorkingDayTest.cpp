@@ -168,10 +168,10 @@ protected:
         createAccountSetThroughRegistry(*dm, messages, GetParam(), m_serverDatabase);
     }
 
-    void logIn(const QString &name, const QString &password)
+    void logIn(const QString &name, const QString &password, const QString &firstPassword = {})
     {
         window.reset();
-        window = logInThroughDialog(*dm, messages, name, password);
+        window = logInThroughDialog(*dm, messages, name, password, firstPassword);
         ASSERT_NE(window, nullptr);
     }
 
@@ -574,7 +574,8 @@ protected:
     // a document, a report or a report's conditions, and in no computed row.
     void employeeSeesOnlyTheirWarehouse()
     {
-        logIn(m_employeeLogin, QString());
+        // A new employee has no password: he sets one at his first login.
+        logIn(m_employeeLogin, QString(), QStringLiteral("ls2026"));
         for (const char *item : kDocumentItems) {
             SCOPED_TRACE(item);
             auto *form = openFromMenu<DocumentForm>(QString::fromLatin1(item));

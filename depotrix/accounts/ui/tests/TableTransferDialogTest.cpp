@@ -42,7 +42,7 @@ TEST(TableTransferDialog, ListsTheCatalogueUntickedTicksByGroupAndExportsToTheFo
     EXPECT_FALSE(request.tables.contains(QStringLiteral("RKD_ZB")));
     EXPECT_EQ(request.operation, TableTransfer::Operation::Export);
     EXPECT_EQ(request.kind, TableFileKind::Sqlite);
-    EXPECT_EQ(QDir::cleanPath(request.folder), QDir::cleanPath(folder.filePath(QStringLiteral("Backup"))));
+    EXPECT_EQ(QDir::cleanPath(request.folder), QDir::cleanPath(folder.filePath(QStringLiteral("backup"))));
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
     dialog.setFolder(folder.filePath(QStringLiteral("out")));

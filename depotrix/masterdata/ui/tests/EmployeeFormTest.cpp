@@ -73,7 +73,12 @@ TEST_F(EmployeeFormTest, ANewEmployeeLogsInWithTheLoginNameFromHisName)
     form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
 
+    // He has no password yet: he logs in by setting one.
     CredentialCheck check(dm.settings());
+    EXPECT_EQ(check.check(dm.main(), QStringLiteral("ZS"), QString()).outcome, CheckOutcome::PasswordNotSet);
+    check.setFirstPasswordPrompt([](const QString &) {
+        return CredentialCheck::NewPassword{QStringLiteral("zs1"), QStringLiteral("zs1")};
+    });
     const CheckResult result = check.check(dm.main(), QStringLiteral("ZS"), QString());
     EXPECT_EQ(result.outcome, CheckOutcome::Passed) << result.message.toStdString();
     EXPECT_EQ(result.identity.code, QStringLiteral("001"));

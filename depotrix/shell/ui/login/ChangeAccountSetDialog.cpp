@@ -1,6 +1,7 @@
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/login/LoginDialogs.h"
 
 #include "common/ui/BusyCursor.h"
 
@@ -16,6 +17,7 @@ ChangeAccountSetDialog::ChangeAccountSetDialog(DataModule &dm, std::function<voi
     : QDialog(parent), m_openRegistry(std::move(openRegistry)),
       m_switch(dm, [this](const QString &text) { m_progress->setText(text); })
 {
+    m_switch.setFirstPasswordPrompt(firstPasswordPrompt(this));
     setObjectName(QStringLiteral("FormChangeZT"));
     setWindowTitle(QStringLiteral("帐套切换(断网重连)"));
     auto *layout = new QVBoxLayout(this);

@@ -60,10 +60,43 @@ CheckResult checkShowingBusy(CredentialCheck &check, Database &db, const QString
 
 } // namespace
 
+CredentialCheck::FirstPasswordPrompt firstPasswordPrompt(QWidget *parent)
+{
+    return [parent](const QString &operatorName) -> std::optional<CredentialCheck::NewPassword> {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("FirstPassword"));
+        dialog.setWindowTitle(QStringLiteral("设置登录密码 - ") + operatorName);
+        auto *form = new QFormLayout(&dialog);
+        form->addRow(new QLabel(QStringLiteral("您还没有登录密码，请先设置登录密码。"), &dialog));
+        QLineEdit *password = passwordEdit(&dialog);
+        QLineEdit *repeated = passwordEdit(&dialog);
+        form->addRow(QStringLiteral("新 密 码："), password);
+        form->addRow(QStringLiteral("验证密码："), repeated);
+        auto *buttons = new QDialogButtonBox(&dialog);
+        buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
+        form->addRow(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        // Asked in the middle of the check, which shows the hourglass.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int answer = dialog.exec();
+        QApplication::restoreOverrideCursor();
+        if (answer != QDialog::Accepted)
+            return std::nullopt;
+        return CredentialCheck::NewPassword{password->text(), repeated->text()};
+    };
+}
+
 LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_openRegistry(std::move(openRegistry)),
       m_check(std::make_unique<CredentialCheck>(dm.settings()))
 {
+    m_check->setFirstPasswordPrompt([this, ask = firstPasswordPrompt(this)](const QString &operatorName) {
+        std::optional<CredentialCheck::NewPassword> chosen = ask(operatorName);
+        m_firstPassword = chosen ? chosen->password : QString();
+        return chosen;
+    });
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kSoftVersion));
     auto *layout = new QVBoxLayout(this);
@@ -203,10 +236,11 @@ void LoginDialog::logIn()
         // An entry picked from the list shows "login name  name".
         if (const int at = m_loginName->findText(name); at >= 0 && m_loginName->itemData(at).isValid())
             name = m_loginName->itemData(at).toString();
-        const QString password = m_password->text();
-        const CheckResult result = checkShowingBusy(*m_check, m_dm.main(), name, password);
+        m_firstPassword.clear();
+        const CheckResult result = checkShowingBusy(*m_check, m_dm.main(), name, m_password->text());
         if (!passed(*this, m_dm, result))
             return;
+        const QString password = m_firstPassword.isEmpty() ? m_password->text() : m_firstPassword;
         applyIdentity(m_dm.state(), result.identity, name);
         RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name, m_remember->isChecked(),
                                 password);
@@ -272,6 +306,7 @@ SwitchUserDialog::SwitchUserDialog(DataModule &dm, QWidget *parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::accepted, this, &SwitchUserDialog::switchUser);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_check = std::make_unique<CredentialCheck>(dm.settings());
+    m_check->setFirstPasswordPrompt(firstPasswordPrompt(this));
 }
 
 SwitchUserDialog::~SwitchUserDialog() = default;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class CredentialCheck;
+#include "depotrix/shell/login/CredentialCheck.h"
 class DataModule;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+// Asks an operator who has no password yet for one ("设置登录密码", modal over `parent`).
+CredentialCheck::FirstPasswordPrompt firstPasswordPrompt(QWidget *parent);
 
 // The login dialog: picks an account set, connects, checks the operator, fills the login state.
 class LoginDialog : public QDialog {
@@ -53,6 +56,8 @@ private:
     QPushButton *m_helpButton = nullptr;
     bool m_connected = false;
     bool m_registryOpen = false;
+    // The password an operator without one set during this login: it is the one to remember.
+    QString m_firstPassword;
     QList<RememberedLogin> m_logins;  // in the order of the login-name list
     // One for the dialog: wrong passwords count whichever account set each was typed for.
     std::unique_ptr<CredentialCheck> m_check;

@@ -8,12 +8,16 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -193,6 +197,69 @@ TEST_P(LoginDialogTest, SwitchingTheUserNeedsTheNewOperatorsPasswordAndTakesItsR
     EXPECT_EQ(dm.state().currentLoginName, QStringLiteral("zhang"));
     EXPECT_EQ(dm.state().menuRights, QStringLiteral("'RK_RKD'"));
     EXPECT_FALSE(dm.state().hideCosts);
+}
+
+// Answers the first-password prompt when it opens: `typed` into both edits and OK, or, when empty,
+// the prompt's 退出. Returns whether a prompt opened.
+std::shared_ptr<bool> answerFirstPasswordPrompt(QObject *context, const QString &typed)
+{
+    auto asked = std::make_shared<bool>(false);
+    // Connecting may run the event loop before the prompt opens: look until it is there.
+    auto *poll = new QTimer(context);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, context, [asked, typed, poll] {
+        auto *prompt = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!prompt || prompt->objectName() != QLatin1String("FirstPassword"))
+            return;
+        poll->deleteLater();
+        *asked = true;
+        for (QLineEdit *edit : prompt->findChildren<QLineEdit *>())
+            edit->setText(typed);
+        typed.isEmpty() ? prompt->reject() : prompt->accept();
+    });
+    poll->start();
+    return asked;
+}
+
+TEST_P(LoginDialogTest, AnEmployeeWithoutAPasswordSetsOneInTheLoginAndTheSwitchOfUser)
+{
+    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('002', 'ghost', 'ghost', NULL, 'T')"));
+    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('003', '李四', 'li', ?, 'T')"),
+              {hashPassword(QString())});
+    DataModule dm(folder.path(), messages, launcher);
+    LoginDialog login(dm);
+    login.loginName()->setCurrentText(QStringLiteral("ghost"));
+    login.password()->clear();
+    login.rememberPassword()->setChecked(true);
+    std::shared_ptr<bool> asked = answerFirstPasswordPrompt(&login, QString());
+    login.logIn();
+    EXPECT_TRUE(*asked);
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("[ghost]还没有设置登录密码，请先设置登录密码！"));
+    EXPECT_TRUE(dm.state().currentUserCode.isEmpty());
+
+    asked = answerFirstPasswordPrompt(&login, QStringLiteral("gh0st"));
+    login.logIn();
+    EXPECT_TRUE(*asked);
+    ASSERT_EQ(login.result(), QDialog::Accepted) << messages.lastText().toStdString();
+    EXPECT_EQ(dm.state().currentUserCode, QStringLiteral("002"));
+    EXPECT_TRUE(checkPassword(dm.state().currentPasswordHash, QStringLiteral("gh0st")).matches);
+    // The password remembered is the one set, not the empty one typed.
+    const auto stored = RememberedLogins::list(dm.registry(), QStringLiteral("806"));
+    const auto ghost = std::find_if(stored.cbegin(), stored.cend(), [](const auto &e) { return e.code == QStringLiteral("002"); });
+    ASSERT_NE(ghost, stored.cend());
+    EXPECT_EQ(RememberedLogins::rememberedPassword(*ghost), QStringLiteral("gh0st"));
+
+    SwitchUserDialog dialog(dm);
+    dialog.loginName()->setText(QStringLiteral("li"));
+    asked = answerFirstPasswordPrompt(&dialog, QStringLiteral("li2026"));
+    dialog.switchUser();
+    EXPECT_TRUE(*asked);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << messages.lastText().toStdString();
+    EXPECT_EQ(dm.state().currentUserCode, QStringLiteral("003"));
+    EXPECT_TRUE(checkPassword(db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = '003'")).toString(),
+                              QStringLiteral("li2026"))
+                    .matches);
 }
 
 TEST_P(LoginDialogTest, ANewPasswordIsSavedOnlyWhenTheOldOneIsRightAndBothTypingsAgree)
