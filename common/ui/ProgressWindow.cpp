@@ -1,0 +1,40 @@
+#include "ProgressWindow.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace {
+// Work shorter than this shows only the busy cursor.
+constexpr int kShowAfterMs = 800;
+constexpr int kRepaintEveryMs = 50;
+constexpr int kSteps = 1000;
+}
+
+ProgressWindow::ProgressWindow(QWidget *parent, const QString &label)
+    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent))
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(kShowAfterMs);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+    m_sinceRepaint.start();
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    m_dialog->close();
+    QApplication::restoreOverrideCursor();
+}
+
+bool ProgressWindow::advance(qint64 done, qint64 total)
+{
+    if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
+        const int step = total > 0 ? int(qBound<qint64>(0, done * kSteps / total, kSteps)) : 0;
+        m_dialog->setValue(step);
+        QApplication::processEvents();
+        m_sinceRepaint.restart();
+    }
+    return !m_dialog->wasCanceled();
+}

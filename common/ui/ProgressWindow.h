@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Progress.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// Shows the busy cursor at once and, when the work is still going after a moment, a progress window with
+// 取消; the window keeps repainting while the work runs on the calling thread.
+class ProgressWindow : public Progress {
+public:
+    ProgressWindow(QWidget *parent, const QString &label);
+    ~ProgressWindow() override;
+    ProgressWindow(const ProgressWindow &) = delete;
+    ProgressWindow &operator=(const ProgressWindow &) = delete;
+
+    bool advance(qint64 done, qint64 total) override;
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QElapsedTimer m_sinceRepaint;
+};
