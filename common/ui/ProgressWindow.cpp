@@ -1,4 +1,4 @@
-#include "ProgressWindow.h"
+#include "common/ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QProgressDialog>
