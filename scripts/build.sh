@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds everything (programs and tests) in Release with Ninja into ./build.
-# DEPOTRIX_JOBS limits the compiler jobs (default: one per core).
+# Configures and builds in Release with Ninja into ./build: everything (programs, tests, benchmarks), or
+# only the targets named on the command line and what they link.
+# Usage: scripts/build.sh [TARGET...]   DEPOTRIX_JOBS limits the compiler jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,4 +15,6 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_INODECACHE=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}" "${targets[@]}"

@@ -15,6 +15,7 @@ MSG
 fi
 home="$HOME/.local/share/Depotrix"
 if [[ "${1:-}" == "--home" && -n "${2:-}" ]]; then home="$2"; fi
-bash scripts/build.sh
+# Only the programs: the tests and benchmarks are test.sh's to build.
+bash scripts/build.sh depotrix beaconry patchwell
 mkdir -p "$home"
 exec ./build/bin/depotrix --home "$home"
