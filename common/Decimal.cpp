@@ -188,10 +188,11 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     const int shift = parts->droppedWholeDigits + parts->exponent - parts->fractionDigits + kScaleDigits;
     Wide units = parts->mantissa;
     if (units != 0 && shift >= 0) {
+        // Checked before each step: 38 kept digits times ten no longer fit 128 bits.
         for (int k = 0; k < shift; ++k) {
-            units *= 10;
-            if (units >= kUnitLimit)
+            if (units >= kUnitLimit / 10)
                 return std::nullopt;
+            units *= 10;
         }
         // The last kept digit is the sixth decimal: the next one decides the rounding.
         if (shift == 0 && parts->firstDropped >= 5)

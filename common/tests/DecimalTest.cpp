@@ -143,6 +143,10 @@ TEST(Decimal, RefusesOverflowAndDivisionByZero)
     EXPECT_EQ(d("99999999999999999999999999999999.999999").toString(), "99999999999999999999999999999999.999999");
     EXPECT_FALSE(Decimal::parse(u"1e32").has_value());
     EXPECT_FALSE(Decimal::parse(u"-100000000000000000000000000000000").has_value());
+    // Texts whose digits fill the 128 bits before the scale is applied are out of range too, not wrapped.
+    for (const char *text : {"8507059173023461586584365185794210.2864", "99999999999999999999999999999999999999",
+                             "-17014118346046923173168730371588410.5728", "8.50705917302346e+33", "1e38", "12345678901234567890123456789012e1"})
+        EXPECT_FALSE(Decimal::parse(QString::fromLatin1(text)).has_value()) << text;
     const Decimal huge = d("9e31");
     EXPECT_THROW(huge + huge, std::overflow_error);
     EXPECT_THROW(-huge - huge, std::overflow_error);

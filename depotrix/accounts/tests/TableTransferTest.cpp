@@ -294,6 +294,8 @@ TEST_P(TableTransferTest, OnlyTheAdministratorImportsRights)
 
 TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
 {
+    // 38 digits: they fill 128 bits once scaled, where a careless reading wraps round to 5.
+    static const char *const kBeyondRange = "8507059173023461586584365185794210.2864";
     const QStringList goods = snapshot(text("BM_SP"));
     const auto writeFile = [this](const char *name, const QByteArray &bytes) {
         QFile f(m_dir.filePath(text(name)));
@@ -325,6 +327,19 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
         {"a number column holding text", TableFileKind::Excel,
          [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("BM"), text("DJ")}, {text("0001"), text("1")}, {text("0002"), text("贵")}}); },
          "表[BM_SP]第2行：[DJ]的值[贵]不是有效的数值"},
+        {"a sheet number beyond the range", TableFileKind::Excel,
+         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("BM"), text("DJ")}, {text("0001"), text(kBeyondRange)}}); },
+         "表[BM_SP]第1行：[DJ]的值[8507059173023461586584365185794210.2864]超出允许范围"},
+        {"a dbf number beyond the range", TableFileKind::Dbf,
+         [&] {
+             DbfTable t;
+             t.fields = {{text("BM"), 'C', 10, 0}, {text("DJ"), 'C', 40, 0}};
+             t.rows = {{text("0001"), text(kBeyondRange)}};
+             QByteArray bytes = encodeDbf(t);
+             bytes[32 + 32 + 11] = 'N';  // DJ's type, written as text to get past the writer's own check
+             writeFile("BM_SP.dbf", bytes);
+         },
+         "表[BM_SP]第1行：[DJ]的值[8507059173023461586584365185794210.2864]超出允许范围"},
     };
     for (const auto &c : cases) {
         QFile::remove(m_dir.filePath(text("BM_SP.xlsx")));

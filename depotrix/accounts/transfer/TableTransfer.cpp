@@ -84,11 +84,13 @@ QVariant converted(const CatalogueColumn &column, const QVariant &value, bool em
     }
     std::optional<Decimal> number;
     if (value.metaType().id() == QMetaType::Double)
-        number = Decimal::fromDouble(value.toDouble());
+        number = Decimal::parse(QString::number(value.toDouble(), 'g', 15));  // as fromDouble, but out of range says so
     else if (value.metaType().id() == QMetaType::Bool)
         number = Decimal(value.toBool() ? 1 : 0);
     else
         number = Decimal::parse(value.toString());
+    if (!number && Decimal::isNumberText(value.toString()))
+        fail(QStringLiteral("[%1]的值[%2]超出允许范围").arg(column.name, value.toString()));
     if (!number)
         fail(QStringLiteral("[%1]的值[%2]不是有效的数值").arg(column.name, value.toString()));
     if (column.type == u"numeric")

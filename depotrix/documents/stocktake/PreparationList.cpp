@@ -175,18 +175,20 @@ int PreparationList::importDeviceFile(const QString &fileName)
     int added = 0;
     guarded(m_messages, QStringLiteral("导入"), [&] {
         const SheetData sheet = readSheet(fileName);
-        added = importDeviceRows(sheet.rows);
+        added = importDeviceRows(sheet.rows, sheet.sheetRows);
     });
     return added;
 }
 
-int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows)
+int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows, const QList<int> &sheetRowNumbers)
 {
     BusyScope busy(m_messages);
+    // Read first: a file refused leaves the list as it was.
+    const QList<DeviceCount> counts = deviceCounts(sheetRows, sheetRowNumbers);
     while (m_rows.rowCount() > 0)
         m_rows.deleteRow(m_rows.rowCount() - 1);
     int added = 0;
-    for (const DeviceCount &count : deviceCounts(sheetRows)) {
+    for (const DeviceCount &count : counts) {
         const QVariant code = m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? ORDER BY BM"), {count.barcode});
         if (!code.isValid()) {
             m_messages.warn(QStringLiteral("[") + count.barcode + QStringLiteral("],该条码无符合条件的") + m_login.goodsWord

@@ -54,7 +54,8 @@ public:
     // code. The first bar code without goods stops with "[code],该条码无符合条件的<货品>与之对应！" and
     // the rows read before it stay. Returns the rows added.
     int importDeviceFile(const QString &fileName);
-    int importDeviceRows(const QList<QVariantList> &sheetRows);
+    // `sheetRowNumbers`: the sheet row of each row, to name one that is refused.
+    int importDeviceRows(const QList<QVariantList> &sheetRows, const QList<int> &sheetRowNumbers = {});
     // What the Excel row import does to each row it appends: the warehouse and the next number, and
     // a row whose goods code BM_SP does not hold is left out ("<货品>编码[code]不存在").
     RowImportHooks importHooks();

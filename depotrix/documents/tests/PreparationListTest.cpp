@@ -126,6 +126,23 @@ TEST_P(PreparationListTest, AnUnknownBarcodeStopsTheDeviceImportKeepingTheRowsBe
     EXPECT_EQ(messages.lastText(), QStringLiteral("[X],该条码无符合条件的货品与之对应！"));
 }
 
+TEST_P(PreparationListTest, ADeviceCountBeyondTheNumberRangeRefusesTheFileNamingItsRow)
+{
+    list->enterGoods(QStringLiteral("C003"), PreparationList::Entry::Scanned, -1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counts.csv"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("条码,数量\n6901234567892,5\n\n6900000000012,8507059173023461586584365185794210.2864\n");
+    f.close();
+
+    EXPECT_EQ(list->importDeviceFile(file), 0);
+
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("导入失败！原因：第4行第2列的值[8507059173023461586584365185794210.2864]超出允许范围"));
+    EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"C003"}));
+}
+
 TEST_P(PreparationListTest, DisabledGoodsAreFoundByTheDevice)
 {
     EXPECT_EQ(list->importDeviceRows({{QStringLiteral("6900000000050"), QStringLiteral("2")}}), 1);
@@ -154,8 +171,8 @@ TEST_P(PreparationListTest, TheRowImportLeavesOutEachUnknownCodeAndNamesItWithIt
     messages.replies = {MsgYes};
 
     EXPECT_EQ(import.importRows(), 2);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("导入了2条数据，以下2条没有导入：\r\n第2条：货品编码[A0O1]不存在\r\n"
-                                                  "第4条：货品编码[X9]不存在"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("导入了2条数据，以下2条没有导入：\r\n第3行：货品编码[A0O1]不存在\r\n"
+                                                  "第5行：货品编码[X9]不存在"));
     EXPECT_EQ(codes(list->rows(), QStringLiteral("SPBM")), QStringList({"A001", "b002"}));
     EXPECT_EQ(codes(list->rows(), QStringLiteral("CKBM")), QStringList({"01", "01"}));
     list->refillCosting();

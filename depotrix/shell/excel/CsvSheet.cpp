@@ -1,5 +1,7 @@
 #include "depotrix/shell/excel/SheetFormats.h"
 
+#include "common/Progress.h"
+
 #include <QStringDecoder>
 #include <QTextCodec>
 
@@ -19,27 +21,37 @@ QString decodeText(const QByteArray &bytes)
 
 } // namespace
 
-SheetData readCsvSheet(const QByteArray &bytes, const SheetLimits &limits)
+SheetData readCsvSheet(const QByteArray &bytes, const SheetLimits &limits, Progress *progress)
 {
     const QString text = decodeText(bytes);
-    QList<QVariantList> cells;
-    QVariantList row;
+    sheetcells::CellCollector cells(limits);
+    int row = 0;
+    int column = 0;
     QString cell;
     bool quoted = false;
     bool cellStarted = false;
+    // Cells hold text as the other readers give it; a blank cell is empty. Every field counts
+    // against the width, so a line of nothing but commas cannot grow without bound either.
     const auto endCell = [&] {
-        row.append(cell.isEmpty() && !cellStarted ? QVariant() : QVariant(cell));
+        if (column >= limits.maxColumns)
+            throw SheetError(QStringLiteral("列数超过%1").arg(limits.maxColumns));
+        if (!cell.trimmed().isEmpty())
+            cells.set(row, column, cell);
         cell.clear();
         cellStarted = false;
+        ++column;
     };
     const auto endRow = [&] {
         endCell();
-        cells.append(row);
-        row.clear();
-        if (cells.size() > limits.maxRows + 1)
+        ++row;
+        column = 0;
+        if (row > limits.maxRows + 1)
             throw SheetError(QStringLiteral("行数超过%1").arg(limits.maxRows));
     };
+    constexpr qsizetype kProgressStep = 65536;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i % kProgressStep == 0 && !advance(progress, i, text.size()))
+            throw SheetCancelled();
         const QChar c = text.at(i);
         if (quoted) {
             if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
@@ -61,12 +73,9 @@ SheetData readCsvSheet(const QByteArray &bytes, const SheetLimits &limits)
             cell += c;
         }
     }
-    if (!cell.isEmpty() || cellStarted || !row.isEmpty())
+    if (!cell.isEmpty() || cellStarted || column > 0)
         endRow();
-    // Cells hold text as the other readers give it; a blank cell is empty.
-    for (QVariantList &r : cells)
-        for (QVariant &v : r)
-            if (!v.isNull() && v.toString().trimmed().isEmpty())
-                v = QVariant();
-    return sheetcells::assemble(std::move(cells), limits);
+    if (!advance(progress, text.size(), text.size()))
+        throw SheetCancelled();
+    return cells.assemble();
 }

@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/Progress.h"
 
 #include <QFileInfo>
 
@@ -120,7 +121,7 @@ bool ExcelRowImport::saveDefinition()
     return true;
 }
 
-bool ExcelRowImport::openSource(const QString &fileName)
+bool ExcelRowImport::openSource(const QString &fileName, Progress *progress)
 {
     m_source.reset();
     if (!QFileInfo(fileName).isFile()) {
@@ -129,7 +130,9 @@ bool ExcelRowImport::openSource(const QString &fileName)
     }
     SheetData sheet;
     try {
-        sheet = readSheet(fileName);
+        sheet = readSheet(fileName, {}, progress);
+    } catch (const SheetCancelled &) {
+        return false;
     } catch (const SheetError &e) {
         m_messages.warn(QStringLiteral("打开数据源文件失败！\r\r失败原因：") + e.reason() + QStringLiteral("\r\r")
                         + QStringLiteral("解决方法：请先关闭[") + fileName + QStringLiteral("]，然后再尝试导入!"));
@@ -143,7 +146,7 @@ bool ExcelRowImport::openSource(const QString &fileName)
     return true;
 }
 
-int ExcelRowImport::importRows()
+int ExcelRowImport::importRows(Progress *progress)
 {
     if (!m_source) {
         m_messages.warn(QStringLiteral("请先选择[数据源文件]！"));
@@ -158,21 +161,39 @@ int ExcelRowImport::importRows()
         m_messages.warn(QString::fromStdString(e.what()));
         return 0;
     }
+    const int rowsBefore = m_target.rowCount();
     int appended = 0;
+    bool stopped = false;
     QStringList leftOut;
     const bool ranThrough = guarded(m_messages, QStringLiteral("导入"), [&] {
         BusyScope busy(m_messages);
-        for (qsizetype i = 0; i < m_source->rows.size(); ++i) {
-            const QString reason = appendSheetRow(m_source->rows.at(i), columns);
+        const qsizetype total = m_source->rows.size();
+        for (qsizetype i = 0; i < total && !stopped; ++i) {
+            stopped = !advance(progress, i, total);
+            if (stopped)
+                break;
+            const int sheetRow = m_source->sheetRows.value(i, int(i) + 2);
+            QString reason;
+            try {
+                reason = appendSheetRow(m_source->rows.at(i), columns);
+            } catch (const std::exception &e) {
+                throw std::runtime_error((QStringLiteral("第%1行：").arg(sheetRow) + errorText(e)).toStdString());
+            }
             if (reason.isEmpty())
                 ++appended;
             else
-                leftOut << QStringLiteral("第%1条：%2").arg(i + 1).arg(reason);
+                leftOut << QStringLiteral("第%1行：%2").arg(sheetRow).arg(reason);
         }
     });
-    if (ranThrough && leftOut.isEmpty())
+    if (!ranThrough || stopped) {
+        // Half an import would be stored by the caller's next save as if it were all.
+        while (m_target.rowCount() > rowsBefore)
+            m_target.deleteRow(m_target.rowCount() - 1);
+        return 0;
+    }
+    if (leftOut.isEmpty())
         m_messages.warn(QStringLiteral("导入成功！"));
-    else if (ranThrough)
+    else
         m_messages.warn(QStringLiteral("导入了%1条数据，以下%2条没有导入：\r\n").arg(appended).arg(leftOut.size())
                         + leftOut.join(QStringLiteral("\r\n")));
     return appended;
@@ -188,7 +209,11 @@ QString ExcelRowImport::appendSheetRow(const QVariantList &values, const QList<Q
             const int field = m_target.fieldIndex(fieldName);
             if (field < 0)
                 throw std::runtime_error(QStringLiteral("字段[%1]不存在").arg(fieldName).toStdString());
-            m_target.setValue(row, field, values.at(column));
+            try {
+                m_target.setValue(row, field, values.at(column));
+            } catch (const std::exception &e) {
+                throw std::runtime_error((u'[' + m_source->columns.at(column) + u']' + errorText(e)).toStdString());
+            }
             const QVariant stored = m_target.value(row, field);
             if (!m_target.fitsField(field, stored))
                 throw std::runtime_error(QStringLiteral("[%1]的值[%2]超出允许范围！")

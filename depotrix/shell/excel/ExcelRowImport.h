@@ -12,6 +12,7 @@
 
 class Database;
 class MessageSink;
+class Progress;
 
 // One line of a caller's column mapping (a row of GG_IMPORT).
 struct ImportMappingLine {
@@ -59,16 +60,18 @@ public:
     bool saveDefinition();
 
     // Reads the workbook whole, so the file is not held open. Tells the user and returns false when
-    // it is missing, unreadable or has no columns.
-    bool openSource(const QString &fileName);
+    // it is missing, unreadable or has no columns; returns false without a word when the user stops
+    // the reading through `progress` (may be null).
+    bool openSource(const QString &fileName, Progress *progress = nullptr);
     bool hasSource() const { return m_source.has_value(); }
     QStringList sourceColumns() const { return m_source ? m_source->columns : QStringList(); }
 
     // Asks "您确信要导入数据吗?" and appends one row per sheet row in sheet order. The first error stops
-    // it with "导入失败！原因：..."; the failing row is taken out again and the rows before it stay.
-    // Rows the caller leaves out are named with their place among the sheet's data rows ("第2条") in
+    // it with "导入失败！原因：第<sheet row>行：..." (a value the field cannot take names the sheet's
+    // column too) and takes out every row it appended, as does the user stopping it through
+    // `progress` (may be null). Rows the caller leaves out are named by their sheet row ("第3行") in
     // one message after the import, in place of "导入成功！". Returns the number of rows appended.
-    int importRows();
+    int importRows(Progress *progress = nullptr);
 
 private:
     void buildDefaultMapping();

@@ -1,5 +1,7 @@
 #include "depotrix/shell/excel/SheetFormats.h"
 
+#include "common/Progress.h"
+
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -11,7 +13,9 @@
 // An .xlsx workbook is a zip package of XML parts. Only what a table needs is read: the workbook's
 // sheet list, the shared strings, the number formats (to tell dates from numbers) and one sheet.
 // QXmlStreamReader resolves no external entities and caps entity expansion, so a hostile part can
-// neither reach outside nor blow up; the unpacked size of each part is capped as well.
+// neither reach outside nor blow up. Parts are unpacked piece by piece into the XML reader, never
+// whole, and walked without recursion: what a part may unpack to, how deep it nests and how long one
+// text runs cost no more memory or stack than the limits allow.
 
 namespace {
 
@@ -39,30 +43,25 @@ public:
 
     bool has(const QString &name) const { return zip_name_locate(m_archive.get(), name.toUtf8().constData(), 0) >= 0; }
 
-    QByteArray part(const QString &name) const
+    zip_file_t *open(const QString &name) const
     {
         zip_file_t *file = zip_fopen(m_archive.get(), name.toUtf8().constData(), 0);
         if (!file)
             throw SheetError(QStringLiteral("文件已损坏：缺少%1").arg(name));
-        QByteArray data;
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                zip_fclose(file);
-                throw SheetError(QStringLiteral("文件已损坏：无法解压%1").arg(name));
-            }
-            if (n == 0)
-                break;
-            data.append(buffer, qsizetype(n));
-            if (data.size() > m_limits.maxPartBytes) {
-                zip_fclose(file);
-                throw SheetError(QStringLiteral("文件内容过大：%1").arg(name));
-            }
-        }
-        zip_fclose(file);
-        return data;
+        return file;
     }
+
+    // The unpacked size the package gives for a part; only a guess for telling progress.
+    qint64 declaredSize(const QString &name) const
+    {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (name.isEmpty() || zip_stat(m_archive.get(), name.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qint64(stat.size);
+    }
+
+    const SheetLimits &limits() const { return m_limits; }
 
 private:
     QByteArray m_bytes;  // the buffer source reads from it, so it lives as long as the archive
@@ -70,16 +69,114 @@ private:
     std::unique_ptr<zip_t, ZipDeleter> m_archive;
 };
 
-[[noreturn]] void damaged(const QString &part, const QXmlStreamReader &xml)
-{
-    throw SheetError(QStringLiteral("文件已损坏：%1第%2行：%3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
-}
+// What reading one workbook has spent so far, against its limits.
+struct Reading {
+    Reading(const SheetLimits &limits, Progress *progress) : cells(limits), progress(progress) {}
+    sheetcells::CellCollector cells;
+    Progress *progress;
+    qint64 done = 0;   // unpacked bytes read
+    qint64 total = 0;  // unpacked bytes expected
+};
 
-void checkXml(const QString &part, const QXmlStreamReader &xml)
-{
-    if (xml.hasError())
-        damaged(part, xml);
-}
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+// One part read as XML tokens, unpacked as the reader asks for more.
+class PartStream {
+public:
+    PartStream(const Package &package, QString name, Reading &reading)
+        : m_name(std::move(name)), m_file(package.open(m_name)), m_limits(package.limits()), m_reading(reading)
+    {
+    }
+
+    const QString &name() const { return m_name; }
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // The next token; false at the end of the part. Throws SheetError when the part is damaged.
+    bool next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::EndDocument)
+                return false;
+            if (token != QXmlStreamReader::Invalid) {
+                m_sinceToken = 0;
+                return true;
+            }
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed())
+                damaged();
+        }
+    }
+
+    // Skips the element just started, with all it holds.
+    void skipElement()
+    {
+        for (int depth = 1; depth > 0 && next();) {
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement())
+                --depth;
+        }
+    }
+
+    // The text of the element just started, which holds no elements: one nested inside means a
+    // damaged part.
+    QString elementText()
+    {
+        QString text;
+        while (next()) {
+            if (m_xml.isCharacters())
+                text += m_xml.text();
+            else if (m_xml.isEndElement())
+                break;
+            else if (m_xml.isStartElement())
+                throw SheetError(QStringLiteral("文件已损坏：%1第%2行：文字中不应有元素<%3>")
+                                     .arg(m_name)
+                                     .arg(m_xml.lineNumber())
+                                     .arg(m_xml.name().toString()));
+        }
+        return text;
+    }
+
+    [[noreturn]] void damaged() const
+    {
+        throw SheetError(QStringLiteral("文件已损坏：%1第%2行：%3").arg(m_name).arg(m_xml.lineNumber()).arg(m_xml.errorString()));
+    }
+
+private:
+    // False once the part is read to its end.
+    bool feed()
+    {
+        char buffer[65536];
+        const zip_int64_t n = zip_fread(m_file.get(), buffer, sizeof buffer);
+        if (n < 0)
+            throw SheetError(QStringLiteral("文件已损坏：无法解压%1").arg(m_name));
+        if (n == 0)
+            return false;
+        m_unpacked += n;
+        if (m_unpacked > m_limits.maxPartBytes)
+            throw SheetError(QStringLiteral("文件内容过大：%1").arg(m_name));
+        // The reader keeps a token whole until it ends, two bytes a character: a text that runs on
+        // that long would pass the text limit on its own.
+        m_sinceToken += n;
+        if (m_sinceToken * qint64(sizeof(QChar)) > m_reading.cells.textRoom())
+            m_reading.cells.spendText(m_sinceToken * qint64(sizeof(QChar)));
+        m_reading.done += n;
+        if (!advance(m_reading.progress, m_reading.done, std::max(m_reading.done, m_reading.total)))
+            throw SheetCancelled();
+        m_xml.addData(QByteArray(buffer, qsizetype(n)));
+        return true;
+    }
+
+    QString m_name;
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    const SheetLimits &m_limits;
+    Reading &m_reading;
+    QXmlStreamReader m_xml;
+    qint64 m_unpacked = 0;
+    qint64 m_sinceToken = 0;
+};
 
 // "xl/worksheets/sheet1.xml" from a relationship target relative to `base` ("xl/").
 QString resolveTarget(const QString &base, const QString &target)
@@ -104,21 +201,20 @@ struct Relationship {
     QString target;
 };
 
-QHash<QString, Relationship> relationships(const Package &package, const QString &relsPart, const QString &base)
+QHash<QString, Relationship> relationships(const Package &package, const QString &relsPart, const QString &base,
+                                          Reading &reading)
 {
     QHash<QString, Relationship> result;
     if (!package.has(relsPart))
         return result;
-    QXmlStreamReader xml(package.part(relsPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"Relationship") {
-            const auto a = xml.attributes();
+    PartStream part(package, relsPart, reading);
+    while (part.next()) {
+        if (part.xml().isStartElement() && part.xml().name() == u"Relationship") {
+            const auto a = part.xml().attributes();
             result.insert(a.value(QLatin1String("Id")).toString(),
                           {a.value(QLatin1String("Type")).toString(), resolveTarget(base, a.value(QLatin1String("Target")).toString())});
         }
     }
-    checkXml(relsPart, xml);
     return result;
 }
 
@@ -158,17 +254,17 @@ bool isDateFormatCode(QString code)
 }
 
 // Which cell styles (cellXfs indexes) show numbers as dates.
-QSet<int> dateStyles(const Package &package, const QString &part)
+QSet<int> dateStyles(const Package &package, const QString &partName, Reading &reading)
 {
     QSet<int> result;
-    if (part.isEmpty() || !package.has(part))
+    if (partName.isEmpty() || !package.has(partName))
         return result;
-    QXmlStreamReader xml(package.part(part));
+    PartStream part(package, partName, reading);
+    QXmlStreamReader &xml = part.xml();
     QHash<int, bool> customIsDate;
     bool inCellXfs = false;
     int xfIndex = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (part.next()) {
         if (xml.isStartElement()) {
             if (xml.name() == u"numFmt") {
                 customIsDate.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
@@ -180,29 +276,28 @@ QSet<int> dateStyles(const Package &package, const QString &part)
                 if (customIsDate.contains(id) ? customIsDate.value(id) : isBuiltInDateFormat(id))
                     result.insert(xfIndex);
                 ++xfIndex;
-                xml.skipCurrentElement();
+                part.skipElement();
             }
         } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
             inCellXfs = false;
         }
     }
-    checkXml(part, xml);
     return result;
 }
 
 // The text of an <si> or <is> element: its <t> and rich-text runs, without phonetic hints.
-QString stringItem(QXmlStreamReader &xml)
+QString stringItem(PartStream &part)
 {
+    QXmlStreamReader &xml = part.xml();
     QString text;
     int phonetic = 0;
     const QString end = xml.name().toString();
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (part.next()) {
         if (xml.isStartElement()) {
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += part.elementText();
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;
@@ -213,18 +308,18 @@ QString stringItem(QXmlStreamReader &xml)
     return text;
 }
 
-QStringList sharedStrings(const Package &package, const QString &part)
+QStringList sharedStrings(const Package &package, const QString &partName, Reading &reading)
 {
     QStringList result;
-    if (part.isEmpty() || !package.has(part))
+    if (partName.isEmpty() || !package.has(partName))
         return result;
-    QXmlStreamReader xml(package.part(part));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            result << stringItem(xml);
+    PartStream part(package, partName, reading);
+    while (part.next()) {
+        if (part.xml().isStartElement() && part.xml().name() == u"si") {
+            result << stringItem(part);
+            reading.cells.spendText(result.last().size() * qint64(sizeof(QChar)));
+        }
     }
-    checkXml(part, xml);
     return result;
 }
 
@@ -283,15 +378,14 @@ QVariant cellValue(const QString &type, int style, const QString &raw, const QSt
     return sheetcells::numberText(number);
 }
 
-QList<QVariantList> sheetCells(const Package &package, const QString &part, const SheetContext &context,
-                               const SheetLimits &limits)
+void readSheetCells(const Package &package, const QString &partName, const SheetContext &context, Reading &reading)
 {
-    QList<QVariantList> rows;
-    QXmlStreamReader xml(package.part(part));
+    PartStream part(package, partName, reading);
+    QXmlStreamReader &xml = part.xml();
+    const SheetLimits &limits = package.limits();
     int rowIndex = -1;
     int nextColumn = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (part.next()) {
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"row") {
@@ -313,54 +407,44 @@ QList<QVariantList> sheetCells(const Package &package, const QString &part, cons
             const int style = a.value(QLatin1String("s")).toInt();
             QString raw;
             QString inlineText;
-            while (!xml.atEnd()) {
-                xml.readNext();
+            while (part.next()) {
                 if (xml.isStartElement() && xml.name() == u"v")
-                    raw = xml.readElementText();
+                    raw = part.elementText();
                 else if (xml.isStartElement() && xml.name() == u"is")
-                    inlineText = stringItem(xml);
+                    inlineText = stringItem(part);
                 else if (xml.isStartElement())
-                    xml.skipCurrentElement();  // a formula's text, extensions
+                    part.skipElement();  // a formula's text, extensions
                 else if (xml.isEndElement() && xml.name() == u"c")
                     break;
             }
-            const QVariant value = cellValue(type, style, raw, inlineText, context);
-            if (value.isNull())
-                continue;
-            while (rows.size() <= rowIndex)
-                rows.append(QVariantList());
-            QVariantList &row = rows[rowIndex];
-            if (row.size() <= column)
-                row.resize(column + 1);
-            row[column] = value;
+            reading.cells.set(rowIndex, column, cellValue(type, style, raw, inlineText, context));
         }
     }
-    checkXml(part, xml);
-    return rows;
 }
 
 } // namespace
 
-SheetData readXlsxSheet(const QByteArray &bytes, const SheetLimits &limits)
+SheetData readXlsxSheet(const QByteArray &bytes, const SheetLimits &limits, Progress *progress)
 {
     const Package package(bytes, limits);
+    Reading reading(limits, progress);
 
     QString workbook = QStringLiteral("xl/workbook.xml");
-    for (const Relationship &r : relationships(package, QStringLiteral("_rels/.rels"), {}))
+    for (const Relationship &r : relationships(package, QStringLiteral("_rels/.rels"), {}, reading))
         if (r.type.endsWith(QStringLiteral("/officeDocument")))
             workbook = r.target;
     const int slash = int(workbook.lastIndexOf(u'/'));
     const QString base = slash >= 0 ? workbook.left(slash + 1) : QString();
     const QString relsPart = base + QStringLiteral("_rels/") + workbook.mid(slash + 1) + QStringLiteral(".rels");
-    const QHash<QString, Relationship> rels = relationships(package, relsPart, base);
+    const QHash<QString, Relationship> rels = relationships(package, relsPart, base, reading);
 
     SheetContext context;
     QString firstSheet;
     QString namedSheet;
     {
-        QXmlStreamReader xml(package.part(workbook));
-        while (!xml.atEnd()) {
-            xml.readNext();
+        PartStream part(package, workbook, reading);
+        QXmlStreamReader &xml = part.xml();
+        while (part.next()) {
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == u"workbookPr") {
@@ -379,7 +463,6 @@ SheetData readXlsxSheet(const QByteArray &bytes, const SheetLimits &limits)
                     namedSheet = target;
             }
         }
-        checkXml(workbook, xml);
     }
     const QString sheetPart = namedSheet.isEmpty() ? firstSheet : namedSheet;
     if (sheetPart.isEmpty())
@@ -393,7 +476,12 @@ SheetData readXlsxSheet(const QByteArray &bytes, const SheetLimits &limits)
         else if (r.type.endsWith(QStringLiteral("/styles")))
             stylesPart = r.target;
     }
-    context.strings = sharedStrings(package, stringsPart);
-    context.dateStyles = dateStyles(package, stylesPart);
-    return sheetcells::assemble(sheetCells(package, sheetPart, context, limits), limits);
+    reading.total = reading.done + package.declaredSize(stringsPart) + package.declaredSize(stylesPart)
+                    + package.declaredSize(sheetPart);
+    context.strings = sharedStrings(package, stringsPart, reading);
+    context.dateStyles = dateStyles(package, stylesPart, reading);
+    readSheetCells(package, sheetPart, context, reading);
+    if (!advance(progress, reading.done, reading.done))
+        throw SheetCancelled();
+    return reading.cells.assemble();
 }

@@ -3,6 +3,7 @@
 
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
+#include "common/Progress.h"
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -213,7 +214,7 @@ TEST_P(ExcelRowImportTest, SourceFilesThatCannotServeAreTold)
     EXPECT_EQ(lines.rowCount(), 0);
 }
 
-TEST_P(ExcelRowImportTest, RowsAreAppendedInSheetOrderAndAFailingRowIsTakenOutAgain)
+TEST_P(ExcelRowImportTest, AFailingRowIsNamedByItsSheetRowAndColumnAndTheImportAddsNothing)
 {
     CachedDataSet lines;
     addLineFields(lines);
@@ -221,10 +222,12 @@ TEST_P(ExcelRowImportTest, RowsAreAppendedInSheetOrderAndAFailingRowIsTakenOutAg
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(1, text("名称"));
     import.setSourceColumn(2, text("数量"));
+    // Sheet row 4 is blank: the bad value stands in sheet row 5, the third data row.
     ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("名称"), text("数量")},
                                          {text("001"), text("螺丝"), 5.0},
                                          {text("002"), text("螺母"), 2.5},
-                                         {text("003"), text("垫片"), text("abc")},
+                                         {},
+                                         {text("003"), text("垫片"), text("三")},
                                          {text("004"), text("弹簧"), 1.0}})));
 
     // Declining the question changes nothing.
@@ -233,15 +236,42 @@ TEST_P(ExcelRowImportTest, RowsAreAppendedInSheetOrderAndAFailingRowIsTakenOutAg
     EXPECT_EQ(lines.rowCount(), 0);
 
     messages.replies = {MsgYes};
-    EXPECT_EQ(import.importRows(), 2);
+    EXPECT_EQ(import.importRows(), 0);
 
-    EXPECT_TRUE(messages.lastText().startsWith(text("导入失败！原因："))) << messages.lastText().toStdString();
-    ASSERT_EQ(lines.rowCount(), 2);
-    EXPECT_EQ(lines.text(0, text("SPBM")), text("001"));
-    EXPECT_EQ(lines.text(1, text("SPMC")), text("螺母"));
-    EXPECT_EQ(lines.decimal(1, text("SL")), Decimal::fromText(u"2.5"));
+    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第5行：[数量]不是有效的数值：三"));
+    EXPECT_EQ(lines.rowCount(), 0);
+    EXPECT_FALSE(lines.hasPendingUpdates());
     EXPECT_EQ(storedLines(text("RKD")), 0);
     EXPECT_EQ(db().scalar(text("SELECT COUNT(*) FROM RKD_MX")).toInt(), 0);
+}
+
+TEST_P(ExcelRowImportTest, AFailedOrCancelledImportLeavesTheRowsThatWereThereBefore)
+{
+    CachedDataSet lines;
+    addLineFields(lines);
+    lines.setValue(lines.appendRow(), text("SPBM"), text("000"));
+    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    import.setSourceColumn(0, text("编码"));
+    import.setSourceColumn(2, text("数量"));
+    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), text("x")}})));
+    messages.replies = {MsgYes};
+    EXPECT_EQ(import.importRows(), 0);
+    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第4行：[数量]不是有效的数值：x"));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.text(0, text("SPBM")), text("000"));
+
+    // The user stops it after the second row.
+    struct StopAfter : Progress {
+        int left = 2;
+        bool advance(qint64, qint64) override { return left-- > 0; }
+    } stop;
+    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), 3.0}})));
+    const QString before = messages.lastText();
+    messages.replies = {MsgYes};
+    EXPECT_EQ(import.importRows(&stop), 0);
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.text(0, text("SPBM")), text("000"));
+    EXPECT_NE(messages.lastText(), text("导入成功！"));
 }
 
 TEST_P(ExcelRowImportTest, ASheetWithoutAMappedColumnIsToldAndChangesNothing)
@@ -275,16 +305,16 @@ TEST_P(ExcelRowImportTest, AValueTooLargeForItsFieldOrARefusalOfTheCallerStopsTh
     import.setSourceColumn(2, text("数量"));
     ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("BAD"), 1.0}})));
     messages.replies = {MsgYes};
-    EXPECT_EQ(import.importRows(), 1);
-    EXPECT_EQ(messages.lastText(), text("导入失败！原因：编码[BAD]不存在！"));
+    EXPECT_EQ(import.importRows(), 0);
+    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第3行：编码[BAD]不存在！"));
     EXPECT_EQ(prepared, 2);
-    EXPECT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.rowCount(), 0);
 
     ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("002"), 123456789012345.0}})));
     messages.replies = {MsgYes};
     EXPECT_EQ(import.importRows(), 0);
-    EXPECT_EQ(messages.lastText(), text("导入失败！原因：[数量]的值[123456789012345]超出允许范围！"));
-    EXPECT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第2行：[数量]的值[123456789012345]超出允许范围！"));
+    EXPECT_EQ(lines.rowCount(), 0);
 }
 
 TEST_P(ExcelRowImportTest, AStockInTakesItsLinesFromASheetThroughASavedMapping)

@@ -1,11 +1,19 @@
 #include "depotrix/shell/excel/SheetReader.h"
+#include "depotrix/shell/tests/PackageFiles.h"
 #include "depotrix/shell/tests/WorkbookFiles.h"
+
+#include "common/Progress.h"
+#include "testsupport/LimitedChild.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A reader may take this much memory beyond the test program's own; hostile files must be refused
+// well within it.
+constexpr qint64 kChildMemory = 1024LL * 1024 * 1024;
 
 QString readError(const QString &file, const SheetLimits &limits = {})
 {
@@ -151,4 +159,127 @@ TEST(SheetReader, NumbersKeepTheirPlainNotation)
                  {-0.0004, "-0.0004"}, {1e-9, "1e-09"}, {0.0, "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(sheetcells::numberText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+namespace {
+
+// Reads `file` in a child whose memory is capped: the reason it is refused, or "read".
+testsupport::ChildOutcome readInChild(const QString &file, const SheetLimits &limits = {})
+{
+    return testsupport::runInLimitedChild(kChildMemory, [&] {
+        try {
+            readSheet(file, limits);
+            return QStringLiteral("read");
+        } catch (const SheetError &e) {
+            return e.reason();
+        }
+    });
+}
+
+QByteArray nestedText(int depth)
+{
+    return QByteArray("<t>").repeated(depth) + "x" + QByteArray("</t>").repeated(depth);
+}
+
+} // namespace
+
+TEST(SheetReader, TextNestedDeepInACellIsRefusedAsDamaged)
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared.xlsx"));
+    writeWorkbookPackage(shared, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", "<si>" + nestedText(60000) + "</si>");
+    const QString inlined = dir.filePath(QStringLiteral("inline.xlsx"));
+    writeWorkbookPackage(inlined, R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + nestedText(60000) + "</is></c></row>");
+
+    for (const QString &file : {shared, inlined}) {
+        const testsupport::ChildOutcome outcome = readInChild(file);
+        ASSERT_TRUE(outcome.finished) << file.toStdString() << ": " << outcome.failure.toStdString();
+        EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("文件已损坏"))) << outcome.text.toStdString();
+    }
+}
+
+TEST(SheetReader, HugeSheetsPackedIntoSmallFilesAreRefusedWithinBoundedMemory)
+{
+    QTemporaryDir dir;
+    // 200,001 rows with one cell each in the last column allowed: a sheet of 200 million cells.
+    QByteArray rows;
+    for (int r = 1; r <= 200001; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"AMJ" + QByteArray::number(r)
+                + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    const QString wide = dir.filePath(QStringLiteral("wide.xlsx"));
+    writeWorkbookPackage(wide, rows);
+    rows.clear();
+    const QString longText = dir.filePath(QStringLiteral("long.xlsx"));
+    writeWorkbookPackage(longText, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)",
+                         "<si><t>" + QByteArray(200 * 1000 * 1000, 'x') + "</t></si>");
+    const QString commas = dir.filePath(QStringLiteral("commas.csv"));
+    QFile c(commas);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write(QByteArray(60 * 1000 * 1000, ','));
+    c.close();
+
+    const struct {
+        QString file;
+        const char *reason;
+    } cases[] = {{wide, "单元格数超过"}, {longText, "文字内容超过"}, {commas, "列数超过1024"}};
+    for (const auto &c : cases) {
+        const testsupport::ChildOutcome outcome = readInChild(c.file);
+        ASSERT_TRUE(outcome.finished) << c.file.toStdString() << ": " << outcome.failure.toStdString();
+        EXPECT_TRUE(outcome.text.startsWith(QString::fromUtf8(c.reason))) << c.file.toStdString() << ": " << outcome.text.toStdString();
+    }
+}
+
+TEST(SheetReader, BlankCellsTakeNoRoomWhileReading)
+{
+    QTemporaryDir dir;
+    // 60 MB of commas in lines of a thousand: 60 million blank cells, and no value.
+    const QString commas = dir.filePath(QStringLiteral("blank.csv"));
+    QFile c(commas);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write((QByteArray(1000, ',') + '\n').repeated(60000));
+    c.close();
+    const testsupport::ChildOutcome outcome = readInChild(commas);
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.text, QStringLiteral("read"));
+}
+
+TEST(SheetReader, ReadingTellsHowFarItIsAndStopsWhenTheUserCancels)
+{
+    QTemporaryDir dir;
+    QList<QVariantList> rows{{QStringLiteral("编码"), QStringLiteral("数量")}};
+    QByteArray csv = "编码,数量\n";
+    for (int r = 0; r < 20000; ++r) {
+        rows.append({QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')), double(r)});
+        csv += QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
+    }
+    const QString xlsx = dir.filePath(QStringLiteral("big.xlsx"));
+    writeXlsx(xlsx, rows);
+    const QString text = dir.filePath(QStringLiteral("big.csv"));
+    QFile c(text);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write(csv);
+    c.close();
+
+    struct Recording : Progress {
+        QList<QPair<qint64, qint64>> calls;
+        int allowed = -1;  // calls answered "go on"; -1: all
+        bool advance(qint64 done, qint64 total) override
+        {
+            calls.append({done, total});
+            return allowed < 0 || calls.size() <= allowed;
+        }
+    };
+    for (const QString &file : {xlsx, text}) {
+        Recording watching;
+        EXPECT_EQ(readSheet(file, {}, &watching).rows.size(), 20000);
+        ASSERT_GE(watching.calls.size(), 2) << file.toStdString();
+        for (qsizetype i = 1; i < watching.calls.size(); ++i)
+            EXPECT_LE(watching.calls[i - 1].first, watching.calls[i].first) << file.toStdString();
+        EXPECT_EQ(watching.calls.last().first, watching.calls.last().second) << file.toStdString();
+
+        Recording stopping;
+        stopping.allowed = 1;
+        EXPECT_THROW(readSheet(file, {}, &stopping), SheetCancelled) << file.toStdString();
+        EXPECT_EQ(stopping.calls.size(), 2) << file.toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/ui/ProgressWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,23 @@
 #include <memory>
 
 namespace {
+
+// The progress window comes up with the work's first step, not while the question before it is asked.
+class ProgressOnDemand : public Progress {
+public:
+    ProgressOnDemand(QWidget *parent, QString label) : m_parent(parent), m_label(std::move(label)) {}
+    bool advance(qint64 done, qint64 total) override
+    {
+        if (!m_window)
+            m_window = std::make_unique<ProgressWindow>(m_parent, m_label);
+        return m_window->advance(done, total);
+    }
+
+private:
+    QWidget *m_parent;
+    QString m_label;
+    std::unique_ptr<ProgressWindow> m_window;
+};
 
 // "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
 class SourceColumnDelegate : public QStyledItemDelegate {
@@ -89,7 +107,10 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
     connect(clear, &QPushButton::clicked, this, [this] { m_import.clearDefinition(); });
     connect(all, &QPushButton::clicked, this, [this] { m_import.selectAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { m_import.selectAll(false); });
-    connect(run, &QPushButton::clicked, this, [this] { m_imported += m_import.importRows(); });
+    connect(run, &QPushButton::clicked, this, [this] {
+        ProgressOnDemand progress(this, QStringLiteral("正在导入..."));
+        m_imported += m_import.importRows(&progress);
+    });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *fileRow = new QHBoxLayout;
@@ -112,7 +133,12 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
 
 void ExcelRowImportDialog::chooseSource(const QString &fileName)
 {
-    m_file->setText(m_import.openSource(fileName) ? QDir::toNativeSeparators(fileName) : QString());
+    bool opened = false;
+    {
+        ProgressOnDemand progress(this, QStringLiteral("正在读取数据源文件..."));
+        opened = m_import.openSource(fileName, &progress);
+    }
+    m_file->setText(opened ? QDir::toNativeSeparators(fileName) : QString());
 }
 
 int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target, const QString &key,

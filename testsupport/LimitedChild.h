@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace testsupport {
+
+// How work run in a child process ended.
+struct ChildOutcome {
+    bool finished = false;  // returned normally, neither killed by a signal nor out of memory
+    QString text;           // what the work returned
+    QString failure;        // otherwise, how it ended ("signal 11", "out of memory")
+};
+
+// Runs `work` in a forked child whose address space may grow by at most `extraBytes` beyond what the
+// test program already holds, so a reader that runs away with memory or the stack fails there, not in
+// the test program. An exception escaping `work` counts as finished, with its text.
+ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()> &work);
+
+} // namespace testsupport
