@@ -2,6 +2,7 @@
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/Startup.h"
+#include "depotrix/shell/ui/app/ProgramIcon.h"
 #include "depotrix/shell/ui/app/Skin.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     dm.state().productTitle = started->edition.productTitle;
     dm.state().editionLabel = started->edition.editionLabel;
     applySkin(dm.state().softType);
+    applyProgramIcon();
 
     createDemoAccountSetWhenEmpty(dm);
     QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +

@@ -51,13 +51,28 @@ void ensureFirstCategory(Database &db, const CategorySource &source)
 
 QList<CategoryNode> readLevel(Database &db, const CategorySource &source, const QString &parent, TreeMode mode)
 {
-    const SqlCondition where = levelCondition(source, parent, mode != TreeMode::Editor);
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT BM, MC FROM ") + db.dialect().quoteIdentifier(source.table) +
-                                 QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY BM"),
-                             where.params);
+    const bool enabledOnly = mode != TreeMode::Editor;
+    const SqlCondition where = levelCondition(source, parent, enabledOnly);
+    const QString table = db.dialect().quoteIdentifier(source.table);
+    // Whether each category has children of its own, so the tree can offer to open it.
+    QString below = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" c WHERE c.FL = p.BM");
+    QVariantList params;
+    if (source.isPartners())
+        below += QStringLiteral(" AND c.LX = p.LX");
+    if (enabledOnly) {
+        below += QStringLiteral(" AND c.QY_FLAG = ?");
+        params << kEnabled;
+    }
+    params += where.params;
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT BM, MC, CASE WHEN EXISTS (") + below +
+                                 QStringLiteral(") THEN 1 ELSE 0 END FROM ") + table + QStringLiteral(" p WHERE ") +
+                                 where.sql + QStringLiteral(" ORDER BY BM"),
+                             params);
     QList<CategoryNode> nodes;
-    while (rows.next())
+    while (rows.next()) {
         nodes << categoryNode(rows.value(0).toString(), rows.value(1).toString());
+        nodes.last().hasChildren = rows.value(2).toInt() == 1;
+    }
     return nodes;
 }
 

@@ -42,6 +42,9 @@ struct CategoryNode {
     int image = 0;
     int selectedImage = 0;
     QList<CategoryNode> children;
+    // Categories below it exist (shown in this mode) though `children` is not read yet: the tree
+    // shows the node as expandable and reads them when it is opened.
+    bool hasChildren = false;
 };
 
 // The first level: the root (holding the top-level categories and, in WithGroups mode, the groups

@@ -343,6 +343,34 @@ LockScreenDialog::LockScreenDialog(DataModule &dm, QWidget *parent) : QDialog(pa
     ok->setDefault(true);
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &LockScreenDialog::unlock);
+
+    if (QWidget *covered = parent ? parent->window() : nullptr) {
+        m_cover = new QWidget(covered);
+        m_cover->setObjectName(QStringLiteral("lockCover"));
+        m_cover->setAutoFillBackground(true);
+        m_cover->setGeometry(covered->rect());
+        m_cover->show();
+        m_cover->raise();
+        covered->installEventFilter(this);
+        connect(this, &QDialog::finished, this, [this] { delete m_cover; });
+    }
+}
+
+LockScreenDialog::~LockScreenDialog()
+{
+    delete m_cover;
+}
+
+bool LockScreenDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The cover follows the window's size, and stays on top of what the window adds meanwhile.
+    if (m_cover && watched == m_cover->parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            m_cover->setGeometry(m_cover->parentWidget()->rect());
+        else if (event->type() == QEvent::ChildAdded || event->type() == QEvent::LayoutRequest)
+            m_cover->raise();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LockScreenDialog::unlock()

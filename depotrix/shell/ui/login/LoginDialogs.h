@@ -3,6 +3,7 @@
 #include "common/AccountSetRegistry.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QList>
 
 #include <functional>
@@ -79,19 +80,24 @@ private:
     std::unique_ptr<CredentialCheck> m_check;
 };
 
-// Keeps the program locked until the current operator's password is typed.
+// Keeps the program locked until the current operator's password is typed. While it is open, a
+// plain cover hides everything of the window it was opened over (menus, forms and their data).
 class LockScreenDialog : public QDialog {
 public:
     explicit LockScreenDialog(DataModule &dm, QWidget *parent = nullptr);
+    ~LockScreenDialog() override;
     void unlock();
     QLineEdit *password() const { return m_password; }
+    QWidget *cover() const { return m_cover; }
 
 protected:
     void reject() override {}  // Escape does not unlock
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     DataModule &m_dm;
     QLineEdit *m_password;
+    QPointer<QWidget> m_cover;
 };
 
 class PasswordChangeDialog : public QDialog {

@@ -17,7 +17,41 @@ QTreeWidgetItem *makeItem(const CategoryNode &node)
     item->setToolTip(0, node.text);
     for (const CategoryNode &child : node.children)
         item->addChild(makeItem(child));
+    if (node.hasChildren && node.children.isEmpty())
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
+}
+
+// Reads the children of `item` once (again with `reload`) and opens it.
+void addChildren(QTreeWidgetItem *item, Database &db, const CategorySource &source, TreeMode mode, bool reload)
+{
+    if (reload)
+        qDeleteAll(item->takeChildren());
+    if (item->childCount() > 0)
+        return;
+    for (const CategoryNode &child : categoryChildren(db, source, nodeData(item), mode))
+        item->addChild(makeItem(child));
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    item->setExpanded(true);
+}
+
+// Opening a node by its arrow reads its children as a click on it does. One per tree, replaced
+// when the tree is filled again.
+void readChildrenOnOpening(QTreeWidget *tree, Database &db, const CategorySource &source, TreeMode mode)
+{
+    const QString name = QStringLiteral("categoryOpener");
+    delete tree->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    auto *opener = new QObject(tree);
+    opener->setObjectName(name);
+    QObject::connect(tree, &QTreeWidget::itemExpanded, opener, [&db, source, mode](QTreeWidgetItem *item) {
+        if (item->childCount() > 0)
+            return;
+        try {
+            addChildren(item, db, source, mode, false);
+        } catch (const std::exception &) {
+            // The node stays empty; clicking it reads it again and reports what fails.
+        }
+    });
 }
 
 } // namespace
@@ -40,6 +74,7 @@ void fillCategoryTree(QTreeWidget *tree, Database &db, const CategorySource &sou
     tree->clear();
     for (const CategoryNode &node : nodes)
         tree->addTopLevelItem(makeItem(node));
+    readChildrenOnOpening(tree, db, source, mode);
     QTreeWidgetItem *root = tree->topLevelItem(0);
     root->setExpanded(true);
     tree->setUpdatesEnabled(true);
@@ -51,14 +86,6 @@ void fillCategoryTree(QTreeWidget *tree, Database &db, const CategorySource &sou
 
 void expandCategory(QTreeWidget *tree, Database &db, const CategorySource &source, TreeMode mode, bool reload)
 {
-    QTreeWidgetItem *item = tree->currentItem();
-    if (!item)
-        return;
-    if (reload)
-        qDeleteAll(item->takeChildren());
-    if (item->childCount() > 0)
-        return;
-    for (const CategoryNode &child : categoryChildren(db, source, nodeData(item), mode))
-        item->addChild(makeItem(child));
-    item->setExpanded(true);
+    if (QTreeWidgetItem *item = tree->currentItem())
+        addChildren(item, db, source, mode, reload);
 }

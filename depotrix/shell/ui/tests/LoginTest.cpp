@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -102,6 +105,45 @@ TEST_P(LoginDialogTest, LockAcceptsOnlyTheCurrentPassword)
     lock.password()->setText(QStringLiteral("pw"));
     lock.unlock();
     EXPECT_EQ(lock.result(), QDialog::Accepted);
+}
+
+// True when the window shows nothing but one colour: no text, no grid, no menu.
+bool showsNothing(QWidget &window)
+{
+    const QImage image = window.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// While locked, the window behind the lock shows none of its contents, also after it was resized;
+// once unlocked it shows them again.
+TEST_P(LoginDialogTest, LockHidesTheWindowsContentsUntilUnlocked)
+{
+    DataModule dm(folder.path(), messages, launcher);
+    dm.state().currentPasswordHash = hashPassword(QStringLiteral("pw"));
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("系统维护(&X)"));
+    auto *data = new QLabel(QStringLiteral("库存金额 123456.78"));
+    window.setCentralWidget(data);
+    window.resize(600, 400);
+    window.show();
+    ASSERT_FALSE(showsNothing(window));
+    {
+        LockScreenDialog lock(dm, &window);
+        lock.show();
+        EXPECT_TRUE(showsNothing(window));
+        window.resize(800, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(showsNothing(window)) << "resized while locked";
+        lock.password()->setText(QStringLiteral("pw"));
+        lock.unlock();
+        EXPECT_EQ(lock.result(), QDialog::Accepted);
+    }
+    EXPECT_FALSE(showsNothing(window));
+    EXPECT_TRUE(data->isVisible());
 }
 
 TEST_P(LoginDialogTest, TheThirdWrongPasswordClosesTheDialogWhateverAccountSetIsChosen)

@@ -51,6 +51,39 @@ TEST_P(CategoryTreeWidgetTest, ExpandsOnceAndReloadsOnRequest)
     EXPECT_TRUE(root->child(0)->isExpanded());
 }
 
+// A category with categories below it shows its arrow before it was ever clicked, and opening it by
+// the arrow lists them; one without (or with only disabled ones where those are hidden) shows none.
+TEST_P(CategoryTreeWidgetTest, NodesWithChildrenShowTheirArrowAndOpenByIt)
+{
+    const CategorySource source = CategorySource::goodsCategories();
+    category(QStringLiteral("BM_SPLB"), QStringLiteral("01"), kTopLevel);
+    category(QStringLiteral("BM_SPLB"), QStringLiteral("0101"), QStringLiteral("01"));
+    category(QStringLiteral("BM_SPLB"), QStringLiteral("02"), kTopLevel);
+    category(QStringLiteral("BM_SPLB"), QStringLiteral("03"), kTopLevel);
+    category(QStringLiteral("BM_SPLB"), QStringLiteral("0301"), QStringLiteral("03"), QStringLiteral("F"));
+
+    struct Case {
+        TreeMode mode;
+        QList<bool> arrows;  // of 01, 02, 03
+    };
+    for (const Case &c : {Case{TreeMode::Enabled, {true, false, false}}, Case{TreeMode::Editor, {true, false, true}}}) {
+        SCOPED_TRACE(int(c.mode));
+        QTreeWidget tree;
+        fillCategoryTree(&tree, db(), source, QStringLiteral("全部类别"), c.mode);
+        QTreeWidgetItem *root = tree.topLevelItem(0);
+        ASSERT_EQ(root->childCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(root->child(i)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator, c.arrows[i]) << i;
+
+        QTreeWidgetItem *first = root->child(0);
+        EXPECT_EQ(first->childCount(), 0);
+        tree.expandItem(first);
+        ASSERT_EQ(first->childCount(), 1);
+        EXPECT_EQ(nodeData(first->child(0)), QStringLiteral("0101"));
+        EXPECT_EQ(tree.currentItem(), root) << "opening is not choosing";
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(CategoryTreeWidgetTest);
 
 } // namespace
