@@ -1,7 +1,9 @@
-#include "ProgressWindow.h"
+#include "common/ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QProgressDialog>
+
+#include <algorithm>
 
 namespace {
 // Work shorter than this shows only the busy cursor.
@@ -31,7 +33,7 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::advance(qint64 done, qint64 total)
 {
     if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
-        const int step = total > 0 ? int(qBound<qint64>(0, done * kSteps / total, kSteps)) : 0;
+        const int step = total > 0 ? int(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
         m_dialog->setValue(step);
         QApplication::processEvents();
         m_sinceRepaint.restart();
