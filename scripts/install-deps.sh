@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-5compat-dev qt6-multimedia-dev
   qt6-translations-l10n
-  libxlsxwriter-dev libzip-dev libfreexl-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 postgresql-client-15
   fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei poppler-utils zbar-tools python3 python3-openpyxl python3-xlwt

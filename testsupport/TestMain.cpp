@@ -1,6 +1,7 @@
 #include "testsupport/QtWarnings.h"
 #include "common/PasswordHash.h"
 #include "testsupport/TestSupport.h"
+#include "depotrix/shell/excel/XlsReader.h"
 
 #ifdef DEPOTRIX_TEST_WIDGETS
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // Logins and password changes run in many tests; at the program's iteration count each would
     // take most of a second. The hashes still go through the same marker with this lower count.
     setPasswordHashIterations(testsupport::kTestPasswordHashIterations);
+    setXlsReaderProgram(QStringLiteral(DEPOTRIX_XLSREADER));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -322,6 +322,13 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
          "不是有效的dBASE文件：记录长度[99]与字段不符"},
         {"dbf of another kind", TableFileKind::Dbf, [&] { writeFile("BM_SP.dbf", QByteArray(100, '\x30')); },
          "不是有效的dBASE文件：版本标志[0x30]不支持"},
+        {"a table file whose table is an endless view", TableFileKind::Sqlite,
+         [&] {
+             std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(m_dir.filePath(text("BM_SP.db"))));
+             file->exec(text("CREATE VIEW BM_SP AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                             "SELECT max(i) AS BM FROM n"));
+         },
+         "文件中没有表[BM_SP]"},
         {"sheet without the key column", TableFileKind::Excel,
          [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("MC")}, {text("无编码")}}); }, "表[BM_SP]第1行："},
         {"a number column holding text", TableFileKind::Excel,

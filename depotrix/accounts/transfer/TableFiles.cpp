@@ -9,10 +9,12 @@
 #include "common/Database.h"
 #include "common/Decimal.h"
 #include "common/SqlValues.h"
+#include "common/SqliteTimeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kMaxRows = 1000000;
 constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+constexpr int kMaxReadMs = 60000;
 
 bool isTimeless(const TableRows &rows, int column)
 {
@@ -196,11 +199,23 @@ TableRows readSqlite(const QString &fileName, const QString &table)
     ConnectionSpec spec = ConnectionSpec::sqlite(fileName);
     spec.readOnly = true;
     std::unique_ptr<Database> file = Database::open(spec);
-    // The file's schema comes from a user: none of its triggers, views or functions may run.
+    // The file's schema comes from a user: none of its triggers, views or functions may run. Only a
+    // stored table is read (a view may be an endless query), and never for longer than the limit.
     file->exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
-    if (!file->tableExists(table))
+    if (!file->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}).isValid())
         throw std::runtime_error(QStringLiteral("文件中没有表[%1]").arg(table).toStdString());
-    QSqlQuery query = file->exec(QStringLiteral("SELECT * FROM %1").arg(file->dialect().quoteIdentifier(table)));
+    const SqliteTimeLimit limit(*file, kMaxReadMs);
+    const auto tooLong = [&] {
+        return std::runtime_error(QStringLiteral("读取表[%1]超过%2秒，文件可能已损坏").arg(table).arg(kMaxReadMs / 1000).toStdString());
+    };
+    QSqlQuery query;
+    try {
+        query = file->exec(QStringLiteral("SELECT * FROM %1").arg(file->dialect().quoteIdentifier(table)));
+    } catch (const DbError &) {
+        if (limit.expired())
+            throw tooLong();
+        throw;
+    }
     TableRows result;
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
@@ -213,6 +228,11 @@ TableRows readSqlite(const QString &fileName, const QString &table)
             row << query.value(c);
         result.rows << row;
     }
+    // An interrupted query ends like one without more rows.
+    if (limit.expired())
+        throw tooLong();
+    if (query.lastError().isValid())
+        throw DbError(query.lastError().text());
     return result;
 }
 

@@ -1,97 +1,109 @@
 #include "depotrix/shell/excel/SheetFormats.h"
+#include "depotrix/shell/excel/XlsReader.h"
 
-#include <QDateTime>
-#include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <freexl.h>
+#include <algorithm>
 
-// Excel 97-2003 workbooks (BIFF) through FreeXL, which only reads them.
+#include <sys/resource.h>
+
+// Excel 97-2003 workbooks (BIFF): FreeXL parses them in the child process depotrix-xlsreader.
 
 namespace {
 
-class Workbook {
-public:
-    explicit Workbook(const QString &fileName)
-    {
-        const int rc = freexl_open(QFile::encodeName(fileName).constData(), &m_handle);
-        if (rc != FREEXL_OK) {
-            if (m_handle)
-                freexl_close(m_handle);
-            m_handle = nullptr;
-            throw SheetError(QStringLiteral("不是有效的Excel(.xls)文件（错误码%1）").arg(rc));
-        }
-    }
-    ~Workbook() { freexl_close(m_handle); }
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
-    const void *handle() const { return m_handle; }
+constexpr qint64 kMiB = 1024 * 1024;
+constexpr int kStartMs = 30000;
 
-private:
-    const void *m_handle = nullptr;
-};
-
-void check(int rc, const char *what)
+QString &chosenProgram()
 {
-    if (rc != FREEXL_OK)
-        throw SheetError(QStringLiteral("文件已损坏：%1（错误码%2）").arg(QString::fromLatin1(what)).arg(rc));
+    static QString program;
+    return program;
 }
 
-QVariant cellValue(const FreeXL_CellValue &cell)
+// FreeXL holds the whole workbook and a cell table in memory; a damaged file must not take more.
+rlim_t memoryLimit(qint64 fileBytes)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return sheetcells::numberText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return QString::fromUtf8(cell.value.text_value);
-    case FREEXL_CELL_DATE:
-        return QDateTime(QDate::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    case FREEXL_CELL_DATETIME:
-        return QDateTime::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case FREEXL_CELL_TIME:
-        return QString::fromLatin1(cell.value.text_value);
-    default:
-        return {};
-    }
+    return rlim_t(1024 * kMiB + 4 * fileBytes);
+}
+
+// A sheet's cells take more room than the file (shared texts are written out per cell), but not
+// without bound.
+qint64 outputLimit(qint64 fileBytes)
+{
+    return std::clamp<qint64>(16 * fileBytes, 64 * kMiB, 1024 * kMiB);
 }
 
 } // namespace
 
+QString xlsReaderProgram()
+{
+    if (!chosenProgram().isEmpty())
+        return chosenProgram();
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("depotrix-xlsreader.exe");
+#else
+    const QString name = QStringLiteral("depotrix-xlsreader");
+#endif
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void setXlsReaderProgram(const QString &program)
+{
+    chosenProgram() = program;
+}
+
+SheetData readXlsWith(const XlsReader &reader, const QString &fileName, const SheetLimits &limits)
+{
+    const qint64 fileBytes = QFileInfo(fileName).size();
+    const rlim_t memory = memoryLimit(fileBytes);
+    QProcess child;
+    child.setProgram(reader.program);
+    child.setArguments({fileName, QString::number(limits.maxRows), QString::number(limits.maxColumns)});
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.setChildProcessModifier([memory] {
+        // AddressSanitizer reserves terabytes of address space up front; in such a build its own
+        // checks stand in for the limit.
+#ifndef __SANITIZE_ADDRESS__
+        const rlimit address{memory, memory};
+        setrlimit(RLIMIT_AS, &address);
+#endif
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(kStartMs))
+        throw SheetError(QStringLiteral("无法启动Excel(.xls)读取程序[%1]：%2").arg(reader.program, child.errorString()));
+
+    const qint64 maxOutput = outputLimit(fileBytes);
+    const QDeadlineTimer deadline(reader.timeoutMs);
+    QByteArray output;
+    for (;;) {
+        output += child.readAllStandardOutput();
+        if (output.size() > maxOutput) {
+            child.kill();
+            child.waitForFinished();
+            throw SheetError(QStringLiteral("文件内容超过%1MB，无法读取").arg(maxOutput / kMiB));
+        }
+        if (child.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            child.kill();
+            child.waitForFinished();
+            throw SheetError(QStringLiteral("读取文件超过%1秒，文件可能已损坏").arg(reader.timeoutMs / 1000.0));
+        }
+        child.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw SheetError(QStringLiteral("文件已损坏，无法读取"));
+    return sheetcells::assemble(decodeXlsCells(output, limits), limits);
+}
+
 SheetData readXlsSheet(const QString &fileName, const SheetLimits &limits)
 {
-    const Workbook book(fileName);
-    unsigned int sheets = 0;
-    check(freexl_get_info(book.handle(), FREEXL_BIFF_SHEET_COUNT, &sheets), "sheet count");
-    if (sheets == 0)
-        throw SheetError(QStringLiteral("工作簿中没有工作表"));
-    unsigned short chosen = 0;
-    for (unsigned short i = 0; i < sheets; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(book.handle(), i, &name) == FREEXL_OK && name
-            && QString::fromUtf8(name).compare(QStringLiteral("Sheet1"), Qt::CaseInsensitive) == 0) {
-            chosen = i;
-            break;
-        }
-    }
-    check(freexl_select_active_worksheet(book.handle(), chosen), "select sheet");
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    check(freexl_worksheet_dimensions(book.handle(), &rowCount, &columnCount), "dimensions");
-    if (rowCount > unsigned(limits.maxRows) + 1)
-        throw SheetError(QStringLiteral("行数超过%1").arg(limits.maxRows));
-    if (columnCount > limits.maxColumns)
-        throw SheetError(QStringLiteral("列数超过%1").arg(limits.maxColumns));
-    QList<QVariantList> rows;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        QVariantList row;
-        for (unsigned short c = 0; c < columnCount; ++c) {
-            FreeXL_CellValue cell;
-            check(freexl_get_cell_value(book.handle(), r, c, &cell), "cell");
-            row << cellValue(cell);
-        }
-        rows << row;
-    }
-    return sheetcells::assemble(rows, limits);
+    return readXlsWith({xlsReaderProgram()}, fileName, limits);
 }

@@ -1,0 +1,37 @@
+#include "common/SqliteTimeLimit.h"
+
+#include "common/Database.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+// Virtual machine steps between two looks at the clock: often enough to stop within milliseconds,
+// rare enough to cost nothing measurable.
+constexpr int kStepsBetweenChecks = 10000;
+}
+
+SqliteTimeLimit::SqliteTimeLimit(Database &db, int milliseconds) : m_deadline(milliseconds)
+{
+    if (db.engine() != Engine::SQLite)
+        throw DbError(QStringLiteral("只有SQLite连接能限定执行时间"));
+    const QVariant handle = db.handle().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("无法取得SQLite连接"));
+    m_connection = *static_cast<void *const *>(handle.data());
+    sqlite3_progress_handler(static_cast<sqlite3 *>(m_connection), kStepsBetweenChecks, &SqliteTimeLimit::check, this);
+}
+
+SqliteTimeLimit::~SqliteTimeLimit()
+{
+    sqlite3_progress_handler(static_cast<sqlite3 *>(m_connection), 0, nullptr, nullptr);
+}
+
+int SqliteTimeLimit::check(void *self)
+{
+    auto *limit = static_cast<SqliteTimeLimit *>(self);
+    if (limit->m_deadline.hasExpired())
+        limit->m_expired = true;
+    return limit->m_expired ? 1 : 0;
+}
