@@ -56,6 +56,16 @@ SplitDocument::SplitDocument(DocumentSession &session, Database &db, const Login
     : m_session(session), m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
     m_session.setLineEntryRules(this);
+    // A line's share of the source and of its cost are the definition's, copied for the recalculation;
+    // the grid shows what came out: goods, batch, quantity, price and amount.
+    CachedDataSet &lines = m_session.lines();
+    for (const char *copied : {"SPLIT_NUM", "CBBL"}) {
+        if (const int index = lines.fieldIndex(QString::fromLatin1(copied)); index >= 0) {
+            DataField line = lines.field(index);
+            line.visible = false;
+            lines.updateField(index, line);
+        }
+    }
 }
 
 SplitDocument::~SplitDocument()

@@ -2,9 +2,6 @@
 
 #include "depotrix/shell/printing/TablePrint.h"
 
-#include "common/AtomicFile.h"
-
-#include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 
@@ -27,24 +24,18 @@ ReportTemplate loadPrintTemplate(const PrintFormatChoice &choice, PrintFormatKin
     return loadTemplateFile(shipped);
 }
 
-QString writeStartingTemplate(const QString &folder, PrintFormatKind kind, const QString &shortName, const QString &name)
+StartingTemplate startingTemplate(PrintFormatKind kind, const QString &shortName, const QString &name)
 {
-    const QString fileName = safeFileNamePart(name) + u'.' + kTemplateExtension;
-    const QString path = QDir(folder).filePath(fileName);
-    if (QFile::exists(path))
-        return fileName;
-    QByteArray content;
+    StartingTemplate start{safeFileNamePart(name) + u'.' + kTemplateExtension, {}};
     const QString shipped = defaultTemplateResource(kind, shortName);
     if (!shipped.isEmpty()) {
         QFile resource(shipped);  // built into the program, so it opens
         resource.open(QIODevice::ReadOnly);
-        content = resource.readAll();
+        start.content = resource.readAll();
     } else {
         TablePrintRequest table;
         table.title = name;
-        content = writeTemplate(tableTemplate(table, QStandardItemModel()));
+        start.content = writeTemplate(tableTemplate(table, QStandardItemModel()));
     }
-    QDir().mkpath(folder);  // a folder that cannot be made fails the write, which says so
-    writeFileAtomically(path, content);
-    return fileName;
+    return start;
 }

@@ -16,7 +16,10 @@ QString defaultTemplateResource(PrintFormatKind kind, const QString &shortName);
 ReportTemplate loadPrintTemplate(const PrintFormatChoice &choice, PrintFormatKind kind, const QString &shortName);
 
 // The template designing a format starts from when it has no file yet: the shipped template of a
-// document, the plain table look with the format's name as title for a report. Written into `folder`
-// as `name`.dpt unless that file is there already (then it is kept as it is); returns that bare file
-// name. Throws std::runtime_error (a message for the user) when it cannot be written.
-QString writeStartingTemplate(const QString &folder, PrintFormatKind kind, const QString &shortName, const QString &name);
+// document, the plain table look with the format's name as title for a report, to be saved as the bare
+// file name `name`.dpt. Nothing is written: the file is made when the designer saves it.
+struct StartingTemplate {
+    QString fileName;
+    QByteArray content;
+};
+StartingTemplate startingTemplate(PrintFormatKind kind, const QString &shortName, const QString &name);

@@ -15,12 +15,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -31,6 +33,24 @@ namespace {
 class NoChoicePicker : public CodePicker {
 public:
     std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return std::nullopt; }
+};
+
+// Picks in a modal dialog of its own, as the program's code dialog does, and always answers 箱.
+class CartonPicker : public CodePicker {
+public:
+    std::optional<CodeChoice> chooseCode(const QString &title, const QString &, const QString &) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        auto *list = new QLineEdit(&dialog);
+        QTimer::singleShot(0, &dialog, [&] {
+            QApplication::setActiveWindow(&dialog);
+            list->setFocus();
+            dialog.accept();
+        });
+        dialog.exec();
+        return CodeChoice{QStringLiteral("02"), QStringLiteral("箱")};
+    }
 };
 
 // The delegate's drawing options, open to the test.
@@ -277,6 +297,34 @@ TEST_F(GoodsFormTest, ClosingWithUnsavedGoodsAsksFirst)
     messages.replies = {MsgYes};
     closeForm();
     EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
+}
+
+// 计量单位's "…": the unit chosen in the picker is in the cell, and the keyboard is back on that cell.
+TEST_F(GoodsFormTest, AfterTheUnitPickerTheFocusIsBackOnTheUnitCell)
+{
+    window.reset();
+    window = std::make_unique<MainWindow>(dm);
+    registerGoodsForm(*window, dm, [] { return std::make_unique<CartonPicker>(); });
+    window->resize(1200, 800);
+    window->show();
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    form->action(QStringLiteral("+"))->trigger();
+    QApplication::setActiveWindow(window.get());
+    QTableView *view = form->grid()->view();
+    const QModelIndex unit = view->model()->index(0, form->goods().rows().fieldIndex(QStringLiteral("JLDW")));
+    view->setFocus();
+    view->setCurrentIndex(unit);
+    view->edit(unit);
+    auto *pick = view->viewport()->findChild<QToolButton *>();
+    ASSERT_NE(pick, nullptr);
+    pick->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form->goods().rows().text(0, QStringLiteral("JLDW")), QStringLiteral("箱"));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentIndex(), unit);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/CellFocusKeeper.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/GridHeader.h"
@@ -135,6 +136,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 
     m_footer = new GridFooter(this);
     m_footer->hide();
+    new CellFocusKeeper(m_view, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

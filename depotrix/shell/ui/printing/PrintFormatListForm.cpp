@@ -3,6 +3,7 @@
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
+#include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -11,6 +12,7 @@
 #include "common/Guarded.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -121,15 +123,19 @@ void PrintFormatListForm::design()
         return;
     guarded(m_messages, QStringLiteral("设计"), [&] {
         const QString fullName = m_formats->text(row, QStringLiteral("FullName"));
-        QString fileName = m_formats->text(row, QStringLiteral("FileName")).trimmed();
-        if (fileName.isEmpty()) {
-            const QString name = m_formats->hasField(QStringLiteral("Attribute"))
-                ? fullName + m_formats->text(row, QStringLiteral("Attribute"))
-                : fullName;
-            fileName = writeStartingTemplate(folderOf(row), m_kind, m_formats->text(row, QStringLiteral("ShortName")), name);
-            m_formats->setValue(row, QStringLiteral("FileName"), fileName);
+        const QString fileName = m_formats->text(row, QStringLiteral("FileName")).trimmed();
+        if (!fileName.isEmpty()) {
+            designTemplate(fullName, folderOf(row), fileName, m_messages, this);
+            return;
         }
-        designTemplate(fullName, folderOf(row), fileName, m_messages, this);
+        // Looking changes nothing: the row takes the new file only once the editor has saved it.
+        const QString name = m_formats->hasField(QStringLiteral("Attribute"))
+            ? fullName + m_formats->text(row, QStringLiteral("Attribute"))
+            : fullName;
+        const StartingTemplate start = startingTemplate(m_kind, m_formats->text(row, QStringLiteral("ShortName")), name);
+        TemplateEditorDialog editor(QDir(folderOf(row)).filePath(start.fileName), m_messages, this, start.content);
+        if (editor.exec() == QDialog::Accepted)
+            m_formats->setValue(row, QStringLiteral("FileName"), start.fileName);
     });
 }
 

@@ -8,14 +8,17 @@
 #include "common/MessageSink.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent)
+TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent,
+                                           const QByteArray &startingText)
     : QDialog(parent), m_path(path), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("打印格式编辑 - ") + path);
@@ -24,8 +27,7 @@ TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &mes
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        m_editor->setPlainText(QString::fromUtf8(file.readAll()));
+    m_editor->setPlainText(QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : startingText));
     m_editor->document()->setModified(false);
 
     m_status = new QLabel(QStringLiteral("区域：title 标题、pageHeader 页头、columnHeader 列头、detail 明细、summary 汇总、"
@@ -77,6 +79,7 @@ bool TemplateEditorDialog::save()
     if (!check())
         return false;
     try {
+        QDir().mkpath(QFileInfo(m_path).path());  // a folder that cannot be made fails the write, which says so
         writeFileAtomically(m_path, m_editor->toPlainText().toUtf8());
         m_editor->document()->setModified(false);
         return true;

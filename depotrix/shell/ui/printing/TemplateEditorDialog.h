@@ -7,11 +7,13 @@ class QLabel;
 class QPlainTextEdit;
 
 // Stands in for a report designer: the template's text in an editor, checked before it is saved,
-// and a preview of how its bands fall on the page (variables left empty).
+// and a preview of how its bands fall on the page (variables left empty). A file that is not there yet
+// starts from `startingText` and is written only by a save.
 class TemplateEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent = nullptr);
+    TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent = nullptr,
+                         const QByteArray &startingText = {});
 
     QPlainTextEdit *editor() const { return m_editor; }
     // Checks and writes the text; false (after a message) when it is not a valid template.

@@ -148,7 +148,7 @@ TEST_F(PrintFormatFormsTest, ExitClosesTheChildWindowOfTheMainWindowAskingOnce)
     }
 }
 
-TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefaultTemplate)
+TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefaultTemplateAndWritesOnlyWhenSaved)
 {
     const struct {
         PrintFormatKind kind;
@@ -169,25 +169,37 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         ASSERT_TRUE(formats.text(row, QStringLiteral("FileName")).isEmpty());
         form.grid().view()->setCurrentIndex(form.grid().view()->model()->index(row, 0));
 
-        // The editor opens on the new file; look at it and leave it.
+        const QString fileName = QString::fromUtf8(c.fileName);
+        const QString path = QDir(customFormatFolder(folder.path(), c.kind, formats.text(row, QStringLiteral("FullName"))))
+                                 .filePath(fileName);
+        // The editor opens on the starting template; looking at it and leaving it changes nothing.
         QString edited;
+        bool saveInEditor = false;
         QTimer leaveEditor;
-        QObject::connect(&leaveEditor, &QTimer::timeout, [&edited] {
+        QObject::connect(&leaveEditor, &QTimer::timeout, [&] {
             if (auto *editor = qobject_cast<TemplateEditorDialog *>(QApplication::activeModalWidget())) {
                 edited = editor->editor()->toPlainText();
-                editor->close();
+                if (saveInEditor && editor->save())
+                    editor->accept();
+                else
+                    editor->close();
             }
         });
         leaveEditor.start(0);
         sink.messages.clear();
+        const bool pendingBefore = formats.hasPendingUpdates();
+        form.design();
+        EXPECT_FALSE(edited.isEmpty());
+        EXPECT_TRUE(formats.text(row, QStringLiteral("FileName")).isEmpty());
+        EXPECT_EQ(formats.hasPendingUpdates(), pendingBefore);
+        EXPECT_FALSE(QFileInfo::exists(path));
+
+        // Saved in the editor, the template is the row's file.
+        saveInEditor = true;
         form.design();
         leaveEditor.stop();
         EXPECT_TRUE(sink.messages.isEmpty()) << sink.lastText().toStdString();
-
-        const QString fileName = QString::fromUtf8(c.fileName);
         EXPECT_EQ(formats.text(row, QStringLiteral("FileName")), fileName);
-        const QString path = QDir(customFormatFolder(folder.path(), c.kind, formats.text(row, QStringLiteral("FullName"))))
-                                 .filePath(fileName);
         ASSERT_TRUE(QFileInfo(path).isFile());
         QFile written(path);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
