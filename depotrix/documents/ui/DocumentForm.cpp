@@ -204,7 +204,8 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     enableEnterAsTab(this);
-    applyState();
+    // No document yet: the boxes show no warehouse, kind or handler rather than their first entries.
+    showDocument();
 }
 
 DocumentForm::~DocumentForm() = default;
