@@ -1,4 +1,5 @@
 #include "depotrix/accounts/DemoAccountSet.h"
+#include "common/ui/ProgressWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/ShippedFiles.h"
@@ -40,7 +41,10 @@ int main(int argc, char *argv[])
     applySkin(dm.state().softType);
     applyProgramIcon();
 
-    createDemoAccountSetWhenEmpty(dm);
+    {
+        ProgressWindow progress(nullptr, QStringLiteral("正在创建演示帐套..."));
+        createDemoAccountSetWhenEmpty(dm, &progress);
+    }
     QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
                                             QStringLiteral("]"));
     {
