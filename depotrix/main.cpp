@@ -1,6 +1,8 @@
 #include "depotrix/accounts/DemoAccountSet.h"
+#include "common/ui/ProgressWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/ShippedFiles.h"
 #include "depotrix/shell/app/Startup.h"
 #include "depotrix/shell/ui/app/ProgramIcon.h"
 #include "depotrix/shell/ui/app/Skin.h"
@@ -31,6 +33,7 @@ int main(int argc, char *argv[])
         return 0;
 
     writeFirstStartSettings(programFolder);
+    installShippedFiles(programFolder, started->edition.productTitle, started->edition.editionLabel);
     DataModule dm(programFolder, messages, launcher);
     dm.state().softType = started->edition.softType;
     dm.state().productTitle = started->edition.productTitle;
@@ -38,7 +41,10 @@ int main(int argc, char *argv[])
     applySkin(dm.state().softType);
     applyProgramIcon();
 
-    createDemoAccountSetWhenEmpty(dm);
+    {
+        ProgressWindow progress(nullptr, QStringLiteral("正在创建演示帐套..."));
+        createDemoAccountSetWhenEmpty(dm, &progress);
+    }
     QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
                                             QStringLiteral("]"));
     {

@@ -20,6 +20,16 @@ public:
 
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 
+    // Long work marked busy: how often it began, and how deep it is now (0 once all of it ended).
+    void setBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        if (busy)
+            ++busyTimes;
+    }
+
     QList<Message> messages;
     QList<MsgButton> replies;
+    int busyTimes = 0;
+    int busyDepth = 0;
 };

@@ -225,8 +225,17 @@ bool AccountSetSetup::build(Database &db, bool demo)
     const TableCatalogue catalogue = RegistryCatalogue::load(m_registry);
     const QString dataFolder = programPath(m_programFolder, QStringLiteral("ShareDATA"));
     InitialData::installMissing(dataFolder);
-    return AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages)
-        && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages);
+    // Tables first, then their rows: each takes half of the way.
+    struct Half : Progress {
+        Progress *whole;
+        int half;
+        Half(Progress *whole, int half) : whole(whole), half(half) {}
+        bool advance(qint64 done, qint64 total) override { return ::advance(whole, half * total + done, 2 * total); }
+    };
+    Half tables(m_progress, 0);
+    Half rows(m_progress, 1);
+    return AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages, &tables)
+        && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages, &rows);
 }
 
 bool AccountSetSetup::create(const AccountSet &row, bool demo)

@@ -3,6 +3,7 @@
 #include "common/AccountSetRegistry.h"
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/Progress.h"
 
 #include <QDate>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // The maintenance connection of the row's server, for a login that may create databases.
     std::unique_ptr<Database> connectServer(const AccountSet &row);
 
+    // Building follows its tables in `progress` (may be null; a cancel there ends the build).
+    void setProgress(Progress *progress) { m_progress = progress; }
+
     // Builds the account set of the row ("创建正式数据库" / "创建演示数据库" with demo); a row without
     // a name is refused.
     bool create(const AccountSet &row, bool demo);
@@ -65,6 +69,7 @@ private:
     MessageSink &m_messages;
     PasswordPrompt m_askPassword;
     int m_sizeColumns;
+    Progress *m_progress = nullptr;
 };
 
 // The administrator password stored in GG_XTBL.AdminPassword (a salted hash, or a plain value from

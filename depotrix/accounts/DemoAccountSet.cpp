@@ -8,20 +8,26 @@
 
 namespace {
 
-// Keeps what the build says instead of showing it, and declines every question.
+// Keeps what the build says instead of showing it, and declines every question; the user still sees
+// that it is busy.
 class QuietSink : public MessageSink {
 public:
+    explicit QuietSink(MessageSink &shown) : m_shown(shown) {}
     MsgButton show(const Message &message) override
     {
         last = message.text;
         return MsgNo;
     }
+    void setBusy(bool busy) override { m_shown.setBusy(busy); }
     QString last;
+
+private:
+    MessageSink &m_shown;
 };
 
 } // namespace
 
-bool createDemoAccountSetWhenEmpty(DataModule &dm)
+bool createDemoAccountSetWhenEmpty(DataModule &dm, Progress *progress)
 {
     try {
         if (!AccountSetRegistry::accountSets(dm.registry()).isEmpty())
@@ -31,8 +37,9 @@ bool createDemoAccountSetWhenEmpty(DataModule &dm)
         set.fileName = QStringLiteral("demo");
         set.isDefault = true;
         set.detail = QStringLiteral("程序自带的演示数据");
-        QuietSink quiet;
+        QuietSink quiet(dm.messages());
         AccountSetSetup setup(dm.programFolder(), dm.registry(), quiet, [](const QString &) { return std::nullopt; });
+        setup.setProgress(progress);
         const std::optional<QString> path = setup.sqliteFile(set, false);
         if (!path || (!QFileInfo::exists(*path) && !setup.createSqlite(set, true))) {
             dm.messages().failure(QStringLiteral("创建演示帐套"), quiet.last);

@@ -118,6 +118,22 @@ TEST_F(StartupProcessTest, FirstStartWritesBothSettingsFiles)
     EXPECT_TRUE(QFileInfo(QDir(home.path()).filePath(QStringLiteral("PrintFormat.ini"))).isFile());
 }
 
+// The help the menu opens is in the program folder from the first start on: the manual under the
+// edition's name and the tips that every new account set's 日积月累 starts with.
+TEST_F(StartupProcessTest, FirstStartInstallsTheManualAndTheTips)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning()) << program.readAllStandardError().toStdString();
+    const std::optional<Edition> edition = readEdition(settings());
+    ASSERT_TRUE(edition.has_value());
+    const QDir folder(home.path());
+    const QFileInfo manual(folder.filePath(edition->productTitle + QStringLiteral("操作手册-") + edition->editionLabel +
+                                           QStringLiteral(".htm")));
+    EXPECT_TRUE(manual.isFile() && manual.size() > 0) << manual.filePath().toStdString();
+    const QFileInfo tips(folder.filePath(QStringLiteral("ShareDATA/GG_RJYL.csv")));
+    EXPECT_TRUE(tips.isFile() && tips.size() > 0);
+}
+
 // Started from the build folder without --home, the account sets go to the user's folder, where a
 // clean build cannot delete them.
 TEST_F(StartupProcessTest, WithoutHomeTheUsersFolderIsTheProgramFolder)

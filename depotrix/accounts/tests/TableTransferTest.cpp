@@ -129,10 +129,12 @@ TEST_P(TableTransferTest, ExportThenReplaceImportGivesTheSameRowsInEveryKind)
             before.insert(t, snapshot(t));
         ASSERT_TRUE(run(request(TableTransfer::Operation::Export, c.kind, c.tables))) << messages.lastText().toStdString();
         EXPECT_EQ(messages.lastText(), text("导出成功！"));
+        EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information) << "a success is no warning";
         for (const QString &t : c.tables)
             db().execute(text("DELETE FROM ") + t);
         ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, c.kind, c.tables))) << messages.lastText().toStdString();
         EXPECT_EQ(messages.lastText(), text("导入成功！"));
+        EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information);
         for (const QString &t : c.tables)
             EXPECT_EQ(snapshot(t), before.value(t)) << t.toStdString() << " kind " << int(c.kind);
     }

@@ -306,7 +306,7 @@ bool run(Database &db, const LoginState &state, MessageSink &messages, const Req
         messages.failure(exporting ? QStringLiteral("导出") : QStringLiteral("导入"), errorText(e));
         return false;
     }
-    messages.warn(exporting ? QStringLiteral("导出成功！") : QStringLiteral("导入成功！"));
+    messages.info(exporting ? QStringLiteral("导出成功！") : QStringLiteral("导入成功！"));
     return true;
 }
 

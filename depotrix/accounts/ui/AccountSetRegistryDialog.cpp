@@ -1,5 +1,7 @@
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 
+#include "common/ui/ProgressWindow.h"
+
 #include "depotrix/accounts/RegistryRows.h"
 #include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
@@ -358,7 +360,10 @@ bool AccountSetRegistryDialog::createDatabase(bool demo)
         return false;
     }
     try {
-        return setup().create(set, demo);
+        AccountSetSetup builder = setup();
+        ProgressWindow progress(this, demo ? QStringLiteral("正在创建演示数据库...") : QStringLiteral("正在创建正式数据库..."));
+        builder.setProgress(&progress);
+        return builder.create(set, demo);
     } catch (const std::exception &e) {
         m_dm.messages().failure(demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"), errorText(e));
         return false;

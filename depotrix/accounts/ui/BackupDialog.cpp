@@ -39,6 +39,8 @@ BackupDialog::BackupDialog(DataModule &dm, QWidget *parent)
     layout->addLayout(remoteForm);
     auto *folderRow = new QHBoxLayout;
     m_folder = new QLineEdit(saved.localFolder, this);
+    // An empty field means the program folder's backup/: it says so without storing that path.
+    m_folder->setPlaceholderText(here);
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);

@@ -710,6 +710,7 @@ bool DocumentSession::save(SaveKind kind)
     if (mode != Mode::AuditedRemark && (checkHeader() || !linesPass(kind)))
         return false;
     const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
+        BusyScope busy(m_messages);
         m_repository.save(m_number, mode, m_header, m_lines, m_version, [&] {
             if (isNew)
                 saveDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode, m_number);
@@ -717,7 +718,10 @@ bool DocumentSession::save(SaveKind kind)
     });
     if (!written)
         return false;
-    guarded(m_messages, QStringLiteral("打开"), [&] { reload(); });
+    guarded(m_messages, QStringLiteral("打开"), [&] {
+        BusyScope busy(m_messages);
+        reload();
+    });
     if (m_afterSave && isOpen())
         m_afterSave(m_header);
     if (kind == SaveKind::Explicit)
@@ -736,7 +740,10 @@ bool DocumentSession::deleteDocument()
     if (!m_messages.confirm(QStringLiteral("您确信要删除该单吗?")))
         return false;
     if (m_state == DocumentState::Saved
-        && !guarded(m_messages, QStringLiteral("删除"), [&] { m_repository.remove(m_number); }))
+        && !guarded(m_messages, QStringLiteral("删除"), [&] {
+               BusyScope busy(m_messages);
+               m_repository.remove(m_number);
+           }))
         return false;
     closeDocument();
     m_messages.info(QStringLiteral("删除成功！"));

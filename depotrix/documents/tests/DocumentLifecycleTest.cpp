@@ -284,14 +284,21 @@ TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)
     EXPECT_FALSE(s->save(Save::Explicit));
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！"));
 
-    // Reopened, it saves and deletes.
+    // Reopened, it saves and deletes, with the hourglass while it writes and the normal cursor back
+    // before it says so.
     ASSERT_EQ(s->open(kNumber), Open::Opened);
     ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
     EXPECT_TRUE(s->needsCloseQuestion());
+    int busyBefore = messages.busyTimes;
     ASSERT_TRUE(s->save(Save::Explicit));
+    EXPECT_GT(messages.busyTimes, busyBefore) << "saving shows the busy cursor";
+    EXPECT_EQ(messages.busyDepth, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_MX WHERE SL = 5")), 1);
     messages.replies = {MsgYes};
+    busyBefore = messages.busyTimes;
     EXPECT_TRUE(s->deleteDocument());
+    EXPECT_GT(messages.busyTimes, busyBefore) << "deleting shows the busy cursor";
+    EXPECT_EQ(messages.busyDepth, 0);
     EXPECT_EQ(messages.lastText(), QStringLiteral("删除成功！"));
     EXPECT_FALSE(s->isOpen());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB")), 0);

@@ -204,7 +204,8 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     enableEnterAsTab(this);
-    applyState();
+    // No document yet: the boxes show no warehouse, kind or handler rather than their first entries.
+    showDocument();
 }
 
 DocumentForm::~DocumentForm() = default;
@@ -535,14 +536,18 @@ void DocumentForm::printDocument()
         const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
                                            m_session->header().decimal(0, QStringLiteral("ZJE"))};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
-        const LaidOutReport laidOut = layOutReport(report, &lines, [&](const QString &name) -> std::optional<QString> {
-            if (kindVariables) {
-                if (std::optional<QString> value = kindVariables(name))
-                    return value;
-            }
-            const QString value = getPrintVariable(context, name);
-            return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
-        });
+        const LaidOutReport laidOut = [&] {
+            // Variables are read from the database line by line: a long document takes a while.
+            const BusyCursor busy;
+            return layOutReport(report, &lines, [&](const QString &name) -> std::optional<QString> {
+                if (kindVariables) {
+                    if (std::optional<QString> value = kindVariables(name))
+                        return value;
+                }
+                const QString value = getPrintVariable(context, name);
+                return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
+            });
+        }();
         if (choice.preview) {
             previewReport(laidOut, sharedPrinter(), this);
         } else {

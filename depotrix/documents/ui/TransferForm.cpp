@@ -71,6 +71,7 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
         setControlRoles(control, ControlRole::LockedWhenAudited);
         control->installEventFilter(this);
     }
+    showWarehouses();
     showDocument();
 }
 

@@ -28,14 +28,18 @@ bool isDemoOnlyTable(const QString &table)
     return demoOnly.contains(table, Qt::CaseInsensitive);
 }
 
-bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, MessageSink &messages)
+bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, MessageSink &messages, Progress *progress)
 {
     BusyScope busy(messages);
     // One transaction keeps a file-based account set fast; each statement has its own savepoint, so
     // a failed one spoils nothing else and what was created is kept even when the user stops.
     Transaction transaction(db);
     bool complete = true;
-    for (const CatalogueTable &table : catalogue.tablesInUse()) {
+    const QList<CatalogueTable> tables = catalogue.tablesInUse();
+    for (qsizetype done = 0; done < tables.size(); ++done) {
+        const CatalogueTable &table = tables[done];
+        if (!advance(progress, done, tables.size()))
+            return false;
         db.execMayFail(QStringLiteral("drop table if exists %1").arg(table.name));
         QString error;
         try {
@@ -61,10 +65,14 @@ bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, Mess
 }
 
 bool inputData(Database &db, const TableCatalogue &catalogue, bool demo, const QString &dataFolder,
-               MessageSink &messages)
+               MessageSink &messages, Progress *progress)
 {
     BusyScope busy(messages);
-    for (const CatalogueTable &table : catalogue.tablesInUse()) {
+    const QList<CatalogueTable> tables = catalogue.tablesInUse();
+    for (qsizetype done = 0; done < tables.size(); ++done) {
+        const CatalogueTable &table = tables[done];
+        if (!advance(progress, done, tables.size()))
+            return false;
         if (isCatalogueCopy(table.name) || (!demo && isDemoOnlyTable(table.name)))
             continue;
         try {

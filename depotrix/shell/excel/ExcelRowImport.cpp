@@ -192,7 +192,7 @@ int ExcelRowImport::importRows(Progress *progress)
         return 0;
     }
     if (leftOut.isEmpty())
-        m_messages.warn(QStringLiteral("导入成功！"));
+        m_messages.info(QStringLiteral("导入成功！"));
     else
         m_messages.warn(QStringLiteral("导入了%1条数据，以下%2条没有导入：\r\n").arg(appended).arg(leftOut.size())
                         + leftOut.join(QStringLiteral("\r\n")));

@@ -211,6 +211,7 @@ TEST_P(ExcelRowImportTest, SourceFilesThatCannotServeAreTold)
     messages.replies = {MsgYes};
     EXPECT_EQ(import.importRows(), 0);
     EXPECT_EQ(messages.lastText(), text("导入成功！"));
+    EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information) << "a success is no warning";
     EXPECT_EQ(lines.rowCount(), 0);
 }
 

@@ -46,6 +46,7 @@
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
 #include "depotrix/shell/ui/tools/SqlConsoleForm.h"
 #include "depotrix/shell/ui/tools/SystemLogForm.h"
+#include "depotrix/shell/tools/TipsList.h"
 #include "depotrix/shell/ui/tools/TipsForm.h"
 
 #include "testsupport/RecordingLauncher.h"
@@ -55,10 +56,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -298,6 +299,10 @@ protected:
             EXPECT_TRUE(ownForm(form)) << form->metaObject()->className();
         }
         EXPECT_FALSE(form->findChildren<QWidget *>().isEmpty()) << "an empty window";
+        if (auto *tips = dynamic_cast<TipsForm *>(form)) {
+            EXPECT_GT(tips->tips().rowCount(), 0) << "a new account set comes with tips";
+            EXPECT_FALSE(tips->answer().toPlainText().isEmpty()) << "the first tip is shown";
+        }
         EXPECT_EQ(child->windowTitle(), form->windowTitle());
         EXPECT_EQ(form->windowTitle(), ownTitles().value(item.name, menuCaption(item.caption)));
         EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), child->windowTitle());
@@ -358,7 +363,7 @@ protected:
     QString manualPath() const
     {
         return dm->path(dm->state().productTitle + QStringLiteral("操作手册-") + dm->state().editionLabel +
-                        QStringLiteral(".doc"));
+                        QStringLiteral(".htm"));
     }
 
     QTemporaryDir home;
@@ -370,11 +375,6 @@ protected:
 
 TEST_F(MenuItemsTest, EveryItemOfTheAdministratorsMenuOpensItsOwnFormOrDialog)
 {
-    // The manual is in the program folder, so its item has a file to hand to the desktop.
-    QFile manual(manualPath());
-    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
-    manual.close();
-
     for (const MenuItem &item : mainMenu()) {
         if (item.kind == MenuKind::Submenu || item.kind == MenuKind::Separator)
             continue;

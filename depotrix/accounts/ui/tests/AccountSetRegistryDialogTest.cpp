@@ -4,6 +4,7 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include "common/Progress.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
@@ -100,13 +101,27 @@ TEST(DemoAccountSet, FirstStartGetsAReadyDefaultDemoOnce)
     RecordingMessageSink sink;
     RecordingLauncher launcher;
     DataModule dm(folder.path(), sink, launcher);
-    ASSERT_TRUE(createDemoAccountSetWhenEmpty(dm)) << qPrintable(sink.lastText());
+    // The build takes a while: the busy cursor shows, and a progress follows its tables to the end.
+    struct Steps : Progress {
+        bool advance(qint64 done, qint64 total) override
+        {
+            last = {done, total};
+            return true;
+        }
+        QPair<qint64, qint64> last;
+    } steps;
+    ASSERT_TRUE(createDemoAccountSetWhenEmpty(dm, &steps)) << qPrintable(sink.lastText());
+    EXPECT_GT(sink.busyTimes, 0);
+    EXPECT_EQ(sink.busyDepth, 0);
+    EXPECT_GT(steps.last.second, 0);
+    EXPECT_EQ(steps.last.first + 1, steps.last.second) << "the last table was reached";
     ASSERT_TRUE(createDemoAccountSetWhenEmpty(dm));
     const QList<AccountSet> sets = AccountSetRegistry::accountSets(dm.registry());
     ASSERT_EQ(sets.size(), 1);
     EXPECT_TRUE(sets.front().isDefault);
     auto db = Database::open(ConnectionSpec::sqlite(QDir(folder.path()).filePath(QStringLiteral("data/demo.db"))));
     EXPECT_GT(db->scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), 0);
+    EXPECT_GT(db->scalar(QStringLiteral("select count(*) from GG_RJYL")).toInt(), 0) << "日积月累 has its tips";
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 

@@ -60,6 +60,19 @@ TEST_F(BackupOnCloseTest, AnsweringYesOnClosingWritesTheBackup)
                             [](const Message &m) { return m.text == QStringLiteral("数据备份成功！"); }));
 }
 
+// With no folder set, the field shows where the backup goes (backup/ of the program folder) and a
+// backup goes there; the setting stays empty, so a moved program folder still finds its backups.
+TEST_F(BackupOnCloseTest, AnEmptyFolderFieldShowsTheDefaultBackupFolder)
+{
+    BackupDialog dialog(dm);
+    EXPECT_EQ(dialog.folder()->text(), QString());
+    EXPECT_EQ(dialog.folder()->placeholderText(), QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("backup"))));
+    ASSERT_TRUE(dialog.backUp());
+    EXPECT_TRUE(QFile::exists(backupFile()));
+    dialog.reject();
+    EXPECT_EQ(BackupSettings::load(dm.settings()).localFolder, QString());
+}
+
 TEST_F(BackupOnCloseTest, TheRestoreDialogRestoresTheChosenBackup)
 {
     {

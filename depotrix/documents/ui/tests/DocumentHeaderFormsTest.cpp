@@ -135,6 +135,30 @@ TEST_F(DocumentHeaderFormsTest, ARemarkTypedOnAnAuditedStockInSurvivesItsCancel)
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("少一箱"));
 }
 
+// Before 新增 no document is open: its boxes name nobody and no warehouse, rather than the first
+// employee of the list (李四 here) or the first warehouse; 新增 then names the operator.
+TEST_F(DocumentHeaderFormsTest, BeforeANewDocumentTheHeaderBoxesAreEmpty)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES ('000', '李四', 'T')"));
+    for (const char *item : {"RK_RKD", "KC_ZZD"}) {
+        SCOPED_TRACE(item);
+        auto *form = openFromMenu<DocumentForm>(QString::fromLatin1(item));
+        ASSERT_NE(form, nullptr);
+        auto *handler = form->findChild<QComboBox *>(QStringLiteral("handlerBox"));
+        ASSERT_NE(handler, nullptr);
+        ASSERT_GE(handler->findText(QStringLiteral("李四")), 0);
+        for (QComboBox *box : form->findChildren<QComboBox *>()) {
+            if (box->count() > 0 && box->objectName().endsWith(QLatin1String("Box")) &&
+                box->objectName() != QLatin1String("categoryBox")) {
+                EXPECT_EQ(box->currentText(), QString()) << box->objectName().toStdString();
+            }
+        }
+        form->action(QStringLiteral("new"))->trigger();
+        ASSERT_EQ(form->session().state(), DocumentState::New) << messages.lastText().toStdString();
+        EXPECT_EQ(handler->currentText(), QStringLiteral("张三"));
+    }
+}
+
 TEST_F(DocumentHeaderFormsTest, TheWarehousePickedOnAnAssemblyOrAStocktakeBecomesTheDefault)
 {
     for (const char *item : {"KC_ZZD", "KC_PDD"}) {

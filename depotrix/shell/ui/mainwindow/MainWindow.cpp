@@ -7,6 +7,7 @@
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/ShippedFiles.h"
 #include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
@@ -552,11 +553,9 @@ void MainWindow::startConfiguredCommand(const QString &what, const QString &key,
 
 void MainWindow::openManual()
 {
-    const QString label = m_dm.state().editionLabel;
-    // The label comes from the settings file; it must not lead the path out of the program folder.
-    if (label.contains(u'/') || label.contains(u'\\') || label.contains(QLatin1String("..")))
+    const QString manual = ensureManual(m_dm.programFolder(), m_dm.state().productTitle, m_dm.state().editionLabel);
+    if (manual.isEmpty())
         return;
-    const QString manual = m_dm.path(m_dm.state().productTitle + QStringLiteral("操作手册-") + label + QStringLiteral(".doc"));
     if (!QFileInfo::exists(manual)) {
         m_dm.messages().warn(QStringLiteral("找不到操作手册文件[%1]！").arg(manual));
         return;

@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
     const Case cases[] = {
         {"FZ_JSQ", "Calculator", "无法启动计算器程序[gnome-calculator]！"},
         {"XT_Protect", "ScreenSaver", "无法启动屏幕保护程序[xdg-screensaver]！"},
-        {"Help_Help", "", "找不到操作手册文件["},
+        {"Help_Help", "", "无法打开操作手册文件["},
     };
     launcher.result = false;
     for (const Case &c : cases) {
@@ -301,16 +301,30 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
     EXPECT_EQ(launcher.started.last().arguments, QStringList{QStringLiteral("--nofork")});
 }
 
-TEST_F(MainWindowTest, AnExistingManualIsOpenedWithoutAWord)
+// The manual the program ships is handed to the desktop's browser, written first when it is missing;
+// a manual already in the program folder (perhaps the user's own) is opened as it is.
+TEST_F(MainWindowTest, TheManualIsOpenedWithoutAWordAndWrittenWhenMissing)
 {
     const QString manual = dm.path(dm.state().productTitle + QStringLiteral("操作手册-") + dm.state().editionLabel +
-                                   QStringLiteral(".doc"));
+                                   QStringLiteral(".htm"));
+    ASSERT_FALSE(QFile::exists(manual));
+    window->runMenuItem(QStringLiteral("Help_Help"));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(manual).toString()});
     QFile file(manual);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString shipped = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(shipped.contains(QStringLiteral("<title>Depotrix 仓库管理 操作手册</title>")));
+    EXPECT_TRUE(shipped.contains(QStringLiteral("入库单")));
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<p>own</p>");
     file.close();
     window->runMenuItem(QStringLiteral("Help_Help"));
-    EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_EQ(launcher.opened, QStringList{QUrl::fromLocalFile(manual).toString()});
+    EXPECT_EQ(launcher.opened.size(), 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<p>own</p>"));
 }
 
 TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
