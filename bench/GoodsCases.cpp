@@ -1,15 +1,20 @@
 #include "bench/GoodsCases.h"
 
 #include "bench/BenchEngine.h"
+#include "bench/BenchLineReporter.h"
 #include "bench/GoodsAccountSet.h"
 #include "bench/LastMessage.h"
+#include "bench/PeakMemory.h"
 
 #include "depotrix/masterdata/CodeChoice.h"
 #include "depotrix/masterdata/GoodsPickerController.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/session/LoginState.h"
 
+#include "common/IniFile.h"
+
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +88,43 @@ void runCase(benchmark::State &state, BenchEngine &engine, const GoodsCase &good
     state.counters["rows"] = picker.rows().rowCount();
 }
 
+// Opens the goods form's list as the form does: its page size from Default.ini, then every goods item
+// under the tree's root. The rows shown, or -1 with the reason told.
+int openGoodsForm(Database &db, const IniFile &settings, LastMessage &told)
+{
+    LoginState login;
+    login.currentLoginName = QStringLiteral("admin");
+    NoCodePicker codes;
+    GoodsController goods(db, told, codes, login, QString());
+    goods.readPageSize(settings);
+    if (!goods.selectCategory(nodedata::kAll, QStringLiteral("货品类别")))
+        return -1;
+    return goods.rows().rowCount();
+}
+
+void runFormOpen(benchmark::State &state, BenchEngine &engine)
+{
+    Database &db = engine.db();
+    QTemporaryDir folder;
+    const IniFile settings(folder.filePath(QStringLiteral("Default.ini")));
+    LastMessage told;
+    const PeakMemory memory;
+    const int rows = openGoodsForm(db, settings, told);
+    const double riseMiB = memory.riseMiB();
+    if (rows < 0) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        openGoodsForm(db, settings, told);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters[BenchLineReporter::kPeakMemoryCounter] = riseMiB;
+}
+
 } // namespace
 
 namespace GoodsCases {
@@ -97,6 +139,16 @@ void registerOn(BenchEngine &engine, const char *suffix)
             ->UseManualTime()
             ->Iterations(5);
     }
+}
+
+void registerFormOpen(BenchEngine &engine, const char *name)
+{
+    BenchEngine *bench = &engine;
+    const std::string fullName = std::string(name) + '/' + bench->name();
+    benchmark::RegisterBenchmark(fullName.c_str(), [bench](benchmark::State &state) { runFormOpen(state, *bench); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
 }
 
 } // namespace GoodsCases

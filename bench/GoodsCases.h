@@ -10,5 +10,8 @@ class BenchEngine;
 namespace GoodsCases {
 
 void registerOn(BenchEngine &engine, const char *suffix);
+// `name` ("goods_form_open_100k"): the goods form opening as a new installation's (no PageSize in
+// Default.ini), through its controller, with the peak memory of the first opening ("<name>_rss_mib").
+void registerFormOpen(BenchEngine &engine, const char *name);
 
 } // namespace GoodsCases

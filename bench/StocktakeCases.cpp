@@ -1,7 +1,9 @@
 #include "bench/StocktakeCases.h"
 
 #include "bench/BenchEngine.h"
+#include "bench/BenchLineReporter.h"
 #include "bench/LastMessage.h"
+#include "bench/PeakMemory.h"
 #include "bench/StocktakeAccountSet.h"
 
 #include "depotrix/documents/posting/PostingAuditor.h"
@@ -121,6 +123,48 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     state.counters["audit_ms"] = double(timings.audit) / runs;
 }
 
+// Types one count per iteration into a sheet of every stock row, each into another line.
+void runCount(benchmark::State &state, BenchEngine &engine)
+{
+    Database &db = engine.db();
+    LoginState login = stocktakeLogin();
+    LastMessage told;
+    NoChoices choices;
+    StocktakeRules rules(db, login, told, choices);
+    DocumentSession session(db, login, told, choices, kindTraits(DocumentKind::Stocktake));
+    session.setLineEntryRules(&rules);
+    if (session.open(QStringLiteral("PD240310009999")) != DocumentSession::OpenOutcome::Created
+        || !session.setHandler(StocktakeAccountSet::handler()) || !rules.generateFromStock(session, {})) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
+    rules.selectAll(session, true);
+    CachedDataSet &lines = session.lines();
+    const auto typeCount = [&](int row) {
+        return session.userEdit(row, QStringLiteral("SPSL"), (lines.decimal(row, QStringLiteral("ZMSL")) + Decimal(3)).toString());
+    };
+    const PeakMemory memory;
+    if (!typeCount(0)) {
+        state.SkipWithError(told.text.toStdString().c_str());
+        return;
+    }
+    const double riseMiB = memory.riseMiB();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 997) % lines.rowCount();
+        QElapsedTimer timer;
+        timer.start();
+        const bool typed = typeCount(row);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!typed) {
+            state.SkipWithError(told.text.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["lines"] = lines.rowCount();
+    state.counters[BenchLineReporter::kPeakMemoryCounter] = riseMiB;
+}
+
 } // namespace
 
 namespace StocktakeCases {
@@ -133,6 +177,11 @@ void registerOn(BenchEngine &engine)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
+    const std::string count = std::string("stocktake_count_20000/") + bench->name();
+    benchmark::RegisterBenchmark(count.c_str(), [bench](benchmark::State &state) { runCount(state, *bench); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(20);
 }
 
 } // namespace StocktakeCases

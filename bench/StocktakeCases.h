@@ -7,6 +7,8 @@ class BenchEngine;
 // generated from the book stock, all selected, every tenth count typed, half of them gains and half
 // losses), then saved and audited with the book-quantity check on. The whole of it is timed; the
 // audit is cancelled afterwards, untimed, so every iteration finds the same stock.
+// Also stocktake_count_20000: one count typed into such a sheet, all lines selected, with the peak
+// memory the first typed count adds ("stocktake_count_20000_rss_mib").
 namespace StocktakeCases {
 
 void registerOn(BenchEngine &engine);

@@ -5,6 +5,7 @@
 #include "bench/GoodsAccountSet.h"
 #include "bench/GoodsCases.h"
 #include "bench/LastMessage.h"
+#include "bench/ListReportCases.h"
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
 #include "bench/StocktakeAccountSet.h"
@@ -83,6 +84,15 @@ QString generatePeriodSet(Database &db)
     return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(lines);
 }
 
+// The current stock case's account set: 20,000 goods with a stock row in each of 20 warehouses.
+QString generateStockSet(Database &db)
+{
+    const AccountSetSize size{20'000, 20};
+    GeneratedAccountSet::fill(db, size);
+    db.exec(QStringLiteral("ANALYZE"));
+    return QStringLiteral("%1 goods with stock in %2 warehouses").arg(size.goods).arg(size.warehouses);
+}
+
 template <int goods>
 QString generateGoods(Database &db)
 {
@@ -118,8 +128,13 @@ int main(int argc, char **argv)
                 ->UseManualTime()
                 ->Iterations(3);
         // Generated only when a period case runs.
-        PeriodCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet)));
-        GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>)), "");
+        BenchEngine &period = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet));
+        PeriodCases::registerOn(period);
+        ListReportCases::registerRunningAccount(period);
+        ListReportCases::registerCurrentStock(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStockSet)));
+        BenchEngine &goods = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>));
+        GoodsCases::registerOn(goods, "");
+        GoodsCases::registerFormOpen(goods, "goods_form_open_100k");
         GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<1'000'000>)), "_1m");
         StocktakeCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStocktakeSet)));
     }

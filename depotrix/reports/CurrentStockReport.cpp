@@ -122,23 +122,7 @@ void CurrentStockReport::compute(const CurrentStockRequest &request)
         m_title += QStringLiteral("-") + name.toString().trimmed();
     }
 
-    SqlStatement statement;
-    const QString goodsColumns =
-        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
-    if (summary) {
-        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns +
-                        QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1") +
-                        filterCondition(request.filter, {});
-        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
-        statement.sql += QStringLiteral(" group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
-    } else {
-        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns +
-                        QStringLiteral(" from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1") +
-                        filterCondition(request.filter, QStringLiteral("C."));
-        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("C.CKBM")));
-    }
-    appendFragment(statement, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
-    statement.sql += summary ? QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM") : QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM, C.PH");
+    const SqlStatement statement = this->statement(request);
 
     QList<QVariantList> rows;
     ColumnSums sums(m_table, {QStringLiteral("KCSL"), QStringLiteral("KCJE")});
@@ -179,6 +163,29 @@ void CurrentStockReport::compute(const CurrentStockRequest &request)
     }
     rows.append(total);
     showRows(m_table, rows);
+}
+
+SqlStatement CurrentStockReport::statement(const CurrentStockRequest &request) const
+{
+    const bool summary = m_view == CurrentStockView::Summary;
+    SqlStatement statement;
+    const QString goodsColumns =
+        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
+    if (summary) {
+        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns +
+                        QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1") +
+                        filterCondition(request.filter, {});
+        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
+        statement.sql += QStringLiteral(" group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
+    } else {
+        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns +
+                        QStringLiteral(" from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1") +
+                        filterCondition(request.filter, QStringLiteral("C."));
+        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("C.CKBM")));
+    }
+    appendFragment(statement, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
+    statement.sql += summary ? QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM") : QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM, C.PH");
+    return statement;
 }
 
 bool CurrentStockReport::isGoodsRow(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Decimal.h"
+#include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -57,6 +58,8 @@ public:
     // only: distinct goods with positive stock in the chosen warehouses and category, whatever the
     // display type), the quantity and value sums.
     void compute(const CurrentStockRequest &request);
+    // The statement compute() reads the stock rows with.
+    SqlStatement statement(const CurrentStockRequest &request) const;
     int goodsCount() const { return m_goodsCount; }
     Decimal totalValue() const { return m_totalValue; }
     // Whether the shown row is a goods row (not the total row) and its values.

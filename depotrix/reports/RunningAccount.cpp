@@ -118,7 +118,7 @@ QList<ReportField> RunningAccount::userFields() const
     return fields;
 }
 
-void RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions)
+SqlStatement RunningAccount::statement(const RunningAccountRequest &request, const SqlCondition &conditions) const
 {
     // The category is joined on the left: a goods item without one keeps its lines in the account.
     SqlStatement statement{
@@ -134,6 +134,12 @@ void RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
         appendFragment(statement, {QStringLiteral(" and Z.DWBM = ?"), {request.partner}});
     appendFragment(statement, conditions);
     statement.sql += QStringLiteral(" order by Z.RQ, Z.ID, M.XH");
+    return statement;
+}
+
+void RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions)
+{
+    const SqlStatement statement = this->statement(request, conditions);
     const int fixed = int(columns().size());
     // Where each field's value is in the query: the fixed columns in their order, then DEF1..DEF5.
     // A user-defined field of another name, or of a type the program does not know, stays empty.

@@ -44,6 +44,8 @@ public:
 
     // `conditions` are the condition builder's bound fragments. Throws DbError.
     void compute(const RunningAccountRequest &request, const SqlCondition &conditions);
+    // The statement compute() reads the lines with.
+    SqlStatement statement(const RunningAccountRequest &request, const SqlCondition &conditions) const;
     TablePrintRequest printRequest() const;
 
 private:
