@@ -37,8 +37,6 @@ int main(int argc, char *argv[])
     applySkin(dm.state().softType);
 
     createDemoAccountSetWhenEmpty(dm);
-    QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
-                                            QStringLiteral("]"));
     {
         LoginDialog login(dm, openRegistryDialog(dm));
         if (login.exec() != QDialog::Accepted)

@@ -128,7 +128,7 @@ void MainWindow::buildCommands()
                                     QStringLiteral("gnome-calculator"), {});
          }},
         {QStringLiteral("Help_Help"), [this] { openManual(); }},
-        {QStringLiteral("Help_About"), [this] { AboutDialog(this).exec(); }},
+        {QStringLiteral("Help_About"), [this] { AboutDialog(applicationTitle(m_dm.state()), this).exec(); }},
     };
 }
 
@@ -214,7 +214,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::showStatus()
 {
     const LoginState &s = m_dm.state();
-    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), s.companyFullName));
+    setWindowTitle(mainCaption(applicationTitle(s), s.companyFullName));
     m_panels[0]->setText(QStringLiteral("帐套名称：") + s.accountSetName);
     m_panels[1]->setText(QStringLiteral("操作员：") + s.currentUserName);
     m_panels[2]->setText(QStringLiteral("机器号：") + s.hostName);
@@ -455,7 +455,7 @@ void MainWindow::optionsDialog()
     runDialogItem(QStringLiteral("XT_Option"));
     m_dm.loadSystemOptions();
     applyMenuRights();
-    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), m_dm.state().companyFullName));
+    setWindowTitle(mainCaption(applicationTitle(m_dm.state()), m_dm.state().companyFullName));
     if (m_dm.state().goodsWord != goodsWord)
         showNavigator();
 }
