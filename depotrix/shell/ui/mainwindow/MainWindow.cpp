@@ -34,6 +34,15 @@ namespace {
 
 const char kWindowProperty[] = "depotrixTabWindow";
 
+// Whether a modal dialog of `window` (or of a dialog it opened) is still running its own event loop.
+bool runsADialog(const QObject *window)
+{
+    for (const QWidget *widget = QApplication::activeModalWidget(); widget; widget = widget->parentWidget())
+        if (widget == window)
+            return true;
+    return false;
+}
+
 } // namespace
 
 DialogOutcome outcomeOf(int execResult)
@@ -349,6 +358,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         fitNavigator();
+    // A form's dialog runs inside a call of the form: closing the form from there would delete both
+    // under that call, so the form stays until its dialog is done.
+    if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow *>(watched) && runsADialog(watched)) {
+        event->ignore();
+        return true;
+    }
     // The child area activates some other window while a child closes; the tab to show next is
     // decided from the tab that was current when the close began.
     if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
