@@ -45,8 +45,6 @@ int main(int argc, char *argv[])
         ProgressWindow progress(nullptr, QStringLiteral("正在创建演示帐套..."));
         createDemoAccountSetWhenEmpty(dm, &progress);
     }
-    QApplication::setApplicationDisplayName(dm.state().productTitle + QStringLiteral("[") + dm.state().editionLabel +
-                                            QStringLiteral("]"));
     {
         LoginDialog login(dm, openRegistryDialog(dm));
         if (login.exec() != QDialog::Accepted)

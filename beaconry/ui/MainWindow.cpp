@@ -47,7 +47,6 @@ MainWindow::MainWindow(const QString &programFolder, IniFile &settings, const Ip
     : QMainWindow(parent), m_settings(settings), m_client(client), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(std::make_unique<WidgetMessageSink>(this))
 {
-    QApplication::setApplicationDisplayName(BeaconryTitle::title());
     setWindowTitle(BeaconryTitle::caption());
     setWindowIcon(BeaconryIcons::beacon(true));
 

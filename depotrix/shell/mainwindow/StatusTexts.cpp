@@ -1,5 +1,12 @@
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 
+#include "depotrix/shell/session/LoginState.h"
+
+QString applicationTitle(const LoginState &state)
+{
+    return state.productTitle + u'[' + state.editionLabel + u']';
+}
+
 QString clockText(const QDateTime &now)
 {
     static const QString weekdays = QStringLiteral("日一二三四五六");

@@ -206,12 +206,32 @@ void DataGrid::setDataSet(CachedDataSet *dataSet)
                            << connect(dataSet, &QAbstractItemModel::modelReset, this, [this] {
                                   setSortArrow(-1, Qt::AscendingOrder);
                                   syncColumns();
+                                  fitColumnsToContents();
                               })
                            << connect(dataSet, &QAbstractItemModel::dataChanged, this, footer)
                            << connect(dataSet, &QAbstractItemModel::rowsInserted, this, footer)
                            << connect(dataSet, &QAbstractItemModel::rowsRemoved, this, footer);
     }
     syncColumns();
+    fitColumnsToContents();
+}
+
+void DataGrid::fitColumnsToContents()
+{
+    if (!m_dataSet || m_dataSet->rowCount() == 0)
+        return;
+    // A long remark would push every other column out of sight.
+    const int widest = qMax(defaultColumnWidth(), m_view->fontMetrics().averageCharWidth() * 40);
+    for (int c = 0; c < m_dataSet->fieldCount(); ++c) {
+        const DataField &f = m_dataSet->field(c);
+        if (f.displayWidth > 0 || !f.visible)
+            continue;
+        const int contents = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c);
+        const int wanted = qMin(qMax(contents, m_view->horizontalHeader()->sectionSizeHint(c)), widest);
+        if (wanted > m_view->columnWidth(c))
+            m_view->setColumnWidth(c, wanted);
+    }
+    updateFrozenColumns();
 }
 
 void DataGrid::syncColumns()

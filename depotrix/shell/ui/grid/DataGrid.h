@@ -14,7 +14,8 @@ class QTableView;
 
 // The grid of every form: a QTableView on a CachedDataSet, with
 // - one column per field; a field's `visible` hides its column, `editableTitle` draws the title blue,
-//   `readOnly` stops editing, `displayWidth` sets the width, "A|B" labels give two-row titles;
+//   `readOnly` stops editing, `displayWidth` sets the width (else the loaded rows' contents do),
+//   "A|B" labels give two-row titles;
 // - frozen columns: the first N columns stay in place when the rest scrolls sideways;
 // - an optional footer row with sums of numeric columns and a record count;
 // - sorting by a click on a title: ascending, then descending, then ascending again.
@@ -64,6 +65,9 @@ public:
 
     // Applies the fields' visibility and widths to the columns again (done on every field change).
     void syncColumns();
+    // Widens each shown column without a width of its own to its title and the rows it holds (a bar
+    // code, a partner's name, a date), up to forty characters; done whenever rows are loaded.
+    void fitColumnsToContents();
 
 signals:
     void titleClicked(int column);

@@ -98,7 +98,7 @@ LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWi
         return chosen;
     });
     setObjectName(QStringLiteral("FormLogin"));
-    setWindowTitle(QApplication::applicationDisplayName() + u' ' + QLatin1String(kSoftVersion));
+    setWindowTitle(applicationTitle(dm.state()) + u' ' + QLatin1String(kSoftVersion));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_accountSets = new QComboBox(this);

@@ -2,17 +2,16 @@
 
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(const QString &applicationTitle, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("关于本软件"));
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QApplication::applicationDisplayName(), this);
+    auto *title = new QLabel(applicationTitle, this);
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);

@@ -5,5 +5,5 @@
 // "关于本软件"
 class AboutDialog : public QDialog {
 public:
-    explicit AboutDialog(QWidget *parent);
+    AboutDialog(const QString &applicationTitle, QWidget *parent);
 };

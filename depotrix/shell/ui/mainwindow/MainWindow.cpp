@@ -35,6 +35,15 @@ namespace {
 
 const char kWindowProperty[] = "depotrixTabWindow";
 
+// Whether a modal dialog of `window` (or of a dialog it opened) is still running its own event loop.
+bool runsADialog(const QObject *window)
+{
+    for (const QWidget *widget = QApplication::activeModalWidget(); widget; widget = widget->parentWidget())
+        if (widget == window)
+            return true;
+    return false;
+}
+
 } // namespace
 
 DialogOutcome outcomeOf(int execResult)
@@ -129,7 +138,7 @@ void MainWindow::buildCommands()
                                     QStringLiteral("gnome-calculator"), {});
          }},
         {QStringLiteral("Help_Help"), [this] { openManual(); }},
-        {QStringLiteral("Help_About"), [this] { AboutDialog(this).exec(); }},
+        {QStringLiteral("Help_About"), [this] { AboutDialog(applicationTitle(m_dm.state()), this).exec(); }},
     };
 }
 
@@ -215,7 +224,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::showStatus()
 {
     const LoginState &s = m_dm.state();
-    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), s.companyFullName));
+    setWindowTitle(mainCaption(applicationTitle(s), s.companyFullName));
     m_panels[0]->setText(QStringLiteral("帐套名称：") + s.accountSetName);
     m_panels[1]->setText(QStringLiteral("操作员：") + s.currentUserName);
     m_panels[2]->setText(QStringLiteral("机器号：") + s.hostName);
@@ -350,6 +359,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         fitNavigator();
+    // A form's dialog runs inside a call of the form: closing the form from there would delete both
+    // under that call, so the form stays until its dialog is done.
+    if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow *>(watched) && runsADialog(watched)) {
+        event->ignore();
+        return true;
+    }
     // The child area activates some other window while a child closes; the tab to show next is
     // decided from the tab that was current when the close began.
     if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
@@ -456,7 +471,7 @@ void MainWindow::optionsDialog()
     runDialogItem(QStringLiteral("XT_Option"));
     m_dm.loadSystemOptions();
     applyMenuRights();
-    setWindowTitle(mainCaption(QApplication::applicationDisplayName(), m_dm.state().companyFullName));
+    setWindowTitle(mainCaption(applicationTitle(m_dm.state()), m_dm.state().companyFullName));
     if (m_dm.state().goodsWord != goodsWord)
         showNavigator();
 }

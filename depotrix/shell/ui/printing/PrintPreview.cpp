@@ -3,6 +3,7 @@
 #include "depotrix/shell/printing/ReportPainter.h"
 
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 
 QPrinter &sharedPrinter()
@@ -21,6 +22,9 @@ void previewReport(const LaidOutReport &report, QPrinter &printer, QWidget *pare
     printer.setPageLayout(QPageLayout(QPageSize(report.page.paper), report.page.orientation, QMarginsF()));
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
+    // A page is read at its size: the dialog's own size hint would show it as a thumbnail.
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.resize(screen.width() * 4 / 5, screen.height() * 9 / 10);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter *target) {
                          try {

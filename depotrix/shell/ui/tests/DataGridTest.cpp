@@ -265,4 +265,31 @@ TEST_F(DataGridTest, ConcealedValuesLeaveThroughNoModelPrintOrExport)
     EXPECT_EQ(fields.at(2).kind, ExportFieldKind::Float);
 }
 
+// Columns without a width of their own show what the loaded rows hold (a bar code, a date and time);
+// a given width stays, and a long text does not push the other columns out of sight.
+TEST(DataGridColumns, ColumnsWithoutAWidthFitTheirContents)
+{
+    CachedDataSet ds;
+    ds.addField({.name = QStringLiteral("TM"), .label = QStringLiteral("条码")});
+    ds.addField({.name = QStringLiteral("RQ"), .label = QStringLiteral("日期")});
+    ds.addField({.name = QStringLiteral("DWMC"), .label = QStringLiteral("单位名称"), .displayWidth = 60});
+    ds.addField({.name = QStringLiteral("BZ"), .label = QStringLiteral("备注")});
+    const QStringList values{QStringLiteral("6901234567892"), QStringLiteral("2024-03-10 09:00:00"),
+                             QStringLiteral("上海某某贸易有限公司"), QString(300, u'备')};
+    const int row = ds.appendRow();
+    for (int c = 0; c < values.size(); ++c)
+        ds.setValue(row, c, values[c]);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.resize(1000, 300);
+    grid.show();
+    QApplication::processEvents();
+
+    const QFontMetrics metrics = grid.view()->fontMetrics();
+    EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance(values[0]));
+    EXPECT_GT(grid.columnWidth(1), metrics.horizontalAdvance(values[1]));
+    EXPECT_EQ(grid.columnWidth(2), 60);
+    EXPECT_LT(grid.columnWidth(3), grid.width() / 2);
+}
+
 } // namespace

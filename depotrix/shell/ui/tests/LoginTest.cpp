@@ -63,6 +63,17 @@ protected:
     RecordingLauncher launcher;
 };
 
+// The caption is the program's own title and version, not Qt's application name: a name given to Qt
+// is appended to every window's title on the desktop.
+TEST_P(LoginDialogTest, TheCaptionIsTheProgramsTitleAndVersion)
+{
+    DataModule dm(folder.path(), messages, launcher);
+    dm.state().productTitle = QStringLiteral("仓库管理系统");
+    dm.state().editionLabel = QStringLiteral("专业版");
+    LoginDialog dialog(dm);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("仓库管理系统[专业版] Ver15.0809"));
+}
+
 TEST_P(LoginDialogTest, AdministratorLogsInWithTheRememberedDefaultEntry)
 {
     DataModule dm(folder.path(), messages, launcher);

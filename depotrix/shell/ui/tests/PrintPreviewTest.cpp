@@ -6,10 +6,13 @@
 
 #include "depotrix/shell/tests/PdfText.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,25 @@ TEST(PrintPreview, PrinterDrawsFromThePaperCornerLikeThePdfFile)
     EXPECT_TRUE(printer.fullPage());
     EXPECT_EQ(wordPosition(printed, QStringLiteral("货品清单")), wordPosition(exported, QStringLiteral("货品清单")));
     EXPECT_EQ(wordPosition(printed, QStringLiteral("SP0001")), wordPosition(exported, QStringLiteral("SP0001")));
+}
+
+// A page is read at its size: the preview opens on most of the screen, not at its widgets' size.
+TEST(PrintPreview, ThePreviewOpensOnMostOfTheScreen)
+{
+    QStandardItemModel model(1, 1);
+    TablePrintRequest request;
+    request.title = QStringLiteral("货品清单");
+    QSize shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = dialog->size();
+            dialog->close();
+        }
+    });
+    previewTable(request, model, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(shown.width(), screen.width() * 3 / 4);
+    EXPECT_GE(shown.height(), screen.height() * 3 / 4);
 }
 
 } // namespace

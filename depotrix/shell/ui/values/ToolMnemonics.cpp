@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QToolBar>
@@ -13,16 +14,21 @@ namespace {
 
 const char *const kToolMnemonics = "depotrixToolMnemonics";
 
-// What runs the tool-bar button of the nearest opted-in form around `receiver` whose marked letter is
-// `key`'s; empty when none claims it.
+// What runs the tool-bar button of the nearest opted-in form or dialog around `receiver` whose marked
+// letter is `key`'s; empty when none claims it. The search ends at the receiver's window: a dialog opened
+// over a form is a window of its own, and its keys are its own even where the form behind it has the
+// letter.
 std::function<void()> toolFor(QObject *receiver, const QKeyEvent *key)
 {
     if (key->modifiers() != Qt::AltModifier)
         return {};
     const QKeySequence pressed(key->keyCombination());
     for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
-        if (!widget->property(kToolMnemonics).toBool())
+        if (!widget->property(kToolMnemonics).toBool() && !qobject_cast<QDialog *>(widget)) {
+            if (widget->isWindow())
+                return {};
             continue;
+        }
         for (QToolBar *bar : widget->findChildren<QToolBar *>()) {
             for (QAction *action : bar->actions())
                 if (action->isVisible() && QKeySequence::mnemonic(action->text()) == pressed)
