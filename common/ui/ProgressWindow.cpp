@@ -7,7 +7,7 @@ namespace {
 // Work shorter than this shows only the busy cursor.
 constexpr int kShowAfterMs = 800;
 constexpr int kRepaintEveryMs = 50;
-constexpr int kSteps = 1000;
+constexpr qint64 kSteps = 1000;
 }
 
 ProgressWindow::ProgressWindow(QWidget *parent, const QString &label)
@@ -31,7 +31,7 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::advance(qint64 done, qint64 total)
 {
     if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
-        const int step = total > 0 ? int(qBound<qint64>(0, done * kSteps / total, kSteps)) : 0;
+        const int step = total > 0 ? int(qBound(qint64(0), done * kSteps / total, kSteps)) : 0;
         m_dialog->setValue(step);
         QApplication::processEvents();
         m_sinceRepaint.restart();
