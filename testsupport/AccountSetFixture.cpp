@@ -1,4 +1,5 @@
 #include "testsupport/AccountSetFixture.h"
+#include "testsupport/TestSupport.h"
 
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"
@@ -30,6 +31,11 @@ void createAccountSetSchema(Database &db, bool demo)
     if (!AccountSetBuilder::createTables(db, catalogue, 0, sink)
         || !AccountSetBuilder::inputData(db, catalogue, demo, InitialData::shippedFolder(), sink))
         throw DbError(sink.asked.join(u'\n'));
+}
+
+void AccountSetTest::createSchema()
+{
+    createAccountSetSchema(db());
 }
 
 } // namespace testsupport
