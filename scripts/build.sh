@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds everything (programs and tests) in Release with Ninja into ./build.
-# DEPOTRIX_JOBS limits the compiler jobs (default: one per core).
+# DEPOTRIX_JOBS limits the compiler jobs (default: one per core); DEPOTRIX_WERROR=ON makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,5 +13,5 @@ export CCACHE_NOHASHDIR=1
 # hashes each large precompiled header once instead of once per file that includes it.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_INODECACHE=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEPOTRIX_WERROR="${DEPOTRIX_WERROR:-OFF}"
 cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}"

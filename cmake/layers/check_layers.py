@@ -36,7 +36,7 @@ LAYERS = {
     "patchwell": (("patchwell",), ("common",)),
     # The Depotrix program and the benchmarks sit on top of everything.
     "depotrix": (("depotrix",), ("accounts", "reports")),
-    "bench": (("bench",), ("testsupport_accountsets", "reports")),
+    "bench": (("bench",), ("reports",)),
 }
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"]+)"|<([^>]+)>)', re.M)
