@@ -2,7 +2,7 @@
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "testsupport/AccountSetFixture.h"
+#include "bench/BenchSchema.h"
 
 #include <QStringList>
 
@@ -34,7 +34,7 @@ QString openingBatch()
 
 void fill(Database &db, const AccountSetSize &size)
 {
-    testsupport::createAccountSetSchema(db);
+    createBenchSchema(db);
 
     Transaction tx(db);
     {

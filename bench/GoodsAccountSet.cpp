@@ -5,7 +5,7 @@
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "testsupport/AccountSetFixture.h"
+#include "bench/BenchSchema.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -38,7 +38,7 @@ namespace GoodsAccountSet {
 
 void fill(Database &db, int goods)
 {
-    testsupport::createAccountSetSchema(db);
+    createBenchSchema(db);
     // Bulk loading goes faster without keeping the index in step row by row; ensure() builds it
     // afresh from the rows afterwards.
     if (db.engine() == Engine::SQLite) {

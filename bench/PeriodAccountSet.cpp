@@ -4,7 +4,7 @@
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "testsupport/AccountSetFixture.h"
+#include "bench/BenchSchema.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -127,7 +127,7 @@ QString leafWarehouse()
 
 void fill(Database &db, int lines)
 {
-    testsupport::createAccountSetSchema(db);
+    createBenchSchema(db);
     QRandomGenerator random(20240601);
 
     Transaction tx(db);

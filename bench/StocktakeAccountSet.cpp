@@ -2,7 +2,7 @@
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "testsupport/AccountSetFixture.h"
+#include "bench/BenchSchema.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int stockRows()
 
 void fill(Database &db)
 {
-    testsupport::createAccountSetSchema(db);
+    createBenchSchema(db);
     Transaction tx(db);
     db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES (?, '主仓库', 1, 'T')"), {warehouse()});
     db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QY_FLAG) VALUES (?, '张三', 'T')"), {handler()});

@@ -10,9 +10,10 @@ endfunction()
 #   <name>_ui  its windows and dialogs: the sources under ui/, built on <name>.
 # Tests lie beside the code: tests/ tests the logic, ui/tests/ the windows.
 
+# Folders are walked to any depth; only the program's own main.cpp beside the CMakeLists.txt stays out.
 function(_depotrix_glob out)
-  file(GLOB _found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${ARGN})
-  list(FILTER _found EXCLUDE REGEX "(^|/)main\\.cpp$")
+  file(GLOB_RECURSE _found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${ARGN})
+  list(FILTER _found EXCLUDE REGEX "^main\\.cpp$")
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
@@ -43,24 +44,17 @@ function(_depotrix_add_tests name sources link pch)
   endif()
 endfunction()
 
-function(_depotrix_remember property sources)
-  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  set_property(GLOBAL APPEND PROPERTY ${property} ${sources})
-endfunction()
-
 # depotrix_library(<name> [LINK libs...] [UI_LINK libs...] [TEST_LINK libs...] [RESOURCES files...])
 #   LINK     what the logic builds on (never Qt6::Widgets nor Qt6::PrintSupport)
 #   UI_LINK  what the windows build on besides the logic and Qt6::Widgets (other folders' <name>_ui)
 function(depotrix_library name)
   cmake_parse_arguments(ARG "" "" "LINK;UI_LINK;TEST_LINK;RESOURCES" ${ARGN})
-  _depotrix_glob(_logic *.cpp *.h */*.cpp */*.h)
+  _depotrix_glob(_logic *.cpp *.h)
   list(FILTER _logic EXCLUDE REGEX "^(ui|tests)/")
-  _depotrix_glob(_ui ui/*.cpp ui/*.h ui/*/*.cpp ui/*/*.h)
+  _depotrix_glob(_ui ui/*.cpp ui/*.h)
   list(FILTER _ui EXCLUDE REGEX "^ui/tests/")
   _depotrix_glob(_logic_tests tests/*.cpp tests/*.h)
   _depotrix_glob(_ui_tests ui/tests/*.cpp ui/tests/*.h)
-  _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_logic};${_logic_tests}")
-  _depotrix_remember(DEPOTRIX_UI_SOURCES "${_ui}")
 
   _depotrix_add_library(${name} "${_logic};${ARG_RESOURCES}" "${ARG_LINK}" core)
   _depotrix_add_library(${name}_ui "${_ui}" "${name};Qt6::Widgets;${ARG_UI_LINK}" widgets)
@@ -75,8 +69,5 @@ endfunction()
 # A target made outside depotrix_library that is logic all the same (the shared test code, a logic test
 # program of its own): the layer checks read its sources and walk its links like a logic library's.
 function(depotrix_logic_target target)
-  get_target_property(_sources ${target} SOURCES)
-  list(FILTER _sources INCLUDE REGEX "\\.(h|cpp)$")
-  _depotrix_remember(DEPOTRIX_LOGIC_SOURCES "${_sources}")
   set_property(GLOBAL APPEND PROPERTY DEPOTRIX_LOGIC_TARGETS ${target})
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds in Release with Ninja into ./build: everything (programs, tests, benchmarks), or
 # only the targets named on the command line and what they link.
-# Usage: scripts/build.sh [TARGET...]   DEPOTRIX_JOBS limits the compiler jobs (default: one per core).
+# Usage: scripts/build.sh [TARGET...]   DEPOTRIX_JOBS limits the compiler jobs (default: one per core);
+# DEPOTRIX_WERROR=ON makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,7 +15,7 @@ export CCACHE_NOHASHDIR=1
 # hashes each large precompiled header once instead of once per file that includes it.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_INODECACHE=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEPOTRIX_WERROR="${DEPOTRIX_WERROR:-OFF}"
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build build --parallel "${DEPOTRIX_JOBS:-$(nproc)}" "${targets[@]}"

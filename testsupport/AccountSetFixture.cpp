@@ -1,14 +1,19 @@
 #include "testsupport/AccountSetFixture.h"
+#include "testsupport/TestSupport.h"
 
 #include "depotrix/shell/catalogue/AccountSetBuilder.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/excel/XlsReader.h"
 
 #include <QStringList>
 
 namespace testsupport {
 
 namespace {
+
+// Every test program of the shell and above links this file; they don't sit beside the reader program.
+[[maybe_unused]] const bool xlsReaderChosen = (setXlsReaderProgram(QStringLiteral(DEPOTRIX_XLSREADER)), true);
 
 // Answers No to every question and keeps what was asked, so a failure ends the build with its cause.
 class RefusingSink : public MessageSink {
@@ -30,6 +35,11 @@ void createAccountSetSchema(Database &db, bool demo)
     if (!AccountSetBuilder::createTables(db, catalogue, 0, sink)
         || !AccountSetBuilder::inputData(db, catalogue, demo, InitialData::shippedFolder(), sink))
         throw DbError(sink.asked.join(u'\n'));
+}
+
+void AccountSetTest::createSchema()
+{
+    createAccountSetSchema(db());
 }
 
 } // namespace testsupport

@@ -1,7 +1,5 @@
 #include "testsupport/TestSupport.h"
 
-#include "testsupport/AccountSetFixture.h"
-
 #include "common/PostgresAdmin.h"
 
 #include <QRegularExpression>
@@ -69,8 +67,7 @@ void EngineTest::SetUp()
     } catch (const DbError &e) {
         FAIL() << "cannot create the test database: " << e.message().toStdString();
     }
-    if (m_withAccountSet)
-        createAccountSetSchema(db());
+    createSchema();
     prepare();
 }
 

@@ -42,10 +42,9 @@ private:
 // when no test server was given.
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
-    EngineTest() = default;
-    // withAccountSet: the scratch database holds every table and initial row of a new account set.
-    explicit EngineTest(bool withAccountSet) : m_withAccountSet(withAccountSet) {}
     void SetUp() final;
+    // The tables and rows every suite of a kind starts from; runs before prepare().
+    virtual void createSchema() {}
     // A suite's own tables and rows; runs once the scratch database is there (never for a skipped engine).
     virtual void prepare() {}
     void TearDown() override { m_scratch.reset(); }
@@ -54,13 +53,14 @@ protected:
 
 private:
     std::unique_ptr<ScratchDatabase> m_scratch;
-    bool m_withAccountSet = false;
 };
 
 // EngineTest on a new account set's tables and initial rows.
+// The account set comes from the shell's catalogue, so this is defined with the account-set fixture
+// (testsupport_accountsets): the tests of common never link the shell.
 class AccountSetTest : public EngineTest {
 protected:
-    AccountSetTest() : EngineTest(true) {}
+    void createSchema() override;
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);

@@ -1,5 +1,6 @@
 #include "depotrix/reports/ReportChoices.h"
 
+#include "common/Database.h"
 #include "common/DbError.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -9,6 +10,11 @@ QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &sta
 {
     QString firstWarehouse;
     return openWarehouseList(db, QStringLiteral("ALL"), warehouseRightFilter(state, QStringLiteral("BM")), firstWarehouse);
+}
+
+QString reportWarehouseName(Database &db, const QString &code)
+{
+    return db.scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {code}).toString();
 }
 
 QList<WarehouseEntry> reportCategoryChoices(Database &db)

@@ -11,6 +11,9 @@ struct LoginState;
 
 // The active warehouses within the operator's warehouse rights.
 QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state);
+// The name of a warehouse the choices leave out (disabled since, or outside the rights); empty when
+// there is no such warehouse.
+QString reportWarehouseName(Database &db, const QString &code);
 // The active goods categories (BM_SPLB).
 QList<WarehouseEntry> reportCategoryChoices(Database &db);
 

@@ -141,7 +141,7 @@ void ReportForm::setWarehouse(const QString &code)
         // one): the report computes on that warehouse, never silently on another.
         QString name;
         guarded(m_dm.messages(), QStringLiteral("打开"), [&] {
-            name = m_dm.main().scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {code}).toString();
+            name = reportWarehouseName(m_dm.main(), code);
         });
         m_warehouse->addItem(name.isEmpty() ? code : name, code);
         index = m_warehouse->count() - 1;
