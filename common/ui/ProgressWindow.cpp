@@ -31,7 +31,7 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::advance(qint64 done, qint64 total)
 {
     if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
-        const int step = total > 0 ? int(qBound<qint64>(0, done * kSteps / total, kSteps)) : 0;
+        const int step = total > 0 ? int(qBound(qint64(0), done * kSteps / total, qint64(kSteps))) : 0;
         m_dialog->setValue(step);
         QApplication::processEvents();
         m_sinceRepaint.restart();
