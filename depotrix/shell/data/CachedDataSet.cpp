@@ -6,6 +6,7 @@
 #include "common/DbError.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -280,7 +281,7 @@ QVariant CachedDataSet::normalized(int field, const QVariant &value) const
         return value.toString();
     case FieldKind::Flag: {
         if (value.metaType().id() == QMetaType::Bool)
-            return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+            return flagText(value.toBool());
         return value.toString();
     }
     case FieldKind::Integer: {
@@ -729,7 +730,7 @@ QVariant CachedDataSet::data(const QModelIndex &index, int role) const
         return v;
     case Qt::CheckStateRole:
         if (f.kind == FieldKind::Flag)
-            return v.toString().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked;
+            return isFlagOn(v) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (f.isNumeric())
@@ -766,7 +767,7 @@ bool CachedDataSet::setData(const QModelIndex &index, const QVariant &value, int
     try {
         if (role == Qt::CheckStateRole && f.kind == FieldKind::Flag) {
             const bool on = value.toInt() == Qt::Checked;
-            setValue(index.row(), index.column(), on ? QStringLiteral("T") : QStringLiteral("F"));
+            setValue(index.row(), index.column(), flagText(on));
             return true;
         }
         if (role != Qt::EditRole)
