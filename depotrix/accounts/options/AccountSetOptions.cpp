@@ -108,7 +108,7 @@ AccountSetOptions::AccountSetOptions(MessageSink &messages) : m_messages(message
     m_decimals.addField({.name = QStringLiteral("XM"), .label = QStringLiteral("项目"), .readOnly = true});
     const int places = m_decimals.addField(
         {.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
-         .tag = TagOwnTextCheck, .editableTitle = true});
+         .tag = FieldTag::OwnTextCheck, .editableTitle = true});
     m_decimals.setTextHandler(places, [this](const QString &text) {
         return decimalsEntry(text, QStringLiteral("保留小数位位数"), m_messages);
     });

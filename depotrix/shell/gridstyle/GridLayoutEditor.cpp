@@ -56,7 +56,7 @@ void GridLayoutEditor::open()
     if (m_rows.rowCount() == 0) {
         for (int c = 0; c < columns; ++c) {
             const DataField &f = grid->field(c);
-            if (f.tag == TagNotInLayout)
+            if (f.tag == FieldTag::NotInLayout)
                 continue;
             const int row = m_rows.appendRow();
             m_rows.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
