@@ -76,6 +76,31 @@ QString SqlDialect::holdsValue(const QString &column, ColumnKind kind) const
     return column + QStringLiteral(" = ?");
 }
 
+QString SqlDialect::storedNumber(const QString &expression, int places) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("round(%1, %2)").arg(expression).arg(places) : expression;
+}
+
+QString SqlDialect::summand(const QString &column, int scale) const
+{
+    if (!sumsInScaledUnits())
+        return column;
+    qint64 units = 1;
+    for (int i = 0; i < scale; ++i)
+        units *= 10;
+    return QStringLiteral("(%1 * %2)::int8").arg(column).arg(units);
+}
+
+QString SqlDialect::lockForUpdate() const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString SqlDialect::lockAgainstDelete() const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString();
+}
+
 QString SqlDialect::likeExpression(const QString &column) const
 {
     // SQLite's LIKE already ignores ASCII case; on PostgreSQL citext columns do, and ILIKE covers

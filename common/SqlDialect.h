@@ -27,6 +27,27 @@ public:
     // is "IS NULL"): text with its letter case, a number as the exact decimal that was read (SQLite
     // keeps REAL, read back rounded to six places), a date-time to the second. `column` is quoted.
     QString holdsValue(const QString &column, ColumnKind kind) const;
+    // `expression` as it is to be stored in a number column of `places` decimals. SQLite keeps the
+    // column as binary floating point: rounding there stores what a bound exact number would, so
+    // repeated increments leave no drift behind; PostgreSQL's numeric column rounds by itself.
+    QString storedNumber(const QString &expression, int places) const;
+    // Sums of a number column in whole units of its scale ("(KCSL * 10000)::int8"): PostgreSQL adds
+    // whole numbers far faster than numerics, exactly, as the column holds no finer digits; a sum of
+    // them reads back as a count of units. SQLite sums the column as stored.
+    bool sumsInScaledUnits() const { return m_engine == Engine::PostgreSQL; }
+    QString summand(const QString &column, int scale) const;
+    // What a SELECT appends to lock the rows it reads until the commit, for an update to come
+    // (" FOR UPDATE") or against a delete (" FOR KEY SHARE"). Empty on SQLite, whose write
+    // transaction (BEGIN IMMEDIATE) holds the whole file already.
+    QString lockForUpdate() const;
+    QString lockAgainstDelete() const;
+    // Whether a query read once, front to back, is best set forward-only. SQLite's driver then keeps
+    // only the current row instead of a copy of every row read so far; PostgreSQL's would hand such a
+    // query over row by row, each row a result of its own, which costs far more than one result.
+    bool readsForwardOnly() const { return m_engine == Engine::SQLite; }
+    // Whether date-times come back as text (SQLite stores them as "yyyy-MM-dd HH:mm:ss"), so a column
+    // of a result can only be told a date-time by its values.
+    bool keepsDateTimesAsText() const { return m_engine == Engine::SQLite; }
     // Case-insensitive LIKE with '\' as the escape character, e.g. "BM LIKE ? ESCAPE '\'".
     QString likeExpression(const QString &column) const;
     // "INSERT INTO table (columns) VALUES (?, ...)" that does nothing when a row with the same key

@@ -5,7 +5,7 @@
 QSqlQuery forwardQuery(Database &db, const SqlStatement &statement)
 {
     QSqlQuery query = db.prepare(statement.sql);
-    query.setForwardOnly(db.engine() == Engine::SQLite);
+    query.setForwardOnly(db.dialect().readsForwardOnly());
     db.execPrepared(query, statement.params);
     return query;
 }

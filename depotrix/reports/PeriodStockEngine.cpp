@@ -28,21 +28,6 @@ constexpr std::int64_t unitsPerWhole(int scale)
     return units;
 }
 
-// PostgreSQL adds whole numbers far faster than numerics (and keeps far smaller sums per goods), so
-// there a column is summed in units of its scale, exactly, as it holds no finer digits, and scaled
-// back when read. SQLite sums the column as stored.
-bool sumsInUnits(const Database &db)
-{
-    return db.engine() == Engine::PostgreSQL;
-}
-
-QString summand(const Database &db, const char *column, int scale)
-{
-    if (!sumsInUnits(db))
-        return QString::fromLatin1(column);
-    return QStringLiteral("(%1 * %2)::int8").arg(QLatin1String(column)).arg(unitsPerWhole(scale));
-}
-
 // Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
 const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
 
@@ -187,8 +172,8 @@ private:
     SqlStatement sumsStatement() const
     {
         QString sql = QStringLiteral("select T.*, case when S.BM is null then 0 else 1 end, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
-        const QString quantity = summand(m_db, "SL", kQuantityScale);
-        const QString amount = summand(m_db, "JE", kAmountScale);
+        const QString quantity = m_db.dialect().summand(QStringLiteral("SL"), kQuantityScale);
+        const QString amount = m_db.dialect().summand(QStringLiteral("JE"), kAmountScale);
         for (const int tag : m_tags) {
             if (sumsQuantities(tag))
                 sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(quantity).arg(tag);
@@ -208,7 +193,7 @@ private:
 
     void read(const GoodsVisitor &visit)
     {
-        const bool inUnits = sumsInUnits(m_db);
+        const bool inUnits = m_db.dialect().sumsInScaledUnits();
         QSqlQuery query = forwardQuery(m_db, sumsStatement());
         GoodsPeriodStock row;
         while (query.next()) {

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/StoredFlag.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,11 +15,6 @@ namespace {
 
 const QString kText = QStringLiteral("字符型");
 const QString kNumber = QStringLiteral("数值型");
-
-bool flagValue(const QString &text)
-{
-    return !text.isEmpty() && QStringLiteral("TtYy1").contains(text.front());
-}
 
 // Writes the values into the one row of a table without a key, adding the row when there is none.
 // `stored`: the row's values as read (empty: there was no row); the row must still hold them, so a
@@ -112,7 +108,7 @@ AccountSetOptions::AccountSetOptions(MessageSink &messages) : m_messages(message
     m_decimals.addField({.name = QStringLiteral("XM"), .label = QStringLiteral("项目"), .readOnly = true});
     const int places = m_decimals.addField(
         {.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
-         .tag = TagOwnTextCheck, .editableTitle = true});
+         .tag = FieldTag::OwnTextCheck, .editableTitle = true});
     m_decimals.setTextHandler(places, [this](const QString &text) {
         return decimalsEntry(text, QStringLiteral("保留小数位位数"), m_messages);
     });
@@ -163,7 +159,7 @@ void AccountSetOptions::load(Database &db)
         general.shortName = m_storedSystem[1].toString();
         general.address = m_storedSystem[2].toString();
         general.phone = m_storedSystem[3].toString();
-        general.allowNegativeStock = flagValue(m_storedSystem[4].toString());
+        general.allowNegativeStock = isFlagOn(m_storedSystem[4]);
         general.goodsWord = m_storedSystem[5].toString();
     }
     QSqlQuery captions = db.exec(QStringLiteral("SELECT %1 FROM GG_SX").arg(kCaptionColumns.join(QStringLiteral(", "))));
@@ -206,7 +202,7 @@ void AccountSetOptions::save(Database &db)
     if (!problem.isEmpty())
         throw DbError(problem);
     const QVariantList system{general.fullName, general.shortName, general.address, general.phone,
-                              general.allowNegativeStock ? QStringLiteral("T") : QStringLiteral("F"), general.goodsWord};
+                              flagText(general.allowNegativeStock), general.goodsWord};
     const QVariantList captions(general.attributeCaptions.begin(), general.attributeCaptions.end());
     CachedDataSet::applyAll(db, {&m_decimals, &m_userFields}, [&] {
         writeSingleRow(db, QStringLiteral("GG_XTBL"), kSystemColumns, system, m_storedSystem);

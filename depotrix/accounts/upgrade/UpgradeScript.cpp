@@ -56,14 +56,6 @@ int createMissingTables(Database &db)
     return changes;
 }
 
-bool indexExists(Database &db, const QString &name)
-{
-    if (db.engine() == Engine::SQLite)
-        return db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), {name}).isValid();
-    return db.scalar(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = lower(?)"),
-                     {name}).isValid();
-}
-
 int createMissingIndexes(Database &db)
 {
     static const QRegularExpression shape(QStringLiteral("^create index (\\w+) on (\\w+)\\((\\w+)\\)$"),
@@ -71,7 +63,7 @@ int createMissingIndexes(Database &db)
     int changes = 0;
     for (const QString &statement : CatalogueDdl::indexStatements()) {
         const QRegularExpressionMatch m = shape.match(statement);
-        if (!m.hasMatch() || indexExists(db, m.captured(1)) || !db.columnExists(m.captured(2), m.captured(3)))
+        if (!m.hasMatch() || db.indexExists(m.captured(1)) || !db.columnExists(m.captured(2), m.captured(3)))
             continue;  // tables of other editions are not in every account set
         runStatement(db, statement);
         ++changes;

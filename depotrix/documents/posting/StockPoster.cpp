@@ -52,12 +52,9 @@ QString keyText(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// SQLite keeps the columns as binary floating point: rounding each sum to the column's scale stores
-// the same value a bound exact number would, so repeated increments leave no drift behind.
 QString incremented(const Database &db, const QString &column, int places)
 {
-    const QString sum = QStringLiteral("KC_KCDTB.%1 + excluded.%1").arg(column);
-    return db.engine() == Engine::SQLite ? QStringLiteral("round(%1, %2)").arg(sum).arg(places) : sum;
+    return db.dialect().storedNumber(QStringLiteral("KC_KCDTB.%1 + excluded.%1").arg(column), places);
 }
 
 // Creates the missing rows and locks every row, in key order (the map's), reading what they hold; a
@@ -115,7 +112,7 @@ QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, con
     for (const StockMove &move : moves)
         named.try_emplace(foldedKeyText(keyText(move.goods)), &move);
     constexpr qsizetype kCodesPerQuery = 500;
-    const QString lock = db.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString();
+    const QString lock = db.dialect().lockAgainstDelete();
     QStringList codes;
     for (const auto &[folded, move] : named)
         codes << keyText(move->goods);

@@ -14,6 +14,7 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QSqlQuery>
 #include <QVarLengthArray>
@@ -76,12 +77,6 @@ DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &m
     captionLineFields(m_lines);
 }
 
-bool DocumentSession::isAuditedFlag(const QString &sh)
-{
-    const QString flag = sh.trimmed();
-    return flag.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0 || flag.compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0;
-}
-
 // ---- opening and lifecycle
 
 DocumentSession::OpenOutcome DocumentSession::refuse()
@@ -105,7 +100,7 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
             && lacksOtherRight(m_db, m_login, QStringLiteral("SEE_ALL_DJ"), m_messages))
             return refuse();
         m_number = number;
-        m_state = isAuditedFlag(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+        m_state = isFlagOn(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
         m_shownDate = m_header.value(0, field("RQ")).toDateTime().date();
         if (lacksWarehouseRightFor({}))
             return refuse();
@@ -171,7 +166,7 @@ void DocumentSession::reload()
         closeDocument();
         return;
     }
-    m_state = isAuditedFlag(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+    m_state = isFlagOn(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
     if (m_lines.rowCount() > 0)
         calculate();
 }

@@ -157,8 +157,6 @@ public:
     // also need an auditor).
     bool commandEnabled(int command) const;
 
-    static bool isAuditedFlag(const QString &sh);
-
 private:
     class Line;
     OpenOutcome refuse();

@@ -86,7 +86,7 @@ const SourceKind kRequest{"SGD_MX", "申购数量"};
 
 QList<SourceLine> readAndLockSourceLines(Database &db, const SourceKind &kind, const QString &sourceId)
 {
-    const QString lock = db.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString lock = db.dialect().lockForUpdate();
     QSqlQuery query = db.exec(QStringLiteral("SELECT XH, SPBM, YDSL, WDSL FROM %1 WHERE ID = ? ORDER BY XH")
                                   .arg(QString::fromLatin1(kind.lineTable))
                                   + lock,

@@ -9,6 +9,7 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QSqlQuery>
 
@@ -25,19 +26,6 @@ QString field(const char *name)
 QVariant optionalValue(const std::optional<Decimal> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-bool isFlagOn(QStringView flag)
-{
-    return flag.trimmed().compare(u"T", Qt::CaseInsensitive) == 0;
-}
-
-// A held flag read without copying it, as the totals ask for every line.
-bool isHeldFlagOn(const QVariant &flag)
-{
-    if (flag.metaType() == QMetaType::fromType<QString>())
-        return isFlagOn(QStringView(*static_cast<const QString *>(flag.constData())));
-    return isFlagOn(flag.toString());
 }
 
 bool costedByBatch(const CachedDataSet &lines, int row)
@@ -83,7 +71,7 @@ std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, con
         return true;
     }
     if (name == u"FLAG") {
-        lines.setValue(row, field("FLAG"), isFlagOn(text) ? QStringLiteral("T") : QStringLiteral("F"));
+        lines.setValue(row, field("FLAG"), flagText(isFlagOn(text)));
         session.calculate();
         return true;
     }
@@ -183,7 +171,7 @@ bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
     if (m_flagField < 0 || m_flagField >= lines.fieldCount()
         || lines.field(m_flagField).name.compare(QLatin1String("FLAG"), Qt::CaseInsensitive) != 0)
         m_flagField = lines.fieldIndex(field("FLAG"));
-    return isHeldFlagOn(lines.valueAt(row, m_flagField));
+    return isFlagOn(lines.valueAt(row, m_flagField));
 }
 
 std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineCheckPurpose purpose)

@@ -10,6 +10,7 @@
 
 #include "common/Guarded.h"
 #include "common/IniFile.h"
+#include "common/StoredFlag.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -156,7 +157,7 @@ void OrderForm::showOrderHeader()
             m_deliveryDate->setDate(date.date());
         m_deliveryDate->setEnabled(open && !s.isAudited());
     }
-    m_terminated->setChecked(open && DocumentSession::isAuditedFlag(s.header().text(0, QStringLiteral("ZZ"))));
+    m_terminated->setChecked(open && isFlagOn(s.header().text(0, QStringLiteral("ZZ"))));
     m_terminated->setEnabled(open);
     m_showingHeader = false;
 }

@@ -7,19 +7,13 @@
 
 #include "common/AccountSetRegistry.h"
 #include "common/ProgramFolder.h"
+#include "common/StoredFlag.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSqlQuery>
 
 namespace {
-
-// "T"/"F" flags as the old field access read them: a leading T, Y or 1 is true.
-bool flagValue(const QVariant &value)
-{
-    const QString text = value.toString().trimmed();
-    return !text.isEmpty() && QStringLiteral("TtYy1").contains(text.front());
-}
 
 void resetAccountSetOptions(LoginState &state)
 {
@@ -131,7 +125,7 @@ OptionsResult DataModule::loadSystemOptions()
                                  QStringLiteral("升级提示"), MsgIcon::Warning, MsgOk, MsgOk});
                 m_launcher.startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_programFolder});
             } else {
-                m_state.allowNegativeStock = flagValue(system.value(QStringLiteral("ALLOW_FKC")));
+                m_state.allowNegativeStock = isFlagOn(system.value(QStringLiteral("ALLOW_FKC")));
                 const QString goodsWord = system.value(QStringLiteral("GOODS_NAME")).toString();
                 if (!goodsWord.isEmpty())
                     m_state.goodsWord = goodsWord;

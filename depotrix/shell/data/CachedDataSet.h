@@ -1,13 +1,19 @@
 #pragma once
 
+#include "depotrix/shell/data/DataField.h"
+#include "depotrix/shell/data/FieldInputCheck.h"
+#include "depotrix/shell/data/FieldSchema.h"
+#include "depotrix/shell/data/FieldValues.h"
+#include "depotrix/shell/data/RowChanges.h"
+#include "depotrix/shell/data/RowStore.h"
 #include "depotrix/shell/data/RowWriter.h"
 
 #include "common/Decimal.h"
 
 #include <QAbstractTableModel>
-#include <QSqlQuery>
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,42 +25,6 @@
 class Database;
 class MessageSink;
 
-// What a field holds. Values are kept as: Text/Flag QString ("T"/"F" for Flag), Integer qlonglong,
-// Number Decimal, DateTime QDateTime, Blob QByteArray; a null value is an invalid QVariant.
-enum class FieldKind { Text, Integer, Number, DateTime, Flag, Blob };
-
-enum class RowState { Unchanged, Inserted, Modified };
-
-// What a form marks a field as. Unscoped, so code that copies it into a plain number still compiles.
-enum FieldTag : int {
-    NoTag = 0,
-    TagNotInLayout = 1,    // no row in the operator's grid layout (a row number, say)
-    TagOwnTextCheck = 9,   // the form checks typed numbers itself; no decimal-text check
-    TagGoodsCode = 77,     // captioned "<goods word>编码" like SPBM
-    TagGoodsBarcode = 88,  // "<goods word>条码" like SPTM
-    TagGoodsName = 99,     // "<goods word>名称" like SPMC
-};
-
-// One field of a dataset, and at the same time the description of the grid column that shows it.
-struct DataField {
-    QString name;               // column name in the query; matched without regard to case
-    FieldKind kind = FieldKind::Text;
-    QString label;              // title; "A|B" gives a two-row title; empty = name
-    bool visible = true;
-    FieldTag tag = NoTag;
-    int size = 0;               // Text: length in characters; Number: decimals
-    int precision = 0;          // Number: total digits
-    QString displayFormat;      // Number: "0.00" (decimals = zeros after the point); DateTime: a Qt date format
-    int displayWidth = 0;       // pixels; 0 = the grid decides
-    bool editableTitle = false; // blue title: a column the user is meant to edit
-    bool readOnly = false;
-    bool stored = true;         // false: shown and edited in memory, never written (lookup, computed)
-    bool concealed = false;     // never shown, whatever a layout says (see CachedDataSet::concealField)
-
-    QString caption() const { return label.isEmpty() ? name : label; }
-    bool isNumeric() const { return kind == FieldKind::Number || kind == FieldKind::Integer; }
-};
-
 // Rows of one query held in memory and edited there, the way every editing form works: rows carry a
 // state (unchanged, inserted, modified; deleted rows wait in a list of their own), and apply() writes
 // all of it to the update table in one transaction. Rows added with appendTransientRow() are shown
@@ -62,6 +32,11 @@ struct DataField {
 //
 // It is also the Qt model of the grid: one column per field, in field order. Display texts follow each
 // field's display format; Flag fields show a check box.
+//
+// The model is the front of pieces that each do one job: FieldSchema (the fields, and those a query
+// brings), RowStore (the rows and their states), FieldValues (converting and showing values),
+// fitsField (what a typed value must fit), sortedRowOrder (the client-side sort) and writeRowChanges
+// (the save, through RowWriter).
 //
 // Typical use:
 //     CachedDataSet ds;
@@ -78,8 +53,8 @@ public:
     // ---- fields
     // Adds a field; load() keeps the kind and presentation of fields added before it. Returns its index.
     int addField(const DataField &field);
-    int fieldCount() const { return int(m_fields.size()); }
-    int fieldIndex(const QString &name) const;  // -1 when missing
+    int fieldCount() const { return m_fields.count(); }
+    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); }  // -1 when missing
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     const DataField &field(int index) const { return m_fields.at(index); }
     const DataField &field(const QString &name) const;  // throws std::out_of_range when missing
@@ -132,7 +107,7 @@ public:
     // "[caption]的值[value]超出允许范围！" told through `messages` (silently without one).
     void setMessageSink(MessageSink *messages) { m_messages = messages; }
     // Whether a value of the field's kind passes that check (code that fills rows from outside data).
-    bool fitsField(int field, const QVariant &value) const;
+    bool fitsField(int field, const QVariant &value) const { return ::fitsField(m_fields.at(field), value); }
     // Returns to the values last loaded or applied.
     void cancelUpdates();
     // Disables editing in the grid (reports, look-ups).
@@ -140,7 +115,7 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // ---- rows
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_rows.count(); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
     // The held value itself, not a copy, for walks that read many rows (valid until the rows change).
@@ -189,38 +164,17 @@ signals:
     void fieldsChanged();
 
 private:
-    struct Row {
-        QVector<QVariant> values;
-        QVector<QVariant> original;  // as loaded or last applied
-        RowState state = RowState::Unchanged;
-        bool transient = false;
-    };
+    QVariant converted(int field, const QVariant &value) const { return FieldValues::converted(m_fields.at(field), value); }
+    bool holdsOwnKinds(const QVariantList &values) const;  // converted() would give every value back
+    QVector<QVariant> convertedRow(const QVariantList &values) const;
+    void writePending(Database &db) const { writeRowChanges(db, m_fields, m_rows, m_target); }
 
-    QVariant normalized(int field, const QVariant &value) const;
-    bool isNormalized(const QVariantList &values) const;  // normalized() would give every value back
-    void adoptColumnLayout(int field, const QString &table);
-    void writePending(Database &db) const;
-    void markApplied();
-    QVector<QVariant> nullValues() const;
-    void writeRow(RowWriter &writer, const Row &row, bool insert) const;
-    // The key, the required fields and `fields`, with the row's loaded values.
-    QList<RowWriter::Held> heldValues(const Row &row, const QList<int> &fields) const;
-    QList<int> tableFields() const;
-
-    QVector<DataField> m_fields;
+    FieldSchema m_fields;
+    RowStore m_rows;
+    SaveTarget m_target;
     QHash<int, RowTextHandler> m_textHandlers;
     MessageSink *m_messages = nullptr;
-    QVector<Row> m_rows;
-    QVector<Row> m_deleted;
-    QString m_table;
-    QStringList m_keyFields;
-    QStringList m_requiredUnchanged;
     bool m_readOnly = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
-
-// Shared helpers for formatted numbers: "0.000" has 3 decimals; a format without a point none;
-// an empty format shows the exact value.
-int decimalsOfFormat(const QString &format);
-QString formatDecimal(const Decimal &value, const QString &format);

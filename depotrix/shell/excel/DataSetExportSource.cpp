@@ -9,7 +9,7 @@ QList<ExportField> DataSetExportSource::fields() const
         const DataField &f = m_dataSet.field(i);
         ExportField e;
         e.label = f.caption().replace(u'|', u' ');
-        e.showsTimeOfDay = f.tag != NoTag;
+        e.showsTimeOfDay = f.exportsTimeOfDay;
         e.visible = f.visible && !f.concealed;
         switch (f.kind) {
         case FieldKind::Integer:
@@ -19,8 +19,8 @@ QList<ExportField> DataSetExportSource::fields() const
             e.kind = ExportFieldKind::Float;
             break;
         case FieldKind::DateTime:
-            // The field's Tag, not the grid's display format, decides whether the time of day is
-            // exported: grid styles show every date-time as a date.
+            // The field, not the grid's display format, decides whether the time of day is exported:
+            // grid styles show every date-time as a date.
             e.kind = ExportFieldKind::DateTime;
             break;
         default:

@@ -30,8 +30,8 @@ private:
 QString costFieldList(const QString &extra = {});
 bool isCostField(const QString &fieldName, const QString &extra = {});
 
-// The goods term and attribute captions: SPBM or TagGoodsCode "<goods word>编码", SPTM or
-// TagGoodsBarcode "…条码", SPMC or TagGoodsName "…名称", SX01..SX04 the attribute captions.
+// The goods term and attribute captions: SPBM or FieldTag::GoodsCode "<goods word>编码", SPTM or
+// FieldTag::GoodsBarcode "…条码", SPMC or FieldTag::GoodsName "…名称", SX01..SX04 the attribute captions.
 void applyFieldLabel(DataField &field, const LoginState &state);
 
 // Captions and decimal formats of every field; a listed numeric field also takes the decimals as its

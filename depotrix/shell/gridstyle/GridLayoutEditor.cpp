@@ -6,17 +6,13 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 namespace {
 
 const QString kRight = QStringLiteral("SetupBL");
-
-bool isTrue(const QString &flag)
-{
-    return flag.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -60,7 +56,7 @@ void GridLayoutEditor::open()
     if (m_rows.rowCount() == 0) {
         for (int c = 0; c < columns; ++c) {
             const DataField &f = grid->field(c);
-            if (f.tag == TagNotInLayout)
+            if (f.tag == FieldTag::NotInLayout)
                 continue;
             const int row = m_rows.appendRow();
             m_rows.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
@@ -109,7 +105,7 @@ bool GridLayoutEditor::isLockedHidden(int row) const
 void GridLayoutEditor::keepCostRowsHidden(int first, int last)
 {
     for (int row = qMax(0, first); row <= last && row < m_rows.rowCount(); ++row)
-        if (isLockedHidden(row) && isTrue(m_rows.text(row, QStringLiteral("AllowDisplay"))))
+        if (isLockedHidden(row) && isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay"))))
             m_rows.setValue(row, QStringLiteral("AllowDisplay"), QStringLiteral("F"));
 }
 
@@ -151,7 +147,7 @@ bool GridLayoutEditor::close(MessageSink &messages)
 {
     int shown = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        if (isTrue(m_rows.text(row, QStringLiteral("AllowDisplay"))))
+        if (isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay"))))
             ++shown;
     const int locked = lockedColumns();
     if (m_rows.rowCount() > 0 && locked >= shown) {
@@ -180,7 +176,7 @@ void GridLayoutEditor::applyToGrid(bool withLayout)
             const int width = m_rows.value(row, QStringLiteral("DisplayWidth")).toInt();
             if (width > 0)
                 m_grid.setColumnWidth(c, width);
-            f.visible = isTrue(m_rows.text(row, QStringLiteral("AllowDisplay")));
+            f.visible = isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay")));
         }
         grid->updateField(c, f);
     }

@@ -17,7 +17,7 @@ public:
     GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra = {});
 
     // Loads the stored rows; an operator without rows gets one per column that is not kept out of
-    // the layout (TagNotInLayout), as the grid shows it now. Stored rows take the columns' current widths.
+    // the layout (FieldTag::NotInLayout), as the grid shows it now. Stored rows take the columns' current widths.
     void open();
 
     CachedDataSet &rows() { return m_rows; }

@@ -1,6 +1,7 @@
 #include "depotrix/shell/gridstyle/GridLayoutStore.h"
 
 #include "common/Database.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 namespace GridLayoutStore {
@@ -20,7 +21,7 @@ QHash<int, StoredColumn> storedColumns(Database &db, const QString &userCode, co
                           {userCode, key});
     while (q.next())
         columns.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                            q.value(3).toString().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0});
+                                            isFlagOn(q.value(3))});
     return columns;
 }
 

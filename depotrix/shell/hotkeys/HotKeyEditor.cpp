@@ -4,19 +4,11 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include <algorithm>
-
-namespace {
-
-bool isTrue(const QString &flag)
-{
-    return flag.compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 HotKeyEditor::HotKeyEditor(Database &db, const LoginState &state) : m_db(db), m_state(state)
 {
@@ -150,9 +142,9 @@ void HotKeyEditor::setModifiers(int row, bool ctrl, bool alt, bool shift)
 void HotKeyEditor::recompute(int row)
 {
     m_recomputing = true;
-    const bool ctrl = isTrue(m_rows.text(row, QStringLiteral("CTRL")));
-    const bool alt = isTrue(m_rows.text(row, QStringLiteral("ALT")));
-    const bool shift = isTrue(m_rows.text(row, QStringLiteral("SHIFT")));
+    const bool ctrl = isFlagOn(m_rows.text(row, QStringLiteral("CTRL")));
+    const bool alt = isFlagOn(m_rows.text(row, QStringLiteral("ALT")));
+    const bool shift = isFlagOn(m_rows.text(row, QStringLiteral("SHIFT")));
     m_rows.setValue(row, QStringLiteral("MOD_VALUE"), (ctrl ? 2 : 0) + (alt ? 1 : 0) + (shift ? 4 : 0));
     const QVariant key = m_rows.value(row, QStringLiteral("KEY_VALUE"));
     if (!key.isValid()) {

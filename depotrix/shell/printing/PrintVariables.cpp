@@ -60,8 +60,7 @@ QString checkedColumn(Database &db, const QString &table, const QString &field)
             continue;
         if (!db.columnExists(table, column))
             return {};
-        // Columns are created unquoted, so PostgreSQL holds them in lower case.
-        return db.dialect().quoteIdentifier(db.engine() == Engine::PostgreSQL ? column.toLower() : column);
+        return db.dialect().quoteIdentifier(column);
     }
     return {};
 }

@@ -27,9 +27,9 @@ protected:
         ds.addField({.name = QStringLiteral("JE"), .kind = FieldKind::Number, .label = QStringLiteral("金额")});
         ds.addField({.name = QStringLiteral("ZJE"), .kind = FieldKind::Number, .label = QStringLiteral("总金额")});
         ds.addField({.name = QStringLiteral("SX01")});
-        ds.addField({.name = QStringLiteral("TM"), .tag = TagGoodsBarcode});
-        ds.addField({.name = QStringLiteral("BH"), .tag = TagGoodsCode});
-        ds.addField({.name = QStringLiteral("PM"), .tag = TagGoodsName});
+        ds.addField({.name = QStringLiteral("TM"), .tag = FieldTag::GoodsBarcode});
+        ds.addField({.name = QStringLiteral("BH"), .tag = FieldTag::GoodsCode});
+        ds.addField({.name = QStringLiteral("PM"), .tag = FieldTag::GoodsName});
     }
 
     int col(const char *name) { return ds.fieldIndex(QString::fromLatin1(name)); }

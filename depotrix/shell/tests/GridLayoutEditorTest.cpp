@@ -49,14 +49,14 @@ protected:
 
         // Column 0 (the row number) is kept out of the layout.
         ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"),
-                     .tag = TagNotInLayout});
+                     .tag = FieldTag::NotInLayout});
         ds.addField({.name = QStringLiteral("SPBM")});
         ds.addField({.name = QStringLiteral("SPMC")});
         ds.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量")});
         ds.addField({.name = QStringLiteral("DJ"), .kind = FieldKind::Number, .label = QStringLiteral("单价")});
         ds.addField({.name = QStringLiteral("JE"), .kind = FieldKind::Number, .label = QStringLiteral("金额")});
         ds.addField({.name = QStringLiteral("SX01")});
-        ds.addField({.name = QStringLiteral("TM"), .tag = TagGoodsBarcode});
+        ds.addField({.name = QStringLiteral("TM"), .tag = FieldTag::GoodsBarcode});
         columns.setFrozenColumnCount(1);
         for (int c = 0; c < ds.fieldCount(); ++c)
             columns.setColumnWidth(c, 70);

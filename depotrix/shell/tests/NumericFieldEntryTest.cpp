@@ -12,9 +12,9 @@ TEST(checkTypedDecimals, TypedTextOfUntaggedAndNotInLayoutDecimalFieldsIsChecked
 {
     CachedDataSet lines;
     lines.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量"), .size = 2, .precision = 12});
-    lines.addField({.name = QStringLiteral("JS"), .kind = FieldKind::Number, .label = QStringLiteral("件数"), .tag = TagOwnTextCheck, .size = 2, .precision = 12});
+    lines.addField({.name = QStringLiteral("JS"), .kind = FieldKind::Number, .label = QStringLiteral("件数"), .tag = FieldTag::OwnTextCheck, .size = 2, .precision = 12});
     lines.addField({.name = QStringLiteral("SPMC"), .kind = FieldKind::Text, .size = 40});
-    lines.addField({.name = QStringLiteral("HJ"), .kind = FieldKind::Number, .tag = TagNotInLayout, .size = 2, .precision = 12});
+    lines.addField({.name = QStringLiteral("HJ"), .kind = FieldKind::Number, .tag = FieldTag::NotInLayout, .size = 2, .precision = 12});
     lines.appendRow();
     RecordingMessageSink messages;
     checkTypedDecimals(lines, messages);
@@ -33,7 +33,7 @@ TEST(checkTypedDecimals, TypedTextOfUntaggedAndNotInLayoutDecimalFieldsIsChecked
     EXPECT_FALSE(lines.setData(lines.index(0, 3), QStringLiteral("1x")));
     EXPECT_EQ(messages.messages.size(), 3);
 
-    // TagOwnTextCheck keeps its own handling; text fields are not numbers.
+    // FieldTag::OwnTextCheck keeps its own handling; text fields are not numbers.
     EXPECT_FALSE(lines.setData(lines.index(0, 1), QStringLiteral("abc")));
     EXPECT_EQ(messages.messages.size(), 3);
     EXPECT_TRUE(lines.setData(lines.index(0, 2), QStringLiteral("螺丝")));

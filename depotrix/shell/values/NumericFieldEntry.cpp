@@ -9,7 +9,7 @@ void checkTypedDecimals(CachedDataSet &dataset, MessageSink &messages)
 {
     for (int f = 0; f < dataset.fieldCount(); ++f) {
         const DataField &field = dataset.field(f);
-        if (field.kind != FieldKind::Number || (field.tag != NoTag && field.tag != TagNotInLayout))
+        if (field.kind != FieldKind::Number || field.tag == FieldTag::OwnTextCheck)
             continue;
         // Scale and caption are read when the text comes: the account set's decimals and the
         // operator's captions may be applied to the field after it was hooked.

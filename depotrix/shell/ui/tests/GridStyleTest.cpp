@@ -38,7 +38,7 @@ protected:
 
         // Column 0 (the row number) is kept out of the layout.
         ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"),
-                     .tag = TagNotInLayout});
+                     .tag = FieldTag::NotInLayout});
         ds.addField({.name = QStringLiteral("SPBM")});
         ds.addField({.name = QStringLiteral("SPMC")});
         ds.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量")});
@@ -47,7 +47,7 @@ protected:
         ds.addField({.name = QStringLiteral("KCJE"), .kind = FieldKind::Number, .label = QStringLiteral("库存金额")});
         ds.addField({.name = QStringLiteral("ZJE"), .kind = FieldKind::Number, .label = QStringLiteral("总金额")});
         ds.addField({.name = QStringLiteral("SX01")});
-        ds.addField({.name = QStringLiteral("TM"), .tag = TagGoodsBarcode});
+        ds.addField({.name = QStringLiteral("TM"), .tag = FieldTag::GoodsBarcode});
         ds.addField({.name = QStringLiteral("RQ"), .kind = FieldKind::DateTime});
         grid.setDataSet(&ds);
         grid.setFrozenColumnCount(1);
@@ -116,7 +116,7 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
 TEST_P(GridStyleTest, ExportedDateTimesKeepTheTimeOfDayTheirTagAsksFor)
 {
     ds.addField({.name = QStringLiteral("ZDSJ"), .kind = FieldKind::DateTime, .label = QStringLiteral("制单时间"),
-                 .tag = TagNotInLayout});
+                 .tag = FieldTag::NotInLayout, .exportsTimeOfDay = true});
     const QDateTime stamp(QDate(2026, 3, 1), QTime(14, 5, 9));
     const int row = ds.appendRow();
     ds.setValue(row, QStringLiteral("RQ"), stamp);

@@ -1,0 +1,36 @@
+#include "depotrix/shell/data/FieldInputCheck.h"
+
+#include "depotrix/shell/data/FieldValues.h"
+
+#include <limits>
+
+bool fitsField(const DataField &field, const QVariant &value)
+{
+    if (FieldValues::isNull(value))
+        return true;
+    switch (field.kind) {
+    case FieldKind::Text:
+        // Counted in characters, as the databases count them.
+        return field.size <= 0 || value.toString().toUcs4().size() <= field.size;
+    case FieldKind::Number: {
+        if (field.precision <= 0)
+            return true;
+        const QString whole = value.value<Decimal>().abs().truncatedTo(0).toString();
+        const int wholeDigits = whole == u"0" ? 0 : int(whole.size());
+        return wholeDigits <= field.precision - field.size;
+    }
+    case FieldKind::Integer: {
+        // Integer columns are 32 bits on PostgreSQL; SQLite would take more, so both refuse alike.
+        const qlonglong n = value.toLongLong();
+        return !field.stored || (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max());
+    }
+    default:
+        return true;
+    }
+}
+
+QString outOfRangeMessage(const DataField &field, const QVariant &typed)
+{
+    const QString text = typed.metaType() == QMetaType::fromType<Decimal>() ? typed.value<Decimal>().toString() : typed.toString();
+    return QStringLiteral("[%1]的值[%2]超出允许范围！").arg(field.caption(), text);
+}

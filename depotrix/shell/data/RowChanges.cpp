@@ -1,0 +1,126 @@
+#include "depotrix/shell/data/RowChanges.h"
+
+#include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/FieldValues.h"
+#include "depotrix/shell/data/RowWriter.h"
+
+#include "common/DbError.h"
+#include "common/SqlValues.h"
+
+
+namespace {
+
+ColumnKind columnKindOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Integer:
+        return ColumnKind::Integer;
+    case FieldKind::Number:
+        return ColumnKind::Number;
+    case FieldKind::DateTime:
+        return ColumnKind::DateTime;
+    case FieldKind::Blob:
+        return ColumnKind::Blob;
+    case FieldKind::Text:
+    case FieldKind::Flag:
+        break;
+    }
+    return ColumnKind::Text;
+}
+
+// Only fields the catalogue knows as the table's columns: a query may add joined or computed ones.
+QList<int> tableFields(const FieldSchema &fields, const QString &tableName)
+{
+    QList<int> found;
+    const CatalogueTable *table = TableCatalogue::shipped().table(tableName);
+    for (int f = 0; table && f < fields.count(); ++f)
+        if (fields.at(f).stored && table->column(fields.at(f).name))
+            found << f;
+    return found;
+}
+
+class ChangeWriter {
+public:
+    ChangeWriter(Database &db, const FieldSchema &fields, const SaveTarget &target)
+        : m_writer(db, target.table), m_fields(fields), m_target(target)
+    {
+    }
+
+    void remove(const RowStore::Row &row, const QList<int> &columns) { m_writer.remove(heldValues(row, columns)); }
+
+    void write(const RowStore::Row &row, bool insert)
+    {
+        QStringList columns;
+        QVariantList values;
+        QList<int> changed;
+        for (int f = 0; f < m_fields.count(); ++f) {
+            if (!m_fields.at(f).stored)
+                continue;
+            if (insert ? FieldValues::isNull(row.values[f]) : FieldValues::same(row.values[f], row.original[f]))
+                continue;
+            columns << m_fields.at(f).name;
+            values << toBindValue(row.values[f]);
+            changed << f;
+        }
+        if (columns.isEmpty())
+            return;
+        if (insert)
+            m_writer.insert(columns, values);
+        else
+            m_writer.update(columns, values, heldValues(row, changed));
+    }
+
+private:
+    // The key, the required fields and `fields`, with the row's loaded values.
+    QList<RowWriter::Held> heldValues(const RowStore::Row &row, const QList<int> &fields) const
+    {
+        QList<RowWriter::Held> held;
+        QList<int> named;
+        const auto hold = [&](int f, bool key) {
+            if (named.contains(f))
+                return;
+            named << f;
+            held.append({m_fields.at(f).name, columnKindOf(m_fields.at(f).kind), row.original[f], key});
+        };
+        for (const QString &key : m_target.keyFields) {
+            const int f = m_fields.indexOf(key);
+            if (f < 0)
+                throw DbError(QStringLiteral("数据集没有主键字段：%1").arg(key));
+            hold(f, true);
+        }
+        for (const QString &name : m_target.requiredUnchanged) {
+            if (const int f = m_fields.indexOf(name); f >= 0)
+                hold(f, false);
+        }
+        for (int f : fields)
+            hold(f, false);
+        return held;
+    }
+
+    RowWriter m_writer;
+    const FieldSchema &m_fields;
+    const SaveTarget &m_target;
+};
+
+} // namespace
+
+void writeRowChanges(Database &db, const FieldSchema &fields, const RowStore &rows, const SaveTarget &target)
+{
+    if (!rows.hasPending())
+        return;
+    if (target.table.isEmpty())
+        throw DbError(QStringLiteral("数据集没有指定要保存的表"));
+    ChangeWriter writer(db, fields, target);
+    if (!rows.deleted().isEmpty()) {
+        // A row is deleted only as it was read: one another operator changed meanwhile stays.
+        const QList<int> columns = tableFields(fields, target.table);
+        for (const RowStore::Row &row : rows.deleted())
+            writer.remove(row, columns);
+    }
+    for (const RowStore::Row &row : rows.rows())
+        if (!row.transient && row.state == RowState::Modified)
+            writer.write(row, false);
+    for (const RowStore::Row &row : rows.rows())
+        if (!row.transient && row.state == RowState::Inserted)
+            writer.write(row, true);
+}

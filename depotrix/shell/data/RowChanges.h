@@ -1,0 +1,26 @@
+#pragma once
+
+#include "depotrix/shell/data/FieldSchema.h"
+#include "depotrix/shell/data/RowStore.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// Where a dataset's rows are saved: the table, the fields that find a row again (by their loaded
+// values), and the fields an update also requires to hold their loaded values, changed or not
+// (fields a written value is derived from; fields the dataset lacks are ignored).
+struct SaveTarget {
+    QString table;
+    QStringList keyFields;
+    QStringList requiredUnchanged;
+};
+
+// Writes the pending rows of `rows` to the target table through RowWriter: deletions, then the
+// changed stored fields of modified rows, then the non-null stored fields of inserted rows; transient
+// rows never. An update names its row by the key, the required fields and the loaded values of what
+// it changes; a delete by every loaded field the catalogue knows as a column of the table. Throws
+// DbError (a row another operator changed or deleted, a table or key that is missing); the caller's
+// transaction keeps it all or nothing.
+void writeRowChanges(Database &db, const FieldSchema &fields, const RowStore &rows, const SaveTarget &target);

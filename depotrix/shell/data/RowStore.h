@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QVariant>
+#include <QVector>
+
+enum class RowState { Unchanged, Inserted, Modified };
+
+// The rows of a dataset held in memory, each with the values it was loaded (or last saved) with and
+// its state; deleted rows wait in a list of their own until they are saved. Transient rows are shown
+// and never saved. Values are kept as given: converting them to their fields' kinds is the caller's.
+class RowStore {
+public:
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;  // as loaded or last saved
+        RowState state = RowState::Unchanged;
+        bool transient = false;
+    };
+
+    int count() const { return int(m_rows.size()); }
+    const Row &at(int row) const { return m_rows.at(row); }
+    const QVector<Row> &rows() const { return m_rows; }
+    const QVector<Row> &deleted() const { return m_deleted; }
+
+    // Drops every row, deleted ones too.
+    void clear();
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    // A value (null) for a field added after the rows.
+    void addColumn();
+    // A row as read: unchanged, holding what it was read with.
+    void appendLoaded(const QVector<QVariant> &values);
+    // A row of `values` at `position` (0 .. count()): Inserted, or transient.
+    void insertNew(int position, const QVector<QVariant> &values);
+    void insertTransient(int position, const QVector<QVariant> &values);
+    // Sets a value that differs from the held one; a row read from the table turns Modified when the
+    // field is stored.
+    void setValue(int row, int field, const QVariant &value, bool stored);
+    // Removes a row; one read from the table waits among the deleted.
+    void remove(int row);
+    // Whether a save has anything to write.
+    bool hasPending() const;
+    // Returns to the values last read or saved: inserted rows go, deleted ones come back.
+    void cancel();
+    // After a save: the values held are what the table holds now.
+    void markSaved();
+    // Puts the rows in the order of `order` (the row that comes first, then the next ...).
+    void reorder(const QVector<int> &order);
+
+private:
+    QVector<Row> m_rows;
+    QVector<Row> m_deleted;
+};
