@@ -12,3 +12,6 @@ export DEPOTRIX_TEST_PG="host=$workdir port=$port user=depotrix"
 export QT_QPA_PLATFORM=offscreen
 export PATH="$pgbin:$PATH"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# Every menu window on a real (virtual) X display: titles and column captions whole and readable.
+bash scripts/check-windows.sh

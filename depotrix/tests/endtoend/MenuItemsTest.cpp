@@ -35,6 +35,7 @@
 #include "depotrix/reports/ui/TransferDetailForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/tests/endtoend/AccountSetSteps.h"
+#include "depotrix/tests/endtoend/ModalCatcher.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
@@ -77,7 +78,6 @@ bool isA(const QWidget *widget)
 {
     return dynamic_cast<const Form *>(widget) != nullptr;
 }
-using FormCheck = bool (*)(const QWidget *);
 
 // The form or dialog each child or dialog item of the menu opens. An item missing here fails the
 // test by its name, so a new item comes with its own expectation.
@@ -171,41 +171,6 @@ const QHash<QString, QString> &ownTitles()
 
 // The printer setup is Qt's own print dialog, titled in Qt's words.
 const QString kQtsOwnDialog = QStringLiteral("XT_PrinterSetup");
-
-struct SeenModal {
-    bool ownForm = false;
-    QString title;
-    std::string description;
-};
-
-// Runs `run` and catches every modal window it shows: records it, lets `answer` deal with it, and
-// closes what is still open, so the item's exec() returns and the test goes on.
-QList<SeenModal> catchingModals(const std::function<void()> &run, FormCheck ownForm,
-                                const std::function<void(QWidget *)> &answer)
-{
-    QList<SeenModal> seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        seen.append({ownForm && ownForm(modal), modal->windowTitle(),
-                     std::string(modal->metaObject()->className()) + " \"" + modal->objectName().toStdString() + "\" [" +
-                         modal->windowTitle().toStdString() + "]"});
-        answer(modal);
-        if (!modal->isVisible())
-            return;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->done(QDialog::Rejected);  // also one whose reject() refuses, like the lock
-        else
-            modal->close();
-    });
-    poll.start();
-    run();
-    poll.stop();
-    return seen;
-}
 
 std::string described(const QList<SeenModal> &modals)
 {

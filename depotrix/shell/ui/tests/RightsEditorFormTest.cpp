@@ -125,6 +125,33 @@ TEST_F(RightsEditorTest, NothingTickedStoresFourEmptyStrings)
     EXPECT_EQ(stored(RightsHolder::Employee, "001"), HolderRights{});
 }
 
+// 全选 on the menu page ticks the menus themselves as well as their items, and they stay ticked once
+// saved and shown again.
+TEST_F(RightsEditorTest, CheckAllTicksTheMenusWithTheirItems)
+{
+    ASSERT_TRUE(form->selectHolder(QStringLiteral("001")));
+    QPushButton *checkAll = nullptr;
+    for (QPushButton *button : form->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("全选"))
+            checkAll = button;
+    ASSERT_NE(checkAll, nullptr);
+    form->findChild<QTabWidget *>()->setCurrentIndex(0);
+    checkAll->click();
+    const auto allTicked = [&] {
+        QStringList unticked;
+        for (QTreeWidgetItemIterator it(child<RightsCheckTree>("menuTree")); *it; ++it)
+            if ((*it)->checkState(0) != Qt::Checked)
+                unticked << (*it)->text(0);
+        return unticked.join(u',').toStdString();
+    };
+    EXPECT_EQ(allTicked(), "");
+    form->save();
+    EXPECT_EQ(stored(RightsHolder::Employee, "001").menu, QStringLiteral("'RK','RK_RKD','RK_CX','XT','XT_QX'"));
+    ASSERT_TRUE(form->selectHolder(QStringLiteral("002")));
+    ASSERT_TRUE(form->selectHolder(QStringLiteral("001")));
+    EXPECT_EQ(allTicked(), "");
+}
+
 TEST_F(RightsEditorTest, AWarehouseCodeWithAQuoteIsRefused)
 {
     ASSERT_TRUE(form->selectHolder(QStringLiteral("001")));

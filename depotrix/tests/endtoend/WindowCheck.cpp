@@ -1,0 +1,181 @@
+// Opens every item of the administrator's menu on the demonstration account set, as a new user's first
+// hour would, and looks at each window the way a reader does: a title or a column caption that is cut
+// off, or that shows a stored field name (a header reading "YDSL"), is reported. Each window is also
+// saved as a picture, so that a person can look at them. Run by scripts/check-windows.sh on a real X
+// display; DEPOTRIX_WINDOW_PICTURES names the folder for the pictures.
+
+#include "depotrix/accounts/DemoAccountSet.h"
+#include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/ui/app/ProgramIcon.h"
+#include "depotrix/shell/ui/login/LoginDialogs.h"
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/shell/ui/rights/MenuRights.h"
+#include "depotrix/tests/endtoend/AccountSetSteps.h"
+#include "depotrix/tests/endtoend/ModalCatcher.h"
+
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Room a window manager takes from a title bar for the icon and the three buttons.
+constexpr int kTitleBarButtons = 96;
+
+// A caption that is nothing but a stored name: upper-case letters and underscores, perhaps numbered.
+bool isStoredName(const QString &text)
+{
+    static const QRegularExpression stored(QStringLiteral("^[A-Z_]{2,}[0-9]*$"));
+    return stored.match(text.trimmed()).hasMatch();
+}
+
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+class WindowCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString wanted = qEnvironmentVariable("DEPOTRIX_WINDOW_PICTURES");
+        pictures = wanted.isEmpty() ? scratch.filePath(QStringLiteral("pictures")) : wanted;
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        applyProgramIcon();  // as the program does at its start
+        ASSERT_TRUE(createDemoAccountSetWhenEmpty(*dm)) << messages.lastText().toStdString();
+        window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
+        ASSERT_NE(window, nullptr);
+        window->resize(1600, 1000);
+        window->showNavigator();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        dm.reset();
+    }
+
+    // The titles and column captions of `shown`, which `item` opened.
+    void look(const QString &where, QWidget *shown)
+    {
+        QApplication::processEvents();
+        const QString title = shown->windowTitle();
+        if (shown->isWindow()) {
+            const int needed = textWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), title) + kTitleBarButtons;
+            if (shown->width() < needed)
+                offend(where, QStringLiteral("the title \"%1\" is cut off (%2 px wide, needs %3)").arg(title).arg(shown->width()).arg(needed));
+        }
+        if (isStoredName(title))
+            offend(where, QStringLiteral("the title \"%1\" is a stored name").arg(title));
+        for (QHeaderView *header : shown->findChildren<QHeaderView *>()) {
+            if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(shown) || !header->model())
+                continue;
+            const QFontMetrics metrics = header->fontMetrics();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int logical = 0; logical < header->count(); ++logical) {
+                if (header->isSectionHidden(logical) || header->sectionSize(logical) == 0)
+                    continue;
+                const QString caption = header->model()->headerData(logical, Qt::Horizontal).toString();
+                if (isStoredName(caption))
+                    offend(where, QStringLiteral("the column caption \"%1\" is a stored name").arg(caption));
+                const int needed = textWidth(metrics, caption) + margins;
+                if (header->sectionSize(logical) < needed)
+                    offend(where, QStringLiteral("the column caption \"%1\" is cut off (%2 px wide, needs %3)")
+                                      .arg(caption).arg(header->sectionSize(logical)).arg(needed));
+            }
+        }
+    }
+
+    void lookAtTab(const QString &where)
+    {
+        QTabBar *tabs = window->tabs();
+        const int current = tabs->currentIndex();
+        const QString text = tabs->tabText(current);
+        const int needed = textWidth(tabs->fontMetrics(), text) + tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        if (tabs->tabRect(current).width() < needed)
+            offend(where, QStringLiteral("the tab \"%1\" is cut off").arg(text));
+    }
+
+    void offend(const QString &where, const QString &what)
+    {
+        const QString line = where + QStringLiteral(": ") + what;
+        if (!offences.contains(line))
+            offences << line;
+    }
+
+    void picture(QWidget *shown, const QString &name)
+    {
+        const QString file = QDir(pictures).filePath(name + QStringLiteral(".png"));
+        EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
+    }
+
+    void runItem(int number, const MenuItem &item)
+    {
+        QAction *action = window->action(item.name);
+        ASSERT_NE(action, nullptr);
+        const QString where = item.name + u' ' + menuCaption(item.caption);
+        const QString name = QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(item.name);
+        int modals = 0;
+        if (item.name == QLatin1String("XT_UpdateSoft"))
+            messages.replies = {MsgNo};  // Yes would end the program for the updater
+        catchingModals([action] { action->trigger(); }, nullptr, [&](QWidget *modal) {
+            look(where, modal);
+            picture(modal, modals++ == 0 ? name : name + QStringLiteral("-%1").arg(modals));
+            if (auto *lock = dynamic_cast<LockScreenDialog *>(modal)) {
+                lock->password()->setText(QStringLiteral("806"));
+                lock->unlock();
+            }
+        });
+        messages.replies.clear();
+        if (QMdiSubWindow *child = window->openChild(item.name)) {
+            look(where, child->widget());
+            lookAtTab(where);
+            picture(window.get(), name);
+            child->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    QTemporaryDir scratch;
+    QString pictures;
+    RecordingMessageSink messages;
+    RecordingLauncher launcher;
+    std::unique_ptr<DataModule> dm = std::make_unique<DataModule>(scratch.path(), messages, launcher);
+    std::unique_ptr<MainWindow> window;
+    QStringList offences;
+};
+
+TEST_F(WindowCheck, EveryMenuWindowShowsItsTitleAndColumnCaptionsWhole)
+{
+    picture(window.get(), QStringLiteral("00-main-window"));
+    int number = 0;
+    for (const MenuItem &item : mainMenu()) {
+        if (item.kind == MenuKind::Submenu || item.kind == MenuKind::Separator)
+            continue;
+        SCOPED_TRACE(item.name.toStdString());
+        runItem(++number, item);
+    }
+    QFile report(QDir(pictures).filePath(QStringLiteral("offences.txt")));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    report.write(offences.join(u'\n').toUtf8());
+    EXPECT_TRUE(offences.isEmpty()) << offences.size() << " offences:\n" << offences.join(u'\n').toStdString();
+}
+
+} // namespace
