@@ -7,6 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "common/QtTranslations.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/ui/DialogTitleFit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     installQtChineseTranslations(app);
+    fitDialogsToTheirTitles();
     QApplication::setApplicationName(BeaconryTitle::title());
     // The window hides to the tray; only the exit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,4 +1,5 @@
 #include "depotrix/accounts/DemoAccountSet.h"
+#include "common/ui/DialogTitleFit.h"
 #include "common/ui/ProgressWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     installQtChineseTranslations(app);
+    fitDialogsToTheirTitles();
     // Dates and times are written and read through one fixed format everywhere (SqlValues), never
     // through the locale, so there is nothing to set up for them here.
     const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());

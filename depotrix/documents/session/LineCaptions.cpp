@@ -13,6 +13,7 @@ void captionLineFields(CachedDataSet &lines)
         {QStringLiteral("SS"), QStringLiteral("散数")},     {QStringLiteral("DJ"), QStringLiteral("单价")},
         {QStringLiteral("JE"), QStringLiteral("金额")},     {QStringLiteral("CB"), QStringLiteral("成本核算方式")},
         {QStringLiteral("YDSL"), QStringLiteral("已到货数量")}, {QStringLiteral("WDSL"), QStringLiteral("未到货数量")},
+        {QStringLiteral("BZ"), QStringLiteral("备注")},
     };
     for (int i = 0; i < lines.fieldCount(); ++i) {
         DataField field = lines.field(i);

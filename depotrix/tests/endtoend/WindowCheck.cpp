@@ -4,6 +4,7 @@
 // saved as a picture, so that a person can look at them. Run by scripts/check-windows.sh on a real X
 // display; DEPOTRIX_WINDOW_PICTURES names the folder for the pictures.
 
+#include "common/ui/DialogTitleFit.h"
 #include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
@@ -58,6 +59,7 @@ protected:
         pictures = wanted.isEmpty() ? scratch.filePath(QStringLiteral("pictures")) : wanted;
         ASSERT_TRUE(QDir().mkpath(pictures));
         applyProgramIcon();  // as the program does at its start
+        fitDialogsToTheirTitles();
         ASSERT_TRUE(createDemoAccountSetWhenEmpty(*dm)) << messages.lastText().toStdString();
         window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
         ASSERT_NE(window, nullptr);
