@@ -1,16 +1,17 @@
 #include "beaconry/Autostart.h"
 #include "beaconry/BeaconryTitle.h"
-#include "beaconry/ui/MainWindow.h"
+#include "beaconry/ui/BeaconryWindow.h"
 #include "beaconry/StartupSwitches.h"
 
 #include "common/IniFile.h"
 #include "common/ProgramFolder.h"
 #include "common/QtTranslations.h"
+#include "common/SingleInstance.h"
 #include "common/ipservice/IpServiceClient.h"
 #include "common/ui/DialogTitleFit.h"
+#include "common/ui/WidgetMessageSink.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -23,9 +24,10 @@ int main(int argc, char *argv[])
     // The window hides to the tray; only the exit command ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(SingleInstance::defaultLockPath());
-    if (!instance.acquired()) {
-        QMessageBox::warning(nullptr, QStringLiteral("提示"), QStringLiteral("程序已经运行!"));
+    SingleInstance instance(SingleInstance::lockPathFor(BeaconryTitle::title()));
+    if (!instance.tryAcquire()) {
+        WidgetMessageSink messages;
+        messages.warn(QStringLiteral("程序已经运行!"));
         return 0;
     }
 
@@ -34,10 +36,10 @@ int main(int argc, char *argv[])
     const IpServiceClient client(IpServiceClient::configuredUrl(settings, QStringLiteral("Beaconry")));
     const Autostart autostart(BeaconryTitle::title());
 
-    MainWindow window(programFolder, settings, client, autostart,
+    BeaconryWindow window(programFolder, settings, client, autostart,
                       {QStringLiteral("-auto"), QStringLiteral("--home"), programFolder});
     if (!hasAutoSwitch(app.arguments()) || !window.hasTray())
         window.show();
-    QTimer::singleShot(0, &window, &MainWindow::startAtLaunch);
+    QTimer::singleShot(0, &window, &BeaconryWindow::startAtLaunch);
     return app.exec();
 }

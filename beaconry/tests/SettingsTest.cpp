@@ -4,6 +4,7 @@
 
 #include "common/Credentials.h"
 #include "common/IniFile.h"
+#include "common/SingleInstance.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,12 +37,12 @@ TEST(BeaconrySwitches, ASecondInstanceIsRefused)
     const QString lock = folder.filePath(QStringLiteral("Beaconry.lock"));
     {
         SingleInstance first(lock);
-        EXPECT_TRUE(first.acquired());
+        EXPECT_TRUE(first.tryAcquire());
         SingleInstance second(lock);
-        EXPECT_FALSE(second.acquired());
+        EXPECT_FALSE(second.tryAcquire());
     }
     SingleInstance afterwards(lock);
-    EXPECT_TRUE(afterwards.acquired());
+    EXPECT_TRUE(afterwards.tryAcquire());
 }
 
 TEST(BeaconrySettings, IntervalTable)

@@ -2,10 +2,7 @@
 
 #include "common/ProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -37,23 +34,6 @@ const QList<QPair<QString, QString>> &firstStartPublicKeys()
     return keys;
 }
 
-QString lockFileName(const QString &productTitle)
-{
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]"));
-    QString name = productTitle;
-    name.replace(unsafe, QStringLiteral("_"));
-    return name + QStringLiteral(".lock");
-}
-
-QString runtimeFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 } // namespace
 
 std::optional<Edition> readEdition(const IniFile &settings)
@@ -74,24 +54,12 @@ std::optional<Edition> readEdition(const IniFile &settings)
     }
 }
 
-SingleInstance::SingleInstance(const QString &productTitle)
-    : m_path(QDir(runtimeFolder()).filePath(lockFileName(productTitle))), m_lock(m_path)
-{
-    // Never give up a living owner's lock for its age; a dead owner's lock is still taken over.
-    m_lock.setStaleLockTime(0);
-}
-
-bool SingleInstance::tryAcquire()
-{
-    return m_lock.isLocked() || m_lock.tryLock(0);
-}
-
 std::optional<StartedEdition> startEdition(const IniFile &settings, MessageSink &messages)
 {
     std::optional<Edition> edition = readEdition(settings);
     if (!edition)
         return std::nullopt;
-    auto guard = std::make_unique<SingleInstance>(edition->productTitle);
+    auto guard = std::make_unique<SingleInstance>(SingleInstance::lockPathFor(edition->productTitle));
     if (!guard->tryAcquire()) {
         messages.show({QStringLiteral("程序已经运行!"), QStringLiteral("提示"), MsgIcon::Information, MsgOk, MsgOk});
         return std::nullopt;

@@ -2,8 +2,8 @@
 
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/SingleInstance.h"
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -19,20 +19,6 @@ struct Edition {
 // SoftType 1 or 2 (2 when missing or not a number) with its title and label; nothing for any other
 // value, and the program then ends without a word.
 std::optional<Edition> readEdition(const IniFile &settings);
-
-// Held while the program runs, so a second start of the same product finds it taken. A lock file in
-// the runtime folder, named after the product title; a lock left behind by a crashed process is
-// taken over.
-class SingleInstance {
-public:
-    explicit SingleInstance(const QString &productTitle);
-    bool tryAcquire();
-    QString lockPath() const { return m_path; }
-
-private:
-    QString m_path;
-    QLockFile m_lock;
-};
 
 // The edition check and the single-instance guard of start-up. Returns the edition and the held
 // guard, or nothing when the program must end: silently for an unknown SoftType, with

@@ -96,7 +96,7 @@ TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
 
     // The refused start did not disturb the first one's lock.
     EXPECT_TRUE(QFile::exists(first->guard->lockPath()));
-    EXPECT_FALSE(SingleInstance(first->edition.productTitle).tryAcquire());
+    EXPECT_FALSE(SingleInstance(SingleInstance::lockPathFor(first->edition.productTitle)).tryAcquire());
 
     // The other edition is another product and starts beside it.
     EXPECT_TRUE(startEdition(settingsWith(QStringLiteral("2")), messages).has_value());

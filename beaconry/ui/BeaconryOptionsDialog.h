@@ -14,10 +14,10 @@ class QLineEdit;
 // "选项": the service account, its password, the check interval, the autostart entry and the daily
 // backup. OK stores everything in Default.ini and creates or removes the autostart entry; a backup
 // time that is no time of day is refused.
-class OptionsDialog : public QDialog {
+class BeaconryOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
+    BeaconryOptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
                   QStringList autostartArguments, MessageSink &messages, QWidget *parent = nullptr);
 
 protected:

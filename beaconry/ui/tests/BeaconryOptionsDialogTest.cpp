@@ -1,5 +1,5 @@
 #include "beaconry/Autostart.h"
-#include "beaconry/ui/OptionsDialog.h"
+#include "beaconry/ui/BeaconryOptionsDialog.h"
 
 #include "beaconry/tests/FakeIpService.h"
 
@@ -25,7 +25,7 @@ protected:
     // Opens the dialog on the stored settings, types `time` as the backup time and presses OK.
     bool confirmWithTime(const QString &time)
     {
-        OptionsDialog dialog(client, ini, autostart, {QStringLiteral("-auto")}, messages);
+        BeaconryOptionsDialog dialog(client, ini, autostart, {QStringLiteral("-auto")}, messages);
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("backupTime"));
         EXPECT_NE(edit, nullptr);
         if (!edit)

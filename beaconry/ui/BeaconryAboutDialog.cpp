@@ -1,4 +1,4 @@
-#include "beaconry/ui/AboutDialog.h"
+#include "beaconry/ui/BeaconryAboutDialog.h"
 
 #include "beaconry/BeaconryIcons.h"
 #include "beaconry/BeaconryTitle.h"
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
+BeaconryAboutDialog::BeaconryAboutDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("关于"));
     auto *picture = new QLabel(this);

@@ -1,6 +1,6 @@
 #include "beaconry/Autostart.h"
 #include "beaconry/DailyBackup.h"
-#include "beaconry/ui/MainWindow.h"
+#include "beaconry/ui/BeaconryWindow.h"
 #include "beaconry/PublishingService.h"
 
 #include "beaconry/tests/FakeIpService.h"
@@ -35,7 +35,7 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
 
     ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
     ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("7:30"));
-    MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
     EXPECT_TRUE(window.backup().timer().isActive());
     EXPECT_EQ(window.backup().timeOfDay(), QTime(7, 30));
     EXPECT_FALSE(window.hasTray());
@@ -69,7 +69,7 @@ TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
         ini.writeString(QStringLiteral("Backup"), QStringLiteral("Auto"), QStringLiteral("1"));
         ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), time);
         const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
-        MainWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+        BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
 
         EXPECT_FALSE(window.backup().timer().isActive()) << time.toStdString();
         EXPECT_FALSE(window.backup().timeOfDay().isValid()) << time.toStdString();

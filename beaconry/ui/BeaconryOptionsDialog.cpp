@@ -1,4 +1,4 @@
-#include "beaconry/ui/OptionsDialog.h"
+#include "beaconry/ui/BeaconryOptionsDialog.h"
 
 #include "beaconry/Autostart.h"
 #include "beaconry/BeaconryTitle.h"
@@ -21,7 +21,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-OptionsDialog::OptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
+BeaconryOptionsDialog::BeaconryOptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
                              QStringList autostartArguments, MessageSink &messages, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(messages),
@@ -64,8 +64,8 @@ OptionsDialog::OptionsDialog(const IpServiceClient &client, IniFile &settings, c
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("退出"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &OptionsDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &BeaconryOptionsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &BeaconryOptionsDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -82,14 +82,14 @@ OptionsDialog::OptionsDialog(const IpServiceClient &client, IniFile &settings, c
     EnterMovesFocus::install(this);
 }
 
-bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
+bool BeaconryOptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == m_account || watched == m_password))
         lookUpAccount();
     return QDialog::eventFilter(watched, event);
 }
 
-void OptionsDialog::lookUpAccount()
+void BeaconryOptionsDialog::lookUpAccount()
 {
     const auto result = m_lookup.leaveField(m_account->text().trimmed());
     if (!result)
@@ -100,7 +100,7 @@ void OptionsDialog::lookUpAccount()
         m_messages.warn(result->message + u'!');
 }
 
-void OptionsDialog::accept()
+void BeaconryOptionsDialog::accept()
 {
     const QTime backupTime = backupTimeOfDay(m_backupTime->text());
     if (!backupTime.isValid()) {

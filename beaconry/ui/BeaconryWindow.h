@@ -20,12 +20,12 @@ class QSystemTrayIcon;
 // panels (service state, last publishing message, last backup failure). With a system tray it hides
 // to the tray on minimise or close; without one it stays an ordinary window that closes the program
 // after asking.
-class MainWindow : public QMainWindow {
+class BeaconryWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
+    BeaconryWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
                const Autostart &autostart, QStringList autostartArguments, QWidget *parent = nullptr);
-    ~MainWindow() override;
+    ~BeaconryWindow() override;
 
     PublishingService &publisher() { return *m_publisher; }
     DailyBackup &backup() { return *m_backup; }

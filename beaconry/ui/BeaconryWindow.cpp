@@ -1,12 +1,12 @@
-#include "beaconry/ui/MainWindow.h"
+#include "beaconry/ui/BeaconryWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 
-#include "beaconry/ui/AboutDialog.h"
+#include "beaconry/ui/BeaconryAboutDialog.h"
 #include "beaconry/BeaconryIcons.h"
 #include "beaconry/BeaconrySettings.h"
 #include "beaconry/BeaconryTitle.h"
 #include "beaconry/DailyBackup.h"
-#include "beaconry/ui/OptionsDialog.h"
+#include "beaconry/ui/BeaconryOptionsDialog.h"
 #include "beaconry/ui/PasswordDialog.h"
 #include "beaconry/PublishingService.h"
 
@@ -42,7 +42,7 @@ const char *const usageNotes =
 
 } // namespace
 
-MainWindow::MainWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
+BeaconryWindow::BeaconryWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
                        const Autostart &autostart, QStringList autostartArguments, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_client(client), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(std::make_unique<WidgetMessageSink>(this))
@@ -58,10 +58,10 @@ MainWindow::MainWindow(const QString &programFolder, IniFile &settings, const Ip
     auto *toolbar = addToolBar(QStringLiteral("工具栏"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_cmd = toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this, &MainWindow::toggleService);
-    toolbar->addAction(QStringLiteral("密码[&P]"), this, &MainWindow::showPasswordDialog);
-    toolbar->addAction(QStringLiteral("选项[&O]"), this, &MainWindow::showOptions);
-    toolbar->addAction(QStringLiteral("关于[&A]"), this, &MainWindow::showAbout);
+    m_cmd = toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this, &BeaconryWindow::toggleService);
+    toolbar->addAction(QStringLiteral("密码[&P]"), this, &BeaconryWindow::showPasswordDialog);
+    toolbar->addAction(QStringLiteral("选项[&O]"), this, &BeaconryWindow::showOptions);
+    toolbar->addAction(QStringLiteral("关于[&A]"), this, &BeaconryWindow::showAbout);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -86,28 +86,28 @@ MainWindow::MainWindow(const QString &programFolder, IniFile &settings, const Ip
     if (QSystemTrayIcon::isSystemTrayAvailable())
         buildTray();
 
-    connect(m_publisher, &PublishingService::changed, this, &MainWindow::refresh);
-    connect(m_publisher, &PublishingService::windowNeeded, this, &MainWindow::restoreFromTray);
-    connect(m_backup, &DailyBackup::changed, this, &MainWindow::refresh);
+    connect(m_publisher, &PublishingService::changed, this, &BeaconryWindow::refresh);
+    connect(m_publisher, &PublishingService::windowNeeded, this, &BeaconryWindow::restoreFromTray);
+    connect(m_backup, &DailyBackup::changed, this, &BeaconryWindow::refresh);
     refresh();
 }
 
-MainWindow::~MainWindow() = default;
+BeaconryWindow::~BeaconryWindow() = default;
 
-void MainWindow::buildTray()
+void BeaconryWindow::buildTray()
 {
     m_tray = new QSystemTrayIcon(BeaconryIcons::beacon(false), this);
     m_tray->setToolTip(BeaconryTitle::title());
     auto *menu = new QMenu(this);
-    m_trayCmd = menu->addAction(QStringLiteral("启动[&S]"), this, &MainWindow::toggleService);
+    m_trayCmd = menu->addAction(QStringLiteral("启动[&S]"), this, &BeaconryWindow::toggleService);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("密码[&P]"), this, &MainWindow::showPasswordDialog);
+    menu->addAction(QStringLiteral("密码[&P]"), this, &BeaconryWindow::showPasswordDialog);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("选项[&O]"), this, &MainWindow::showOptions);
+    menu->addAction(QStringLiteral("选项[&O]"), this, &BeaconryWindow::showOptions);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("关于[&A]"), this, &MainWindow::showAbout);
+    menu->addAction(QStringLiteral("关于[&A]"), this, &BeaconryWindow::showAbout);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("退出[&E]"), this, &MainWindow::requestExit);
+    menu->addAction(QStringLiteral("退出[&E]"), this, &BeaconryWindow::requestExit);
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
@@ -120,12 +120,12 @@ void MainWindow::buildTray()
     m_tray->show();
 }
 
-void MainWindow::startAtLaunch()
+void BeaconryWindow::startAtLaunch()
 {
     m_publisher->toggle(false);
 }
 
-void MainWindow::refresh()
+void BeaconryWindow::refresh()
 {
     const bool running = m_publisher->isRunning();
     const QString caption = running ? QStringLiteral("停止[&P]") : QStringLiteral("启动[&S]");
@@ -145,34 +145,34 @@ void MainWindow::refresh()
     m_backupPanel->setText(m_backup->status());
 }
 
-void MainWindow::configureBackup()
+void BeaconryWindow::configureBackup()
 {
     const BeaconrySettings settings = BeaconrySettings::load(m_settings);
     m_backup->configure(settings.backupAuto, settings.backupTime);
 }
 
-void MainWindow::restoreFromTray()
+void BeaconryWindow::restoreFromTray()
 {
     showNormal();
     raise();
     activateWindow();
 }
 
-void MainWindow::toggleService()
+void BeaconryWindow::toggleService()
 {
     m_publisher->toggle(true);
 }
 
-void MainWindow::showOptions()
+void BeaconryWindow::showOptions()
 {
-    OptionsDialog dialog(m_client, m_settings, m_autostart, m_autostartArguments, *m_messages, this);
+    BeaconryOptionsDialog dialog(m_client, m_settings, m_autostart, m_autostartArguments, *m_messages, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_publisher->applySettings(BeaconrySettings::load(m_settings));
     configureBackup();
 }
 
-void MainWindow::showPasswordDialog()
+void BeaconryWindow::showPasswordDialog()
 {
     PasswordDialog dialog(m_client, m_settings, *m_messages, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -186,13 +186,13 @@ void MainWindow::showPasswordDialog()
     m_publisher->setSettings(current);
 }
 
-void MainWindow::showAbout()
+void BeaconryWindow::showAbout()
 {
-    AboutDialog dialog(this);
+    BeaconryAboutDialog dialog(this);
     dialog.exec();
 }
 
-void MainWindow::requestExit()
+void BeaconryWindow::requestExit()
 {
     if (!m_messages->confirm(QStringLiteral("退出后，服务器IP将不能被客户端访问!\n\n您确信要退出吗？")))
         return;
@@ -202,7 +202,7 @@ void MainWindow::requestExit()
     QApplication::quit();
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void BeaconryWindow::closeEvent(QCloseEvent *event)
 {
     if (m_exiting) {
         event->accept();
@@ -216,7 +216,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         requestExit();
 }
 
-void MainWindow::changeEvent(QEvent *event)
+void BeaconryWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (m_tray && event->type() == QEvent::WindowStateChange && isMinimized())
