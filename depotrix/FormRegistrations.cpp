@@ -26,6 +26,7 @@
 #include "depotrix/shell/ui/tools/SqlConsoleForm.h"
 #include "depotrix/shell/ui/tools/SystemLogForm.h"
 #include "depotrix/shell/ui/tools/TipsForm.h"
+#include "common/NoticeCaption.h"
 
 #include <QMenuBar>
 
@@ -85,7 +86,7 @@ void registerForms(MainWindow &window, DataModule &dm)
     });
     window.registerDialog(QStringLiteral("XT_DBLogin"), [&window, &dm] {
         if (dm.main().engine() != Engine::PostgreSQL) {
-            dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+            dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
             return DialogOutcome::Cancelled;
         }
         return outcomeOf(DatabaseLoginsDialog(dm.main(), dm.messages(), &window).exec());

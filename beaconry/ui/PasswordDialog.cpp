@@ -7,6 +7,7 @@
 
 #include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/NoticeCaption.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -88,13 +89,13 @@ void PasswordDialog::accept()
         return;
     }
     if (!outcome.changed) {
-        m_messages.warn(outcome.message, QStringLiteral("提示："));
+        m_messages.warn(outcome.message, kNoticeCaption);
         if (outcome.focus == PasswordChangeOutcome::Field::Account)
             m_account->setFocus();
         else if (outcome.focus == PasswordChangeOutcome::Field::NewPassword)
             m_newPassword->setFocus();
         return;
     }
-    m_messages.info(outcome.message, QStringLiteral("提示："));
+    m_messages.info(outcome.message, kNoticeCaption);
     QDialog::accept();
 }

@@ -2,6 +2,7 @@
 
 #include "common/MessageSink.h"
 #include "common/ipservice/LegacyAddressService.h"
+#include "common/NoticeCaption.h"
 
 #include <QHostAddress>
 
@@ -31,7 +32,7 @@ ServerAddressResolver::ServerAddressResolver(PublishedAddress lookup, MessageSin
 
 void ServerAddressResolver::warn(const QString &text) const
 {
-    m_messages.show({text, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    m_messages.show({text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
 }
 
 bool ServerAddressResolver::isServiceAccount(const QString &name)

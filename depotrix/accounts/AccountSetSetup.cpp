@@ -16,6 +16,7 @@
 #include "common/ServerDatabaseName.h"
 
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +26,6 @@
 #include <filesystem>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 
 QString createCaption(bool demo)
 {
@@ -72,7 +71,7 @@ AccountSetSetup::AccountSetSetup(QString programFolder, Database &registry, Mess
 
 Message AccountSetSetup::warning(const QString &text) const
 {
-    return {text, kCaption, MsgIcon::Warning, MsgOk, MsgOk};
+    return {text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk};
 }
 
 AccountSet AccountSetSetup::newUnusedRow(int rowCount, const QDate &today)
@@ -265,7 +264,7 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
             const QString ownedBy = owners.isEmpty() ? QString() : QStringLiteral("，是帐套[") + owners + QStringLiteral("]的数据库");
             if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在") + ownedBy
                                         + QStringLiteral("，您确信要重新创建吗?"),
-                                    kCaption))
+                                    kNoticeCaption))
                 return false;
             if (!confirmAdministrator(*existing, owners.isEmpty() ? row.name : owners))
                 return false;
@@ -288,7 +287,7 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
         m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
         return false;
     }
-    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kCaption);
+    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
     return true;
 }
 
@@ -307,7 +306,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         return false;
     const ConnectionSpec serverSpec = server->spec();
     server.reset();
-    if (!m_messages.confirm(QStringLiteral("您确信要新建数据库吗?"), kCaption))
+    if (!m_messages.confirm(QStringLiteral("您确信要新建数据库吗?"), kNoticeCaption))
         return false;
     ConnectionSpec target = serverSpec;
     target.database = row.serverDatabaseName();
@@ -317,7 +316,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
                 auto existing = Database::open(target);
                 if (!checkAccountSet(*existing, name, QStringLiteral("重新创建")))
                     return false;
-                if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kCaption))
+                if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kNoticeCaption))
                     return false;
                 if (!confirmAdministrator(*existing, row.name))
                     return false;
@@ -340,13 +339,13 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
         return false;
     }
-    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kCaption);
+    m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
     return true;
 }
 
 bool AccountSetSetup::compactSqlite(const AccountSet &row)
 {
-    if (!m_messages.confirm(QStringLiteral("您确信要压缩修复数据库吗？"), kCaption))
+    if (!m_messages.confirm(QStringLiteral("您确信要压缩修复数据库吗？"), kNoticeCaption))
         return false;
     const std::optional<QString> path = sqliteFile(row, true);
     if (!path)
@@ -364,7 +363,7 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
         m_messages.show(warning(QStringLiteral("压缩修复数据库失败，原因：") + errorText(e)));
         return false;
     }
-    m_messages.info(QStringLiteral("压缩修复数据库成功！"), kCaption);
+    m_messages.info(QStringLiteral("压缩修复数据库成功！"), kNoticeCaption);
     return true;
 }
 
@@ -376,7 +375,7 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
     ConnectionSpec target = server->spec();
     server.reset();
     target.database = row.serverDatabaseName();
-    if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kCaption))
+    if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kNoticeCaption))
         return false;
     try {
         auto db = Database::open(target);
@@ -389,6 +388,6 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
         m_messages.show(warning(QStringLiteral("清除数据库日志失败！原因：") + errorText(e)));
         return false;
     }
-    m_messages.info(QStringLiteral("清除数据库日志成功！"), kCaption);
+    m_messages.info(QStringLiteral("清除数据库日志成功！"), kNoticeCaption);
     return true;
 }

@@ -5,11 +5,11 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 namespace {
 
 const QString kCode = QStringLiteral("BM");
-const QString kPromptCaption = QStringLiteral("提示：");
 
 } // namespace
 
@@ -147,7 +147,7 @@ bool CategoryEditor::refusesDeletion(int row)
                 return true;
         return false;
     }
-    messages().warn(refusal, kPromptCaption);
+    messages().warn(refusal, kNoticeCaption);
     return true;
 }
 
@@ -167,6 +167,6 @@ bool CategoryEditor::refusesCodeChange(int row)
     }
     if (refusal.isEmpty())
         return false;
-    messages().warn(refusal, kPromptCaption);
+    messages().warn(refusal, kNoticeCaption);
     return true;
 }

@@ -3,11 +3,11 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/lookup/PinyinInitials.h"
 #include "depotrix/shell/values/CodeExists.h"
 
 namespace {
-const QString kPromptCaption = QStringLiteral("提示：");
 }
 
 EditedTable::EditedTable(Database &db, MessageSink &messages) : m_db(db), m_messages(messages)
@@ -27,12 +27,12 @@ bool EditedTable::save(bool silent)
         const QString problem = rowProblem(row);
         if (!problem.isEmpty()) {
             m_failingRow = row;
-            m_messages.warn(problem, kPromptCaption);
+            m_messages.warn(problem, kNoticeCaption);
             return false;
         }
     }
     if (const QString problem = rowsProblem(); !problem.isEmpty()) {
-        m_messages.warn(problem, kPromptCaption);
+        m_messages.warn(problem, kNoticeCaption);
         return false;
     }
     for (int row = 0; row < m_rows.rowCount(); ++row) {
@@ -42,12 +42,12 @@ bool EditedTable::save(bool silent)
     try {
         m_rows.apply(m_db);
     } catch (const std::exception &e) {
-        m_messages.failure(QStringLiteral("保存"), errorText(e), kPromptCaption);
+        m_messages.failure(QStringLiteral("保存"), errorText(e), kNoticeCaption);
         return false;
     }
     afterSave();
     if (!silent)
-        m_messages.info(QStringLiteral("保存成功！"), kPromptCaption);
+        m_messages.info(QStringLiteral("保存成功！"), kNoticeCaption);
     return true;
 }
 
@@ -80,7 +80,7 @@ std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, co
     if (m_rows.rowState(row) != RowState::Inserted && refusesCodeChange(row))
         return std::nullopt;
     if (codeInOtherRow(text, row)) {
-        m_messages.show({QStringLiteral("该编码已存在!"), kPromptCaption, MsgIcon::Warning, MsgOk, MsgOk});
+        m_messages.show({QStringLiteral("该编码已存在!"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
         return std::nullopt;
     }
     if (codeExists(m_db, table, text, m_messages))

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/PasswordHash.h"
+#include "common/NoticeCaption.h"
 
 #include <QScopedValueRollback>
 
@@ -217,7 +218,7 @@ bool EmployeeController::refusesCodeChange(int row)
     for (const QString &column : kUsingColumns) {
         if (const std::optional<QString> user = tableUsingCode(db(), column, rows().text(row, kCode))) {
             messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user),
-                            QStringLiteral("提示："));
+                            kNoticeCaption);
             return true;
         }
     }

@@ -13,6 +13,7 @@
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 const QString GoodsController::kSettingsSection = QStringLiteral("FormZL_SP");
 
@@ -28,7 +29,6 @@ const QString kEnabledFlag = QStringLiteral("QY_FLAG");
 const QString kCategory = QStringLiteral("LB");
 const QString kEnabled = QStringLiteral("T");
 const QString kMovingAverage = QStringLiteral("M");
-const QString kPromptCaption = QStringLiteral("提示：");
 const QString kFirstSerial = QStringLiteral("0001");
 
 // The grid's columns in their order; the catalogue gives widths and decimals.
@@ -331,7 +331,7 @@ bool GoodsController::refusesCodeChange(int row)
     const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("SPBM"), rows().text(row, kCode));
     if (!user)
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user), kPromptCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user), kNoticeCaption);
     return true;
 }
 
@@ -339,7 +339,7 @@ bool GoodsController::refusesCostingChange(int row)
 {
     if (!hasStock(rows().text(row, kCode)))
         return false;
-    messages().warn(QStringLiteral("该[%1]还有库存，不能修改成本核算方式！").arg(m_state.goodsWord), kPromptCaption);
+    messages().warn(QStringLiteral("该[%1]还有库存，不能修改成本核算方式！").arg(m_state.goodsWord), kNoticeCaption);
     return true;
 }
 

@@ -3,9 +3,9 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 namespace {
-const QString kPromptCaption = QStringLiteral("提示：");
 }
 
 GoodsLineSearch::GoodsLineSearch(const CachedDataSet &lines, MessageSink &messages, QString goodsWord)
@@ -35,7 +35,7 @@ std::optional<int> GoodsLineSearch::findFrom(int line) const
 std::optional<int> GoodsLineSearch::search(int currentLine)
 {
     if (m_code.isEmpty()) {
-        m_messages.warn(QStringLiteral("请先选择") + m_goodsWord + QStringLiteral("！"), kPromptCaption);
+        m_messages.warn(QStringLiteral("请先选择") + m_goodsWord + QStringLiteral("！"), kNoticeCaption);
         return std::nullopt;
     }
     if (!m_fromStart) {
@@ -49,7 +49,7 @@ std::optional<int> GoodsLineSearch::search(int currentLine)
         m_fromStart = false;
         return found;
     }
-    m_messages.info(QStringLiteral("没有搜索到该") + m_goodsWord + QStringLiteral("！"), kPromptCaption);
+    m_messages.info(QStringLiteral("没有搜索到该") + m_goodsWord + QStringLiteral("！"), kNoticeCaption);
     setCode({});
     return std::nullopt;
 }

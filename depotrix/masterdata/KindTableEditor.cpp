@@ -4,11 +4,11 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 namespace {
 
 const QString kCode = QStringLiteral("BM");
-const QString kPromptCaption = QStringLiteral("提示：");
 const QString kNotSaved = QStringLiteral("数据没有保存，您确信要退出吗");
 const QString kStillNotSaved = QStringLiteral("数据还没有保存，您确信要退出吗？");
 
@@ -75,7 +75,7 @@ bool KindTableEditor::refusesDeletion(int row)
 {
     if (rows().rowState(row) == RowState::Inserted || !isUsed(row))
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(m_table.term, m_table.usingCaption), kPromptCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(m_table.term, m_table.usingCaption), kNoticeCaption);
     return true;
 }
 
@@ -83,6 +83,6 @@ bool KindTableEditor::refusesCodeChange(int row)
 {
     if (!isUsed(row))
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_table.term, m_table.usingCaption), kPromptCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_table.term, m_table.usingCaption), kNoticeCaption);
     return true;
 }

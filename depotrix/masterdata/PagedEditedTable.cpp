@@ -4,6 +4,7 @@
 
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection)
     : EditedTable(db, messages), m_table(std::move(table)), m_settingsSection(std::move(settingsSection)),
@@ -71,14 +72,13 @@ bool PagedEditedTable::isRealCategory() const
 
 bool PagedEditedTable::mayAddUnder(const CategorySource &tree, const QString &treeCaption)
 {
-    const QString prompt = QStringLiteral("提示：");
     if (!isRealCategory()) {
         const QString where = m_category == nodedata::kAll ? m_categoryText : treeCaption;
-        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), prompt);
+        messages().warn(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(where), kNoticeCaption);
         return false;
     }
     if (!categoryChildren(db(), tree, m_category, TreeMode::WithGroups).isEmpty()) {
-        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), prompt);
+        messages().warn(QStringLiteral("请先在左侧窗口中选择[%1]的最下一级类别！").arg(m_categoryText), kNoticeCaption);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 const QString PartnerController::kSettingsSection = QStringLiteral("FormZL_WLDW");
 const QString PartnerController::kPickerSettingsSection = QStringLiteral("FormChoiceWldw");
@@ -18,7 +19,6 @@ namespace {
 const QString kTable = QStringLiteral("BM_WLDW");
 const QString kCode = QStringLiteral("BM");
 const QString kCategory = QStringLiteral("LB");
-const QString kPromptCaption = QStringLiteral("提示：");
 const QString kTerm = QStringLiteral("往来单位");
 
 struct PartnerColumn {
@@ -149,6 +149,6 @@ bool PartnerController::refusesCodeChange(int row)
     const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("DWBM"), rows().text(row, kCode));
     if (!user)
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kPromptCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kNoticeCaption);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -203,7 +204,7 @@ bool CurrentStockReport::removeEmptyRows()
     SqlStatement statement{QStringLiteral("delete from KC_KCDTB where KCSL = 0 and KCJE = 0"), {}};
     appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("CKBM")));
     m_db.execute(statement.sql, statement.params);
-    m_messages.show({QStringLiteral("删除成功！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+    m_messages.show({QStringLiteral("删除成功！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
     return true;
 }
 
@@ -243,7 +244,7 @@ bool CurrentStockReport::mayAdjust(int row)
         return false;
     if (m_view == CurrentStockView::Summary &&
         m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
-        m_messages.show({QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"), QStringLiteral("提示："),
+        m_messages.show({QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"), kNoticeCaption,
                          MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }

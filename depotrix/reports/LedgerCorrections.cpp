@@ -8,6 +8,7 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -55,7 +56,7 @@ LedgerCorrections::LedgerCorrections(Database &db, const LoginState &state, Mess
 
 void LedgerCorrections::warn(const QString &text)
 {
-    m_messages.show({text, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    m_messages.show({text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
 }
 
 bool LedgerCorrections::updateStock()
@@ -139,7 +140,7 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
         return -1;
     const std::optional<Decimal> price = Decimal::parse(priceText.trimmed());
     if (!price) {
-        m_messages.show({QStringLiteral("数值转换失败！原因：'%1'不是有效的数值").arg(priceText), QStringLiteral("提示："),
+        m_messages.show({QStringLiteral("数值转换失败！原因：'%1'不是有效的数值").arg(priceText), kNoticeCaption,
                          MsgIcon::Warning, MsgOk, MsgOk});
         return -1;
     }
@@ -194,7 +195,7 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
     warnings.showIn(m_messages);
     if (!written)
         return -1;
-    m_messages.show({QStringLiteral("重新分摊成本成功！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+    m_messages.show({QStringLiteral("重新分摊成本成功！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
     if (!guarded(m_messages, QStringLiteral("汇总"), [this] { m_ledger.recompute(); }))
         return -1;
     for (int r = 0; r < table.rowCount(); ++r)

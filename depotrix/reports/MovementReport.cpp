@@ -4,6 +4,7 @@
 #include "depotrix/reports/ReportRows.h"
 
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -95,7 +96,7 @@ void MovementReport::setModePresentation(MovementMode mode)
 bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mode)
 {
     if (mode == MovementMode::Amount && m_state.hideCosts) {
-        m_messages.show({QStringLiteral("不好意思，您没有[成本查看权],不能查看[按金额汇总]的数据！"), QStringLiteral("提示："),
+        m_messages.show({QStringLiteral("不好意思，您没有[成本查看权],不能查看[按金额汇总]的数据！"), kNoticeCaption,
                          MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 QString periodStartText(const QDate &from)
 {
@@ -29,5 +30,5 @@ TablePrintRequest periodTablePrint(const QString &title, const PeriodStockReques
 
 void tellCrossYearRange(MessageSink &messages)
 {
-    messages.show({QStringLiteral("日期范围不能跨年度！"), QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    messages.show({QStringLiteral("日期范围不能跨年度！"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
 }

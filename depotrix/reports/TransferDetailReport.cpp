@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -58,7 +59,7 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     m_request = request;
     m_table.clearRows();
     if (request.source == allCode() && request.target == allCode()) {
-        messages.warn(QStringLiteral("请选择[调出仓库]或[调入仓库]！"), QStringLiteral("提示："));
+        messages.warn(QStringLiteral("请选择[调出仓库]或[调入仓库]！"), kNoticeCaption);
         return false;
     }
     const SqlDialect &dialect = m_db.dialect();

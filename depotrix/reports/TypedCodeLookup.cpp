@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/documents/session/PartnerLookup.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/GoodsMatches.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kNotice = QStringLiteral("提示：");
 
 // Code, bar code, initials or a part of the name, in category and code order.
 void loadGoodsMatchesAlsoByName(Database &db, CachedDataSet &matches, const QString &text)
@@ -32,7 +31,7 @@ CodeAndName lookUpTypedPartner(Database &db, MessageSink &messages, const QStrin
 {
     const QList<PartnerRow> partners = findPartnersByCodeOrInitials(db, text);
     if (partners.isEmpty()) {
-        messages.warn(QStringLiteral("无符合条件的往来单位！"), kNotice);
+        messages.warn(QStringLiteral("无符合条件的往来单位！"), kNoticeCaption);
         return {};
     }
     QStringList codes;
@@ -55,7 +54,7 @@ std::optional<CodeAndName> lookUpTypedGoods(Database &db, const LoginState &stat
     else
         loadGoodsMatches(db, matches, text, exactCode);
     if (matches.rowCount() == 0) {
-        messages.warn(QStringLiteral("无符合条件的") + state.goodsWord + QStringLiteral("！"), kNotice);
+        messages.warn(QStringLiteral("无符合条件的") + state.goodsWord + QStringLiteral("！"), kNoticeCaption);
         return rule.keepUnmatched ? std::nullopt : std::optional<CodeAndName>(CodeAndName{});
     }
     int row = 0;

@@ -6,6 +6,7 @@
 #include "common/MessageSink.h"
 #include "common/PostgresAdmin.h"
 #include "common/ScramVerifier.h"
+#include "common/NoticeCaption.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ DatabaseLogins::DatabaseLogins(Database &db, MessageSink &messages) : m_db(db), 
 
 bool DatabaseLogins::refuse(const QString &text)
 {
-    m_messages.show({text, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    m_messages.show({text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
     return false;
 }
 
@@ -57,7 +58,7 @@ bool DatabaseLogins::create(const QString &name, const QString &password, const 
     } catch (const std::exception &e) {
         return refuse(QStringLiteral("新建用户失败！原因：") + errorText(e));
     }
-    m_messages.show({QStringLiteral("新建用户成功！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+    m_messages.show({QStringLiteral("新建用户成功！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
     return true;
 }
 
@@ -88,6 +89,6 @@ bool DatabaseLogins::changePassword(const QString &name, const QString &oldPassw
     } catch (const std::exception &e) {
         return refuse(QStringLiteral("修改密码失败！原因：") + errorText(e));
     }
-    m_messages.show({QStringLiteral("修改密码成功！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+    m_messages.show({QStringLiteral("修改密码成功！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include "common/ProgramFolder.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -356,7 +357,7 @@ bool AccountSetRegistryDialog::createDatabase(bool demo)
     // server database dropped with its connections).
     if (m_dm.hasMain() && AccountSetConnection::opensDatabaseOf(m_dm.main(), set, m_dm.programFolder())) {
         m_dm.messages().show({QStringLiteral("帐套[") + set.name + QStringLiteral("]的数据库正在使用中，不能重新创建！"),
-                              QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+                              kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }
     try {
@@ -408,7 +409,7 @@ void AccountSetRegistryDialog::maintainLogins()
         return;
     const AccountSet set = rowAt(row);
     if (set.dbType != 1) {
-        m_dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk});
+        m_dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
         return;
     }
     const std::unique_ptr<Database> db = AccountSetConnector(m_dm).open(set);

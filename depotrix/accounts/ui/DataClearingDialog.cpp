@@ -5,6 +5,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ void DataClearingDialog::tick(const QString &group, bool ticked)
 {
     if (ticked && group == QStringLiteral("1"))
         m_dm.messages().show({QStringLiteral("建议非特殊情况不要选择[基础数据]项,否则会大大增加您建帐的工作量！"),
-                              QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+                              kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
     TransferTableList::tickGroup(m_tables, group, ticked);
 }
 

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 #include <QDate>
 
@@ -14,12 +15,12 @@ namespace {
 
 Message notice(const QString &text)
 {
-    return {text, QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk};
+    return {text, kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk};
 }
 
 Message question(const QString &text)
 {
-    return {text, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo};
+    return {text, kNoticeCaption, MsgIcon::Question, MsgYes | MsgNo, MsgNo};
 }
 
 // A table name of the catalogue copy, quoted as the shipped catalogue spells it; any other name is

@@ -5,6 +5,7 @@
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 #include "common/backup/DatabaseBackup.h"
+#include "common/NoticeCaption.h"
 
 #include <QDateTime>
 
@@ -12,12 +13,12 @@ namespace {
 
 Message notice(const QString &text)
 {
-    return {text, QStringLiteral("提示："), MsgIcon::Information, MsgOk, MsgOk};
+    return {text, kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk};
 }
 
 Message question(const QString &text)
 {
-    return {text, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo};
+    return {text, kNoticeCaption, MsgIcon::Question, MsgYes | MsgNo, MsgNo};
 }
 
 struct OpeningLine {

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 StockAdjustment::StockAdjustment(Database &db, const LoginState &state, MessageSink &messages, QObject *parent)
     : QObject(parent), m_db(db), m_state(state), m_messages(messages)
@@ -72,6 +73,6 @@ bool StockAdjustment::save()
         return false;
     if (!guarded(m_messages, QStringLiteral("保存"), [&] { CachedDataSet::applyAll(m_db, {&m_rows}); }))
         return false;
-    m_messages.info(QStringLiteral("保存成功！"), QStringLiteral("提示："));
+    m_messages.info(QStringLiteral("保存成功！"), kNoticeCaption);
     return true;
 }

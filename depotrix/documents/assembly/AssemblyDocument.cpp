@@ -11,13 +11,12 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 
 QString field(const char *name)
 {
@@ -67,12 +66,12 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
     if (!editable() || text.trimmed().isEmpty())
         return false;
     if (warehouse().isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kCaption);
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
     const QList<GoodsRow> matches = findGoods(m_db, text, match);
     if (matches.isEmpty()) {
-        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kCaption);
+        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kNoticeCaption);
         return false;
     }
     const std::optional<GoodsRow> goods = pickOneGoods(m_session.ui(), matches);
@@ -144,7 +143,7 @@ bool AssemblyDocument::buildComponents()
     }
     m_building = false;
     if (!any)
-        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("无组装信息！"), kCaption);
+        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("无组装信息！"), kNoticeCaption);
     updateAmount();
     return any;
 }

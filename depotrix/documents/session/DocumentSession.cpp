@@ -14,6 +14,7 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 #include "common/StoredFlag.h"
 
 #include <QSqlQuery>
@@ -37,7 +38,6 @@ LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
     }
     return LineCheckPurpose::Audit;
 }
-const QString kCheckCaption = QStringLiteral("提示：");
 
 QString field(const char *name)
 {
@@ -615,7 +615,7 @@ void DocumentSession::completeImportedStockInLine(int row)
 
 std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row, const QString &message)
 {
-    m_messages.warn(message, kCheckCaption);
+    m_messages.warn(message, kNoticeCaption);
     return CheckFailure{column, row, message};
 }
 
@@ -720,7 +720,7 @@ bool DocumentSession::save(SaveKind kind)
     if (m_afterSave && isOpen())
         m_afterSave(m_header);
     if (kind == SaveKind::Explicit)
-        m_messages.info(QStringLiteral("保存成功！"), kCheckCaption);
+        m_messages.info(QStringLiteral("保存成功！"), kNoticeCaption);
     return true;
 }
 

@@ -11,12 +11,11 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 const QString kAmountCaption = QStringLiteral("拆零金额");
 
 QString field(const char *name)
@@ -103,7 +102,7 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
     if (!editable() || text.trimmed().isEmpty())
         return false;
     if (warehouse().isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kCaption);
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
     CachedDataSet &lines = m_session.lines();
@@ -111,7 +110,7 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
         lines.deleteRow(lines.rowCount() - 1);
     const QList<GoodsRow> matches = findGoodsInStock(m_db, text, match, warehouse(), m_login.allowNegativeStock);
     if (matches.isEmpty()) {
-        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kCaption);
+        m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kNoticeCaption);
         return false;
     }
     const std::optional<GoodsRow> goods = pickOneGoods(m_session.ui(), matches);
@@ -125,7 +124,7 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
     setHeader("CB", goods->costing);
     const QList<BatchStock> batches = batchesInStock(m_db, warehouse(), goods->code);
     if (batches.isEmpty()) {
-        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("库存数量为零！"), kCaption);
+        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("库存数量为零！"), kNoticeCaption);
         return true;
     }
     setHeader("PH", isBatchSource() ? batches.first().batch : QString());
@@ -148,12 +147,12 @@ bool SplitDocument::enterBatch(const QString &batch)
     if (!editable())
         return false;
     if (warehouse().isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kCaption);
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
     const QString goods = m_session.header().text(0, field("SPBM")).trimmed();
     if (goods.isEmpty()) {
-        m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kCaption);
+        m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kNoticeCaption);
         return false;
     }
     if (!isBatchSource())
@@ -185,7 +184,7 @@ bool SplitDocument::enterQuantity(const QString &text)
         return false;
     const Decimal quantity = parseNumber(text).value_or(Decimal());
     if (quantity <= Decimal()) {
-        m_messages.warn(QStringLiteral("拆零数量必须大于零！"), kCaption);
+        m_messages.warn(QStringLiteral("拆零数量必须大于零！"), kNoticeCaption);
         return false;
     }
     const QVariant oldQuantity = m_session.header().value(0, field("SL"));
@@ -209,7 +208,7 @@ bool SplitDocument::buildLines()
                        "FROM SP_SPLIT D LEFT JOIN BM_SP G ON G.BM = D.SPLIT_SPBM WHERE D.SPBM = ? ORDER BY D.XH"),
         {source});
     if (!definition.next()) {
-        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("无拆零信息！"), kCaption);
+        m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("无拆零信息！"), kNoticeCaption);
         return false;
     }
     CachedDataSet &lines = m_session.lines();
@@ -254,7 +253,7 @@ void SplitDocument::refuseZeroLine(int line)
 {
     m_messages.warn(m_login.goodsWord + QStringLiteral("[") + m_session.lines().text(line, field("SPMC"))
                         + QStringLiteral("]按拆零数量折算后的数量为零，不能拆零！"),
-                    kCaption);
+                    kNoticeCaption);
 }
 
 void SplitDocument::absorbResidue(int current)

@@ -7,10 +7,9 @@
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 
 QString field(const char *name)
 {
@@ -40,7 +39,7 @@ bool WarehouseStockRules::lacksWarehouse(DocumentSession &session)
 {
     if (!warehouseOf(session).isEmpty())
         return false;
-    m_messages.warn(m_missingWarehouse, kCaption);
+    m_messages.warn(m_missingWarehouse, kNoticeCaption);
     return true;
 }
 
@@ -48,7 +47,7 @@ bool WarehouseStockRules::lacksGoods(DocumentSession &session, int row)
 {
     if (!session.lines().text(row, field("SPBM")).trimmed().isEmpty())
         return false;
-    m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kCaption);
+    m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kNoticeCaption);
     return true;
 }
 

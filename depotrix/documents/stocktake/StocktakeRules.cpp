@@ -9,6 +9,7 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 #include "common/StoredFlag.h"
 
 #include <QSqlQuery>
@@ -189,12 +190,12 @@ std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineChe
                 continue;
             anySelected = true;
             if (costedByBatch(lines, row) && lines.text(row, field("PH")).trimmed().isEmpty()) {
-                m_messages.warn(QStringLiteral("当前行的[批号]还没有填写呢！"), QStringLiteral("提示："));
+                m_messages.warn(QStringLiteral("当前行的[批号]还没有填写呢！"), kNoticeCaption);
                 return false;
             }
         }
         if (!anySelected && (purpose == LineCheckPurpose::Audit || !anyGoods)) {
-            m_messages.warn(QStringLiteral("还没有填写盘点") + m_login.goodsWord + QStringLiteral("明细呢！"), QStringLiteral("提示："));
+            m_messages.warn(QStringLiteral("还没有填写盘点") + m_login.goodsWord + QStringLiteral("明细呢！"), kNoticeCaption);
             return false;
         }
         dropUnselected = anySelected;
@@ -236,7 +237,7 @@ bool StocktakeRules::lacksWarehouse(DocumentSession &session)
 {
     if (!session.header().text(0, field("CKBM")).trimmed().isEmpty())
         return false;
-    m_messages.warn(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："));
+    m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -71,7 +72,7 @@ void SplitForm::pickSource()
         return;
     const QString warehouse = session().header().text(0, QStringLiteral("CKBM")).trimmed();
     if (warehouse.isEmpty()) {
-        dataModule().messages().warn(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："));
+        dataModule().messages().warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return;
     }
     QStringList list{warehouse, QStringLiteral("0")};

@@ -7,12 +7,11 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlDialect.h"
+#include "common/NoticeCaption.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 
 QString field(const char *name)
 {
@@ -122,7 +121,7 @@ bool CompositionEditor::enterCode(int row, const QString &text)
                      + QStringLiteral(") AND QY_FLAG = 'T' ORDER BY LB, BM"),
                  {typed, SqlDialect::containsPattern(typed)});
     if (matches.rowCount() == 0) {
-        messages().warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kCaption);
+        messages().warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"), kNoticeCaption);
         return false;
     }
     int chosen = 0;

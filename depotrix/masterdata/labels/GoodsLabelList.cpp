@@ -11,13 +11,12 @@
 #include "common/DbError.h"
 #include "common/Guarded.h"
 #include "common/SqlValues.h"
+#include "common/NoticeCaption.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 const QStringList kGoodsColumns = {QStringLiteral("SPBM"), QStringLiteral("SPTM"), QStringLiteral("SPMC"),
                                    QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"),
                                    QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("DJ")};
@@ -70,7 +69,7 @@ void GoodsLabelList::appendGoodsLine(const QSqlRecord &goods, int labels)
 bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &warehouse, bool fromPicker)
 {
     if (warehouse.isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kCaption);
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
     bool taken = false;
@@ -82,7 +81,7 @@ bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &wa
         CachedDataSet matches;
         matches.load(m_db, QStringLiteral("SELECT * FROM BM_SP WHERE %1 AND QY_FLAG = 'T' ORDER BY LB, BM").arg(where), params);
         if (matches.rowCount() == 0) {
-            m_messages.warn(QStringLiteral("无符合条件的") + m_state.goodsWord + QStringLiteral("！"), kCaption);
+            m_messages.warn(QStringLiteral("无符合条件的") + m_state.goodsWord + QStringLiteral("！"), kNoticeCaption);
             return;
         }
         int chosen = 0;
@@ -103,7 +102,7 @@ bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &wa
 bool GoodsLabelList::fillFromStock(const QString &warehouse, const QString &category)
 {
     if (warehouse.isEmpty()) {
-        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kCaption);
+        m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
     return guarded(m_messages, QStringLiteral("提取"), [&] {
@@ -163,7 +162,7 @@ bool GoodsLabelList::generateBarcodes()
         + QStringLiteral("编码”不足10位时，从右侧以“0”补齐；超过10位时，从左侧截取10位。\r\r    3.“") + word
         + QStringLiteral("编码”必须由数字构成，中间不能有除0-9以外的字符，否则自动以该[") + word
         + QStringLiteral("编码]作为条码。\r\r    4.“校验码”共1位，是由软件依据相关算法生成。\r\r您确信要依据该规则生成条码吗?");
-    if (refusesBarcodes() || !m_messages.confirm(question, kCaption))
+    if (refusesBarcodes() || !m_messages.confirm(question, kNoticeCaption))
         return false;
     QStringList skipped;
     QVector<QString> previous(m_rows.rowCount());
@@ -196,7 +195,7 @@ bool GoodsLabelList::generateBarcodes()
     if (done && !skipped.isEmpty())
         m_messages.warn(QStringLiteral("以下") + word + QStringLiteral("编码已被其他") + word
                             + QStringLiteral("用作条码，未生成条码：\r") + skipped.join(QStringLiteral("，")),
-                        kCaption);
+                        kNoticeCaption);
     return done;
 }
 
@@ -225,13 +224,13 @@ bool GoodsLabelList::save(bool silent)
         m_rows.load(m_db, QStringLiteral("SELECT * FROM SP_BQDY WHERE ID = ? ORDER BY XH"), {m_state.currentUserCode});
     });
     if (saved && !silent)
-        m_messages.info(QStringLiteral("保存成功！"), kCaption);
+        m_messages.info(QStringLiteral("保存成功！"), kNoticeCaption);
     return saved;
 }
 
 bool GoodsLabelList::deleteAll()
 {
-    if (!m_messages.confirm(QStringLiteral("您确信要删除全部") + m_state.goodsWord + QStringLiteral("吗?"), kCaption))
+    if (!m_messages.confirm(QStringLiteral("您确信要删除全部") + m_state.goodsWord + QStringLiteral("吗?"), kNoticeCaption))
         return false;
     const bool deleted = guarded(m_messages, QStringLiteral("删除"), [&] {
         Transaction transaction(m_db);
@@ -240,7 +239,7 @@ bool GoodsLabelList::deleteAll()
         m_rows.clearRows();
     });
     if (deleted)
-        m_messages.info(QStringLiteral("删除成功！"), kCaption);
+        m_messages.info(QStringLiteral("删除成功！"), kNoticeCaption);
     return deleted;
 }
 
@@ -252,7 +251,7 @@ std::unique_ptr<MemoryRowSource> GoodsLabelList::printRows()
     for (int row = 0; row < m_rows.rowCount(); ++row)
         total += qMax(0, m_rows.text(row, QStringLiteral("SL")).toInt());
     if (total > kLargePrint
-        && !m_messages.confirm(QStringLiteral("共要打印%1张标签，您确信要打印吗?").arg(total), kCaption))
+        && !m_messages.confirm(QStringLiteral("共要打印%1张标签，您确信要打印吗?").arg(total), kNoticeCaption))
         return nullptr;
     auto sheet = std::make_unique<MemoryRowSource>(kListColumns);
     for (int row = 0; row < m_rows.rowCount(); ++row) {

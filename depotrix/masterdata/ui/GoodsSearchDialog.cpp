@@ -7,6 +7,7 @@
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -79,7 +80,7 @@ void GoodsSearchDialog::takeTypedCode(bool exactCode)
         loadGoodsMatches(m_dm.main(), matches, text, exactCode);
         if (matches.rowCount() == 0) {
             m_dm.messages().warn(QStringLiteral("无符合条件的") + m_dm.state().goodsWord + QStringLiteral("！"),
-                                 QStringLiteral("提示："));
+                                 kNoticeCaption);
             m_code->clear();
             m_code->setFocus();
             return;

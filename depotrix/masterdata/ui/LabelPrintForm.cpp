@@ -14,6 +14,7 @@
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -226,7 +227,7 @@ void LabelPrintForm::print()
             previewReport(laidOut, sharedPrinter(), this);
         } else {
             printReport(laidOut, sharedPrinter());
-            m_dm.messages().info(QStringLiteral("打印完成！"), QStringLiteral("提示："));
+            m_dm.messages().info(QStringLiteral("打印完成！"), kNoticeCaption);
         }
     });
 }

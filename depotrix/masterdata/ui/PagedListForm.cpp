@@ -12,6 +12,7 @@
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -113,7 +114,7 @@ void PagedListForm::runTreeCommand(const QString &command)
 
 bool PagedListForm::ask(const QString &question)
 {
-    return m_dm.messages().show({question, QStringLiteral("提示："), MsgIcon::Question, MsgYes | MsgNo, MsgNo}) == MsgYes;
+    return m_dm.messages().show({question, kNoticeCaption, MsgIcon::Question, MsgYes | MsgNo, MsgNo}) == MsgYes;
 }
 
 void PagedListForm::applyFilter()

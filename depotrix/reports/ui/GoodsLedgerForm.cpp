@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -106,7 +107,7 @@ void GoodsLedgerForm::computeReport(const PeriodStockRequest &request)
     const LedgerGoods goods =
         m_goods->currentIndex() < 0 ? LedgerGoods{} : m_ledger->goods(m_goods->currentData().toString());
     if (goods.code.isEmpty()) {
-        m_dm.messages().warn(QStringLiteral("请先选择") + m_dm.state().goodsWord + u'！', QStringLiteral("提示："));
+        m_dm.messages().warn(QStringLiteral("请先选择") + m_dm.state().goodsWord + u'！', kNoticeCaption);
         return;
     }
     m_ledger->compute({goods, m_batch->currentText(), request.warehouse, request.from, request.to});

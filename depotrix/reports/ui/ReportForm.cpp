@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/ui/BusyCursor.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -270,7 +271,7 @@ void ReportForm::applyGoodsFilter()
 void ReportForm::compute()
 {
     if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
-        m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), QStringLiteral("提示："));
+        m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), kNoticeCaption);
         return;
     }
     BusyCursor busy;

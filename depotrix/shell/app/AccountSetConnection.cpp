@@ -12,6 +12,7 @@
 #include "common/ipservice/ServerAddressResolver.h"
 
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -27,7 +28,7 @@ const QString kChooseFileHint =
 
 Message connectionMessage(const QString &text)
 {
-    return {text, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk};
+    return {text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk};
 }
 
 } // namespace

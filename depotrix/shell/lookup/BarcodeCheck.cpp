@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ bool confirmDuplicate(Database &db, const QString &table, const QString &code, c
     Message question;
     question.text = QStringLiteral("该条码已被[%1(%2)]使用，您确信输入正确吗?")
                         .arg(other.value(1).toString(), other.value(0).toString());
-    question.caption = QStringLiteral("提示：");
+    question.caption = kNoticeCaption;
     question.icon = MsgIcon::Question;
     question.buttons = MsgYes | MsgNo;
     question.defaultButton = MsgNo;

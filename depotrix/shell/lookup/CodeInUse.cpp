@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 std::optional<QString> tableUsingCode(Database &db, const QString &column, const QString &code)
 {
@@ -33,6 +34,6 @@ bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, con
     const std::optional<QString> displayName = tableUsingCode(db, column, code);
     if (!displayName)
         return false;
-    messages.warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(term, *displayName), QStringLiteral("提示："));
+    messages.warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(term, *displayName), kNoticeCaption);
     return true;
 }

@@ -7,11 +7,11 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, const QString &nameField,
                    const QString &initialsField)
 {
-    const QString caption = QStringLiteral("提示：");
     if (!messages.confirm(QStringLiteral("您确信要重新生成简拼吗？"), QStringLiteral("提示")))
         return false;
     bool failed = false;
@@ -34,9 +34,9 @@ bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages, 
         }
     }
     if (failed) {
-        messages.failure(QStringLiteral("生成简拼"), failure, caption);
+        messages.failure(QStringLiteral("生成简拼"), failure, kNoticeCaption);
         return false;
     }
-    messages.info(QStringLiteral("生成简拼成功！"), caption);
+    messages.info(QStringLiteral("生成简拼成功！"), kNoticeCaption);
     return true;
 }

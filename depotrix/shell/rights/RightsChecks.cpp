@@ -4,12 +4,11 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <array>
 
 namespace {
-
-const QString kCaption = QStringLiteral("提示：");
 
 struct DocAction {
     const char16_t *name;
@@ -29,7 +28,7 @@ constexpr std::array<DocAction, 7> kDocActions = {{
 
 void refuse(MessageSink &messages, const QString &text)
 {
-    messages.show({text, kCaption, MsgIcon::Warning, MsgOk, MsgOk});
+    messages.show({text, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
 }
 
 bool isQualifiedIdentifier(const QString &field)
@@ -76,7 +75,7 @@ bool lacksMenuRight(Database &db, const LoginState &state, const QString &menuKe
                          .toString();
     } catch (const DbError &e) {
         // Unable to read the right counts as not having it.
-        messages.failure(QStringLiteral("读取权限"), e.message(), kCaption);
+        messages.failure(QStringLiteral("读取权限"), e.message(), kNoticeCaption);
         return true;
     }
     if (RightsSet(menuRights).contains(menuKey))

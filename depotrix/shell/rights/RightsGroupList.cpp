@@ -2,12 +2,12 @@
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/rights/RightsGroupStore.h"
 
 namespace {
 
 const QString kCode = QStringLiteral("BM");
-const QString kHint = QStringLiteral("提示：");
 
 } // namespace
 
@@ -45,7 +45,7 @@ bool RightsGroupList::save(const std::function<void(int row)> &showRow)
         if (text(row, kCode).trimmed().isEmpty()) {
             if (showRow)
                 showRow(row);
-            m_messages.warn(QStringLiteral("当前行[编码]还没有填呢！"), kHint);
+            m_messages.warn(QStringLiteral("当前行[编码]还没有填呢！"), kNoticeCaption);
             return false;
         }
     }
@@ -72,6 +72,6 @@ bool RightsGroupList::codeTaken(int row, const QString &code)
     if (!taken && !guarded(m_messages, QStringLiteral("检查编码"), [&] { taken = RightsGroupStore::codeTaken(m_db, code); }))
         return true;
     if (taken)
-        m_messages.warn(QStringLiteral("该编码已存在!"), kHint);
+        m_messages.warn(QStringLiteral("该编码已存在!"), kNoticeCaption);
     return taken;
 }

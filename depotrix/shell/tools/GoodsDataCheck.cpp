@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QStringList>
 
@@ -29,7 +30,7 @@ bool GoodsDataCheck::run(const LineSink &line, const Progress &progress)
         checkBarcodes(line);
     });
     if (ran)
-        m_messages.info(QStringLiteral("检测完成！"), QStringLiteral("提示："));
+        m_messages.info(QStringLiteral("检测完成！"), kNoticeCaption);
     return ran;
 }
 

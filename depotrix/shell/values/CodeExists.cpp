@@ -4,6 +4,7 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 bool codeExists(Database &db, const QString &table, const QString &code, MessageSink &messages)
 {
@@ -15,6 +16,6 @@ bool codeExists(Database &db, const QString &table, const QString &code, Message
                                      {code});
     if (!found.isValid())
         return false;
-    messages.show({QStringLiteral("该编码已存在!"), QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    messages.show({QStringLiteral("该编码已存在!"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
     return true;
 }

@@ -7,6 +7,7 @@
 #include "common/AccountSetRegistry.h"
 #include "common/ui/BusyCursor.h"
 #include "common/PasswordHash.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
@@ -160,7 +161,7 @@ LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWi
         loadRememberedLogins();
     } catch (const std::exception &e) {
         m_registryOpen = false;
-        dm.messages().show({QStringLiteral("读取帐套配置信息失败！原因：") + errorText(e), QStringLiteral("提示："),
+        dm.messages().show({QStringLiteral("读取帐套配置信息失败！原因：") + errorText(e), kNoticeCaption,
                             MsgIcon::Warning, MsgOk, MsgOk});
     }
     const QString lastName = dm.settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName"), QStringLiteral("admin"));
@@ -270,7 +271,7 @@ void LoginDialog::forgetRememberedLogins()
 {
     if (!m_registryOpen)
         return;
-    const MsgButton answer = m_dm.messages().show({QStringLiteral("您确信要清空[登录名称]列表吗?"), QStringLiteral("提示："),
+    const MsgButton answer = m_dm.messages().show({QStringLiteral("您确信要清空[登录名称]列表吗?"), kNoticeCaption,
                                                    MsgIcon::Question, MsgYes | MsgNo, MsgNo});
     if (answer == MsgNo)
         return;
@@ -384,7 +385,7 @@ void LockScreenDialog::unlock()
         accept();
         return;
     }
-    m_dm.messages().show({QStringLiteral("密码错,请重新填写！"), QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+    m_dm.messages().show({QStringLiteral("密码错,请重新填写！"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
     m_password->selectAll();
     m_password->setFocus();
 }
@@ -418,7 +419,7 @@ void PasswordChangeDialog::saveNewPassword()
         if (result.changed)
             m_dm.messages().show({result.message, QStringLiteral("提示"), MsgIcon::Information, MsgOk, MsgOk});
         else
-            m_dm.messages().show({result.message, QStringLiteral("提示："), MsgIcon::Warning, MsgOk, MsgOk});
+            m_dm.messages().show({result.message, kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
     } catch (const std::exception &e) {
         m_dm.messages().failure(QStringLiteral("密码修改"), errorText(e));
     }

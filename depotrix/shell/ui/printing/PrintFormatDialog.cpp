@@ -4,6 +4,7 @@
 #include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "common/DbError.h"
+#include "common/NoticeCaption.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -125,7 +126,7 @@ void designTemplate(const QString &fullName, const QString &folder, const QStrin
     if (!QFileInfo(path).isFile()) {
         Message message;
         message.text = fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path) + QStringLiteral(")不存在！");
-        message.caption = QStringLiteral("提示：");
+        message.caption = kNoticeCaption;
         message.icon = MsgIcon::Warning;
         messages.show(message);
         return;

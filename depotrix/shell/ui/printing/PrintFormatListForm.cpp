@@ -10,6 +10,7 @@
 
 #include "common/DbError.h"
 #include "common/Guarded.h"
+#include "common/NoticeCaption.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -145,7 +146,7 @@ void PrintFormatListForm::save()
         savePrintFormatList(m_db, *m_formats, m_programFolder, m_kind);
         Message message;
         message.text = QStringLiteral("保存成功！");
-        message.caption = QStringLiteral("提示：");
+        message.caption = kNoticeCaption;
         m_messages.show(message);
     } catch (const DbError &e) {
         m_messages.failure(QStringLiteral("保存"), errorText(e));

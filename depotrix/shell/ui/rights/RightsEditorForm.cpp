@@ -7,6 +7,7 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -340,7 +341,7 @@ bool RightsEditorForm::refuseUnstorableCodes()
             if (!isStorableRightsItem(code)) {
                 m_messages.warn(QStringLiteral("%1[%2]含有单引号(')或逗号(,)，不能保存为权限！\r\r请先修改该编码。")
                                     .arg(what, code),
-                                QStringLiteral("提示："));
+                                kNoticeCaption);
                 return true;
             }
         }

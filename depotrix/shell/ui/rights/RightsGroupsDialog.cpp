@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
@@ -101,7 +102,7 @@ void RightsGroupsDialog::printGroups()
 void RightsGroupsDialog::reject()
 {
     if (m_groups->hasPendingUpdates() &&
-        !m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示：")))
+        !m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"), kNoticeCaption))
         return;
     QDialog::reject();
 }
