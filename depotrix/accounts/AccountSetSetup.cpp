@@ -15,6 +15,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ServerDatabaseName.h"
 
+#include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
@@ -152,24 +153,22 @@ std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
     ConnectionSpec spec = AccountSetConnection::serverSpec(row, row.serverName, row.effectiveTimeout());
     spec.database = QStringLiteral("postgres");
     std::unique_ptr<Database> server;
-    try {
-        BusyScope busy(m_messages);
-        server = Database::open(spec);
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+    const QString connecting = QStringLiteral("数据库连接");
+    if (!guarded(m_messages, connecting, [&] {
+            BusyScope busy(m_messages);
+            server = Database::open(spec);
+        }, kNoticeCaption))
         return nullptr;
-    }
-    try {
-        // Creating and dropping databases needs a login with that capability, not a particular name;
-        // the role that owns the new database is made by the same login.
-        const bool allowed = server->scalar(QStringLiteral("SELECT rolsuper OR (rolcreatedb AND rolcreaterole) FROM pg_roles "
-                                                           "WHERE rolname = current_user")).toBool();
-        if (!allowed) {
-            m_messages.show(warning(QStringLiteral("[用户名]必须是可以创建数据库的用户！")));
-            return nullptr;
-        }
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("数据库连接失败！原因：") + errorText(e)));
+    // Creating and dropping databases needs a login with that capability, not a particular name;
+    // the role that owns the new database is made by the same login.
+    bool allowed = false;
+    if (!guarded(m_messages, connecting, [&] {
+            allowed = server->scalar(QStringLiteral("SELECT rolsuper OR (rolcreatedb AND rolcreaterole) FROM pg_roles "
+                                                    "WHERE rolname = current_user")).toBool();
+        }, kNoticeCaption))
+        return nullptr;
+    if (!allowed) {
+        m_messages.show(warning(QStringLiteral("[用户名]必须是可以创建数据库的用户！")));
         return nullptr;
     }
     return server;
@@ -198,14 +197,12 @@ bool AccountSetSetup::checkAccountSet(Database &db, const QString &target, const
 bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountSetName)
 {
     QString stored;
-    try {
-        // A database whose tables were never completed has no settings row yet: the initial password holds.
-        if (db.tableExists(QStringLiteral("GG_XTBL")))
-            stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("读取管理员密码失败！原因：") + errorText(e)));
+    if (!guarded(m_messages, QStringLiteral("读取管理员密码"), [&] {
+            // A database whose tables were never completed has no settings row yet: the initial password holds.
+            if (db.tableExists(QStringLiteral("GG_XTBL")))
+                stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+        }, kNoticeCaption))
         return false;
-    }
     const std::optional<QString> typed =
         m_askPassword(QStringLiteral("请输入帐套[") + accountSetName + QStringLiteral("]的管理员密码："));
     if (!typed)
@@ -254,7 +251,7 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
         return false;
     }
     const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
-    try {
+    const bool created = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
         if (QFileInfo::exists(path)) {
             auto existing = Database::open(ConnectionSpec::sqlite(path));
             if (!checkAccountSet(*existing, path, QStringLiteral("重新创建")))
@@ -283,10 +280,10 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
             return false;
         }
         replaceFile(building, path);
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return true;
+    }, kNoticeCaption);
+    if (!created)
         return false;
-    }
     m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
     return true;
 }
@@ -310,7 +307,7 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         return false;
     ConnectionSpec target = serverSpec;
     target.database = row.serverDatabaseName();
-    try {
+    const bool created = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
         if (PostgresAdmin::databaseExists(serverSpec, name)) {
             {
                 auto existing = Database::open(target);
@@ -325,20 +322,18 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         }
         BusyScope busy(m_messages);
         PostgresAdmin::createDatabase(serverSpec, name);
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return true;
+    }, kNoticeCaption);
+    if (!created)
         return false;
-    }
-    try {
+    const bool built = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
         auto db = Database::open(target);
         // The tables belong to the owner role from the start, not to the login that made them.
         PostgresAdmin::actAsOwner(*db);
-        if (!build(*db, demo))
-            return false;
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("创建数据库失败！原因：") + errorText(e)));
+        return build(*db, demo);
+    }, kNoticeCaption);
+    if (!built)
         return false;
-    }
     m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
     return true;
 }
@@ -350,7 +345,7 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
     const std::optional<QString> path = sqliteFile(row, true);
     if (!path)
         return false;
-    try {
+    const bool compacted = guarded(m_messages, QStringLiteral("压缩修复数据库"), [&] {
         auto db = Database::open(ConnectionSpec::sqlite(*path));
         if (!checkAccountSet(*db, *path, QStringLiteral("压缩修复")) || !confirmAdministrator(*db, row.name))
             return false;
@@ -359,10 +354,10 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
         // without the database under its name.
         db->exec(QStringLiteral("VACUUM"));
         GoodsTextIndex::rebuild(*db);
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("压缩修复数据库失败，原因：") + errorText(e)));
+        return true;
+    }, kNoticeCaption);
+    if (!compacted)
         return false;
-    }
     m_messages.info(QStringLiteral("压缩修复数据库成功！"), kNoticeCaption);
     return true;
 }
@@ -377,17 +372,17 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
     target.database = row.serverDatabaseName();
     if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kNoticeCaption))
         return false;
-    try {
+    const bool cleared = guarded(m_messages, QStringLiteral("清除数据库日志"), [&] {
         auto db = Database::open(target);
         if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
             || !confirmAdministrator(*db, row.name))
             return false;
         BusyScope busy(m_messages);
         db->exec(QStringLiteral("VACUUM (FULL)"));
-    } catch (const std::exception &e) {
-        m_messages.show(warning(QStringLiteral("清除数据库日志失败！原因：") + errorText(e)));
+        return true;
+    }, kNoticeCaption);
+    if (!cleared)
         return false;
-    }
     m_messages.info(QStringLiteral("清除数据库日志成功！"), kNoticeCaption);
     return true;
 }
