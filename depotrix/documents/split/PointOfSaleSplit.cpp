@@ -2,6 +2,8 @@
 
 #include "depotrix/shell/session/LoginState.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString field(const char *name)
@@ -91,15 +93,8 @@ bool PointOfSaleSplit::chooseSource(const QString &text, GoodsMatch match)
     if (m_lookupRunning)
         return false;
     m_lookupRunning = true;
-    bool taken = false;
-    try {
-        taken = m_split->chooseSource(text, match);
-    } catch (...) {
-        m_lookupRunning = false;
-        throw;
-    }
-    m_lookupRunning = false;
-    return taken;
+    const auto done = qScopeGuard([this] { m_lookupRunning = false; });
+    return m_split->chooseSource(text, match);
 }
 
 bool PointOfSaleSplit::audit()
