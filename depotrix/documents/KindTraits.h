@@ -62,12 +62,12 @@ struct KindTraits {
     QString numberingCode;  // GG_LSH.DJLX; the assembly document numbers as "ZZD"
     StockEffect auditEffect;
     PartnerKind partner;
-    QString kindListTable;  // BM_RKLX / BM_CKLX for the header's LXBM, empty when the kind has none
+    QString kindListTable = {};  // BM_RKLX / BM_CKLX for the header's LXBM, empty when the kind has none
     QList<int> hotKeyCommands;
     QuantityRule quantityRule;
     QList<HeaderRequirement> headerRequirements;
     // Header columns naming a warehouse the operator needs rights for (open, save, audit).
-    QStringList warehouseColumns;
+    QStringList warehouseColumns = {};
     // A typed batch is kept only on lines of goods costed by batch ("A"); elsewhere it is ignored.
     bool typedBatchOnlyForBatchGoods = false;
     // A new document starts on the date of the document shown before it, not on today.

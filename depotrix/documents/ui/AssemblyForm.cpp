@@ -14,13 +14,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-// The assembly's own hot-key commands: focus on the product, its batch, its quantity.
-constexpr int kFocusProduct = 211;
-constexpr int kFocusProductBatch = 212;
-constexpr int kFocusProductQuantity = 213;
-} // namespace
-
 AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::Assembly), parent),
       m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
@@ -77,13 +70,13 @@ bool AssemblyForm::runKindCommand(int command)
     case DocumentCommand::PickGoods:
         pickProduct();
         return true;
-    case kFocusProduct:
+    case DocumentCommand::FocusAssemblyProduct:
         m_panel->goodsBox()->setFocus();
         return true;
-    case kFocusProductBatch:
+    case DocumentCommand::FocusAssemblyProductBatch:
         m_panel->batchBox()->setFocus();
         return true;
-    case kFocusProductQuantity:
+    case DocumentCommand::FocusAssemblyProductQuantity:
         m_panel->quantityBox()->setFocus();
         return true;
     default:

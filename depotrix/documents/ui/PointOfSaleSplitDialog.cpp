@@ -126,11 +126,10 @@ bool PointOfSaleSplitDialog::runCommand(int command)
     if (!m_split->session().commandEnabled(command))
         return false;
     using namespace DocumentCommand;
-    constexpr int kSourceGoods = 201, kSourceBatch = 202, kSourceQuantity = 203;
     switch (command) {
-    case kSourceGoods: m_panel->goodsBox()->setFocus(); break;
-    case kSourceBatch: m_panel->batchBox()->setFocus(); break;
-    case kSourceQuantity: m_panel->quantityBox()->setFocus(); break;
+    case FocusSplitSource: m_panel->goodsBox()->setFocus(); break;
+    case FocusSplitSourceBatch: m_panel->batchBox()->setFocus(); break;
+    case FocusSplitSourceQuantity: m_panel->quantityBox()->setFocus(); break;
     case PickGoods: pickSource(); break;
     case PickBatch:
         guarded(m_dm.messages(), QStringLiteral("选择"), [&] { m_split->split().pickBatch(); });

@@ -17,13 +17,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-// The split's own hot-key commands: focus on the source goods, its batch, its quantity.
-constexpr int kFocusSource = 201;
-constexpr int kFocusSourceBatch = 202;
-constexpr int kFocusSourceQuantity = 203;
-} // namespace
-
 SplitForm::SplitForm(DataModule &dm, QWidget *parent)
     : DocumentForm(dm, kindTraits(DocumentKind::Split), parent),
       m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
@@ -94,13 +87,13 @@ bool SplitForm::runKindCommand(int command)
     case DocumentCommand::PickBatch:
         m_split->pickBatch();
         return true;
-    case kFocusSource:
+    case DocumentCommand::FocusSplitSource:
         m_panel->goodsBox()->setFocus();
         return true;
-    case kFocusSourceBatch:
+    case DocumentCommand::FocusSplitSourceBatch:
         m_panel->batchBox()->setFocus();
         return true;
-    case kFocusSourceQuantity:
+    case DocumentCommand::FocusSplitSourceQuantity:
         m_panel->quantityBox()->setFocus();
         return true;
     default:
