@@ -5,9 +5,10 @@
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
 
-PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection)
+PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection,
+                                   int defaultPageSize)
     : EditedTable(db, messages), m_table(std::move(table)), m_settingsSection(std::move(settingsSection)),
-      m_category(nodedata::kAll)
+      m_defaultPageSize(qMax(0, defaultPageSize)), m_category(nodedata::kAll)
 {
 }
 
@@ -36,7 +37,7 @@ bool PagedEditedTable::showPage(int page)
 
 void PagedEditedTable::readPageSize(const IniFile &settings)
 {
-    m_pages.pageSize = qMax(0, settings.readInteger(m_settingsSection, QStringLiteral("PageSize"), 0));
+    m_pages.pageSize = qMax(0, settings.readInteger(m_settingsSection, QStringLiteral("PageSize"), m_defaultPageSize));
 }
 
 void PagedEditedTable::writePageSize(IniFile &settings) const
