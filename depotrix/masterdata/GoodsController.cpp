@@ -86,7 +86,7 @@ const NameList *nameListOf(const QString &field)
 
 GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
                                  QString barcodeLibrary, const QList<DataField> &leadingFields)
-    : PagedEditedTable(db, messages, QStringLiteral("BM_SP"), kSettingsSection), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
+    : PagedEditedTable(db, messages, QStringLiteral("BM_SP"), kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
       m_dialect(db.dialect()), m_pinyin(db)
 {
     for (const DataField &field : leadingFields)

@@ -29,6 +29,8 @@ class GoodsController : public PagedEditedTable {
 public:
     // Default.ini section of the form's settings (its PageSize), as earlier installations stored it.
     static const QString kSettingsSection;
+    // Rows per page until the user sets a page size: a list of many thousand goods opens at once.
+    static constexpr int kDefaultPageSize = 100;
 
     // `leadingFields` come before the goods columns (a picker's selection column).
     GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,

@@ -6,9 +6,10 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
-PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection)
+PagedEditedTable::PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection,
+                                   int defaultPageSize)
     : EditedTable(db, messages), m_table(std::move(table)), m_settingsSection(std::move(settingsSection)),
-      m_category(nodedata::kAll)
+      m_defaultPageSize(qMax(0, defaultPageSize)), m_category(nodedata::kAll)
 {
 }
 
@@ -37,7 +38,7 @@ bool PagedEditedTable::showPage(int page)
 
 void PagedEditedTable::readPageSize(const IniFile &settings)
 {
-    m_pages.pageSize = qMax(0, settings.readInteger(m_settingsSection, QStringLiteral("PageSize"), 0));
+    m_pages.pageSize = qMax(0, settings.readInteger(m_settingsSection, QStringLiteral("PageSize"), m_defaultPageSize));
 }
 
 void PagedEditedTable::writePageSize(IniFile &settings) const

@@ -14,8 +14,9 @@ class IniFile;
 // search, and the reload rule shared by every such list.
 class PagedEditedTable : public EditedTable {
 public:
-    // `table` is listed in `BM` order; `settingsSection` is where Default.ini keeps its PageSize.
-    PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection);
+    // `table` is listed in `BM` order; `settingsSection` is where Default.ini keeps its PageSize, and
+    // `defaultPageSize` the rows per page while it keeps none (0: everything at once).
+    PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection, int defaultPageSize = 0);
 
     const PageState &pages() const { return m_pages; }
     // Rows per page, 0 for everything at once (a negative count counts as 0). Loads page 1; a page
@@ -57,6 +58,7 @@ protected:
 private:
     QString m_table;
     QString m_settingsSection;
+    int m_defaultPageSize;
     PageState m_pages;
     QString m_category;
     QString m_categoryText;

@@ -18,7 +18,6 @@
 #include "common/StoredFlag.h"
 
 #include <QSqlQuery>
-#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -42,6 +41,21 @@ LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
 QString field(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+// The header totals and the line columns they sum.
+const struct {
+    const char *line;
+    const char *total;
+    const char *caption;
+} kTotals[] = {{"SL", "ZSL", "总数量"}, {"JS", "ZJS", "总件数"}, {"SS", "ZSS", "总散数"}, {"JE", "ZJE", "总金额"}};
+
+QList<LineTotals::Column> summedColumns()
+{
+    QList<LineTotals::Column> columns;
+    for (const auto &t : kTotals)
+        columns.append({field(t.line), field(t.total)});
+    return columns;
 }
 
 // The kinds whose chosen warehouse the operator's next new documents start in; a stock-out, a
@@ -71,7 +85,7 @@ private:
 DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &messages, DocumentUiPort &ui,
                                  const KindTraits &traits, DocumentAuditor *auditor)
     : m_db(db), m_login(state), m_messages(messages), m_ui(ui), m_traits(traits), m_auditor(auditor),
-      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits))
+      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits)), m_totals(m_lines, summedColumns())
 {
     m_repository.prepare(m_header, m_lines);
     captionLineFields(m_lines);
@@ -492,33 +506,14 @@ void DocumentSession::calculate()
 {
     if (!m_recalculate || !isOpen() || m_header.rowCount() == 0)
         return;
-    static const struct {
-        const char *line;
-        const char *total;
-        const char *caption;
-    } totals[] = {{"SL", "ZSL", "总数量"}, {"JS", "ZJS", "总件数"}, {"SS", "ZSS", "总散数"}, {"JE", "ZJE", "总金额"}};
-    // Runs after every typed quantity: one walk over the lines with the columns found once, so that
-    // a sheet of many thousand lines stays quick to type into.
-    struct Summed {
-        int lineField;
-        const char *total;
-        const char *caption;
-        Decimal sum;
-    };
-    QVarLengthArray<Summed, 4> summed;
-    for (const auto &t : totals) {
-        const int lineField = m_lines.fieldIndex(field(t.line));
-        if (lineField >= 0 && m_header.hasField(field(t.total)))
-            summed.append({lineField, t.total, t.caption, Decimal()});
+    // Runs after every typed quantity: the sums read again only the lines changed since, so that a
+    // sheet of many thousand lines stays quick to type into.
+    m_totals.update([this](int row) { return !m_lineRules || m_lineRules->countsInTotals(*this, row); });
+    for (const auto &t : kTotals) {
+        const QString total = field(t.total);
+        if (m_totals.sums(total) && m_header.hasField(total))
+            m_header.setValue(0, total, QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_totals.sum(total), m_messages)));
     }
-    for (int row = 0; row < m_lines.rowCount(); ++row) {
-        if (m_lineRules && !m_lineRules->countsInTotals(*this, row))
-            continue;
-        for (Summed &s : summed)
-            s.sum += toDecimal(m_lines.valueAt(row, s.lineField));
-    }
-    for (const Summed &s : summed)
-        m_header.setValue(0, field(s.total), QVariant::fromValue(roundAmount(QString::fromUtf8(s.caption), s.sum, m_messages)));
 }
 
 // ---- Excel import of lines

@@ -6,6 +6,7 @@
 #include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/documents/session/HeaderChoices.h"
 #include "depotrix/documents/session/LineEntryRules.h"
+#include "depotrix/documents/session/LineTotals.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
@@ -121,7 +122,11 @@ public:
     void setAccumulate(bool on) { m_accumulate = on; }
     bool accumulates() const { return m_accumulate && m_traits.scansMayMerge(); }
     // The kind's own line entry (not owned; null for the shared rules only).
-    void setLineEntryRules(LineEntryRules *rules) { m_lineRules = rules; }
+    void setLineEntryRules(LineEntryRules *rules)
+    {
+        m_lineRules = rules;
+        m_totals.forget();
+    }
     // What a kind fills into the header of every new document after the shared defaults, and what it
     // learns from the header after every successful save (remembered defaults).
     void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill) { m_newDocumentDefaults = std::move(fill); }
@@ -183,6 +188,7 @@ private:
     HeaderChoices m_choices;
     CachedDataSet m_header;
     CachedDataSet m_lines;
+    LineTotals m_totals;
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
     QDate m_shownDate;  // of the last document open, kept for a new one where the kind wants it

@@ -170,6 +170,72 @@ TEST_P(StocktakeSessionTest, TypingACountSelectsTheLineAndUnselectingTakesItOutO
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SPSL")).toString(), QStringLiteral("18"));
 }
 
+// What a full walk over the lines gives: the selected lines' column, rounded as the header keeps it.
+QString selectedSum(CachedDataSet &lines, const QString &column)
+{
+    Decimal sum;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        if (lines.text(row, QStringLiteral("FLAG")) == u"T")
+            sum += lines.decimal(row, column);
+    return sum.rounded(2).toString();
+}
+
+TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine)
+{
+    batches();
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("7"), QStringLiteral("17.5"), QStringLiteral("2.5"));
+    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("3.5"), QStringLiteral("4.2"), QStringLiteral("1.2"));
+    stockSheet();
+    ASSERT_EQ(s->lines().rowCount(), 4);
+    CachedDataSet &lines = s->lines();
+    const auto type = [this](int row, const char *field, const char *text) {
+        return [=, this] { ASSERT_TRUE(s->userEdit(row, QString::fromLatin1(field), QString::fromUtf8(text))); };
+    };
+    const struct {
+        const char *edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"a count", type(0, "SPSL", "9")},
+        {"a count with decimals", type(3, "SPSL", "1.25")},
+        {"the same line again", type(3, "SPSL", "4.75")},
+        {"another line", type(1, "SPSL", "11")},
+        {"a typed amount", type(1, "JE", "-7.33")},
+        {"unselected by its flag", type(0, "FLAG", "F")},
+        {"selected by the check box", [&] {
+             lines.setValue(0, QStringLiteral("FLAG"), QStringLiteral("T"));
+             s->calculate();
+         }},
+        {"all unselected", [&] { rules->selectAll(*s, false); }},
+        {"a count while the others are unselected", type(2, "SPSL", "0")},
+        {"all selected", [&] { rules->selectAll(*s, true); }},
+        {"a line deleted", [&] { ASSERT_TRUE(s->deleteLine(1)); }},
+        {"a count after the deletion", type(2, "SPSL", "8.5")},
+        {"goods typed on a new line", [&] {
+             const int row = s->appendLine();
+             ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+         }},
+        {"a count on the new line", type(3, "SPSL", "2")},
+        {"the lines sorted", [&] { lines.sort(lines.fieldIndex(QStringLiteral("SPBM")), Qt::DescendingOrder); }},
+        {"a count after sorting", type(0, "SPSL", "6")},
+        {"a batch typed", [&] {
+             int row = 0;
+             while (lines.text(row, QStringLiteral("SPBM")) != u"B002")
+                 ++row;
+             ASSERT_TRUE(s->userEdit(row, QStringLiteral("PH"), kOld));
+         }},
+        {"unselected lines dropped by the silent save", [&] {
+             ASSERT_TRUE(s->userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
+             ASSERT_TRUE(s->save(DocumentSession::SaveKind::BeforeAction)) << messages.lastText().toStdString();
+         }},
+        {"a count after the save", type(0, "SPSL", "3")},
+    };
+    for (const auto &e : edits) {
+        e.apply();
+        EXPECT_EQ(total("ZSL"), selectedSum(lines, QStringLiteral("SL"))) << e.edit;
+        EXPECT_EQ(total("ZJE"), selectedSum(lines, QStringLiteral("JE"))) << e.edit;
+    }
+}
+
 TEST_P(StocktakeSessionTest, TheSaveButtonKeepsUnselectedLinesAndPrintingDropsThem)
 {
     batches();

@@ -517,8 +517,8 @@ TEST_P(GoodsControllerTest, PagesFollowThePageSizeWhichIsRemembered)
         addGoods(QStringLiteral("0101000%1").arg(i), QStringLiteral("果%1").arg(i), QStringLiteral("0101"));
     IniFile settings(QDir(scratch().folder()).filePath(QStringLiteral("Default.ini")));
     goods->readPageSize(settings);
-    EXPECT_EQ(goods->pages().pageSize, 0);
-    EXPECT_TRUE(goods->filtersWhileTyping());
+    EXPECT_EQ(goods->pages().pageSize, GoodsController::kDefaultPageSize) << "paged until a page size is set";
+    EXPECT_FALSE(goods->filtersWhileTyping());
 
     ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
     ASSERT_TRUE(goods->setPageSize(2));
@@ -531,6 +531,14 @@ TEST_P(GoodsControllerTest, PagesFollowThePageSizeWhichIsRemembered)
     GoodsController again(db(), messages, picker, state, QString());
     again.readPageSize(settings);
     EXPECT_EQ(again.pages().pageSize, 2);
+
+    // A page size of 0 that the user set lists everything at once.
+    ASSERT_TRUE(again.setPageSize(0));
+    again.writePageSize(settings);
+    GoodsController unpaged(db(), messages, picker, state, QString());
+    unpaged.readPageSize(settings);
+    EXPECT_EQ(unpaged.pages().pageSize, 0);
+    EXPECT_TRUE(unpaged.filtersWhileTyping());
 }
 
 TEST_P(GoodsControllerTest, AReloadWithPendingEditsAsksToSaveFirst)

@@ -169,6 +169,12 @@ TEST_F(GoodsFormTest, WithoutPagingTheListFiltersWhileTypingOtherwiseOnEnter)
                                   "('010002', '香蕉', '01', 'T')"));
     GoodsForm *form = openForm();
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->pageSizeEdit()->text(), QStringLiteral("100")) << "paged until the user sets a page size";
+    closeForm();
+
+    dm.settings().writeInteger(QStringLiteral("FormZL_SP"), QStringLiteral("PageSize"), 0);
+    form = openForm();
+    ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->pageSizeEdit()->text(), QStringLiteral("0"));
     form->filterItems()->setCurrentText(QStringLiteral("名称"));
 
