@@ -106,7 +106,8 @@ TEST_P(AccountSetBuilderTest, FormalAccountSetHasEveryCatalogueTableAsDescribed)
         EXPECT_EQ(rowCount(db(), QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(rowCount(db(), QStringLiteral("GG_XTBL")), 1);
     EXPECT_EQ(rowCount(db(), QStringLiteral("GG_QX")), 10);
-    EXPECT_EQ(rowCount(db(), QStringLiteral("GG_RJYL")), 0);
+    // The shipped 日积月累 tips reach every account set, formal ones too.
+    EXPECT_GT(rowCount(db(), QStringLiteral("GG_RJYL")), 0);
     QSqlQuery options = db().exec(QStringLiteral("select AdminPassword, SoftVersion from GG_XTBL"));
     ASSERT_TRUE(options.next());
     EXPECT_FALSE(options.value(0).isNull());  // an empty text, not NULL
