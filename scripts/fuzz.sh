@@ -22,7 +22,8 @@ cmake --build "$dir" --parallel "${DEPOTRIX_JOBS:-$(nproc)}" --target fuzz_drive
 # several sheets.
 seeds="$dir/fuzz/seeds"
 mkdir -p "$seeds"
-python3 - "$seeds" <<'PY'
+# Debian's own interpreter: python3-xlwt is installed for it, not for any other python3 on the PATH.
+/usr/bin/python3 - "$seeds" <<'PY'
 import sys, datetime, xlwt
 out = sys.argv[1]
 wb = xlwt.Workbook(encoding='utf-8')

@@ -15,3 +15,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 
 # Every menu window on a real (virtual) X display: titles and column captions whole and readable.
 bash scripts/check-windows.sh
+
+# The readers of outside files under AddressSanitizer and UndefinedBehaviorSanitizer, briefly: a longer run
+# is `scripts/fuzz.sh 5000`.
+bash scripts/fuzz.sh 300

@@ -173,7 +173,7 @@ const QList<Scenario> &scenarios()
     return all;
 }
 
-TEST_P(StockPostingTest, ScenariosPostAsThePartDescribes)
+TEST_P(StockPostingTest, AuditsAndCancelsMoveStockAtMovingAverageCost)
 {
     for (const Scenario &scenario : scenarios()) {
         SCOPED_TRACE(scenario.name);
