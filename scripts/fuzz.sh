@@ -10,11 +10,7 @@ inputs="${1:-5000}"
 dir="$(realpath -m "${DEPOTRIX_FUZZ_DIR:-build-fuzz}")"
 bash scripts/install-deps.sh
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_INODECACHE=1
+source scripts/ccache-env.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEPOTRIX_FUZZ=ON
 cmake --build "$dir" --parallel "${DEPOTRIX_JOBS:-$(nproc)}" --target fuzz_drivers
 
