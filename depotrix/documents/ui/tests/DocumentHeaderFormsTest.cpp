@@ -20,21 +20,11 @@
 
 namespace {
 
+using documentstest::referenceEntry;
+
 using testsupport::typeAndEnter;
 
 const QString kNumber = QStringLiteral("240310001100001");
-
-// The entry `text` of the form's 参考[&K] menu.
-QAction *referenceEntry(QWidget *form, const QString &text)
-{
-    auto *button = form->findChild<QToolButton *>(QStringLiteral("reference"));
-    if (!button || !button->menu())
-        return nullptr;
-    for (QAction *action : button->menu()->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 // The reference picker, when it shows, chooses the document `number` (empty: closed without a choice).
 void answerReferencePicker(const QString &number)

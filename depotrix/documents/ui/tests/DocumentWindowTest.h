@@ -10,7 +10,10 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -30,6 +33,18 @@ inline QString allDocumentRights(std::initializer_list<const char *> kinds)
         for (char digit = '1'; digit <= '7'; ++digit)
             rights << QStringLiteral("'%1%2'").arg(QString::fromLatin1(kind)).arg(QChar::fromLatin1(digit));
     return rights.join(u',');
+}
+
+// The entry `text` of the form's 参考[&K] menu.
+inline QAction *referenceEntry(QWidget *form, const QString &text)
+{
+    auto *button = form->findChild<QToolButton *>(QStringLiteral("reference"));
+    if (!button || !button->menu())
+        return nullptr;
+    for (QAction *action : button->menu()->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 
 // A shown main window with every document form, on a new SQLite account set holding warehouse 01

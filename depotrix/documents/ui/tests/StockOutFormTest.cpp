@@ -28,6 +28,8 @@
 
 namespace {
 
+using documentstest::referenceEntry;
+
 using testsupport::press;
 using testsupport::typeAndEnter;
 
@@ -56,18 +58,6 @@ bool clickEllipsis(DocumentForm *form, int row, const QString &field)
     button->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
-}
-
-// The entry `text` of the form's 参考[&K] menu.
-QAction *referenceEntry(QWidget *form, const QString &text)
-{
-    auto *button = form->findChild<QToolButton *>(QStringLiteral("reference"));
-    if (!button || !button->menu())
-        return nullptr;
-    for (QAction *action : button->menu()->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 Decimal dec(const char *text)
