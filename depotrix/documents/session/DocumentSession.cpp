@@ -17,6 +17,7 @@
 #include "common/NoticeCaption.h"
 #include "common/StoredFlag.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -529,7 +530,10 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
         lines.setValue(row, field("XH"), row + 1);
     };
     m_recalculate = false;
-    try {
+    {
+        // The totals are summed once for the whole import, and resume however it ends; after a failure
+        // the next edit sums whatever the import left.
+        const auto resumeTotals = qScopeGuard([this] { m_recalculate = true; });
         appendRows(hooks);
         if (m_traits.kind == DocumentKind::StockIn) {
             for (int row = before; row < m_lines.rowCount(); ++row)
@@ -541,12 +545,7 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
         }
         if (m_lineRules && m_lines.rowCount() > before)
             m_lineRules->linesImported(*this, before);
-    } catch (...) {
-        m_recalculate = true;
-        calculate();
-        throw;
     }
-    m_recalculate = true;
     calculate();
     return m_lines.rowCount() - before;
 }

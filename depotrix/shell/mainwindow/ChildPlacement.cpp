@@ -1,15 +1,19 @@
 #include "depotrix/shell/mainwindow/ChildPlacement.h"
 
-QRect placeChild(const MainLayout &layout, QSize form, const QString &placement)
+QRect placeChild(const MainLayout &layout, QSize form, ChildPlace place)
 {
     const int centredLeft = (layout.clientWidth - form.width()) / 2;
-    if (placement == QLatin1String("C")) {
+    switch (place) {
+    case ChildPlace::Centre: {
         const int top = (layout.clientHeight - form.height()) / 2 - layout.topPanelHeight;
         return {centredLeft, qMax(0, top), form.width(), form.height()};
     }
-    if (placement == QLatin1String("L"))
+    case ChildPlace::TopCentre:
         return {centredLeft, 0, form.width(), form.height()};
-    if (placement == QLatin1String("F"))
+    case ChildPlace::Fill:
         return {0, 0, layout.clientWidth, layout.childAreaHeight()};
+    case ChildPlace::TopLeft:
+        break;
+    }
     return {0, 0, form.width(), form.height()};
 }

@@ -2,7 +2,6 @@
 
 #include <QRect>
 #include <QSize>
-#include <QString>
 
 // The main window's sizes that child windows are placed by, measured when it is created.
 struct MainLayout {
@@ -14,7 +13,13 @@ struct MainLayout {
     int childAreaHeight() const { return clientHeight - topPanelHeight - statusBarHeight - 4; }
 };
 
-// Where a child window goes: "C" centred, "L" centred at the top, "F" filling the child area, "LT"
-// top left with its size kept. Halves round toward zero; the top never goes above 0, so the caption
-// bar stays within reach.
-QRect placeChild(const MainLayout &layout, QSize form, const QString &placement);
+// Where a child window goes.
+enum class ChildPlace {
+    Centre,     // centred in the window
+    TopCentre,  // centred at the top of the child area
+    Fill,       // filling the child area
+    TopLeft,    // top left, its size kept
+};
+
+// Halves round toward zero; the top never goes above 0, so the caption bar stays within reach.
+QRect placeChild(const MainLayout &layout, QSize form, ChildPlace place);

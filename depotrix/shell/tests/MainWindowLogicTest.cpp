@@ -95,21 +95,22 @@ TEST(NavigatorPage, TheShippedPageIsWrittenOnceAndAPageAlreadyThereIsKept)
     EXPECT_EQ(written.readAll(), QByteArray("<p>own page</p>"));
 }
 
-TEST(ChildPlacement, PlacesByCode)
+TEST(ChildPlacement, PlacesByPlace)
 {
     const MainLayout layout{1000, 700, 80, 20};
+    using P = ChildPlace;
     const struct {
-        const char *code;
+        ChildPlace place;
         QSize form;
         QRect expected;
     } cases[] = {
-        {"C", {400, 300}, {300, 120, 400, 300}},  {"L", {400, 300}, {300, 0, 400, 300}},
-        {"F", {400, 300}, {0, 0, 1000, 596}},     {"LT", {400, 300}, {0, 0, 400, 300}},
-        {"C", {401, 300}, {299, 120, 401, 300}},  {"C", {1001, 300}, {0, 120, 1001, 300}},
-        {"C", {400, 700}, {300, 0, 400, 700}},
+        {P::Centre, {400, 300}, {300, 120, 400, 300}}, {P::TopCentre, {400, 300}, {300, 0, 400, 300}},
+        {P::Fill, {400, 300}, {0, 0, 1000, 596}},      {P::TopLeft, {400, 300}, {0, 0, 400, 300}},
+        {P::Centre, {401, 300}, {299, 120, 401, 300}}, {P::Centre, {1001, 300}, {0, 120, 1001, 300}},
+        {P::Centre, {400, 700}, {300, 0, 400, 700}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(placeChild(layout, c.form, QString::fromLatin1(c.code)), c.expected) << c.code << " " << c.form.width();
+        EXPECT_EQ(placeChild(layout, c.form, c.place), c.expected) << int(c.place) << " " << c.form.width();
 }
 
 TEST(StatusTexts, ClockAndCaption)

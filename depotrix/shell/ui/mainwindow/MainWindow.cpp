@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/mainwindow/BackupOffer.h"
 #include "depotrix/shell/ui/mainwindow/AboutDialog.h"
+#include "depotrix/shell/ui/mainwindow/FormTabs.h"
 #include "depotrix/shell/ui/mainwindow/NavigatorView.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
@@ -26,14 +27,11 @@
 #include <QProcess>
 #include <QUrl>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-const char kWindowProperty[] = "depotrixTabWindow";
 
 // Whether a modal dialog of `window` (or of a dialog it opened) is still running its own event loop.
 bool runsADialog(const QObject *window)
@@ -58,18 +56,16 @@ MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_tabs = new QTabBar(central);
-    m_tabs->setObjectName(QStringLiteral("Pc"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->setExpanding(false);
-    // Closing the active tab shows its left neighbour; closing another keeps the active one.
-    m_tabs->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
-    m_tabs->addTab(QStringLiteral("导航窗口"));
     m_mdi = new QMdiArea(central);
     m_mdi->setBackground(QColor(0, 128, 128));
+    m_tabs = new FormTabs(m_mdi, central);
+    connect(m_tabs, &FormTabs::navigatorWanted, this, [this] {
+        if (!m_closing)
+            showNavigator();
+    });
     // The viewport, not the area: the area is resized before its viewport is.
     m_mdi->viewport()->installEventFilter(this);
-    layout->addWidget(m_tabs);
+    layout->addWidget(m_tabs->bar());
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
 
@@ -77,24 +73,6 @@ MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m
     buildMenu();
     buildToolBar();
     buildStatusBar();
-
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (index < 0)
-            return;
-        QMdiSubWindow *window = windowOfTab(index);
-        if (index == 0 && !window && !m_closing) {
-            showNavigator();
-            return;
-        }
-        if (window) {
-            window->showNormal();
-            m_mdi->setActiveSubWindow(window);
-        }
-    });
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-        if (window)
-            activateFormTab(window);
-    });
 
     showStatus();
     applyMenuRights();
@@ -107,9 +85,9 @@ MainWindow::~MainWindow()
     m_closing = true;
 }
 
-void MainWindow::registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement)
+void MainWindow::registerChildForm(const QString &itemName, ChildFactory factory, ChildPlace place)
 {
-    m_childForms.insert(itemName, {std::move(factory), placement});
+    m_childForms.insert(itemName, {std::move(factory), place});
 }
 
 void MainWindow::registerDialog(const QString &itemName, DialogRunner runner)
@@ -279,7 +257,7 @@ void MainWindow::openChildItem(const QString &itemName)
         return;
     if (form->windowTitle().isEmpty())
         form->setWindowTitle(menuCaption(findMenuItem(itemName)->caption));
-    m_children.insert(itemName, showChild(itemName, form, registered->placement));
+    m_children.insert(itemName, showChild(itemName, form, registered->place));
 }
 
 void MainWindow::runDialogItem(const QString &itemName)
@@ -300,7 +278,7 @@ void MainWindow::reportMissingForm(const QString &itemName)
                             QStringLiteral("程序中没有菜单项[%1]的窗口。").arg(itemName));
 }
 
-QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, const QString &placement, const QString &style)
+QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, ChildPlace place, const QString &style)
 {
     QMdiSubWindow *window = m_mdi->addSubWindow(form);
     enableToolMnemonics(form);
@@ -308,51 +286,17 @@ QMdiSubWindow *MainWindow::showChild(const QString &name, QWidget *form, const Q
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(form->windowTitle());
     connect(form, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
-    addFormTab(window);
-    placeChildForm(window, placement, style);
+    m_tabs->add(window);
+    // Installed after the tabs' own filter, so a refused close never reaches them.
+    window->installEventFilter(this);
+    placeChildForm(window, place, style);
     connect(window, &QObject::destroyed, this, [this, window] {
         if (!m_closing)
-            removeFormTab(window);
+            m_tabs->remove(window);
     });
     window->show();
     m_mdi->setActiveSubWindow(window);
     return window;
-}
-
-int MainWindow::indexOfTab(QMdiSubWindow *window) const
-{
-    if (!window)
-        return -1;
-    if (window == m_navigator)
-        return 0;
-    // Compared by address only: a window being destroyed still finds its tab.
-    for (int i = 1; i < m_tabs->count(); ++i)
-        if (m_tabs->tabData(i).value<QObject *>() == window)
-            return i;
-    return -1;
-}
-
-QMdiSubWindow *MainWindow::windowOfTab(int index) const
-{
-    // The navigator can be closed and recreated under tab 0, so that tab follows it through the
-    // guarded pointer; the other tabs go away with their windows.
-    if (index == 0)
-        return m_navigator;
-    return qobject_cast<QMdiSubWindow *>(m_tabs->tabData(index).value<QObject *>());
-}
-
-void MainWindow::addFormTab(QMdiSubWindow *window)
-{
-    const int index = m_tabs->addTab(window->windowTitle());
-    m_tabs->setTabData(index, QVariant::fromValue<QObject *>(window));
-    window->installEventFilter(this);
-    window->setProperty(kWindowProperty, QStringLiteral("ts_") + window->objectName());
-    // Tabs follow their windows by identity, so a caption changed later still finds its tab.
-    connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString &title) {
-        const int at = indexOfTab(window);
-        if (at >= 0)
-            m_tabs->setTabText(at, title);
-    });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -365,39 +309,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
-    // The child area activates some other window while a child closes; the tab to show next is
-    // decided from the tab that was current when the close began.
-    if (event->type() == QEvent::Close && indexOfTab(qobject_cast<QMdiSubWindow *>(watched)) > 0)
-        m_closingTab = {watched, m_tabs->currentIndex()};
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::removeFormTab(QMdiSubWindow *window)
+QTabBar *MainWindow::tabs() const
 {
-    const int at = indexOfTab(window);
-    if (at <= 0)
-        return;
-    int next = -1;
-    if (m_closingTab.window == window) {
-        const int before = m_closingTab.currentIndex;
-        next = before == at ? at - 1 : (before > at ? before - 1 : before);
-        m_closingTab = {};
-    }
-    m_tabs->removeTab(at);
-    if (next >= 0) {
-        m_tabs->setCurrentIndex(next);
-        if (QMdiSubWindow *shown = windowOfTab(next)) {
-            shown->showNormal();
-            m_mdi->setActiveSubWindow(shown);
-        }
-    }
-}
-
-void MainWindow::activateFormTab(QMdiSubWindow *window)
-{
-    const int at = indexOfTab(window);
-    if (at >= 0 && m_tabs->currentIndex() != at)
-        m_tabs->setCurrentIndex(at);
+    return m_tabs->bar();
 }
 
 MainLayout MainWindow::layoutValues() const
@@ -406,7 +323,7 @@ MainLayout MainWindow::layoutValues() const
     return {width(), height(), top, statusBar()->height()};
 }
 
-void MainWindow::placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style)
+void MainWindow::placeChildForm(QMdiSubWindow *window, ChildPlace place, const QString &style)
 {
     if (style == QLatin1String("N"))
         window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
@@ -414,24 +331,20 @@ void MainWindow::placeChildForm(QMdiSubWindow *window, const QString &placement,
     // A form that chose its own size keeps it, with the window's frame around it.
     if (const QWidget *form = window->widget(); form && form->testAttribute(Qt::WA_Resized))
         size = size.expandedTo(form->size() + window->sizeHint() - form->sizeHint());
-    window->setGeometry(placeChild(layoutValues(), size, placement));
+    window->setGeometry(placeChild(layoutValues(), size, place));
 }
 
 void MainWindow::showNavigator()
 {
-    if (m_navigator)
-        m_navigator->close();
+    if (m_tabs->navigator())
+        m_tabs->navigator()->close();
     for (QMdiSubWindow *window : m_mdi->subWindowList())
         window->hide();
     auto *navigator = new NavigatorView(m_dm, [this](const QString &item) { runMenuItem(item); });
     QMdiSubWindow *window = m_mdi->addSubWindow(navigator, Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("NavigatorView"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    m_navigator = window;
-    {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(0);
-    }
+    m_tabs->showNavigator(window);
     fitNavigator();
     window->show();
 }
@@ -439,15 +352,15 @@ void MainWindow::showNavigator()
 void MainWindow::fitNavigator()
 {
     // The navigator fills the child area and cannot be moved, so it follows the window's size.
-    if (m_navigator)
-        m_navigator->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size()));
+    if (m_tabs->navigator())
+        m_tabs->navigator()->setGeometry(QRect(QPoint(0, 0), m_mdi->viewport()->size()));
 }
 
 bool MainWindow::refuseSwitchWithOpenWindows(const QString &what)
 {
     // The navigator and one other window may stay open.
     const auto windows = m_mdi->subWindowList();
-    const qsizetype others = windows.size() - (m_navigator && windows.contains(m_navigator.data()) ? 1 : 0);
+    const qsizetype others = windows.size() - (m_tabs->navigator() && windows.contains(m_tabs->navigator()) ? 1 : 0);
     if (others >= 2) {
         m_dm.messages().warn(QStringLiteral("[%1]前，请先关闭所有已打开的窗口!").arg(what));
         return true;
@@ -459,7 +372,7 @@ bool MainWindow::closeChildWindows()
 {
     // Forms read the account set through the connection that a switch or a restore replaces.
     for (QMdiSubWindow *window : m_mdi->subWindowList())
-        if (window != m_navigator.data() && !window->close())
+        if (window != m_tabs->navigator() && !window->close())
             return false;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class DataModule;
+class FormTabs;
 class QMdiArea;
 class QMdiSubWindow;
 class QTabBar;
@@ -35,8 +36,8 @@ public:
     ~MainWindow() override;
 
     // Forms of the other parts of the program join here; an item without one opens nothing and says so.
-    // A child fills the child area ("F") unless its form asks for another placement.
-    void registerChildForm(const QString &itemName, ChildFactory factory, const QString &placement = QStringLiteral("F"));
+    // A child fills the child area unless its form asks for another place.
+    void registerChildForm(const QString &itemName, ChildFactory factory, ChildPlace place = ChildPlace::Fill);
     void registerDialog(const QString &itemName, DialogRunner runner);
 
     // Runs a menu item as its menu entry, tool button, shortcut or navigator link would; does nothing
@@ -44,19 +45,16 @@ public:
     void runMenuItem(const QString &itemName);
 
     // Child-window protocol.
-    QMdiSubWindow *showChild(const QString &name, QWidget *form, const QString &placement = QStringLiteral("C"),
+    QMdiSubWindow *showChild(const QString &name, QWidget *form, ChildPlace place = ChildPlace::Centre,
                              const QString &style = QStringLiteral("H"));
-    void addFormTab(QMdiSubWindow *window);
-    void removeFormTab(QMdiSubWindow *window);
-    void activateFormTab(QMdiSubWindow *window);
-    void placeChildForm(QMdiSubWindow *window, const QString &placement, const QString &style);
+    void placeChildForm(QMdiSubWindow *window, ChildPlace place, const QString &style);
     void showNavigator();
     void fitNavigator();
     void showStatus();
     void applyMenuRights();
 
     MainLayout layoutValues() const;
-    QTabBar *tabs() const { return m_tabs; }
+    QTabBar *tabs() const;
     QMdiArea *mdiArea() const { return m_mdi; }
     QAction *action(const QString &itemName) const { return m_actions.value(itemName); }
     QMdiSubWindow *openChild(const QString &name) const { return m_children.value(name); }
@@ -89,12 +87,10 @@ private:
     void openManual();
     bool confirmClose();
     void finishClose();
-    int indexOfTab(QMdiSubWindow *window) const;
-    QMdiSubWindow *windowOfTab(int index) const;
 
     DataModule &m_dm;
     QMdiArea *m_mdi = nullptr;
-    QTabBar *m_tabs = nullptr;
+    FormTabs *m_tabs = nullptr;
     QToolBar *m_toolBar = nullptr;
     QTimer *m_clock = nullptr;
     QList<QLabel *> m_panels;
@@ -102,17 +98,12 @@ private:
     QHash<QAction *, QString> m_toolItems;  // tool button -> menu item it runs
     struct ChildForm {
         ChildFactory factory;
-        QString placement;
+        ChildPlace place;
     };
     QHash<QString, ChildForm> m_childForms;
     QHash<QString, DialogRunner> m_dialogs;
     QHash<QString, std::function<void()>> m_commands;  // items the window itself carries out
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
-    QPointer<QMdiSubWindow> m_navigator;
-    struct ClosingTab {
-        QObject *window = nullptr;
-        int currentIndex = -1;
-    } m_closingTab;
     bool m_updateRequested = false;  // the updater starts once the window has closed
     bool m_closing = false;
 };

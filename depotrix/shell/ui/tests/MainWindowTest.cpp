@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
     EXPECT_EQ(window->openChild(QStringLiteral("XT_DJGS"))->geometry(),
               QRect(0, 0, layout.clientWidth, layout.childAreaHeight()));
 
-    window->registerChildForm(QStringLiteral("XT_BBGS"), [] { return new QWidget; }, QStringLiteral("LT"));
+    window->registerChildForm(QStringLiteral("XT_BBGS"), [] { return new QWidget; }, ChildPlace::TopLeft);
     window->runMenuItem(QStringLiteral("XT_BBGS"));
     EXPECT_EQ(window->openChild(QStringLiteral("XT_BBGS"))->geometry().topLeft(), QPoint(0, 0));
     EXPECT_LT(window->openChild(QStringLiteral("XT_BBGS"))->width(), layout.clientWidth);
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
         auto *form = new QWidget;
         form->resize(400, 200);
         return form;
-    }, QStringLiteral("C"));
+    }, ChildPlace::Centre);
     window->runMenuItem(QStringLiteral("KC_KCBJ"));
     const QRect centred = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
     EXPECT_EQ(centred.left(), (layout.clientWidth - centred.width()) / 2);
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
         grid->setDataSet(&rows);
         (new QVBoxLayout(form))->addWidget(grid);
         return form;
-    }, QStringLiteral("C"));
+    }, ChildPlace::Centre);
     window->resize(1200, 800);
     window->runMenuItem(QStringLiteral("ZL_CK"));
     EXPECT_GE(window->openChild(QStringLiteral("ZL_CK"))->width(), 600);
