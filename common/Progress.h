@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <stdexcept>
+
 // Long work (reading a big file, a backup, a long report) tells how far it is and learns whether the user
 // asked to stop. Logic takes a Progress* that may be null; the windows pass a ProgressWindow.
 class Progress {
@@ -16,3 +18,9 @@ inline bool advance(Progress *progress, qint64 done, qint64 total)
 {
     return progress == nullptr || progress->advance(done, total);
 }
+
+// What long work throws once advance() said the user cancelled, after undoing what it had written.
+class ProgressCancelled : public std::runtime_error {
+public:
+    ProgressCancelled() : std::runtime_error("已取消") {}
+};

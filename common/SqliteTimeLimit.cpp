@@ -1,8 +1,7 @@
 #include "common/SqliteTimeLimit.h"
 
 #include "common/Database.h"
-
-#include <QSqlDriver>
+#include "common/SqliteHandle.h"
 
 #include <sqlite3.h>
 
@@ -16,10 +15,7 @@ SqliteTimeLimit::SqliteTimeLimit(Database &db, int milliseconds) : m_deadline(mi
 {
     if (db.engine() != Engine::SQLite)
         throw DbError(QStringLiteral("只有SQLite连接能限定执行时间"));
-    const QVariant handle = db.handle().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("无法取得SQLite连接"));
-    m_connection = *static_cast<void *const *>(handle.data());
+    m_connection = sqliteHandle(db);
     sqlite3_progress_handler(static_cast<sqlite3 *>(m_connection), kStepsBetweenChecks, &SqliteTimeLimit::check, this);
 }
 

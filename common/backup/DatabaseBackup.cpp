@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/PgTools.h"
+#include "common/SqliteHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <memory>
 #include <stdexcept>
 
 namespace DatabaseBackup {
@@ -65,6 +69,80 @@ QStringList dumpTables(const QByteArray &listing)
     return tables;
 }
 
+// Pages copied in one step of SQLite's online backup: small enough to report and stop often, large
+// enough that the steps cost nothing next to the copying.
+constexpr int kPagesAStep = 64;
+// Bytes copied between two reports when a backup file is copied.
+constexpr qint64 kBytesAStep = 64 * 1024;
+
+// The pages of the open SQLite database into the new file `file`.
+void copySqlitePages(Database &db, const QString &file, Progress *progress)
+{
+    sqlite3 *source = sqliteHandle(db);
+    // A copy from inside our own transaction would hold what may yet be rolled back.
+    if (sqlite3_get_autocommit(source) == 0)
+        throw DbError(QStringLiteral("事务未结束时不能备份数据库"));
+    sqlite3 *opened = nullptr;
+    const int openResult = sqlite3_open_v2(file.toUtf8().constData(), &opened,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> target(opened, &sqlite3_close);
+    const auto failure = [&] { return DbError(QString::fromUtf8(sqlite3_errmsg(target.get()))); };
+    if (openResult != SQLITE_OK)
+        throw failure();
+    sqlite3_backup *copy = sqlite3_backup_init(target.get(), "main", source, "main");
+    if (!copy)
+        throw failure();
+    int step = SQLITE_OK;
+    bool cancelled = false;
+    // Another program writing the file holds the copy up, as long as a statement would wait for it.
+    constexpr int kWaitMs = 20;
+    const int maxWaits = qMax(1, db.spec().timeoutSeconds) * 1000 / kWaitMs;
+    int waits = 0;
+    while (step == SQLITE_OK || ((step == SQLITE_BUSY || step == SQLITE_LOCKED) && ++waits <= maxWaits)) {
+        step = sqlite3_backup_step(copy, kPagesAStep);
+        if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
+            sqlite3_sleep(kWaitMs);
+        const int total = sqlite3_backup_pagecount(copy);
+        if (!advance(progress, total - sqlite3_backup_remaining(copy), total)) {
+            cancelled = true;
+            break;
+        }
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    if (cancelled)
+        throw ProgressCancelled();
+    if (finished != SQLITE_OK)
+        throw failure();
+}
+
+// The tables of the server database, as pg_dump counts them.
+qint64 serverTableCount(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema')"))
+        .toLongLong();
+}
+
+// Runs a pg_dump or pg_restore and tells `progress` of each table whose data it has begun, as its
+// --verbose notes say (`note`).
+void runCountingTables(PgToolCommand command, Progress *progress, qint64 tables, const QByteArray &note)
+{
+    if (!progress) {
+        PgTools::run(command);
+        return;
+    }
+    command.arguments.prepend(QStringLiteral("--verbose"));
+    qint64 done = 0;
+    if (!progress->advance(0, tables))
+        throw ProgressCancelled();
+    PgTools::run(command, 3600, [&](const QByteArray &line) {
+        if (line.contains(note))
+            done = qMin(done + 1, tables);
+        return progress->advance(done, tables);
+    });
+    // Past this point a restore is committed: a late cancel changes nothing.
+    progress->advance(tables, tables);
+}
+
 // Removes a file when the guard ends unless it was released (the partial file of a failed step).
 class RemoveUnlessKept {
 public:
@@ -83,14 +161,15 @@ private:
 
 } // namespace
 
-void backup(Database &db, const QString &target)
+void backup(Database &db, const QString &target, Progress *progress)
 {
     const QString partial = partialFileName(target);
     RemoveUnlessKept cleanUp(partial);
     if (db.engine() == Engine::SQLite)
-        db.exec(QStringLiteral("VACUUM INTO ?"), {partial});
+        copySqlitePages(db, partial, progress);
     else
-        PgTools::run(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial));
+        runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
+                          serverTableCount(db), "dumping contents of table");
     verify(partial, db.engine());
     const QByteArray checksum = checksumLine(partial, QFileInfo(target).fileName());
     // A crash between the two steps leaves the new backup without a checksum, which a restore
@@ -116,7 +195,8 @@ QStringList verify(const QString &file, Engine engine)
     }
 }
 
-void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck)
+void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck,
+                   Progress *progress)
 {
     requireKind(backupFile, Engine::SQLite);
     checkChecksum(backupFile);
@@ -134,11 +214,18 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
         // The restored file is as private as the one it replaces.
         if (QFile::exists(databaseFile) && !target.setPermissions(QFile::permissions(databaseFile)))
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+        const qint64 total = source.size();
+        qint64 done = 0;
         while (!source.atEnd()) {
-            const QByteArray block = source.read(1 << 20);
+            if (!advance(progress, done, total))
+                throw ProgressCancelled();  // QSaveFile leaves nothing behind uncommitted
+            const QByteArray block = source.read(kBytesAStep);
             if (block.isEmpty() || target.write(block) != block.size())
                 throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+            done += block.size();
         }
+        if (!advance(progress, total, total))
+            throw ProgressCancelled();
         if (!target.commit())
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
     }
@@ -177,10 +264,12 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
         QFile::remove(replaced + suffix);
 }
 
-void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role)
+void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role, Progress *progress)
 {
-    verify(backupFile, Engine::PostgreSQL);
-    PgTools::run(PgTools::restore(server, PgTools::find(QStringLiteral("pg_restore")), backupFile, role));
+    const qint64 tables = verify(backupFile, Engine::PostgreSQL).size();
+    // Stopped half-way, pg_restore's single transaction is never committed.
+    runCountingTables(PgTools::restore(server, PgTools::find(QStringLiteral("pg_restore")), backupFile, role), progress,
+                      tables, "processing data for table");
 }
 
 } // namespace DatabaseBackup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Database.h"
+#include "common/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,11 @@
 namespace DatabaseBackup {
 
 // A consistent copy of the open database in `target`, with its checksum file beside it: SQLite
-// writes it with VACUUM INTO while the connection stays open, PostgreSQL with pg_dump in the custom
-// format. Throws std::runtime_error (DbError from SQLite).
-void backup(Database &db, const QString &target);
+// copies its pages with its online backup while the connection stays open (outside a transaction),
+// PostgreSQL writes it with pg_dump in the custom format. Tells `progress` (may be null) how far it
+// is, by pages or by tables. Throws std::runtime_error (DbError from SQLite), ProgressCancelled when
+// the user stopped it; either way no file stays behind and an older `target` is kept as it was.
+void backup(Database &db, const QString &target, Progress *progress = nullptr);
 
 // Throws std::runtime_error when `file` is not a complete backup of the engine's kind: its checksum
 // file, when there is one, SQLite's integrity check, or pg_restore reading the whole table of
@@ -25,12 +28,16 @@ QStringList verify(const QString &file, Engine engine);
 
 // Replaces the SQLite database file by the backup. Every connection to it must be closed. The
 // replaced file is kept until `openAndCheck` returned; when that throws, the replaced file is put
-// back and the error passed on.
-void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck = {});
+// back and the error passed on. Tells `progress` (may be null) how many bytes are copied; once it
+// said stop, ProgressCancelled is thrown and the database file was not touched.
+void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck = {},
+                   Progress *progress = nullptr);
 
 // Restores the backup into the server database in one transaction, as `role` (the account set's
 // owner role, or empty for the login's own). The connection of the program must be closed, so that
-// the restore can drop and make its tables again.
-void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role);
+// the restore can drop and make its tables again. Tells `progress` (may be null) how many tables are
+// restored; once it said stop, the transaction is abandoned and ProgressCancelled thrown.
+void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role,
+                     Progress *progress = nullptr);
 
 } // namespace DatabaseBackup

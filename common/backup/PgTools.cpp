@@ -1,5 +1,8 @@
 #include "common/backup/PgTools.h"
 
+#include "common/Progress.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,6 +35,24 @@ QProcessEnvironment environmentFor(const ConnectionSpec &server)
         environment.insert(QStringLiteral("PGPASSWORD"), server.password);
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(server.timeoutSeconds));
     return environment;
+}
+
+// The program's own notes of --verbose ("pg_dump: dumping contents of table ...") are not its error;
+// its errors and warnings, and what the server said, are.
+QString errorTextOf(const QByteArray &standardError, const QString &program)
+{
+    const QByteArray prefix = QFileInfo(program).completeBaseName().toLocal8Bit() + ": ";
+    QStringList lines;
+    for (const QByteArray &line : standardError.split('\n')) {
+        if (line.startsWith(prefix)) {
+            const QByteArray rest = line.mid(prefix.size());
+            if (!rest.startsWith("error:") && !rest.startsWith("warning:") && !rest.startsWith("detail:")
+                && !rest.startsWith("hint:"))
+                continue;
+        }
+        lines << QString::fromLocal8Bit(line);
+    }
+    return lines.join(u'\n').trimmed();
 }
 
 void requirePlainName(const QString &database)
@@ -98,7 +119,7 @@ PgToolCommand list(const QString &program, const QString &file)
     return command;
 }
 
-QByteArray run(const PgToolCommand &command, int timeoutSeconds)
+QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLineWatch &watch)
 {
     QProcess process;
     process.setProgram(command.program);
@@ -109,14 +130,37 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds)
     if (!process.waitForStarted())
         throw std::runtime_error(
             QStringLiteral("无法启动%1：%2").arg(QFileInfo(command.program).fileName(), process.errorString()).toStdString());
-    if (!process.waitForFinished(timeoutSeconds * 1000)) {
+    const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
+    QByteArray standardError;
+    qsizetype watched = 0;  // how much of standardError the watch has seen
+    const auto stop = [&] {
         process.kill();
         process.waitForFinished(3000);
-        throw std::runtime_error(QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
+    };
+    while (!process.waitForFinished(watch ? 100 : int(qMin<qint64>(deadline.remainingTime(), 60000)))) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            stop();
+            throw std::runtime_error(QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
+        }
+        if (!watch)
+            continue;
+        standardError += process.readAllStandardError();
+        bool goOn = true;
+        for (qsizetype end; goOn && (end = standardError.indexOf('\n', watched)) >= 0; watched = end + 1)
+            goOn = watch(standardError.mid(watched, end - watched));
+        if (goOn)
+            goOn = watch(QByteArray());
+        if (!goOn) {
+            stop();
+            throw ProgressCancelled();
+        }
     }
+    standardError += process.readAllStandardError();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return process.readAllStandardOutput();
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    const QString errors = errorTextOf(standardError, command.program);
     throw std::runtime_error((errors.isEmpty() ? QStringLiteral("%1异常结束（退出代码%2）")
                                                       .arg(QFileInfo(command.program).fileName())
                                                       .arg(process.exitCode())

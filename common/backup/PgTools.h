@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One run of a PostgreSQL client program (pg_dump, pg_restore): an argument list, never a shell
 // line, with the password only in the child's environment, never among its arguments.
 struct PgToolCommand {
@@ -29,9 +31,13 @@ PgToolCommand restore(const ConnectionSpec &server, const QString &program, cons
 // pg_restore --list: reads the whole table of contents of a dump without touching a database.
 PgToolCommand list(const QString &program, const QString &file);
 
+// Sees each line the program writes to its standard error while it runs (a --verbose program tells
+// there how far it is), and an empty line at least every tenth of a second; false stops the program.
+using ErrorLineWatch = std::function<bool(const QByteArray &line)>;
+
 // Runs the command to its end and returns what it wrote to its standard output. Throws
-// std::runtime_error with the program's own error text when it cannot start, fails or does not end
-// within `timeoutSeconds`.
-QByteArray run(const PgToolCommand &command, int timeoutSeconds = 3600);
+// std::runtime_error with the program's own error text (without its --verbose notes) when it cannot
+// start, fails or does not end within `timeoutSeconds`, and ProgressCancelled once `watch` said stop.
+QByteArray run(const PgToolCommand &command, int timeoutSeconds = 3600, const ErrorLineWatch &watch = {});
 
 } // namespace PgTools

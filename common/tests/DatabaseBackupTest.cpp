@@ -13,6 +13,43 @@
 
 namespace {
 
+// Records how far the work said it was; told to, it says stop at the first step between the start and
+// the end.
+class RecordingProgress : public Progress {
+public:
+    explicit RecordingProgress(bool stopHalfWay = false) : m_stopHalfWay(stopHalfWay) {}
+    bool advance(qint64 done, qint64 total) override
+    {
+        steps.append({done, total});
+        if (m_stopHalfWay && done > 0 && done < total) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Empty when the steps only went forward, to the end; else what was wrong.
+    QString wrongSteps() const
+    {
+        if (steps.size() < 3)
+            return QStringLiteral("only %1 steps").arg(steps.size());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const auto [done, total] = steps.at(i);
+            if (total <= 0 || done < 0 || done > total || total != steps.first().second
+                || (i > 0 && done < steps.at(i - 1).first))
+                return QStringLiteral("step %1: %2 of %3").arg(i).arg(done).arg(total);
+        }
+        const auto [done, total] = steps.last();
+        return done == total ? QString() : QStringLiteral("ends at %1 of %2").arg(done).arg(total);
+    }
+
+    QList<std::pair<qint64, qint64>> steps;
+    bool stopped = false;
+
+private:
+    bool m_stopHalfWay;
+};
+
 class DatabaseBackupTest : public testsupport::EngineTest {
 protected:
     void prepare() override
@@ -24,14 +61,27 @@ protected:
     QString backupPath() const { return m_folder.filePath(QStringLiteral("a(20150809).bak")); }
 
     // The database is restored with no connection of ours open, as the program does it.
-    void restore(const QString &file)
+    void restore(const QString &file, Progress *progress = nullptr)
     {
         const ConnectionSpec spec = scratch().spec();
         db().close();
         if (GetParam() == Engine::SQLite)
-            DatabaseBackup::restoreSqlite(file, spec.filePath);
+            DatabaseBackup::restoreSqlite(file, spec.filePath, {}, progress);
         else
-            DatabaseBackup::restorePostgres(spec, file, QString());
+            DatabaseBackup::restorePostgres(spec, file, QString(), progress);
+    }
+
+    // Enough tables and pages that a backup and a restore take several steps on either engine.
+    void grow()
+    {
+        const QString note(300, u'x');
+        for (const char *table : {"bulk1", "bulk2", "bulk3", "bulk4"}) {
+            db().exec(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, note varchar(300))").arg(QLatin1String(table)));
+            db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                                     "INSERT INTO %1 (id, note) SELECT i, ? FROM n")
+                          .arg(QLatin1String(table)),
+                      {note});
+        }
     }
 
     int quantity()
@@ -129,6 +179,57 @@ TEST_P(DatabaseBackupTest, AFailedBackupKeepsTheOlderFile)
     EXPECT_EQ(older.readAll(), before);
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
     EXPECT_NO_THROW(checkChecksum(backupPath()));
+}
+
+TEST_P(DatabaseBackupTest, BackupAndRestoreTellHowFarTheyAreToTheEnd)
+{
+    grow();
+    RecordingProgress backingUp;
+    DatabaseBackup::backup(db(), backupPath(), &backingUp);
+    EXPECT_EQ(backingUp.wrongSteps(), QString());
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    RecordingProgress restoring;
+    restore(backupPath(), &restoring);
+    EXPECT_EQ(restoring.wrongSteps(), QString());
+    EXPECT_EQ(quantity(), 5);
+}
+
+TEST_P(DatabaseBackupTest, ABackupStoppedHalfWayLeavesTheOlderFileAndNoOther)
+{
+    DatabaseBackup::backup(db(), backupPath());
+    QFile older(backupPath());
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray before = older.readAll();
+    older.close();
+    grow();
+
+    RecordingProgress stopping(true);
+    EXPECT_THROW(DatabaseBackup::backup(db(), backupPath(), &stopping), ProgressCancelled);
+    EXPECT_TRUE(stopping.stopped);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a(20150809).bak"), QStringLiteral("a(20150809).bak.sha256")}));
+    EXPECT_NO_THROW(checkChecksum(backupPath()));
+}
+
+TEST_P(DatabaseBackupTest, ARestoreStoppedHalfWayLeavesTheDatabaseAsItWas)
+{
+    grow();
+    DatabaseBackup::backup(db(), backupPath());
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    db().exec(QStringLiteral("DELETE FROM bulk3 WHERE id > 10"));
+    const QString databaseFolder = GetParam() == Engine::SQLite ? QFileInfo(scratch().spec().filePath).path() : QString();
+    const QStringList filesBefore = QDir(databaseFolder).entryList(QDir::Files);
+
+    RecordingProgress stopping(true);
+    EXPECT_THROW(restore(backupPath(), &stopping), ProgressCancelled);
+    EXPECT_TRUE(stopping.stopped);
+    EXPECT_EQ(quantity(), 9);
+    EXPECT_EQ(scratch().openAnother()->scalar(QStringLiteral("SELECT COUNT(*) FROM bulk3")).toInt(), 10);
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_EQ(QDir(databaseFolder).entryList(QDir::Files), filesBefore);
+    }
 }
 
 TEST(PgToolsTest, RestoreKeepsThePasswordOutOfTheArgumentsAndNamesTheDatabaseAsAnOption)

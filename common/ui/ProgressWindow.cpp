@@ -38,3 +38,14 @@ bool ProgressWindow::advance(qint64 done, qint64 total)
     }
     return !m_dialog->wasCanceled();
 }
+
+ProgressOnDemand::ProgressOnDemand(QWidget *parent, QString label) : m_parent(parent), m_label(std::move(label)) {}
+
+ProgressOnDemand::~ProgressOnDemand() = default;
+
+bool ProgressOnDemand::advance(qint64 done, qint64 total)
+{
+    if (!m_window)
+        m_window = std::make_unique<ProgressWindow>(m_parent, m_label);
+    return m_window->advance(done, total);
+}

@@ -25,3 +25,18 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     QElapsedTimer m_sinceRepaint;
 };
+
+// A ProgressWindow that comes up with the work's first step, not while a question before the work is
+// asked.
+class ProgressOnDemand : public Progress {
+public:
+    ProgressOnDemand(QWidget *parent, QString label);
+    ~ProgressOnDemand() override;
+
+    bool advance(qint64 done, qint64 total) override;
+
+private:
+    QWidget *m_parent;
+    QString m_label;
+    std::unique_ptr<ProgressWindow> m_window;
+};

@@ -66,7 +66,7 @@ QString AccountSetBackup::targetFolder(const BackupSettings &settings) const
     return withTrailingSeparator(settings.shareFolder.trimmed());
 }
 
-bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settings)
+bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settings, Progress *progress)
 {
     const QString name = fileName.trimmed();
     if (name.isEmpty()) {
@@ -96,10 +96,12 @@ bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settin
     }
     try {
         BusyScope busy(m_messages);
-        DatabaseBackup::backup(m_db, target);
+        DatabaseBackup::backup(m_db, target, progress);
         if (!settings.local && remoteAllowed() && settings.copyHere)
             copyInto(target, defaultBackupFolder(m_programFolder));
         logBackup(target);
+    } catch (const ProgressCancelled &) {
+        return false;
     } catch (const std::exception &e) {
         m_messages.show({QStringLiteral("数据备份失败，原因：") + errorText(e), QStringLiteral("提示"), MsgIcon::Warning,
                          MsgOk, MsgOk});

@@ -6,6 +6,7 @@
 
 class Database;
 class MessageSink;
+class Progress;
 struct LoginState;
 
 // The backup dialog's work: checks the choices, writes the backup of the account set logged into,
@@ -25,8 +26,9 @@ public:
     // Writes `fileName` into the chosen folder and logs it. A backup of the same name (a second one on
     // the same day) is replaced, once the new one is complete, only when the user says so; else the
     // new one gets the time of day in its name, or nothing is written. True on success ("数据备份成功！"
-    // was shown); a failure keeps the older file and adds no log row.
-    bool run(const QString &fileName, const BackupSettings &settings);
+    // was shown); a failure keeps the older file and adds no log row. The copy tells `progress` (may be
+    // null) how far it is; stopped there, nothing is written and nothing more is said.
+    bool run(const QString &fileName, const BackupSettings &settings, Progress *progress = nullptr);
 
     // The full path of the file written by the last successful run.
     const QString &writtenFile() const { return m_written; }

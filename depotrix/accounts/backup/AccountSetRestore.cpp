@@ -46,7 +46,7 @@ QStringList tablesOf(Database &db)
 
 AccountSetRestore::AccountSetRestore(DataModule &dm) : m_dm(dm) {}
 
-bool AccountSetRestore::run(const QString &backupFile)
+bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
 {
     MessageSink &messages = m_dm.messages();
     const QString file = backupFile.trimmed();
@@ -92,9 +92,9 @@ bool AccountSetRestore::run(const QString &backupFile)
                         m_dm.closeDatabase();
                         throw;
                     }
-                });
+                }, progress);
             } else {
-                DatabaseBackup::restorePostgres(spec, file, role);
+                DatabaseBackup::restorePostgres(spec, file, role, progress);
                 reopen();
             }
         } catch (...) {
@@ -104,6 +104,8 @@ bool AccountSetRestore::run(const QString &backupFile)
         }
         // The backup is a compacted copy: its goods rows may carry other row numbers.
         GoodsTextIndex::rebuild(m_dm.main());
+    } catch (const ProgressCancelled &) {
+        return false;
     } catch (const std::exception &e) {
         messages.failure(QStringLiteral("数据恢复"), errorText(e));
         return false;

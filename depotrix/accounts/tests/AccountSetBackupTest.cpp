@@ -6,6 +6,7 @@
 #include "depotrix/shell/app/DataModule.h"
 
 #include "common/PostgresAdmin.h"
+#include "common/Progress.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -251,6 +252,40 @@ TEST_P(AccountSetBackupTest, ARestoreBringsBackTheDataAndTheConnectionIsOpenAgai
     ASSERT_TRUE(AccountSetRestore(*m_dm).run(file)) << m_messages.lastText().toStdString();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("数据恢复成功！"));
     EXPECT_EQ(companyName(), QStringLiteral("旧名称"));
+}
+
+// 取消 in the progress window, at the first step between the start and the end.
+class StopHalfWay : public Progress {
+public:
+    bool advance(qint64 done, qint64 total) override
+    {
+        stopped = stopped || (done > 0 && done < total);
+        return !stopped;
+    }
+    bool stopped = false;
+};
+
+TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndSaysNothingMore)
+{
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
+    const qsizetype shown = m_messages.messages.size();
+
+    StopHalfWay backingUp;
+    EXPECT_FALSE(backup().run(QStringLiteral("b.bak"), {}, &backingUp));
+    EXPECT_TRUE(backingUp.stopped);
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a.bak"), QStringLiteral("a.bak.sha256")}));
+    EXPECT_EQ(logRows(), 1);
+
+    StopHalfWay restoring;
+    m_messages.replies = {MsgYes};
+    EXPECT_FALSE(AccountSetRestore(*m_dm).run(QDir(backupFolder()).filePath(QStringLiteral("a.bak")), &restoring));
+    EXPECT_TRUE(restoring.stopped);
+    ASSERT_TRUE(m_dm->hasMain());
+    EXPECT_EQ(companyName(), QStringLiteral("新名称"));
+    // Only the restore's own question was asked.
+    EXPECT_EQ(m_messages.messages.size(), shown + 1) << m_messages.lastText().toStdString();
 }
 
 TEST_P(AccountSetBackupTest, ARestoreFromADamagedFileFailsAndLeavesTheAccountSetAsItWas)

@@ -3,6 +3,8 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
+#include "common/ui/ProgressWindow.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -98,7 +100,8 @@ BackupSettings BackupDialog::settings() const
 
 bool BackupDialog::backUp()
 {
-    return m_backup.run(m_fileName->text(), settings());
+    ProgressOnDemand progress(this, QStringLiteral("正在备份数据..."));
+    return m_backup.run(m_fileName->text(), settings(), &progress);
 }
 
 void BackupDialog::done(int result)

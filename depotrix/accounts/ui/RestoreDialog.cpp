@@ -6,6 +6,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
+#include "common/ui/ProgressWindow.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -101,7 +102,11 @@ void RestoreDialog::deleteSelected()
 
 bool RestoreDialog::restore()
 {
-    const bool restored = AccountSetRestore(m_dm).run(m_file->text());
+    bool restored = false;
+    {
+        ProgressOnDemand progress(this, QStringLiteral("正在恢复数据..."));
+        restored = AccountSetRestore(m_dm).run(m_file->text(), &progress);
+    }
     // The log of the account set as it is now.
     guarded(m_dm.messages(), QStringLiteral("读取备份日志"), [this] { m_log.reload(m_dm.main()); });
     return restored;

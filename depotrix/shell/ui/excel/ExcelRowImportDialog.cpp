@@ -21,23 +21,6 @@
 
 namespace {
 
-// The progress window comes up with the work's first step, not while the question before it is asked.
-class ProgressOnDemand : public Progress {
-public:
-    ProgressOnDemand(QWidget *parent, QString label) : m_parent(parent), m_label(std::move(label)) {}
-    bool advance(qint64 done, qint64 total) override
-    {
-        if (!m_window)
-            m_window = std::make_unique<ProgressWindow>(m_parent, m_label);
-        return m_window->advance(done, total);
-    }
-
-private:
-    QWidget *m_parent;
-    QString m_label;
-    std::unique_ptr<ProgressWindow> m_window;
-};
-
 // "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
 class SourceColumnDelegate : public QStyledItemDelegate {
 public:
