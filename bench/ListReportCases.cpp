@@ -6,7 +6,7 @@
 #include "bench/PeakMemory.h"
 
 #include "depotrix/reports/CurrentStockReport.h"
-#include "depotrix/reports/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/reports/RunningAccount.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -38,8 +38,8 @@ struct ListReport {
 
 void readRaw(Database &db, const SqlStatement &statement)
 {
-    QSqlQuery query = forwardQuery(db, statement);
-    while (query.next()) {
+    ForwardReader reader(db, statement);
+    while (reader.next()) {
     }
 }
 

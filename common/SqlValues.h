@@ -21,3 +21,7 @@ QVariant toBindValue(const QVariant &value);
 Decimal toDecimal(const QVariant &value, int places = Decimal::kScaleDigits);
 // Reads a stored date-time (a text on SQLite, a timestamp on PostgreSQL); invalid when empty.
 QDateTime toDateTime(const QVariant &value);
+// The date and time of a text in the stored form "yyyy-MM-dd HH:mm:ss" (a 'T' for the blank, and
+// anything after the seconds, are allowed) or a date alone "yyyy-MM-dd", read digit by digit; false,
+// with nothing set, for any other text or an impossible date or time.
+bool parseStoredDateTime(QStringView text, QDate &date, QTime &time);

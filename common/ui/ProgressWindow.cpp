@@ -19,6 +19,7 @@ ProgressWindow::ProgressWindow(QWidget *parent, const QString &label)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
+    m_sinceStart.start();
     m_sinceRepaint.start();
 }
 
@@ -31,8 +32,15 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::advance(qint64 done, qint64 total)
 {
     if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
-        const int step = total > 0 ? int(qBound(qint64(0), done * kSteps / total, qint64(kSteps))) : 0;
-        m_dialog->setValue(step);
+        if (total > 0) {
+            m_dialog->setValue(int(qBound(qint64(0), done * kSteps / total, qint64(kSteps))));
+        } else {
+            // The dialog shows itself only as its value moves: without a total it is shown here.
+            if (m_dialog->maximum() != 0)
+                m_dialog->setRange(0, 0);
+            if (!m_dialog->isVisible() && m_sinceStart.elapsed() >= kShowAfterMs)
+                m_dialog->show();
+        }
         QApplication::processEvents();
         m_sinceRepaint.restart();
     }

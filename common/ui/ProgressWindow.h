@@ -11,7 +11,8 @@ class QProgressDialog;
 class QWidget;
 
 // Shows the busy cursor at once and, when the work is still going after a moment, a progress window with
-// 取消; the window keeps repainting while the work runs on the calling thread.
+// 取消; the window keeps repainting while the work runs on the calling thread. Work that cannot know
+// its total (rows still coming from a query) passes 0 and gets a moving bar.
 class ProgressWindow : public Progress {
 public:
     ProgressWindow(QWidget *parent, const QString &label);
@@ -23,6 +24,7 @@ public:
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
+    QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceRepaint;
 };
 

@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/data/ForwardQuery.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -110,60 +111,65 @@ void CurrentStockReport::defineFields()
     applyCostHiding(m_table, m_state);
 }
 
-void CurrentStockReport::compute(const CurrentStockRequest &request)
+bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *progress)
 {
-    m_request = request;
-    m_table.clearRows();
-    m_goodsCount = 0;
-    m_totalValue = Decimal();
     const bool summary = m_view == CurrentStockView::Summary;
-    m_title = caption();
+    QString title = caption();
     if (request.warehouse != allCode()) {
         const QVariant name = m_db.scalar(QStringLiteral("select MC from BM_CK where BM = ?"), {request.warehouse});
-        m_title += QStringLiteral("-") + name.toString().trimmed();
+        title += QStringLiteral("-") + name.toString().trimmed();
     }
 
     const SqlStatement statement = this->statement(request);
 
-    QList<QVariantList> rows;
     ColumnSums sums(m_table, {QStringLiteral("KCSL"), QStringLiteral("KCJE")});
-    QSqlQuery query = m_db.exec(statement.sql, statement.params);
-    while (query.next()) {
-        QVariantList row(FieldCount);
-        row[CKBM] = query.value(0).toString();
-        row[BM] = query.value(1).toString();
-        const Decimal quantity = toDecimal(query.value(2), kQuantityScale);
-        const Decimal value = toDecimal(query.value(3), kAmountScale);
-        row[KCSL] = QVariant::fromValue(quantity);
-        row[KCJE] = QVariant::fromValue(value);
-        row[PH] = query.value(4).toString();
+    Decimal totalValue;
+    ForwardReader reader(m_db, statement, progress);
+    CompactRows rows = m_table.compactRows();
+    while (reader.next()) {
+        rows.addRow();
+        rows.setText(CKBM, reader.text(0));
+        rows.setText(BM, reader.text(1));
+        const Decimal quantity = reader.decimal(2, kQuantityScale).value_or(Decimal());
+        const Decimal value = reader.decimal(3, kAmountScale).value_or(Decimal());
+        rows.setDecimal(KCSL, quantity);
+        rows.setDecimal(KCJE, value);
+        rows.setText(PH, reader.text(4));
         if (summary) {
             if (quantity > Decimal())
-                row[CBJJ] = QVariant::fromValue(averageByAddingHalf(value, quantity, m_state.priceDecimals));
-        } else if (!query.value(5).isNull()) {
-            row[CBJJ] = QVariant::fromValue(toDecimal(query.value(5), kQuantityScale));
+                rows.setDecimal(CBJJ, averageByAddingHalf(value, quantity, m_state.priceDecimals));
+        } else if (const std::optional<Decimal> cost = reader.decimal(5, kQuantityScale)) {
+            rows.setDecimal(CBJJ, *cost);
         }
         int column = 6;
         for (int f : {MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH})
-            row[f] = query.value(column++).toString();
-        row[CB_FLAG] = query.value(14).toString();
-        row[CKMC] = query.value(15).toString().trimmed();
-        row[JP] = query.value(16).toString();
-        sums.addRow(row);
-        m_totalValue += value;
-        rows.append(row);
+            rows.setText(f, reader.text(column++));
+        rows.setText(CB_FLAG, reader.text(14));
+        rows.setText(CKMC, reader.text(15).trimmed());
+        rows.setText(JP, reader.text(16));
+        sums.add(KCSL, quantity);
+        sums.add(KCJE, value);
+        totalValue += value;
     }
+    if (reader.cancelled())
+        return false;
+    int goodsCount = 0;
     QVariantList total = sums.totalRow(QStringLiteral("BM"));
     if (summary) {
         // Every goods item with positive stock counts once, also one without a category.
         SqlStatement count{QStringLiteral("select count(distinct K.SPBM) from KC_KCDTB K join BM_SP S on K.SPBM = S.BM where K.KCSL > 0"), {}};
         appendFragment(count, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("K.CKBM")));
         appendFragment(count, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
-        m_goodsCount = m_db.scalar(count.sql, count.params).toInt();
-        total[MC] = QStringLiteral("共[%1]个品种").arg(m_goodsCount);
+        goodsCount = m_db.scalar(count.sql, count.params).toInt();
+        total[MC] = QStringLiteral("共[%1]个品种").arg(goodsCount);
     }
-    rows.append(total);
-    showRows(m_table, rows);
+    rows.appendRow(total);
+    m_table.setTransientRows(std::move(rows));
+    m_request = request;
+    m_title = title;
+    m_goodsCount = goodsCount;
+    m_totalValue = totalValue;
+    return true;
 }
 
 SqlStatement CurrentStockReport::statement(const CurrentStockRequest &request) const

@@ -12,6 +12,7 @@
 
 class Database;
 class MessageSink;
+class Progress;
 struct LoginState;
 
 // The stock table at this moment: per warehouse and goods with the batches summed (库存汇总表), or
@@ -56,8 +57,9 @@ public:
 
     // Throws DbError. The last row is the total: "合  计", the goods count "共[N]个品种" (summary
     // only: distinct goods with positive stock in the chosen warehouses and category, whatever the
-    // display type), the quantity and value sums.
-    void compute(const CurrentStockRequest &request);
+    // display type), the quantity and value sums. False when the user cancelled through `progress`
+    // (which may be null): the report keeps what it showed.
+    bool compute(const CurrentStockRequest &request, Progress *progress = nullptr);
     // The statement compute() reads the stock rows with.
     SqlStatement statement(const CurrentStockRequest &request) const;
     int goodsCount() const { return m_goodsCount; }

@@ -1,6 +1,6 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
-#include "depotrix/reports/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/reports/ReportFilters.h"
 
 #include "common/Database.h"

@@ -20,6 +20,13 @@ void ColumnSums::addRow(const QVariantList &row)
             m_sums[i] += toDecimal(row[m_fields[i]]);
 }
 
+void ColumnSums::add(int field, const Decimal &value)
+{
+    const qsizetype i = m_fields.indexOf(field);
+    if (field >= 0 && i >= 0)
+        m_sums[i] += value;
+}
+
 QVariantList ColumnSums::totalRow(const QString &captionField, const QString &caption) const
 {
     QVariantList row(m_table.fieldCount());

@@ -23,6 +23,7 @@ class ColumnSums {
 public:
     ColumnSums(const CachedDataSet &table, const QStringList &summedFields);
     void addRow(const QVariantList &row);  // empty values count as 0
+    void add(int field, const Decimal &value);  // to the sum of one field (none when it is not summed)
     // The total row: `captionField` holds the caption, each summed field its sum when that is not
     // zero; a zero sum and every field that is not summed (prices, averages) stay empty.
     QVariantList totalRow(const QString &captionField, const QString &caption = totalCaption()) const;

@@ -5,10 +5,10 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -137,7 +137,7 @@ SqlStatement RunningAccount::statement(const RunningAccountRequest &request, con
     return statement;
 }
 
-void RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions)
+bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions, Progress *progress)
 {
     const SqlStatement statement = this->statement(request, conditions);
     const int fixed = int(columns().size());
@@ -152,25 +152,33 @@ void RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
         if (userColumn >= 0 && field.stored)
             source[f] = fixed + userColumn;
     }
-    QList<QVariantList> rows;
-    QSqlQuery query = m_db.exec(statement.sql, statement.params);
-    while (query.next()) {
-        QVariantList row(m_table.fieldCount());
+    ForwardReader reader(m_db, statement, progress);
+    CompactRows rows = m_table.compactRows();
+    while (reader.next()) {
+        rows.addRow();
         for (int f = 0; f < m_table.fieldCount(); ++f) {
-            if (source[f] < 0)
+            const int column = source[f];
+            if (column < 0)
                 continue;
-            const QVariant value = query.value(source[f]);
-            const DataField field = m_table.field(f);
-            if (field.kind == FieldKind::DateTime)
-                row[f] = toDateTime(value).date();
-            else if (field.isNumeric())
-                row[f] = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
-            else
-                row[f] = value.toString();
+            const DataField &field = m_table.field(f);
+            if (field.kind == FieldKind::DateTime) {
+                // The account lists days: the time of day is dropped.
+                QDate date;
+                QTime time;
+                if (reader.dateTime(column, date, time))
+                    rows.setDateTime(f, date);
+            } else if (field.isNumeric()) {
+                if (const std::optional<Decimal> number = reader.decimal(column))
+                    rows.setDecimal(f, *number);
+            } else {
+                rows.setText(f, reader.text(column));
+            }
         }
-        rows << row;
     }
-    showRows(m_table, rows);
+    if (reader.cancelled())
+        return false;
+    m_table.setTransientRows(std::move(rows));
+    return true;
 }
 
 TablePrintRequest RunningAccount::printRequest() const

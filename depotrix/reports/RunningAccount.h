@@ -11,6 +11,7 @@
 #include <QString>
 
 class Database;
+class Progress;
 struct LoginState;
 
 enum class AccountSide { StockIns, StockOuts };
@@ -42,8 +43,9 @@ public:
     // matching them besides the account's own.
     QList<ReportField> userFields() const;
 
-    // `conditions` are the condition builder's bound fragments. Throws DbError.
-    void compute(const RunningAccountRequest &request, const SqlCondition &conditions);
+    // `conditions` are the condition builder's bound fragments. False when the user cancelled through
+    // `progress` (which may be null): the table keeps what it showed. Throws DbError.
+    bool compute(const RunningAccountRequest &request, const SqlCondition &conditions, Progress *progress = nullptr);
     // The statement compute() reads the lines with.
     SqlStatement statement(const RunningAccountRequest &request, const SqlCondition &conditions) const;
     TablePrintRequest printRequest() const;

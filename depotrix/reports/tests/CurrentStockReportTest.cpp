@@ -1,6 +1,7 @@
 #include "depotrix/reports/CurrentStockReport.h"
 #include "depotrix/reports/StockAlarmReport.h"
 
+#include "common/Progress.h"
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -226,6 +227,40 @@ TEST_P(CurrentStockReportTest, AnOperatorWithoutTheCostRightSeesNoCostOrValue)
     EXPECT_TRUE(report.table().field(QStringLiteral("CBJJ")).concealed);
     EXPECT_TRUE(report.table().field(QStringLiteral("KCJE")).concealed);
     EXPECT_FALSE(report.table().field(QStringLiteral("KCSL")).concealed);
+}
+
+// The user cancels at the first report of progress.
+class CancelAtOnce : public Progress {
+public:
+    bool advance(qint64, qint64) override
+    {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+TEST_P(CurrentStockReportTest, CancelledComputationKeepsWhatWasShownAndTellsNothing)
+{
+    for (const CurrentStockView view : {CurrentStockView::Summary, CurrentStockView::Detail}) {
+        CurrentStockReport report(db(), state, messages, view);
+        CancelAtOnce cancel;
+        EXPECT_FALSE(report.compute({.filter = StockRowFilter::All}, &cancel));
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_EQ(report.table().rowCount(), 0) << "a first computation cancelled shows nothing";
+
+        ASSERT_TRUE(report.compute({.warehouse = QStringLiteral("01"), .filter = StockRowFilter::All}));
+        const QStringList before = goodsRows(report.table());
+        const int goodsCount = report.goodsCount();
+        const Decimal totalValue = report.totalValue();
+        const QString title = report.printRequest().title;
+        EXPECT_FALSE(report.compute({.filter = StockRowFilter::All}, &cancel));
+        EXPECT_EQ(goodsRows(report.table()), before);
+        EXPECT_EQ(report.goodsCount(), goodsCount);
+        EXPECT_EQ(report.totalValue(), totalValue);
+        EXPECT_EQ(report.printRequest().title, title);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CurrentStockReportTest);

@@ -64,7 +64,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)
 {
-    m_report->compute({request.warehouse, request.category, StockRowFilter(m_display->currentIndex())});
+    m_report->compute({request.warehouse, request.category, StockRowFilter(m_display->currentIndex())}, progress());
 }
 
 int CurrentStockForm::currentGoodsRow() const

@@ -5,7 +5,7 @@
 
 #include "common/Database.h"
 #include "common/Guarded.h"
-#include "common/ui/BusyCursor.h"
+#include "common/ui/ProgressWindow.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -274,8 +274,10 @@ void ReportForm::compute()
         m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), kNoticeCaption);
         return;
     }
-    BusyCursor busy;
+    ProgressWindow window(this, QStringLiteral("正在汇总，请稍候..."));
+    m_progress = &window;
     guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+    m_progress = nullptr;
     applyGoodsFilter();
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Progress;
 class CachedDataSet;
 class DataGrid;
 class DataModule;
@@ -48,6 +49,9 @@ public slots:
 protected:
     // Runs the report's computation on the chosen filters (throws on a database error).
     virtual void computeReport(const PeriodStockRequest &request) = 0;
+    // While computeReport() runs: the window that shows how far a long report is and lets the user
+    // cancel it (a report that stops leaves its rows as they were).
+    Progress *progress() const { return m_progress; }
     virtual TablePrintRequest printRequest() const = 0;
     virtual QString exportTitle() const { return windowTitle(); }
     // A report whose rows need a right of their own to leave the program says no here (after telling).
@@ -82,6 +86,7 @@ protected:
     void addGoodsFilter(std::function<bool(int row)> filtered);
 
 private:
+    Progress *m_progress = nullptr;
     void buildFilters(QBoxLayout *layout);
     void applyGoodsFilter();
 

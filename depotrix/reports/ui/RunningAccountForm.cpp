@@ -55,8 +55,9 @@ void RunningAccountForm::setConditions(const QList<ConditionItem> &items, const 
 
 void RunningAccountForm::computeReport(const PeriodStockRequest &request)
 {
-    m_account->compute({request.from, request.to, request.warehouse, m_partner->code().trimmed()},
-                       renderConditions(m_dm.main().dialect(), m_items, m_conditions));
+    if (!m_account->compute({request.from, request.to, request.warehouse, m_partner->code().trimmed()},
+                            renderConditions(m_dm.main().dialect(), m_items, m_conditions), progress()))
+        return;
     grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("SL,JE"));
 }
 

@@ -201,7 +201,7 @@ QVariant CachedDataSet::originalValue(int row, const QString &name) const
     const int f = fieldIndex(name);
     if (f < 0)
         throw std::out_of_range("no field " + name.toStdString());
-    return m_rows.at(row).original.at(f);
+    return m_rows.original(row, f);
 }
 
 void CachedDataSet::setValue(int row, int field, const QVariant &value)
@@ -255,22 +255,30 @@ int CachedDataSet::appendTransientRow(const QVariantList &values, int position)
 
 void CachedDataSet::setTransientRows(const QList<QVariantList> &rows)
 {
+    CompactRows compact = compactRows();
+    compact.reserve(int(rows.size()));
+    for (const QVariantList &values : rows) {
+        compact.addRow();
+        for (int f = 0; f < values.size() && f < fieldCount(); ++f)
+            compact.setValue(f, values[f]);
+    }
+    setTransientRows(std::move(compact));
+}
+
+void CachedDataSet::setTransientRows(CompactRows rows)
+{
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (const QVariantList &values : rows)
-        m_rows.insertTransient(rowCount(), holdsOwnKinds(values) ? values : convertedRow(values));
+    m_rows.setCompact(std::move(rows));
     endResetModel();
 }
 
-bool CachedDataSet::holdsOwnKinds(const QVariantList &values) const
+CompactRows CachedDataSet::compactRows() const
 {
-    if (values.size() != fieldCount())
-        return false;
+    QVector<FieldKind> kinds;
+    kinds.reserve(fieldCount());
     for (int f = 0; f < fieldCount(); ++f)
-        if (!FieldValues::holdsOwnKind(m_fields.at(f).kind, values[f]))
-            return false;
-    return true;
+        kinds.append(m_fields.at(f).kind);
+    return CompactRows(kinds);
 }
 
 void CachedDataSet::deleteRow(int row)
@@ -283,8 +291,8 @@ void CachedDataSet::deleteRow(int row)
 Decimal CachedDataSet::sum(int field) const
 {
     Decimal total;
-    for (const RowStore::Row &row : m_rows.rows())
-        total += toDecimal(row.values[field]);
+    for (int row = 0; row < rowCount(); ++row)
+        total += toDecimal(m_rows.value(row, field));
     return total;
 }
 
@@ -320,7 +328,7 @@ QVariant CachedDataSet::data(const QModelIndex &index, int role) const
     // A concealed value never reaches a view, a copy or a print through the model.
     if (f.concealed && role != Qt::TextAlignmentRole)
         return {};
-    const QVariant &v = valueAt(index.row(), index.column());
+    const QVariant v = valueAt(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
         return f.kind == FieldKind::Flag ? QVariant() : QVariant(FieldValues::displayText(f, v));

@@ -118,8 +118,7 @@ public:
     int rowCount() const { return m_rows.count(); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
-    // The held value itself, not a copy, for walks that read many rows (valid until the rows change).
-    const QVariant &valueAt(int row, int field) const { return m_rows.at(row).values.at(field); }
+    QVariant valueAt(int row, int field) const { return m_rows.value(row, field); }
     QString text(int row, const QString &name) const;       // null gives ""
     // The value as last loaded or applied (a write of one's own names the row by it).
     QVariant originalValue(int row, const QString &name) const;
@@ -134,12 +133,15 @@ public:
     int appendRow();                                  // an Inserted row of nulls; returns its index
     int insertRowAt(int row);                         // the same, placed before `row`
     int appendTransientRow(const QVariantList &values, int position = -1);  // never written
-    // Replaces every row by transient ones in one reset; a row whose values already have their fields'
-    // kinds is shared rather than copied, as a report shows tens of thousands.
+    // Replaces every row by transient ones in one reset, held compactly (see CompactRows) until one is
+    // edited: a report shows hundreds of thousands.
     void setTransientRows(const QList<QVariantList> &rows);
+    void setTransientRows(CompactRows rows);
+    // Empty compact rows with a column for each field, to be filled and shown by setTransientRows().
+    CompactRows compactRows() const;
     void deleteRow(int row);
-    RowState rowState(int row) const { return m_rows.at(row).state; }
-    bool isTransient(int row) const { return m_rows.at(row).transient; }
+    RowState rowState(int row) const { return m_rows.state(row); }
+    bool isTransient(int row) const { return m_rows.isTransient(row); }
     // Sum of a numeric field over the rows shown.
     Decimal sum(int field) const;
 
@@ -165,7 +167,6 @@ signals:
 
 private:
     QVariant converted(int field, const QVariant &value) const { return FieldValues::converted(m_fields.at(field), value); }
-    bool holdsOwnKinds(const QVariantList &values) const;  // converted() would give every value back
     QVector<QVariant> convertedRow(const QVariantList &values) const;
     void writePending(Database &db) const { writeRowChanges(db, m_fields, m_rows, m_target); }
 

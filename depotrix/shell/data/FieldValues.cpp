@@ -96,31 +96,6 @@ QVariant converted(const DataField &field, const QVariant &value)
     return value;
 }
 
-bool holdsOwnKind(FieldKind kind, const QVariant &value)
-{
-    if (!value.isValid())
-        return true;
-    QMetaType own;
-    switch (kind) {
-    case FieldKind::Text:
-    case FieldKind::Flag:
-        own = QMetaType::fromType<QString>();
-        break;
-    case FieldKind::Integer:
-        own = QMetaType::fromType<qlonglong>();
-        break;
-    case FieldKind::Number:
-        own = QMetaType::fromType<Decimal>();
-        break;
-    case FieldKind::Blob:
-        own = QMetaType::fromType<QByteArray>();
-        break;
-    case FieldKind::DateTime:
-        return false;
-    }
-    return value.metaType() == own && !value.isNull();
-}
-
 QString text(const QVariant &value)
 {
     if (isNull(value))

@@ -18,8 +18,6 @@ bool same(const QVariant &a, const QVariant &b);
 // `value` in the kind `field` keeps it (a text "1.5" becomes a Decimal, a bool a "T"/"F" flag, a
 // blank text a null); throws std::invalid_argument for a text that is no number or date of that kind.
 QVariant converted(const DataField &field, const QVariant &value);
-// Whether converted() would hand `value` back as it is (rows built elsewhere are taken without a copy).
-bool holdsOwnKind(FieldKind kind, const QVariant &value);
 // The plain text of a value: null gives "", a number its exact digits, a date-time "yyyy-MM-dd HH:mm:ss".
 QString text(const QVariant &value);
 // The text a grid shows: numbers and date-times after the field's display format.

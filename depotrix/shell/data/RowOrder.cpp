@@ -39,7 +39,7 @@ QVector<int> sortedRowOrder(const RowStore &rows, int field, FieldKind kind, Qt:
     QVector<int> sorted(rows.count());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-        const int c = compareValues(rows.at(a).values[field], rows.at(b).values[field], kind);
+        const int c = compareValues(rows.value(a, field), rows.value(b, field), kind);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     return sorted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/shell/data/CompactRows.h"
+
 #include <QVariant>
 #include <QVector>
 
@@ -8,6 +10,8 @@ enum class RowState { Unchanged, Inserted, Modified };
 // The rows of a dataset held in memory, each with the values it was loaded (or last saved) with and
 // its state; deleted rows wait in a list of their own until they are saved. Transient rows are shown
 // and never saved. Values are kept as given: converting them to their fields' kinds is the caller's.
+// Rows that are only shown may come as CompactRows, held as they are until a row is edited, added
+// or removed, which first turns them into rows of their own.
 class RowStore {
 public:
     struct Row {
@@ -17,13 +21,19 @@ public:
         bool transient = false;
     };
 
-    int count() const { return int(m_rows.size()); }
-    const Row &at(int row) const { return m_rows.at(row); }
+    int count() const { return m_compact.count() > 0 ? m_compact.count() : int(m_rows.size()); }
+    QVariant value(int row, int field) const;
+    QVariant original(int row, int field) const;
+    RowState state(int row) const;
+    bool isTransient(int row) const;
+    // The rows held one by one (none while they are compact: such rows are never saved).
     const QVector<Row> &rows() const { return m_rows; }
     const QVector<Row> &deleted() const { return m_deleted; }
 
     // Drops every row, deleted ones too.
     void clear();
+    // Replaces every row by shown ones, held compactly.
+    void setCompact(CompactRows rows);
     void reserve(qsizetype rows) { m_rows.reserve(rows); }
     // A value (null) for a field added after the rows.
     void addColumn();
@@ -47,6 +57,9 @@ public:
     void reorder(const QVector<int> &order);
 
 private:
+    void expandCompact();
+
     QVector<Row> m_rows;
+    CompactRows m_compact;
     QVector<Row> m_deleted;
 };

@@ -333,3 +333,64 @@ TEST(DisplayFormat, DecimalsFollowTheZerosAfterThePoint)
 }
 
 } // namespace
+
+// Shown rows are held compactly (see CompactRows): the grid must see them as it sees rows of their own.
+TEST(CompactShownRows, LookThroughTheModelAsRowsOfTheirOwnAndSortAndEditAlike)
+{
+    const auto define = [](CachedDataSet &ds) {
+        ds.addField({.name = QStringLiteral("BM")});
+        ds.addField({.name = QStringLiteral("JE"), .kind = FieldKind::Number, .displayFormat = QStringLiteral("0.00")});
+        ds.addField({.name = QStringLiteral("RQ"), .kind = FieldKind::DateTime});
+        ds.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer});
+        ds.addField({.name = QStringLiteral("SH"), .kind = FieldKind::Flag});
+        ds.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number});
+    };
+    const QList<QVariantList> rows = {
+        {QStringLiteral("b"), QStringLiteral("-12.345"), QStringLiteral("2024-03-05 10:20:30"), 3, QStringLiteral("T"),
+         QVariant::fromValue(Decimal::fromText(u"0.000001"))},
+        {QStringLiteral("A"), QVariant(), QDate(2024, 3, 5), QVariant(), QStringLiteral("F"), 7},
+        {QStringLiteral("b"), QStringLiteral("2.5"), QVariant(), -4, QVariant(), QStringLiteral("-99999999.9999")},
+        {QString(), QStringLiteral("0"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), 0, QStringLiteral("T")},
+        {QStringLiteral("A"), QStringLiteral("2.5"), QStringLiteral("2024-03-05"), 3, QStringLiteral("F"), QStringLiteral("1")},
+    };
+    CachedDataSet compact, own;
+    define(compact);
+    define(own);
+    compact.setTransientRows(rows);
+    for (const QVariantList &row : rows)
+        own.appendTransientRow(row);
+
+    const auto sameAsOwn = [&](const char *step) {
+        ASSERT_EQ(compact.rowCount(), own.rowCount()) << step;
+        for (int r = 0; r < own.rowCount(); ++r) {
+            EXPECT_EQ(compact.isTransient(r), own.isTransient(r)) << step;
+            for (int f = 0; f < own.fieldCount(); ++f) {
+                EXPECT_TRUE(FieldValues::same(compact.value(r, f), own.value(r, f))) << step << " " << r << ":" << f;
+                EXPECT_EQ(compact.value(r, f).metaType(), own.value(r, f).metaType()) << step << " " << r << ":" << f;
+                for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::CheckStateRole)})
+                    EXPECT_EQ(compact.data(compact.index(r, f), role), own.data(own.index(r, f), role))
+                        << step << " " << r << ":" << f << " role " << role;
+                EXPECT_EQ(compact.flags(compact.index(r, f)), own.flags(own.index(r, f))) << step;
+            }
+        }
+        for (int f : {1, 5})
+            EXPECT_EQ(compact.sum(f), own.sum(f)) << step;
+    };
+    sameAsOwn("shown");
+    for (int f = 0; f < own.fieldCount(); ++f) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            compact.sort(f, order);
+            own.sort(f, order);
+            sameAsOwn("sorted");
+        }
+    }
+    // Code may still change a shown row (a report's last touches): the rows then become rows of their own.
+    compact.setValue(1, QStringLiteral("JE"), QStringLiteral("8.125"));
+    own.setValue(1, QStringLiteral("JE"), QStringLiteral("8.125"));
+    compact.appendTransientRow({QStringLiteral("合  计")}, 0);
+    own.appendTransientRow({QStringLiteral("合  计")}, 0);
+    compact.deleteRow(3);
+    own.deleteRow(3);
+    sameAsOwn("edited");
+    EXPECT_FALSE(compact.hasPendingUpdates());
+}

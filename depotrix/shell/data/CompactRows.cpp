@@ -1,0 +1,213 @@
+#include "depotrix/shell/data/CompactRows.h"
+
+#include "depotrix/shell/data/FieldValues.h"
+
+namespace {
+
+constexpr qint64 kMsecsPerDay = 24 * 60 * 60 * 1000;
+
+bool heldAsScalar(FieldKind kind)
+{
+    return kind == FieldKind::Integer || kind == FieldKind::DateTime;
+}
+
+} // namespace
+
+CompactRows::CompactRows(const QVector<FieldKind> &kinds)
+{
+    m_columns.resize(kinds.size());
+    for (int c = 0; c < kinds.size(); ++c)
+        m_columns[c].kind = kinds[c];
+}
+
+void CompactRows::reserve(int rows)
+{
+    for (Column &column : m_columns) {
+        switch (column.kind) {
+        case FieldKind::Text:
+        case FieldKind::Flag:
+            column.texts.reserve(rows);
+            break;
+        case FieldKind::Number:
+            column.numbers.reserve(rows);
+            column.nulls.reserve(rows);
+            break;
+        case FieldKind::Integer:
+        case FieldKind::DateTime:
+            column.scalars.reserve(rows);
+            column.nulls.reserve(rows);
+            break;
+        case FieldKind::Blob:
+            column.others.reserve(rows);
+            break;
+        }
+    }
+}
+
+void CompactRows::addRow()
+{
+    for (Column &column : m_columns) {
+        switch (column.kind) {
+        case FieldKind::Text:
+        case FieldKind::Flag:
+            column.texts.append(0);
+            break;
+        case FieldKind::Number:
+            column.numbers.append(Decimal());
+            column.nulls.push_back(true);
+            break;
+        case FieldKind::Integer:
+        case FieldKind::DateTime:
+            column.scalars.append(0);
+            column.nulls.push_back(true);
+            break;
+        case FieldKind::Blob:
+            column.others.append(QVariant());
+            break;
+        }
+    }
+    ++m_count;
+}
+
+quint32 CompactRows::textId(const QString &text)
+{
+    const auto found = m_textIds.constFind(text);
+    if (found != m_textIds.cend())
+        return *found;
+    const quint32 id = quint32(m_texts.size());
+    m_texts.append(text);
+    m_textIds.insert(text, id);
+    return id;
+}
+
+void CompactRows::setText(int column, const QString &text)
+{
+    Column &c = m_columns[column];
+    if (c.kind != FieldKind::Text && c.kind != FieldKind::Flag) {
+        setValue(column, text);
+        return;
+    }
+    c.texts.last() = textId(text);
+}
+
+void CompactRows::setDecimal(int column, const Decimal &value)
+{
+    Column &c = m_columns[column];
+    if (c.kind != FieldKind::Number) {
+        setValue(column, QVariant::fromValue(value));
+        return;
+    }
+    c.numbers.last() = value;
+    c.nulls.back() = false;
+}
+
+void CompactRows::setScalar(Column &column, qint64 value)
+{
+    column.scalars.last() = value;
+    column.nulls.back() = false;
+}
+
+void CompactRows::setDateTime(int column, const QDate &date, const QTime &time)
+{
+    Column &c = m_columns[column];
+    if (c.kind != FieldKind::DateTime) {
+        setValue(column, QDateTime(date, time));
+        return;
+    }
+    if (!date.isValid()) {
+        c.nulls.back() = true;
+        return;
+    }
+    setScalar(c, date.toJulianDay() * kMsecsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0));
+}
+
+void CompactRows::setValue(int column, const QVariant &value)
+{
+    Column &c = m_columns[column];
+    DataField field;
+    field.kind = c.kind;
+    const QVariant held = FieldValues::converted(field, value);
+    if (FieldValues::isNull(held)) {
+        if (c.kind == FieldKind::Text || c.kind == FieldKind::Flag)
+            c.texts.last() = 0;
+        else if (c.kind == FieldKind::Blob)
+            c.others.last() = QVariant();
+        else
+            c.nulls.back() = true;
+        return;
+    }
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Flag:
+        c.texts.last() = textId(held.toString());
+        break;
+    case FieldKind::Number:
+        setDecimal(column, held.value<Decimal>());
+        break;
+    case FieldKind::Integer:
+        setScalar(c, held.toLongLong());
+        break;
+    case FieldKind::DateTime: {
+        const QDateTime dateTime = held.toDateTime();
+        setDateTime(column, dateTime.date(), dateTime.time());
+        break;
+    }
+    case FieldKind::Blob:
+        c.others.last() = held;
+        break;
+    }
+}
+
+void CompactRows::appendRow(const QVariantList &values)
+{
+    addRow();
+    for (int c = 0; c < values.size() && c < columnCount(); ++c)
+        setValue(c, values[c]);
+}
+
+QVariant CompactRows::value(int row, int column) const
+{
+    const Column &c = m_columns.at(column);
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Flag: {
+        const quint32 id = c.texts.at(row);
+        return id == 0 ? QVariant() : QVariant(m_texts.at(id));
+    }
+    case FieldKind::Blob:
+        return c.others.at(row);
+    default:
+        break;
+    }
+    if (c.nulls[size_t(row)])
+        return QVariant();
+    if (c.kind == FieldKind::Number)
+        return QVariant::fromValue(c.numbers.at(row));
+    const qint64 scalar = c.scalars.at(row);
+    if (c.kind == FieldKind::Integer)
+        return scalar;
+    return QDateTime(QDate::fromJulianDay(scalar / kMsecsPerDay), QTime::fromMSecsSinceStartOfDay(int(scalar % kMsecsPerDay)));
+}
+
+template <typename T>
+void CompactRows::permute(T &values, const QVector<int> &order)
+{
+    if (values.empty())
+        return;
+    T sorted;
+    sorted.reserve(order.size());
+    for (int i : order)
+        sorted.push_back(values[i]);
+    values = std::move(sorted);
+}
+
+void CompactRows::reorder(const QVector<int> &order)
+{
+    for (Column &column : m_columns) {
+        permute(column.texts, order);
+        permute(column.numbers, order);
+        permute(column.scalars, order);
+        permute(column.nulls, order);
+        permute(column.others, order);
+    }
+}

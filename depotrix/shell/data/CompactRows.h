@@ -1,0 +1,66 @@
+#pragma once
+
+#include "depotrix/shell/data/DataField.h"
+
+#include "common/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+#include <vector>
+
+// Rows that are shown and never edited (a report's, a long list's), held column by column: a text
+// once however many rows repeat it (codes, names, warehouses), numbers, date-times and integers as
+// plain arrays of their kind. A few hundred thousand report rows then take a few dozen bytes each,
+// where a QVariant per value took over a kilobyte.
+//
+// Values are set on the last row added; value() gives each back as a dataset's field of that kind
+// holds it (see FieldKind), a null as an invalid QVariant.
+class CompactRows {
+public:
+    CompactRows() = default;
+    explicit CompactRows(const QVector<FieldKind> &kinds);
+
+    int count() const { return m_count; }
+    int columnCount() const { return int(m_columns.size()); }
+    void reserve(int rows);
+
+    // Starts a row whose values are null until set.
+    void addRow();
+    void setText(int column, const QString &text);
+    void setDecimal(int column, const Decimal &value);
+    void setDateTime(int column, const QDate &date, const QTime &time = QTime(0, 0));
+    // Any value: one of another kind is converted as a field of the column's kind would convert it.
+    void setValue(int column, const QVariant &value);
+    // A whole row, its values in column order (fewer values leave the rest null).
+    void appendRow(const QVariantList &values);
+
+    QVariant value(int row, int column) const;
+    // Puts the rows in the order of `order` (the row that comes first, then the next ...).
+    void reorder(const QVector<int> &order);
+
+private:
+    struct Column {
+        FieldKind kind = FieldKind::Text;
+        QVector<quint32> texts;    // Text, Flag: position in m_texts, 0 for null
+        QVector<Decimal> numbers;  // Number
+        QVector<qint64> scalars;   // Integer: the value; DateTime: milliseconds from the start of day 0
+        std::vector<bool> nulls;   // Number, Integer, DateTime
+        QVector<QVariant> others;  // Blob
+    };
+
+    quint32 textId(const QString &text);
+    void setScalar(Column &column, qint64 value);
+    template <typename T>
+    static void permute(T &values, const QVector<int> &order);
+
+    QVector<Column> m_columns;
+    QVector<QString> m_texts{QString()};  // position 0 stands for null
+    QHash<QString, quint32> m_textIds;
+    int m_count = 0;
+};
