@@ -11,7 +11,8 @@ dir="$(realpath -m "${DEPOTRIX_FUZZ_DIR:-build-fuzz}")"
 bash scripts/install-deps.sh
 
 source scripts/ccache-env.sh
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEPOTRIX_FUZZ=ON
+# The sanitizers' instrumentation may bring warnings of its own: they never stop the fuzz run.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEPOTRIX_FUZZ=ON -DDEPOTRIX_WERROR=OFF
 cmake --build "$dir" --parallel "${DEPOTRIX_JOBS:-$(nproc)}" --target fuzz_drivers
 
 # Seed workbooks of the older format are written by xlwt: shared texts, Chinese, numbers, dates,

@@ -3,7 +3,8 @@
 # SQLite files and that server, and stops the cluster again. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Warnings are errors here, where the compiler is the one the code was written for; run.sh only shows them.
+DEPOTRIX_WERROR=ON bash scripts/build.sh
 
 source scripts/throwaway-pg.sh
 start_throwaway_pg

@@ -182,7 +182,7 @@ TEST_F(LegacyAddressLookupTest, OtherNamesAndAnUnsetServicePassUnchanged)
         EXPECT_EQ(name, QString::fromUtf8(typed));
     }
     // Empty settings (the default) leave every ".com" name alone.
-    for (const QString key : {QStringLiteral("LegacyHost"), QStringLiteral("LegacyDomainWords")}) {
+    for (const QString &key : {QStringLiteral("LegacyHost"), QStringLiteral("LegacyDomainWords")}) {
         IniFile fresh(folder.filePath(key + QStringLiteral(".ini")));
         fresh.writeString(QStringLiteral("IPService"), key == u"LegacyHost" ? QStringLiteral("LegacyDomainWords")
                                                                               : QStringLiteral("LegacyHost"),

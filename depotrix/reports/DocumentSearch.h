@@ -27,7 +27,7 @@ struct DocumentSearchRequest {
     QDate from;
     QDate to;
     QString warehouse = allCode();  // only for a kind with a warehouse: it and its sub-warehouses
-    QString goods;                   // empty: any goods
+    QString goods{};                 // empty: any goods
     AuditChoice audit = AuditChoice::All;
 };
 

@@ -20,7 +20,7 @@ struct RunningAccountRequest {
     QDate from;
     QDate to;
     QString warehouse = allCode();  // it and its sub-warehouses; 全部 is the operator's warehouses
-    QString partner;                 // exactly this partner code; empty: every partner
+    QString partner{};               // exactly this partner code; empty: every partner
 };
 
 // 入库流水帐 / 出库流水帐: the audited stock-in or stock-out lines of a date range one by one, in date,

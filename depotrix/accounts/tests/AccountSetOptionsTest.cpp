@@ -37,10 +37,12 @@ TEST(DecimalsEntryTest, OnlyWholeNumbersFromZeroToFourAreTaken)
         const std::optional<QVariant> value = decimalsEntry(QString::fromUtf8(c.typed), caption, messages);
         EXPECT_EQ(value.has_value(), c.taken) << c.typed;
         EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message)) << c.typed;
-        if (value && *c.typed)
+        if (value && *c.typed) {
             EXPECT_EQ(value->toInt(), QString::fromUtf8(c.typed).toInt());
-        if (value && !*c.typed)
+        }
+        if (value && !*c.typed) {
             EXPECT_FALSE(value->isValid());
+        }
     }
 }
 
@@ -106,8 +108,9 @@ TEST_P(AccountSetOptionsTest, InvalidWidthsOrDecimalsAreRefusedBeforeAnythingIsW
         m_options.userFields().setValue(r, QStringLiteral("KD"), c.width);
         m_options.userFields().setValue(r, QStringLiteral("XSW"), c.decimals);
         EXPECT_EQ(m_options.userFieldProblem().isEmpty(), c.valid) << c.type << c.width << " " << c.decimals;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_THROW(m_options.save(db()), DbError);
+        }
     }
 }
 

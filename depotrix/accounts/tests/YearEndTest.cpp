@@ -236,7 +236,7 @@ TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
 TEST_P(YearEndTest, EveryGroupClearsTheTablesOfTheAccountSetAndSaysSo)
 {
     AccountSetClearing clearing(db(), admin, sink);
-    for (const QString group : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("8")}) {
+    for (const QString &group : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("8")}) {
         SCOPED_TRACE(group.toStdString());
         CachedDataSet list;
         clearing.loadClearableTables(list);
@@ -254,8 +254,9 @@ TEST_P(YearEndTest, EveryGroupClearsTheTablesOfTheAccountSetAndSaysSo)
         EXPECT_TRUE(clearing.clearTables(tables)) << sink.lastText().toStdString();
         EXPECT_EQ(sink.lastText(), QStringLiteral("帐套数据清理成功！"));
         for (const QString &table : tables)
-            if (db().tableExists(table))
+            if (db().tableExists(table)) {
                 EXPECT_EQ(rows(table), 0) << table.toStdString();
+            }
         // Warehouses are basic data, opening documents opening data.
         EXPECT_EQ(rows(QStringLiteral("BM_CK")), group == u"1" ? 0 : warehouses);
         EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), group == u"8" ? 0 : 1);

@@ -14,7 +14,7 @@ struct StockMove {
     Decimal amount;      // JE, signed
     int lineNumber = 0;  // XH of the line the move comes from; 0 for the goods of the header
     // Where the negative-stock message says the stock falls short: "当前行", "调出仓库当前行", "拆零"...
-    QString place;
+    QString place{};
     // Moves that carry value from some rows into others within one document (a transfer line's two
     // legs, a split, an assembly) share a group number: the value they take in equals the value they
     // take out, also when an emptied row's residue changes one of them. 0: no group.

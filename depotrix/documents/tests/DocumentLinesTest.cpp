@@ -61,8 +61,9 @@ TEST_P(DocumentLinesTest, LineCheckTable)
         const auto failure = s->checkLines();
         EXPECT_EQ(failure ? failure->message : QString(), str(c.message));
         EXPECT_EQ(messages.lastText(), str(c.message));
-        if (failure && !messages.messages.isEmpty())
+        if (failure && !messages.messages.isEmpty()) {
             EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
+        }
     }
 }
 

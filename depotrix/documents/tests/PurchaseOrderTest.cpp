@@ -46,8 +46,9 @@ protected:
         ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
         ASSERT_TRUE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.5")));
         ASSERT_TRUE(s->save(Save::BeforeAction)) << messages.lastText().toStdString();
-        if (audit)
+        if (audit) {
             ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+        }
     }
 
     // A stock-in copied from the order (request) with `quantity` on its first line, saved and audited.

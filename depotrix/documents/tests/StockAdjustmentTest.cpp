@@ -138,8 +138,9 @@ TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorReval
         EXPECT_EQ(stored("KCJE", "C003"), dec("12")) << c.label;
         EXPECT_EQ(stored("CBJJ", "C003"), dec("2")) << c.label;
         EXPECT_TRUE(rows.hasPendingUpdates()) << c.label;
-        if (c.column)
+        if (c.column) {
             EXPECT_EQ(rows.decimal(0, QString::fromLatin1(c.column)), dec(c.typed)) << c.label << ": the edit stays";
+        }
 
         // Reloaded, the same edit is made over the row as it now is.
         adjustment->load(QStringLiteral("01"), QStringLiteral("C003"), {});

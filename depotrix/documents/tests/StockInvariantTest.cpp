@@ -227,8 +227,9 @@ protected:
             SCOPED_TRACE((key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
             EXPECT_EQ(quantity, expected.quantity);
             EXPECT_EQ(amount, expected.amount);
-            if (quantity.isZero())
+            if (quantity.isZero()) {
                 EXPECT_TRUE(amount.isZero()) << amount.toString().toStdString();
+            }
         }
         for (const Kind &kind : {kOpening, kStockIn, kStockOut, kTransfer, kStocktake, kSplit, kAssembly}) {
             const bool headerGoods = kind.effect == StockEffect::HeaderOutLinesIn || kind.effect == StockEffect::HeaderInLinesOut;
@@ -274,8 +275,9 @@ protected:
                          [](const Document &a, const Document &b) { return a.auditedAt > b.auditedAt; });
         options.allowNegativeStock = true;
         for (Document &document : documents)
-            if (document.audited)
+            if (document.audited) {
                 EXPECT_TRUE(post(document, PostingAction::Cancel)) << document.id.toStdString();
+            }
         checkInvariants();
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE KCSL <> 0 OR KCJE <> 0")).toInt(), 0);
     }

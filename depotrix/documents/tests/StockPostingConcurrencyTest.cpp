@@ -300,8 +300,9 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
         ASSERT_TRUE(expected.count(key));
         EXPECT_EQ(quantity, expected.at(key));
         EXPECT_EQ(amount, postedValue.at(key));
-        if (quantity.isZero())
+        if (quantity.isZero()) {
             EXPECT_TRUE(amount.isZero());
+        }
         EXPECT_FALSE(quantity.isNegative());
     }
     EXPECT_EQ(rowCount, keys.size());

@@ -127,8 +127,9 @@ TEST_P(EmployeeControllerTest, ALoginNameIsNoOtherEmployeesLoginNameOrCodeIgnori
         type(row, QStringLiteral("MC"), QStringLiteral("张三"));
         type(row, QStringLiteral("DLMC"), c.login);
         EXPECT_EQ(staff->save(), c.saved);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(messages.lastText(), QStringLiteral("当前行[登录名称]已被员工[赵四]使用，请换一个！"));
+        }
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT DLMC FROM BM_YG WHERE BM = '002'")).toString(), QStringLiteral("ZSAN"));
 }

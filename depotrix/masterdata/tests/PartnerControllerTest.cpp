@@ -227,18 +227,20 @@ TEST_P(PartnerControllerTest, RowsTheImportAppendsAreRefusedWhereNewRowsAreAndOt
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.node.toStdString());
-        if (c.node != kAll)
+        if (c.node != kAll) {
             ASSERT_TRUE(partners->selectCategory(c.node, c.nodeText));
+        }
         messages.messages.clear();
         EXPECT_EQ(partners->mayAddRows(), c.mayAdd);
         EXPECT_EQ(messages.lastText(), c.refusal);
-        if (!c.refusal.isEmpty())
+        if (!c.refusal.isEmpty()) {
             EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
+        }
     }
 
     // The import appends each row itself and then asks for its defaults, before the sheet's values.
     CachedDataSet &rows = partners->rows();
-    for (const QString expected : {QStringLiteral("2020002"), QStringLiteral("2020003")}) {
+    for (const QString &expected : {QStringLiteral("2020002"), QStringLiteral("2020003")}) {
         const int row = rows.appendRow();
         partners->fillNewRow(row);
         EXPECT_EQ(rows.text(row, QStringLiteral("BM")), expected);

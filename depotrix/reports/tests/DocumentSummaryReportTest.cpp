@@ -50,7 +50,7 @@ struct Line {
     const char *goods;
     const char *quantity;
     const char *amount;
-    const char *received;  // orders only
+    const char *received = nullptr;  // orders only
 };
 
 class DocumentSummaryReportTest : public testsupport::AccountSetTest {

@@ -20,13 +20,13 @@ enum class FieldTag {
 struct DataField {
     QString name;               // column name in the query; matched without regard to case
     FieldKind kind = FieldKind::Text;
-    QString label;              // title; "A|B" gives a two-row title; empty = name
+    QString label{};            // title; "A|B" gives a two-row title; empty = name
     bool visible = true;
     FieldTag tag = FieldTag::None;
     bool exportsTimeOfDay = false;  // DateTime: a sheet shows the time of day too (grids show the date)
     int size = 0;               // Text: length in characters; Number: decimals
     int precision = 0;          // Number: total digits
-    QString displayFormat;      // Number: "0.00" (decimals = zeros after the point); DateTime: a Qt date format
+    QString displayFormat{};    // Number: "0.00" (decimals = zeros after the point); DateTime: a Qt date format
     int displayWidth = 0;       // pixels; 0 = the grid decides
     bool editableTitle = false; // blue title: a column the user is meant to edit
     bool readOnly = false;

@@ -36,7 +36,7 @@ struct PageState {
     int page = 1;
     int pageCount = 0;
     int recordCount = 0;
-    LoadedPage loaded;  // only loadPage fills it; empty, every page is counted and offset
+    LoadedPage loaded{};  // only loadPage fills it; empty, every page is counted and offset
 };
 
 struct PagedRows {

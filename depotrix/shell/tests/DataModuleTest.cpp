@@ -194,8 +194,9 @@ TEST_P(DataModuleTest, LogRowCarriesTheDatabaseTimeAndValuesCutToTheirColumns)
     EXPECT_EQ(row.value(4).toString(), QString(30, u'h'));
     EXPECT_EQ(row.value(5).toString(), QStringLiteral("fe80:0000:0000:0000:"));
     EXPECT_FALSE(row.next());
-    if (GetParam() == Engine::PostgreSQL)
+    if (GetParam() == Engine::PostgreSQL) {
         EXPECT_GT(qAbs(loggedAt.secsTo(QDateTime::currentDateTime())), 3600);
+    }
 }
 
 TEST_P(DataModuleTest, LogNeverFailsTheCaller)

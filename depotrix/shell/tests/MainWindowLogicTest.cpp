@@ -55,8 +55,9 @@ TEST(MainMenu, ItemsHaveUniqueNamesAndKnownParents)
     for (const MenuItem &item : mainMenu()) {
         EXPECT_FALSE(names.contains(item.name)) << item.name.toStdString();
         names.insert(item.name);
-        if (!item.parent.isEmpty())
+        if (!item.parent.isEmpty()) {
             EXPECT_TRUE(names.contains(item.parent)) << item.name.toStdString();
+        }
     }
     ASSERT_NE(findMenuItem(QStringLiteral("CK_BHD")), nullptr);
     EXPECT_TRUE(findMenuItem(QStringLiteral("CK_BHD"))->always);

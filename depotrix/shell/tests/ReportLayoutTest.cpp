@@ -87,8 +87,9 @@ TEST(ReportLayout, BandsFlowOverPagesWithHeadersAndFootersOnEach)
     const PlacedItem &footer = report.pages.first().items.last();
     EXPECT_DOUBLE_EQ(footer.rect.top(), 297 - 10 - 10);
     for (const PlacedItem &item : report.pages.at(1).items) {
-        if (item.band == BandKind::Detail)
+        if (item.band == BandKind::Detail) {
             EXPECT_GE(item.rect.top(), 10 + 20);
+        }
     }
 }
 

@@ -139,8 +139,9 @@ void expectNoRowOfTheOtherWarehouse(const CachedDataSet &table)
         for (int f = 0; f < table.fieldCount(); ++f) {
             const QString name = table.field(f).name;
             const QString text = table.text(row, name);
-            if (name.endsWith(QStringLiteral("CKBM"), Qt::CaseInsensitive))
+            if (name.endsWith(QStringLiteral("CKBM"), Qt::CaseInsensitive)) {
                 EXPECT_NE(text.trimmed(), kOtherWarehouse) << name.toStdString() << " of row " << row;
+            }
             EXPECT_FALSE(text.contains(kOtherWarehouseName)) << name.toStdString() << " of row " << row;
         }
     }
@@ -604,8 +605,9 @@ protected:
             form->computeAction()->trigger();
             const CachedDataSet &table = *form->grid()->dataSet();
             expectNoRowOfTheOtherWarehouse(table);
-            if (report.showsRows)
+            if (report.showsRows) {
                 EXPECT_GT(table.rowCount(), 0) << messages.lastText().toStdString();
+            }
         }
 
         // 业务单据查找, kind by kind: the employee's kinds list only documents of warehouse 01.

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -28,12 +27,6 @@
 namespace {
 
 using namespace DocumentCommand;
-
-void enterText(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    emit edit->editingFinished();
-}
 
 struct ShownPicture {
     QString goods;

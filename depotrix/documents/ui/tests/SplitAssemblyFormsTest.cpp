@@ -26,11 +26,6 @@ void enterText(QLineEdit *edit, const QString &text)
     emit edit->editingFinished();
 }
 
-Decimal dec(const char *text)
-{
-    return Decimal::fromText(QString::fromLatin1(text));
-}
-
 // Y200, a carton of beer costed by batch, splits into 12 bottles B002; SET1 is assembled from 2 B002.
 class SplitAssemblyFormsTest : public documentstest::DocumentWindowTest {
 protected:

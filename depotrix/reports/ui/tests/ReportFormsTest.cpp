@@ -354,8 +354,9 @@ TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
         // The total row names no goods.
         for (int row = 0; row < table->rowCount(); ++row)
             if (table->text(row, QString::fromLatin1(r.goodsField)) == QStringLiteral("合  计") ||
-                table->text(row, QString::fromLatin1(r.goodsField)).isEmpty())
+                table->text(row, QString::fromLatin1(r.goodsField)).isEmpty()) {
                 EXPECT_EQ(pictureOfRow(row), QString());
+            }
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
@@ -556,8 +557,9 @@ TEST_F(ReportFormsTest, TheGoodsPickersPopUpMenuOpensTheGoodsReportsOfItsRow)
         });
         action->trigger();
         EXPECT_EQ(title, c.title);
-        if (title.contains(QStringLiteral("库存分布")))
+        if (title.contains(QStringLiteral("库存分布"))) {
             EXPECT_EQ(shares, QStringList{QStringLiteral("总仓=4")});
+        }
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }

@@ -165,8 +165,9 @@ TEST(DataGridFrozenColumns, StayOverTheirRowsAndFooterWhenFrozenBeforeShowingAnd
     const QColor background = footer.pixelColor(5, 3);
     const int frozenLeft = grid.footerCellRect(0).left() - grid.footer()->x();
     for (int x = frozenLeft + 1; x < frozenLeft + 178; ++x)
-        if (x != frozenLeft + 89 && x != frozenLeft + 90)
+        if (x != frozenLeft + 89 && x != frozenLeft + 90) {
             EXPECT_EQ(footer.pixelColor(x, 3), background) << x;
+        }
 }
 
 TEST_F(DataGridTest, ItsSizeHintShowsEveryShownColumn)

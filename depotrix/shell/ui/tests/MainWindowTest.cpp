@@ -284,8 +284,9 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
         ASSERT_EQ(messages.messages.size(), 1) << c.item;
         EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.text))) << c.item << " " << messages.lastText().toStdString();
         EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
-        if (*c.setting)
+        if (*c.setting) {
             EXPECT_TRUE(messages.lastText().contains(QStringLiteral("[Public]") + QString::fromUtf8(c.setting))) << c.item;
+        }
     }
 
     // A configured command names itself; one that starts says nothing.
