@@ -6,11 +6,6 @@ namespace {
 
 constexpr qint64 kMsecsPerDay = 24 * 60 * 60 * 1000;
 
-bool heldAsScalar(FieldKind kind)
-{
-    return kind == FieldKind::Integer || kind == FieldKind::DateTime;
-}
-
 } // namespace
 
 CompactRows::CompactRows(const QVector<FieldKind> &kinds)
