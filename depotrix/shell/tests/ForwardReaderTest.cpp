@@ -44,8 +44,9 @@ TEST(StoredDateTimeText, ReadsEveryTextAsTheLongParseDoes)
         EXPECT_EQ(toDateTime(text), longDateTime(text)) << raw;
         QDate date;
         QTime time;
-        if (parseStoredDateTime(text, date, time))
+        if (parseStoredDateTime(text, date, time)) {
             EXPECT_EQ(QDateTime(date, time), longDateTime(text)) << raw;
+        }
     }
 }
 
@@ -102,15 +103,17 @@ TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
         for (const auto &[column, places] : {std::pair{2, 4}, {3, 2}, {5, 4}, {6, 2}, {0, 0}}) {
             const std::optional<Decimal> number = reader.decimal(column, places);
             ASSERT_EQ(number.has_value(), !plain.isNull(column)) << rows << ":" << column;
-            if (number)
+            if (number) {
                 EXPECT_EQ(*number, toDecimal(plain.value(column), places)) << rows << ":" << column;
+            }
         }
         QDate date;
         QTime time;
         const QDateTime expected = longDateTime(plain.value(4));
         ASSERT_EQ(reader.dateTime(4, date, time), expected.isValid()) << rows;
-        if (expected.isValid())
+        if (expected.isValid()) {
             EXPECT_EQ(QDateTime(date, time), expected) << rows;
+        }
     }
     EXPECT_FALSE(plain.next());
     EXPECT_EQ(rows, 6);
