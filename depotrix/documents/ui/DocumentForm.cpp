@@ -678,7 +678,6 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (const int command = m_hotKeys.findCommand(*key); command != 0) {
-        m_dm.state().currentHotKeyCommand = command;
         runCommand(command);
         return true;
     }

@@ -164,7 +164,6 @@ bool PointOfSaleSplitDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (const int command = m_hotKeys.findCommand(*static_cast<QKeyEvent *>(event)); command != 0) {
-            m_dm.state().currentHotKeyCommand = command;
             runCommand(command);
             return true;
         }

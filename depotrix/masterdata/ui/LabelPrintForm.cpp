@@ -287,7 +287,6 @@ bool LabelPrintForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (const int command = m_hotKeys.findCommand(*key); command != 0) {
-        m_dm.state().currentHotKeyCommand = command;
         runCommand(command);
         return true;
     }

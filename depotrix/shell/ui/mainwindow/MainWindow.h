@@ -79,6 +79,7 @@ private:
     bool closeChildWindows();
     void changeAccountSet();
     void reLogin();
+    void reloadSystemOptions();
     void optionsDialog();
     void restoreBackup();
     void updateDatabase();
