@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/login/CredentialCheck.h"
 
 #include "depotrix/shell/app/AccountSetConnection.h"
@@ -199,7 +200,7 @@ bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountS
     QString stored;
     if (!guarded(m_messages, QStringLiteral("读取管理员密码"), [&] {
             // A database whose tables were never completed has no settings row yet: the initial password holds.
-            if (db.tableExists(QStringLiteral("GG_XTBL")))
+            if (db.tableExists(tbl::GG_XTBL))
                 stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
         }, kNoticeCaption))
         return false;

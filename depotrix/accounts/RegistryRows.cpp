@@ -1,5 +1,6 @@
 #include "depotrix/accounts/RegistryRows.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 namespace RegistryRows {
@@ -18,13 +19,13 @@ void defineFields(CachedDataSet &rows)
         f.editableTitle = true;
         return rows.addField(f);
     };
-    const int xh = field(QStringLiteral("XH"), FieldKind::Integer, QStringLiteral("序号"), 40);
+    const int xh = field(col::XH, FieldKind::Integer, QStringLiteral("序号"), 40);
     DataField number = rows.field(xh);
     number.readOnly = true;
     number.editableTitle = false;
     rows.updateField(xh, number);
-    field(QStringLiteral("MC"), FieldKind::Text, QStringLiteral("帐套名称"), 150);
-    const int rq = field(QStringLiteral("RQ"), FieldKind::DateTime, QStringLiteral("建帐日期"), 90);
+    field(col::MC, FieldKind::Text, QStringLiteral("帐套名称"), 150);
+    const int rq = field(col::RQ, FieldKind::DateTime, QStringLiteral("建帐日期"), 90);
     DataField created = rows.field(rq);
     created.displayFormat = QStringLiteral("yyyy/MM/dd");
     rows.updateField(rq, created);
@@ -48,7 +49,7 @@ void load(Database &registry, CachedDataSet &rows)
                              "CASE WHEN %4 = 1 THEN 'T' ELSE 'F' END AS %3, Detail, DBType, %4, DBName1, DBName2, "
                              "ServerName, UserID, UserPass FROM GG_ZT ORDER BY XH")
                   .arg(kSqliteFlag, kServerFlag, kDefaultFlag, def));
-    rows.setUpdateTable(QStringLiteral("GG_ZT"), {QStringLiteral("XH"), QStringLiteral("MC")});
+    rows.setUpdateTable(QStringLiteral("GG_ZT"), {col::XH, col::MC});
     for (const char *hidden : {"DBType", "Default", "DBName1", "DBName2", "ServerName", "UserID", "UserPass"}) {
         const int index = rows.fieldIndex(QString::fromLatin1(hidden));
         DataField f = rows.field(index);
@@ -62,9 +63,9 @@ AccountSet rowAt(const CachedDataSet &rows, int row)
     AccountSet set;
     if (row < 0 || row >= rows.rowCount())
         return set;
-    set.xh = rows.value(row, QStringLiteral("XH")).toInt();
-    set.name = rows.text(row, QStringLiteral("MC"));
-    set.created = rows.value(row, QStringLiteral("RQ")).toDateTime();
+    set.xh = rows.value(row, col::XH).toInt();
+    set.name = rows.text(row, col::MC);
+    set.created = rows.value(row, col::RQ).toDateTime();
     set.dbType = rows.value(row, QStringLiteral("DBType")).toInt();
     set.fileName = rows.text(row, QStringLiteral("DBName1"));
     set.serverDatabase = rows.text(row, QStringLiteral("DBName2"));

@@ -1,6 +1,7 @@
 #include "depotrix/documents/KindTraits.h"
 
 #include "depotrix/documents/HotKeyCommands.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ HeaderRequirement need(const char *column, const char *caption)
 
 QList<KindTraits> buildKinds()
 {
-    const auto partner = need("DWBM", "往来单位");
-    const auto warehouse = need("CKBM", "仓库");
-    const auto handler = need("JBRBM", "经办人");
-    const QStringList ck{QStringLiteral("CKBM")};
+    const auto partner = need(col::DWBM, "往来单位");
+    const auto warehouse = need(col::CKBM, "仓库");
+    const auto handler = need(col::JBRBM, "经办人");
+    const QStringList ck{col::CKBM};
     using K = DocumentKind;
     using E = StockEffect;
     using P = PartnerKind;
@@ -62,12 +63,12 @@ QList<KindTraits> buildKinds()
          .numberingCode = QStringLiteral("RKD"),
          .auditEffect = E::LinesIn,
          .partner = P::Supplier,
-         .kindListTable = QStringLiteral("BM_RKLX"),
+         .kindListTable = tbl::BM_RKLX,
          .hotKeyCommands = {FocusNumber, FocusDate, FocusWarehouse, FocusPartner, FocusStockInKind, FocusHandler,
                             FocusScanBox, FocusRemark, FocusGoodsColumn, PickPartner, PickGoods, ShowGoodsPicture,
                             FindGoodsLine, PrintFormatSetup, Audit, CancelAudit, PriorDocument, NextDocument},
          .quantityRule = Q::NotZero,
-         .headerRequirements = {partner, need("LXBM", "入库类型"), warehouse, handler},
+         .headerRequirements = {partner, need(col::LXBM, "入库类型"), warehouse, handler},
          .warehouseColumns = ck,
          .typedBatchOnlyForBatchGoods = true},
         {.kind = K::Replenishment,
@@ -88,13 +89,13 @@ QList<KindTraits> buildKinds()
          .numberingCode = QStringLiteral("CKD"),
          .auditEffect = E::LinesOut,
          .partner = P::Customer,
-         .kindListTable = QStringLiteral("BM_CKLX"),
+         .kindListTable = tbl::BM_CKLX,
          .hotKeyCommands = {FocusNumber, FocusDate, FocusWarehouse, FocusPartner, FocusStockOutKind, FocusHandler,
                             FocusScanBox, FocusRemark, FocusGoodsColumn, PickGoods, PickBatch, ShowGoodsPicture,
                             FindGoodsLine, PrintFormatSetup, Audit, CancelAudit, PriorDocument, NextDocument,
                             DeleteLine},
          .quantityRule = Q::NotZero,
-         .headerRequirements = {partner, need("LXBM", "出库类型"), warehouse, handler},
+         .headerRequirements = {partner, need(col::LXBM, "出库类型"), warehouse, handler},
          .warehouseColumns = ck},
         {.kind = K::Transfer,
          .code = QStringLiteral("DBD"),
@@ -107,10 +108,10 @@ QList<KindTraits> buildKinds()
                             FindGoodsLine, PrintFormatSetup, Audit, CancelAudit, PriorDocument, NextDocument,
                             DeleteLine},
          .quantityRule = Q::Positive,
-         .headerRequirements = {need("DCCKBM", "调出仓库"), need("DRCKBM", "调入仓库"),
-                                 {QStringLiteral("DCCKBM"), QStringLiteral("调出仓库"), QStringLiteral("DRCKBM"), QStringLiteral("调入仓库")},
+         .headerRequirements = {need(col::DCCKBM, "调出仓库"), need(col::DRCKBM, "调入仓库"),
+                                 {col::DCCKBM, QStringLiteral("调出仓库"), col::DRCKBM, QStringLiteral("调入仓库")},
                                  handler},
-         .warehouseColumns = {QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")}},
+         .warehouseColumns = {col::DCCKBM, col::DRCKBM}},
         {.kind = K::Split,
          .code = QStringLiteral("CLD"),
          .title = QStringLiteral("拆零单"),

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/CategoryEditor.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CodeInUse.h"
 #include "depotrix/shell/lookup/NextCode.h"
 
@@ -7,21 +8,15 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
-namespace {
-
-const QString kCode = QStringLiteral("BM");
-
-} // namespace
-
 CategoryKind CategoryKind::goodsCategories()
 {
-    return {CategorySource::goodsCategories(), QStringLiteral("BM_SP"), QString(),
+    return {CategorySource::goodsCategories(), tbl::BM_SP, QString(),
             QStringLiteral("请先删除该商品类别所属的商品资料！"), QStringLiteral("该类别已有所属的商品资料，编码不能修改！")};
 }
 
 CategoryKind CategoryKind::partnerCategories(int kind)
 {
-    return {CategorySource::partnerCategories(kind), QStringLiteral("BM_WLDW"), QStringLiteral("DWLX"),
+    return {CategorySource::partnerCategories(kind), tbl::BM_WLDW, col::DWLX,
             QStringLiteral("请先删除该类别所属的往来单位！"), QStringLiteral("该类别已有所属的往来单位，编码不能修改！")};
 }
 
@@ -29,10 +24,10 @@ CategoryKind CategoryKind::warehouses()
 {
     CategoryKind kind{CategorySource::warehouses(), QString(), QString(), QString(), QString()};
     kind.childrenRefusal = QStringLiteral("请先删除该仓库的下级仓库！");
-    kind.detailFields = {{.name = QStringLiteral("DZ"), .label = QStringLiteral("地址"), .editableTitle = true},
-                         {.name = QStringLiteral("DH"), .label = QStringLiteral("电话"), .editableTitle = true},
-                         {.name = QStringLiteral("LXR"), .label = QStringLiteral("联系人"), .editableTitle = true}};
-    kind.usingColumns = {QStringLiteral("CKBM"), QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")};
+    kind.detailFields = {{.name = col::DZ, .label = QStringLiteral("地址"), .editableTitle = true},
+                         {.name = col::DH, .label = QStringLiteral("电话"), .editableTitle = true},
+                         {.name = col::LXR, .label = QStringLiteral("联系人"), .editableTitle = true}};
+    kind.usingColumns = {col::CKBM, col::DCCKBM, col::DRCKBM};
     kind.usingTerm = QStringLiteral("仓库");
     return kind;
 }
@@ -46,16 +41,16 @@ void CategoryEditor::loadChildren(const QString &parent, int level)
 {
     const bool firstLoad = rows().fieldCount() == 0;
     if (firstLoad) {
-        rows().addField({.name = kCode, .label = QStringLiteral("编码"), .editableTitle = true});
-        rows().addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称"), .editableTitle = true});
+        rows().addField({.name = col::BM, .label = QStringLiteral("编码"), .editableTitle = true});
+        rows().addField({.name = col::MC, .label = QStringLiteral("名称"), .editableTitle = true});
         for (const DataField &detail : m_kind.detailFields)
             rows().addField(detail);
-        rows().addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
+        rows().addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
                          .editableTitle = true});
-        rows().addField({.name = QStringLiteral("FL"), .visible = false});
-        rows().addField({.name = QStringLiteral("CC"), .kind = FieldKind::Integer, .visible = false});
+        rows().addField({.name = col::FL, .visible = false});
+        rows().addField({.name = col::CC, .kind = FieldKind::Integer, .visible = false});
         if (m_kind.source.isPartners())
-            rows().addField({.name = QStringLiteral("LX"), .kind = FieldKind::Integer, .visible = false});
+            rows().addField({.name = col::LX, .kind = FieldKind::Integer, .visible = false});
     }
     m_parent = parent;
     m_level = level;
@@ -65,14 +60,14 @@ void CategoryEditor::loadChildren(const QString &parent, int level)
                     {parent, m_kind.source.partnerKind});
     else
         rows().load(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FL = ? ORDER BY BM"), {parent});
-    rows().setUpdateTable(m_kind.source.table, {kCode});
+    rows().setUpdateTable(m_kind.source.table, {col::BM});
     if (firstLoad)
         checkTypedCodes(m_kind.source.table);
 }
 
 int CategoryEditor::appendRow()
 {
-    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
+    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
     const bool partnerTop = m_kind.source.isPartners() && m_parent == nodedata::kTopLevel;
     const QString code = partnerTop
         ? nextCode(db(), lastCode, QString::number(m_kind.source.partnerKind), QStringLiteral("01"), m_kind.source.table,
@@ -80,18 +75,18 @@ int CategoryEditor::appendRow()
         : nextCode(db(), lastCode, m_parent, QStringLiteral("01"), m_kind.source.table, CodeGrouping::Parent);
     const int row = rows().appendRow();
     if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
-    rows().setValue(row, QStringLiteral("FL"), m_parent);
-    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        rows().setValue(row, col::BM, code);
+    rows().setValue(row, col::FL, m_parent);
+    rows().setValue(row, col::QY_FLAG, QStringLiteral("T"));
     if (m_kind.source.isPartners())
-        rows().setValue(row, QStringLiteral("LX"), m_kind.source.partnerKind);
+        rows().setValue(row, col::LX, m_kind.source.partnerKind);
     return row;
 }
 
 QString CategoryEditor::rowProblem(int row) const
 {
     // Tested in this order, a later failing test replacing the message of an earlier one.
-    const QString code = rows().text(row, kCode);
+    const QString code = rows().text(row, col::BM);
     QString problem;
     if (m_parent != nodedata::kTopLevel && code.left(m_parent.size()).compare(m_parent, Qt::CaseInsensitive) != 0)
         problem = QStringLiteral("当前行[编码]的前%1位必须是[%2]！").arg(m_parent.size()).arg(m_parent);
@@ -104,7 +99,7 @@ QString CategoryEditor::rowProblem(int row) const
 
 void CategoryEditor::prepareRowForSave(int row)
 {
-    rows().setValue(row, QStringLiteral("CC"), m_level);
+    rows().setValue(row, col::CC, m_level);
 }
 
 bool CategoryEditor::hasChildren(const QString &code)
@@ -121,7 +116,7 @@ bool CategoryEditor::hasMembers(const QString &code)
         return false;
     const SqlDialect &d = db().dialect();
     QString sql = QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_kind.memberTable) + QStringLiteral(" WHERE ")
-        + d.likeExpression(QStringLiteral("LB"));
+        + d.likeExpression(col::LB);
     QVariantList params{SqlDialect::startsWithPattern(code)};
     if (!m_kind.memberKindColumn.isEmpty()) {
         sql += QStringLiteral(" AND ") + d.quoteIdentifier(m_kind.memberKindColumn) + QStringLiteral(" = ?");
@@ -134,7 +129,7 @@ bool CategoryEditor::refusesDeletion(int row)
 {
     if (rows().rowState(row) == RowState::Inserted)
         return false;
-    const QString code = rows().text(row, kCode);
+    const QString code = rows().text(row, col::BM);
     QString refusal;
     if (hasChildren(code))
         refusal = m_kind.childrenRefusal;
@@ -153,7 +148,7 @@ bool CategoryEditor::refusesDeletion(int row)
 
 bool CategoryEditor::refusesCodeChange(int row)
 {
-    const QString code = rows().text(row, kCode);
+    const QString code = rows().text(row, col::BM);
     QString refusal;
     if (hasChildren(code))
         refusal = QStringLiteral("该类别已有下级类别，编码不能修改！");

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/CodeTableEditor.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/lookup/NextCode.h"
 #include "depotrix/shell/lookup/RebuildPinyin.h"
@@ -11,15 +12,14 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("BM");
-const QString kName = QStringLiteral("MC");
-const QString kInitials = QStringLiteral("JP");
-const QString kEnabled = QStringLiteral("QY_FLAG");
+const QString kName = col::MC;
+const QString kInitials = col::JP;
+const QString kEnabled = col::QY_FLAG;
 
 // The widths a code table's text fields have when the account set's catalogue does not say.
 const QHash<QString, int> &defaultWidths()
 {
-    static const QHash<QString, int> widths{{kCode, 10}, {kName, 50}, {kInitials, 10}};
+    static const QHash<QString, int> widths{{col::BM, 10}, {kName, 50}, {kInitials, 10}};
     return widths;
 }
 
@@ -28,7 +28,7 @@ QString catalogueName(const QString &table)
     const CatalogueTable *known = TableCatalogue::shipped().table(table);
     // Exactly the four columns: the goods table has them too, among many others.
     const bool codeShape = known && known->inUse && SqlDialect::isPlainIdentifier(known->name)
-        && known->columns.size() == 4 && known->column(kCode) && known->column(kName) && known->column(kInitials)
+        && known->columns.size() == 4 && known->column(col::BM) && known->column(kName) && known->column(kInitials)
         && known->column(kEnabled);
     if (!codeShape)
         throw DbError(QStringLiteral("数据表[%1]不是编码表！").arg(table));
@@ -71,7 +71,7 @@ void CodeTableEditor::defineFields()
         if (widths.contains(column) && width > 0)
             widths[column] = width;
     }
-    rows().addField({.name = kCode, .label = QStringLiteral("编码"), .size = widths[kCode], .editableTitle = true});
+    rows().addField({.name = col::BM, .label = QStringLiteral("编码"), .size = widths[col::BM], .editableTitle = true});
     rows().addField({.name = kName, .label = QStringLiteral("名称"), .size = widths[kName], .editableTitle = true});
     rows().addField({.name = kInitials, .label = QStringLiteral("简拼"), .size = widths[kInitials], .editableTitle = true});
     rows().addField({.name = kEnabled, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
@@ -81,16 +81,16 @@ void CodeTableEditor::load()
 {
     rows().load(db(), QStringLiteral("SELECT BM, MC, JP, QY_FLAG FROM ") + db().dialect().quoteIdentifier(m_table)
                           + QStringLiteral(" ORDER BY BM"));
-    rows().setUpdateTable(m_table, {kCode});
+    rows().setUpdateTable(m_table, {col::BM});
 }
 
 int CodeTableEditor::appendRow()
 {
-    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
+    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
     const QString code = nextCode(db(), lastCode, QString(), QStringLiteral("01"), m_table, CodeGrouping::None);
     const int row = rows().appendRow();
     if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
+        rows().setValue(row, col::BM, code);
     rows().setValue(row, kEnabled, QStringLiteral("T"));
     return row;
 }
@@ -106,14 +106,14 @@ bool CodeTableEditor::isRowShown(int row) const
     if (rows().rowState(row) == RowState::Inserted)
         return true;
     return codeSearchMatches(m_filterItem, m_filterValue,
-                             {rows().text(row, kCode), rows().text(row, kName), rows().text(row, kInitials)});
+                             {rows().text(row, col::BM), rows().text(row, kName), rows().text(row, kInitials)});
 }
 
 std::optional<CodeChoice> CodeTableEditor::choiceAt(int row) const
 {
-    if (row < 0 || row >= rows().rowCount() || rows().text(row, kCode).isEmpty())
+    if (row < 0 || row >= rows().rowCount() || rows().text(row, col::BM).isEmpty())
         return std::nullopt;
-    return CodeChoice{rows().text(row, kCode), rows().text(row, kName)};
+    return CodeChoice{rows().text(row, col::BM), rows().text(row, kName)};
 }
 
 bool CodeTableEditor::rebuildInitials()
@@ -123,5 +123,5 @@ bool CodeTableEditor::rebuildInitials()
 
 QString CodeTableEditor::rowProblem(int row) const
 {
-    return missingItem(row, {{kName, QStringLiteral("名称")}, {kCode, QStringLiteral("编码")}});
+    return missingItem(row, {{kName, QStringLiteral("名称")}, {col::BM, QStringLiteral("编码")}});
 }

@@ -4,6 +4,7 @@
 #include "common/DbError.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/PinyinInitials.h"
 #include "depotrix/shell/values/CodeExists.h"
 
@@ -75,7 +76,7 @@ bool EditedTable::deleteRow(int row)
 
 std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, const QString &text)
 {
-    if (text.isEmpty() || text == m_rows.text(row, QStringLiteral("BM")))
+    if (text.isEmpty() || text == m_rows.text(row, col::BM))
         return std::nullopt;
     if (m_rows.rowState(row) != RowState::Inserted && refusesCodeChange(row))
         return std::nullopt;
@@ -90,7 +91,7 @@ std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, co
 
 void EditedTable::checkTypedCodes(const QString &table)
 {
-    m_rows.setRowTextHandler(m_rows.fieldIndex(QStringLiteral("BM")),
+    m_rows.setRowTextHandler(m_rows.fieldIndex(col::BM),
                              [this, table](int row, const QString &text) { return typedCode(table, row, text); });
 }
 
@@ -125,7 +126,7 @@ QString EditedTable::missingItem(int row, const QList<std::pair<QString, QString
 bool EditedTable::codeInOtherRow(const QString &code, int exceptRow) const
 {
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        if (row != exceptRow && m_rows.text(row, QStringLiteral("BM")).compare(code, Qt::CaseInsensitive) == 0)
+        if (row != exceptRow && m_rows.text(row, col::BM).compare(code, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QString>
@@ -62,8 +63,8 @@ public:
     void checkTypedCodes(const QString &table);
     // and every change of `nameField` (typed, pasted or set) refills `initialsField` with its pinyin
     // initials.
-    void keepInitialsOfName(const QString &nameField = QStringLiteral("MC"),
-                            const QString &initialsField = QStringLiteral("JP"));
+    void keepInitialsOfName(const QString &nameField = col::MC,
+                            const QString &initialsField = col::JP);
 
 protected:
     // The message for a row that must not be saved as it is, or an empty text.

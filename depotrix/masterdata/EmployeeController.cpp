@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/EmployeeController.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CodeInUse.h"
 #include "depotrix/shell/lookup/NextCode.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("BM_YG");
-const QString kCode = QStringLiteral("BM");
-const QString kLoginName = QStringLiteral("DLMC");
-const QString kPosition = QStringLiteral("ZW");
+const QString kTable = tbl::BM_YG;
+const QString kLoginName = col::DLMC;
+const QString kPosition = col::ZW;
 const QString kPositionName = QStringLiteral("ZWMC");
-const QString kWarehouse = QStringLiteral("MRCK");
+const QString kWarehouse = col::MRCK;
 const QString kWarehouseName = QStringLiteral("MRCKMC");
 const QString kOwnFormat = QStringLiteral("1");
 const QString kGlobalFormat = QStringLiteral("2");
@@ -31,12 +31,12 @@ struct FormatBoxes {
 };
 
 const FormatBoxes kFormatBoxes[] = {
-    {QStringLiteral("PrintFormatDJ"), QStringLiteral("DJ_OWN"), QStringLiteral("DJ_GLOBAL")},
-    {QStringLiteral("PrintFormatBB"), QStringLiteral("BB_OWN"), QStringLiteral("BB_GLOBAL")},
+    {col::PrintFormatDJ, QStringLiteral("DJ_OWN"), QStringLiteral("DJ_GLOBAL")},
+    {col::PrintFormatBB, QStringLiteral("BB_OWN"), QStringLiteral("BB_GLOBAL")},
 };
 
 const QString kTerm = QStringLiteral("员工");
-const QStringList kUsingColumns{QStringLiteral("JBRBM"), QStringLiteral("ZDRBM")};
+const QStringList kUsingColumns{col::JBRBM, col::ZDRBM};
 
 QString flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
 
@@ -61,9 +61,9 @@ std::optional<QString> codeOf(const QList<CodeChoice> &choices, const QString &n
 EmployeeController::EmployeeController(Database &db, MessageSink &messages) : EditedTable(db, messages)
 {
     addFields();
-    rows().setUpdateTable(kTable, {kCode});
+    rows().setUpdateTable(kTable, {col::BM});
     checkTypedCodes(kTable);
-    keepInitialsOfName(QStringLiteral("MC"), kLoginName);
+    keepInitialsOfName(col::MC, kLoginName);
     QObject::connect(&rows(), &CachedDataSet::dataChanged, &rows(),
                      [this](const QModelIndex &from, const QModelIndex &to) {
                          if (m_following || from != to)
@@ -80,12 +80,12 @@ void EmployeeController::addFields()
     const auto box = [this](const QString &name, const QString &label) {
         rows().addField({.name = name, .kind = FieldKind::Flag, .label = label, .editableTitle = true, .stored = false});
     };
-    text(kCode, QStringLiteral("编码"), 4);
-    text(QStringLiteral("MC"), QStringLiteral("名称"), 10);
-    text(QStringLiteral("XB"), QStringLiteral("性别"), 2);
-    text(QStringLiteral("SR"), QStringLiteral("生日"), 10);
-    text(QStringLiteral("DH"), QStringLiteral("电话"), 50);
-    text(QStringLiteral("DZ"), QStringLiteral("地址"), 60);
+    text(col::BM, QStringLiteral("编码"), 4);
+    text(col::MC, QStringLiteral("名称"), 10);
+    text(col::XB, QStringLiteral("性别"), 2);
+    text(col::SR, QStringLiteral("生日"), 10);
+    text(col::DH, QStringLiteral("电话"), 50);
+    text(col::DZ, QStringLiteral("地址"), 60);
     text(kPosition, QStringLiteral("职务编码"), 2, false);
     rows().addField({.name = kPositionName, .label = QStringLiteral("职务"), .editableTitle = true, .stored = false});
     text(kLoginName, QStringLiteral("登录名称"), 10);
@@ -93,16 +93,16 @@ void EmployeeController::addFields()
     rows().addField(
         {.name = kWarehouseName, .label = QStringLiteral("默认仓库|名称"), .editableTitle = true, .stored = false});
     for (const FormatBoxes &boxes : kFormatBoxes) {
-        const QString group = boxes.column == QLatin1String("PrintFormatDJ") ? QStringLiteral("单据格式")
+        const QString group = boxes.column == col::PrintFormatDJ ? QStringLiteral("单据格式")
                                                                               : QStringLiteral("报表格式");
         rows().addField({.name = boxes.column, .visible = false, .size = 1});
         box(boxes.ownBox, group + QStringLiteral("|自定义"));
         box(boxes.globalBox, group + QStringLiteral("|全局"));
     }
-    rows().addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
+    rows().addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
                      .editableTitle = true});
     // Written once, for a new employee; never read, never shown.
-    const int password = rows().addField({.name = QStringLiteral("MM")});
+    const int password = rows().addField({.name = col::MM});
     rows().concealField(password);
 }
 
@@ -126,15 +126,15 @@ void EmployeeController::load()
 
 int EmployeeController::appendRow()
 {
-    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
+    const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
     const QString code = nextCode(db(), lastCode, QString(), QStringLiteral("001"), kTable, CodeGrouping::None);
     const int row = rows().appendRow();
     if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
-    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        rows().setValue(row, col::BM, code);
+    rows().setValue(row, col::QY_FLAG, QStringLiteral("T"));
     for (const FormatBoxes &boxes : kFormatBoxes)
         rows().setValue(row, boxes.column, kGlobalFormat);
-    rows().setValue(row, QStringLiteral("MM"), hashPassword(QString()));
+    rows().setValue(row, col::MM, hashPassword(QString()));
     showLookups(row);
     return row;
 }
@@ -181,8 +181,8 @@ QString EmployeeController::loginNameTakenBy(int row) const
             continue;
         // Login looks an operator up by login name or code, so neither may be another's login name.
         if (rows().text(other, kLoginName).compare(login, Qt::CaseInsensitive) == 0
-            || rows().text(other, kCode).compare(login, Qt::CaseInsensitive) == 0)
-            return rows().text(other, QStringLiteral("MC"));
+            || rows().text(other, col::BM).compare(login, Qt::CaseInsensitive) == 0)
+            return rows().text(other, col::MC);
     }
     return {};
 }
@@ -192,7 +192,7 @@ QString EmployeeController::rowProblem(int row) const
     QString item;
     if (rows().text(row, kLoginName).isEmpty())
         item = QStringLiteral("登录名称");
-    if (rows().text(row, kCode).isEmpty())
+    if (rows().text(row, col::BM).isEmpty())
         item = QStringLiteral("编码");
     if (!item.isEmpty())
         return QStringLiteral("当前行[%1]还没有填呢！").arg(item);
@@ -208,7 +208,7 @@ bool EmployeeController::refusesDeletion(int row)
     if (rows().rowState(row) == RowState::Inserted)
         return false;
     for (const QString &column : kUsingColumns)
-        if (isCodeInUse(db(), messages(), column, rows().text(row, kCode), kTerm))
+        if (isCodeInUse(db(), messages(), column, rows().text(row, col::BM), kTerm))
             return true;
     return false;
 }
@@ -216,7 +216,7 @@ bool EmployeeController::refusesDeletion(int row)
 bool EmployeeController::refusesCodeChange(int row)
 {
     for (const QString &column : kUsingColumns) {
-        if (const std::optional<QString> user = tableUsingCode(db(), column, rows().text(row, kCode))) {
+        if (const std::optional<QString> user = tableUsingCode(db(), column, rows().text(row, col::BM))) {
             messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user),
                             kNoticeCaption);
             return true;

@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/GoodsController.h"
 
 #include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/BarcodeCheck.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/CodeInUse.h"
@@ -19,14 +20,13 @@ const QString GoodsController::kSettingsSection = QStringLiteral("FormZL_SP");
 
 namespace {
 
-const QString kCode = QStringLiteral("BM");
-const QString kBarcode = QStringLiteral("TM");
-const QString kName = QStringLiteral("MC");
-const QString kInitials = QStringLiteral("JP");
-const QString kUnit = QStringLiteral("JLDW");
-const QString kCosting = QStringLiteral("CB_FLAG");
-const QString kEnabledFlag = QStringLiteral("QY_FLAG");
-const QString kCategory = QStringLiteral("LB");
+const QString kBarcode = col::TM;
+const QString kName = col::MC;
+const QString kInitials = col::JP;
+const QString kUnit = col::JLDW;
+const QString kCosting = col::CB_FLAG;
+const QString kEnabledFlag = col::QY_FLAG;
+const QString kCategory = col::LB;
 const QString kEnabled = QStringLiteral("T");
 const QString kMovingAverage = QStringLiteral("M");
 const QString kFirstSerial = QStringLiteral("0001");
@@ -41,23 +41,23 @@ struct GoodsColumn {
 };
 
 const GoodsColumn kColumns[] = {
-    {"BM", FieldKind::Text, true, FieldTag::GoodsCode, ""},
-    {"TM", FieldKind::Text, true, FieldTag::GoodsBarcode, ""},
-    {"MC", FieldKind::Text, true, FieldTag::GoodsName, ""},
-    {"SX01", FieldKind::Text, true, FieldTag::None, ""},
-    {"SX02", FieldKind::Text, true, FieldTag::None, ""},
-    {"SX03", FieldKind::Text, true, FieldTag::None, ""},
-    {"SX04", FieldKind::Text, false, FieldTag::None, ""},
-    {"JLDW", FieldKind::Text, true, FieldTag::None, "单位"},
-    {"MJSL", FieldKind::Number, true, FieldTag::None, "每件数量"},
-    {"DJ", FieldKind::Number, true, FieldTag::None, "单价"},
-    {"MIN_KC", FieldKind::Number, false, FieldTag::None, "最低库存"},
-    {"MAX_KC", FieldKind::Number, false, FieldTag::None, "最高库存"},
-    {"CB_FLAG", FieldKind::Text, false, FieldTag::None, "成本核算方式"},
-    {"HWBH", FieldKind::Text, true, FieldTag::None, "货位编号"},
-    {"JP", FieldKind::Text, true, FieldTag::None, "简拼"},
-    {"LB", FieldKind::Text, true, FieldTag::None, "类别"},
-    {"QY_FLAG", FieldKind::Flag, true, FieldTag::None, "启用"},
+    {col::BM, FieldKind::Text, true, FieldTag::GoodsCode, ""},
+    {col::TM, FieldKind::Text, true, FieldTag::GoodsBarcode, ""},
+    {col::MC, FieldKind::Text, true, FieldTag::GoodsName, ""},
+    {col::SX01, FieldKind::Text, true, FieldTag::None, ""},
+    {col::SX02, FieldKind::Text, true, FieldTag::None, ""},
+    {col::SX03, FieldKind::Text, true, FieldTag::None, ""},
+    {col::SX04, FieldKind::Text, false, FieldTag::None, ""},
+    {col::JLDW, FieldKind::Text, true, FieldTag::None, "单位"},
+    {col::MJSL, FieldKind::Number, true, FieldTag::None, "每件数量"},
+    {col::DJ, FieldKind::Number, true, FieldTag::None, "单价"},
+    {col::MIN_KC, FieldKind::Number, false, FieldTag::None, "最低库存"},
+    {col::MAX_KC, FieldKind::Number, false, FieldTag::None, "最高库存"},
+    {col::CB_FLAG, FieldKind::Text, false, FieldTag::None, "成本核算方式"},
+    {col::HWBH, FieldKind::Text, true, FieldTag::None, "货位编号"},
+    {col::JP, FieldKind::Text, true, FieldTag::None, "简拼"},
+    {col::LB, FieldKind::Text, true, FieldTag::None, "类别"},
+    {col::QY_FLAG, FieldKind::Flag, true, FieldTag::None, "启用"},
 };
 
 // The lists the attribute and unit fields look their values up in; only these names reach the SQL.
@@ -69,9 +69,9 @@ struct NameList {
 };
 
 const NameList kNameLists[] = {
-    {QStringLiteral("SX02"), QStringLiteral("BM_SX02"), 1, true},
-    {QStringLiteral("SX03"), QStringLiteral("BM_SX03"), 2, true},
-    {QStringLiteral("JLDW"), QStringLiteral("BM_JLDW"), -1, false},
+    {col::SX02, tbl::BM_SX02, 1, true},
+    {col::SX03, tbl::BM_SX03, 2, true},
+    {col::JLDW, tbl::BM_JLDW, -1, false},
 };
 
 const NameList *nameListOf(const QString &field)
@@ -86,13 +86,13 @@ const NameList *nameListOf(const QString &field)
 
 GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
                                  QString barcodeLibrary, const QList<DataField> &leadingFields)
-    : PagedEditedTable(db, messages, QStringLiteral("BM_SP"), kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
+    : PagedEditedTable(db, messages, tbl::BM_SP, kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
       m_dialect(db.dialect()), m_pinyin(db)
 {
     for (const DataField &field : leadingFields)
         rows().addField(field);
     addFields();
-    rows().setUpdateTable(QStringLiteral("BM_SP"), {kCode});
+    rows().setUpdateTable(tbl::BM_SP, {col::BM});
     checkTypedDecimals(rows(), messages);
     // The initials follow the name however it changes: typed, pasted, or copied from the bar-code library.
     QObject::connect(&rows(), &CachedDataSet::dataChanged, &rows(),
@@ -160,12 +160,12 @@ std::optional<int> GoodsController::addRow()
     if (!mayAddUnder(CategorySource::goodsCategories(), treeCaption()))
         return std::nullopt;
     // Unsaved rows count as taken: the proposal continues the grid's last row.
-    const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, kCode) : QString();
-    const QString code = nextCode(db(), lastGridCode, category(), kFirstSerial, QStringLiteral("BM_SP"),
+    const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
+    const QString code = nextCode(db(), lastGridCode, category(), kFirstSerial, tbl::BM_SP,
                                   CodeGrouping::Category);
     const int row = rows().appendRow();
     if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
+        rows().setValue(row, col::BM, code);
     rows().setValue(row, kCategory, category());
     if (!m_lastUnit.isEmpty())
         rows().setValue(row, kUnit, m_lastUnit);
@@ -184,15 +184,15 @@ void GoodsController::rowScrolledTo(int row)
 
 bool GoodsController::handlesText(const QString &field)
 {
-    return field.compare(kCode, Qt::CaseInsensitive) == 0 || field.compare(kBarcode, Qt::CaseInsensitive) == 0 ||
+    return field.compare(col::BM, Qt::CaseInsensitive) == 0 || field.compare(kBarcode, Qt::CaseInsensitive) == 0 ||
            field.compare(kCosting, Qt::CaseInsensitive) == 0 || nameListOf(field) != nullptr;
 }
 
 bool GoodsController::enterText(int row, const QString &field, const QString &text)
 {
     std::optional<QVariant> value;
-    if (field.compare(kCode, Qt::CaseInsensitive) == 0) {
-        value = typedCode(QStringLiteral("BM_SP"), row, text);
+    if (field.compare(col::BM, Qt::CaseInsensitive) == 0) {
+        value = typedCode(tbl::BM_SP, row, text);
     } else if (field.compare(kBarcode, Qt::CaseInsensitive) == 0) {
         value = typedBarcode(row, text);
     } else if (field.compare(kCosting, Qt::CaseInsensitive) == 0) {
@@ -218,7 +218,7 @@ std::optional<QVariant> GoodsController::typedBarcode(int row, const QString &te
 {
     if (text.isEmpty())
         return QVariant();
-    if (checkBarcode(db(), rows(), row, QStringLiteral("BM_SP"), text, messages(), m_barcodeLibrary))
+    if (checkBarcode(db(), rows(), row, tbl::BM_SP, text, messages(), m_barcodeLibrary))
         return std::nullopt;
     return text;
 }
@@ -229,8 +229,8 @@ std::optional<QVariant> GoodsController::lookedUpName(const QString &field, cons
     const SqlDialect &d = db().dialect();
     const QString pattern = SqlDialect::containsPattern(text);
     QSqlQuery found = db().exec(QStringLiteral("SELECT MC FROM ") + d.quoteIdentifier(list.table) +
-                                    QStringLiteral(" WHERE BM = ? OR ") + d.likeExpression(QStringLiteral("MC")) +
-                                    QStringLiteral(" OR ") + d.likeExpression(QStringLiteral("JP")) +
+                                    QStringLiteral(" WHERE BM = ? OR ") + d.likeExpression(col::MC) +
+                                    QStringLiteral(" OR ") + d.likeExpression(col::JP) +
                                     QStringLiteral(" ORDER BY BM") + d.limitClause(2),
                                 {text, pattern, pattern});
     QStringList names;
@@ -276,7 +276,7 @@ void GoodsController::copyRow(int row)
     m_copied.clear();
     for (int f = 0; f < rows().fieldCount(); ++f) {
         const QString name = rows().field(f).name;
-        if (rows().field(f).stored && name.compare(kCode, Qt::CaseInsensitive) != 0)
+        if (rows().field(f).stored && name.compare(col::BM, Qt::CaseInsensitive) != 0)
             m_copied.insert(name, rows().value(row, f));
     }
 }
@@ -316,19 +316,19 @@ bool GoodsController::rebuildPinyin()
 
 QString GoodsController::rowProblem(int row) const
 {
-    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {kCode, goodsCodeCaption()}});
+    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {col::BM, goodsCodeCaption()}});
 }
 
 bool GoodsController::refusesDeletion(int row)
 {
     if (rows().rowState(row) == RowState::Inserted)
         return false;
-    return isCodeInUse(db(), messages(), QStringLiteral("SPBM"), rows().text(row, kCode), m_state.goodsWord);
+    return isCodeInUse(db(), messages(), col::SPBM, rows().text(row, col::BM), m_state.goodsWord);
 }
 
 bool GoodsController::refusesCodeChange(int row)
 {
-    const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("SPBM"), rows().text(row, kCode));
+    const std::optional<QString> user = tableUsingCode(db(), col::SPBM, rows().text(row, col::BM));
     if (!user)
         return false;
     messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user), kNoticeCaption);
@@ -337,7 +337,7 @@ bool GoodsController::refusesCodeChange(int row)
 
 bool GoodsController::refusesCostingChange(int row)
 {
-    if (!hasStock(rows().text(row, kCode)))
+    if (!hasStock(rows().text(row, col::BM)))
         return false;
     messages().warn(QStringLiteral("该[%1]还有库存，不能修改成本核算方式！").arg(m_state.goodsWord), kNoticeCaption);
     return true;
@@ -356,6 +356,6 @@ bool GoodsController::hasStock(const QString &code)
 void GoodsController::prepareImportedRow(int row)
 {
     if (isRealCategory())
-        rows().setValue(row, QStringLiteral("LB"), category());
-    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        rows().setValue(row, col::LB, category());
+    rows().setValue(row, col::QY_FLAG, QStringLiteral("T"));
 }

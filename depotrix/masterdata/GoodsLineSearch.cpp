@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/GoodsLineSearch.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/MessageSink.h"
@@ -27,7 +28,7 @@ QString GoodsLineSearch::buttonCaption() const
 std::optional<int> GoodsLineSearch::findFrom(int line) const
 {
     for (int row = qMax(0, line); row < m_lines.rowCount(); ++row)
-        if (m_lines.text(row, QStringLiteral("SPBM")) == m_code)
+        if (m_lines.text(row, col::SPBM) == m_code)
             return row;
     return std::nullopt;
 }

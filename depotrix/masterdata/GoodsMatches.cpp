@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/GoodsMatches.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -14,20 +15,20 @@ constexpr int kPixelsPerCharacter = 8;
 // The choice list shows these fields only; a field still labelled by its name has not been set up yet.
 void labelForChoice(CachedDataSet &matches, const LoginState &state)
 {
-    const int code = matches.fieldIndex(QStringLiteral("BM"));
+    const int code = matches.fieldIndex(col::BM);
     // PostgreSQL names the loaded fields in lower case.
-    if (code < 0 || matches.field(code).caption().compare(QStringLiteral("BM"), Qt::CaseInsensitive) != 0)
+    if (code < 0 || matches.field(code).caption().compare(col::BM, Qt::CaseInsensitive) != 0)
         return;
     const struct {
         const char *name;
         QString label;
         int width;  // characters
     } shown[] = {
-        {"BM", QStringLiteral("编码"), 15},
-        {"MC", QStringLiteral("名称"), 30},
-        {"SX01", state.attributeLabels.at(0), 20},
-        {"SX02", state.attributeLabels.at(1), 20},
-        {"JLDW", QStringLiteral("单位"), 4},
+        {col::BM, QStringLiteral("编码"), 15},
+        {col::MC, QStringLiteral("名称"), 30},
+        {col::SX01, state.attributeLabels.at(0), 20},
+        {col::SX02, state.attributeLabels.at(1), 20},
+        {col::JLDW, QStringLiteral("单位"), 4},
     };
     for (int f = 0; f < matches.fieldCount(); ++f) {
         DataField field = matches.field(f);
@@ -51,7 +52,7 @@ void loadGoodsMatches(Database &db, CachedDataSet &matches, const QString &text,
         matches.load(db, QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? ORDER BY LB, BM"), {text});
         return;
     }
-    const SqlCondition initials = goodsColumnContains(db.dialect(), QStringLiteral("JP"), text);
+    const SqlCondition initials = goodsColumnContains(db.dialect(), col::JP, text);
     matches.load(db,
                  QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql +
                      QStringLiteral(") ORDER BY LB, BM"),

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/GoodsPickerController.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/IniFile.h"
@@ -48,7 +49,7 @@ SqlCondition GoodsPickerController::pageCondition() const
 
 QString GoodsPickerController::codeAt(int row) const
 {
-    return row >= 0 && row < rows().rowCount() ? rows().text(row, QStringLiteral("BM")) : QString();
+    return row >= 0 && row < rows().rowCount() ? rows().text(row, col::BM) : QString();
 }
 
 QStringList GoodsPickerController::loadedCodes() const

@@ -1,5 +1,7 @@
 #include "depotrix/masterdata/GoodsSelection.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 GoodsSelection::GoodsSelection(const QStringList &options)
     : m_modeWord(options.value(0)), m_single(options.size() > 1 && options.at(1) == QStringLiteral("0"))
 {
@@ -55,7 +57,7 @@ void showSelection(CachedDataSet &rows, const GoodsSelection &selection)
     if (column < 0)
         return;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString flag = selection.isTicked(rows.text(row, QStringLiteral("BM"))) ? QStringLiteral("T")
+        const QString flag = selection.isTicked(rows.text(row, col::BM)) ? QStringLiteral("T")
                                                                                       : QStringLiteral("F");
         if (rows.text(row, kSelectionField) != flag)
             rows.setValue(row, column, flag);

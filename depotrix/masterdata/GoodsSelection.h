@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ private:
 
 // The selection column "选择" (XZ) of a picker's rows: never stored, "T" for a ticked row, hidden
 // in single-selection mode.
-inline const QString kSelectionField = QStringLiteral("XZ");
+inline const QString kSelectionField = col::XZ;
 DataField selectionField(const GoodsSelection &selection);
 // Recomputes the column for every row from the selection (after a load or a tick).
 void showSelection(CachedDataSet &rows, const GoodsSelection &selection);

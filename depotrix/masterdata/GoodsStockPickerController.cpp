@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/GoodsStockPickerController.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -20,13 +21,13 @@ struct StockColumn {
 };
 
 const StockColumn kStockColumns[] = {
-    {"BM", FieldKind::Text, true, ""},       {"TM", FieldKind::Text, true, ""},
-    {"MC", FieldKind::Text, true, ""},       {"SX01", FieldKind::Text, true, ""},
-    {"SX02", FieldKind::Text, true, ""},     {"SX03", FieldKind::Text, true, ""},
-    {"SX04", FieldKind::Text, false, ""},    {"JLDW", FieldKind::Text, true, "单位"},
-    {"SL", FieldKind::Number, true, "数量"}, {"DJ", FieldKind::Number, true, "单价"},
-    {"CB_FLAG", FieldKind::Text, false, "成本核算方式"}, {"HWBH", FieldKind::Text, true, "货位编号"},
-    {"JP", FieldKind::Text, true, "简拼"},
+    {col::BM, FieldKind::Text, true, ""},       {col::TM, FieldKind::Text, true, ""},
+    {col::MC, FieldKind::Text, true, ""},       {col::SX01, FieldKind::Text, true, ""},
+    {col::SX02, FieldKind::Text, true, ""},     {col::SX03, FieldKind::Text, true, ""},
+    {col::SX04, FieldKind::Text, false, ""},    {col::JLDW, FieldKind::Text, true, "单位"},
+    {col::SL, FieldKind::Number, true, "数量"}, {col::DJ, FieldKind::Number, true, "单价"},
+    {col::CB_FLAG, FieldKind::Text, false, "成本核算方式"}, {col::HWBH, FieldKind::Text, true, "货位编号"},
+    {col::JP, FieldKind::Text, true, "简拼"},
 };
 
 } // namespace
@@ -40,7 +41,7 @@ GoodsStockPickerController::GoodsStockPickerController(Database &db, MessageSink
     m_scope.warehouse = m_selection.modeWord();
     m_scope.allowsNegativeStock = state.allowNegativeStock;
     m_scope.category = nodedata::kAll;
-    m_scope.warehouseRights = warehouseRightFilter(state, QStringLiteral("CKBM"));
+    m_scope.warehouseRights = warehouseRightFilter(state, col::CKBM);
     m_rows.addField(selectionField(m_selection));
     for (const StockColumn &c : kStockColumns) {
         DataField field;
@@ -48,7 +49,7 @@ GoodsStockPickerController::GoodsStockPickerController(Database &db, MessageSink
         field.kind = c.kind;
         field.visible = c.visible;
         field.label = QString::fromUtf8(c.label);
-        if (field.name == QStringLiteral("SL")) {
+        if (field.name == col::SL) {
             field.displayFormat = QStringLiteral("0.00");
             field.stored = false;
         }
@@ -120,7 +121,7 @@ void GoodsStockPickerController::writePageSize(IniFile &settings) const
 
 QString GoodsStockPickerController::codeAt(int row) const
 {
-    return row >= 0 && row < m_rows.rowCount() ? m_rows.text(row, QStringLiteral("BM")) : QString();
+    return row >= 0 && row < m_rows.rowCount() ? m_rows.text(row, col::BM) : QString();
 }
 
 QStringList GoodsStockPickerController::loadedCodes() const

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/PagedEditedTable.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 
 #include "common/IniFile.h"
@@ -28,7 +29,7 @@ bool PagedEditedTable::showPage(int page)
     if (!offerSaveBeforeReload())
         return false;
     BusyScope busy(messages());
-    const PagedQuery query{m_table, QStringLiteral("BM"), QStringLiteral("*"), pageCondition()};
+    const PagedQuery query{m_table, col::BM, QStringLiteral("*"), pageCondition()};
     PageState wanted = m_pages;
     wanted.page = page;
     loadPage(db(), rows(), query, wanted);

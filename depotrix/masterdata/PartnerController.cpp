@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/PartnerController.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/CodeInUse.h"
 #include "depotrix/shell/lookup/NextCode.h"
@@ -16,9 +17,8 @@ const QString PartnerController::kPickerSettingsSection = QStringLiteral("FormCh
 
 namespace {
 
-const QString kTable = QStringLiteral("BM_WLDW");
-const QString kCode = QStringLiteral("BM");
-const QString kCategory = QStringLiteral("LB");
+const QString kTable = tbl::BM_WLDW;
+const QString kCategory = col::LB;
 const QString kTerm = QStringLiteral("往来单位");
 
 struct PartnerColumn {
@@ -30,15 +30,15 @@ struct PartnerColumn {
 
 // The grid's columns in their order.
 const PartnerColumn kColumns[] = {
-    {"BM", FieldKind::Text, true, "编码"},        {"MC", FieldKind::Text, true, "名称"},
-    {"DZ", FieldKind::Text, true, "地址"},        {"DH", FieldKind::Text, true, "电话"},
-    {"SJ", FieldKind::Text, false, "手机"},       {"CZ", FieldKind::Text, false, "传真"},
-    {"LXR", FieldKind::Text, true, "联系人"},     {"NSBH", FieldKind::Text, false, "纳税编号"},
-    {"KHYH", FieldKind::Text, false, "开户银行"}, {"YHZH", FieldKind::Text, false, "银行帐号"},
-    {"WEBSITE", FieldKind::Text, false, "网址"},  {"EMAIL", FieldKind::Text, false, "邮箱"},
-    {"DWLX", FieldKind::Integer, false, "单位类型"}, {"BZ", FieldKind::Text, false, "备注"},
-    {"JP", FieldKind::Text, true, "简拼"},        {"LB", FieldKind::Text, true, "类别"},
-    {"QY_FLAG", FieldKind::Flag, true, "启用"},
+    {col::BM, FieldKind::Text, true, "编码"},        {col::MC, FieldKind::Text, true, "名称"},
+    {col::DZ, FieldKind::Text, true, "地址"},        {col::DH, FieldKind::Text, true, "电话"},
+    {col::SJ, FieldKind::Text, false, "手机"},       {col::CZ, FieldKind::Text, false, "传真"},
+    {col::LXR, FieldKind::Text, true, "联系人"},     {col::NSBH, FieldKind::Text, false, "纳税编号"},
+    {col::KHYH, FieldKind::Text, false, "开户银行"}, {col::YHZH, FieldKind::Text, false, "银行帐号"},
+    {col::WEBSITE, FieldKind::Text, false, "网址"},  {col::EMAIL, FieldKind::Text, false, "邮箱"},
+    {col::DWLX, FieldKind::Integer, false, "单位类型"}, {col::BZ, FieldKind::Text, false, "备注"},
+    {col::JP, FieldKind::Text, true, "简拼"},        {col::LB, FieldKind::Text, true, "类别"},
+    {col::QY_FLAG, FieldKind::Flag, true, "启用"},
 };
 
 } // namespace
@@ -62,7 +62,7 @@ PartnerController::PartnerController(Database &db, MessageSink &messages, QStrin
     : PagedEditedTable(db, messages, kTable, std::move(settingsSection)), m_dialect(db.dialect())
 {
     addFields();
-    rows().setUpdateTable(kTable, {kCode});
+    rows().setUpdateTable(kTable, {col::BM});
     checkTypedCodes(kTable);
     keepInitialsOfName();
 }
@@ -75,7 +75,7 @@ void PartnerController::addFields()
         field.kind = c.kind;
         field.visible = c.visible;
         field.label = QString::fromUtf8(c.label);
-        field.editableTitle = field.name != QLatin1String("JP");
+        field.editableTitle = field.name != col::JP;
         rows().addField(field);
     }
 }
@@ -113,14 +113,14 @@ std::optional<int> PartnerController::addRow()
 
 void PartnerController::fillNewRow(int row)
 {
-    const QString codeBefore = row > 0 ? rows().text(row - 1, kCode) : QString();
+    const QString codeBefore = row > 0 ? rows().text(row - 1, col::BM) : QString();
     const QString code = nextCode(db(), codeBefore, category(), QStringLiteral("0001"), kTable, CodeGrouping::Category);
     if (!code.isEmpty())
-        rows().setValue(row, kCode, code);
+        rows().setValue(row, col::BM, code);
     if (isRealCategory())
         rows().setValue(row, kCategory, category());
-    rows().setValue(row, QStringLiteral("DWLX"), m_kind);
-    rows().setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+    rows().setValue(row, col::DWLX, m_kind);
+    rows().setValue(row, col::QY_FLAG, QStringLiteral("T"));
 }
 
 bool PartnerController::rebuildPinyin()
@@ -134,19 +134,19 @@ QString PartnerController::listTitle() const { return kTerm + u'-' + kindCaption
 
 QString PartnerController::rowProblem(int row) const
 {
-    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {kCode, QStringLiteral("编码")}});
+    return missingItem(row, {{kCategory, QStringLiteral("类别")}, {col::BM, QStringLiteral("编码")}});
 }
 
 bool PartnerController::refusesDeletion(int row)
 {
     if (rows().rowState(row) == RowState::Inserted)
         return false;
-    return isCodeInUse(db(), messages(), QStringLiteral("DWBM"), rows().text(row, kCode), kTerm);
+    return isCodeInUse(db(), messages(), col::DWBM, rows().text(row, col::BM), kTerm);
 }
 
 bool PartnerController::refusesCodeChange(int row)
 {
-    const std::optional<QString> user = tableUsingCode(db(), QStringLiteral("DWBM"), rows().text(row, kCode));
+    const std::optional<QString> user = tableUsingCode(db(), col::DWBM, rows().text(row, col::BM));
     if (!user)
         return false;
     messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kNoticeCaption);

@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/PartnerMatches.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
@@ -15,7 +16,7 @@ void labelForChoice(CachedDataSet &matches)
         const char *label;
         int width;  // characters; 0: the grid decides
     } shown[] = {
-        {"BM", "编码", 0}, {"MC", "名称", 30}, {"DZ", "地址", 30}, {"DH", "电话", 20}, {"SJ", "手机", 20},
+        {col::BM, "编码", 0}, {col::MC, "名称", 30}, {col::DZ, "地址", 30}, {col::DH, "电话", 20}, {col::SJ, "手机", 20},
     };
     for (int f = 0; f < matches.fieldCount(); ++f) {
         DataField field = matches.field(f);
@@ -57,7 +58,7 @@ bool showPartnerMatches(Database &db, CachedDataSet &matches,
     labelForChoice(matches);
     const MatchesOutcome outcome = show(matches);
     const bool onRow = outcome.cursorRow >= 0 && outcome.cursorRow < matches.rowCount();
-    const QString code = onRow ? matches.text(outcome.cursorRow, QStringLiteral("BM")) : QString();
+    const QString code = onRow ? matches.text(outcome.cursorRow, col::BM) : QString();
     matches.load(db, QStringLiteral("SELECT * FROM BM_WLDW WHERE BM = ?"), {code});
     return !outcome.chosen;
 }

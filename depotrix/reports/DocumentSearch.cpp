@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -24,12 +25,12 @@ struct Column {
 const QList<Column> &columns()
 {
     static const QList<Column> all{
-        {"RQ", "单据日期", 10}, {"ID", "单据编号", 16}, {"SHMC", "单据状态", 8}, {"ZZMC", "整单终止", 8},
-        {"LXMC", "类型", 10}, {"DCCKMC", "调出仓库", 12}, {"DRCKMC", "调入仓库", 12}, {"CKMC", "仓库", 12},
-        {"SPBM", "", 12}, {"SPMC", "", 20}, {"SX01", "", 8}, {"SX02", "", 8}, {"JLDW", "单位", 4},
-        {"SL", "数量", 0}, {"DWMC", "往来单位", 20}, {"ZSL", "总数量", 0}, {"ZJE", "总金额", 0},
-        {"JBRMC", "经办人", 8}, {"DHDD", "到货地点", 20}, {"LXR", "联系人", 8}, {"LXDH", "联系电话", 12},
-        {"HTH", "合同号", 12}, {"ZDR", "制单人", 8}, {"SHR", "审核人", 8}, {"BZ", "备注", 30},
+        {col::RQ, "单据日期", 10}, {col::ID, "单据编号", 16}, {"SHMC", "单据状态", 8}, {"ZZMC", "整单终止", 8},
+        {col::LXMC, "类型", 10}, {col::DCCKMC, "调出仓库", 12}, {col::DRCKMC, "调入仓库", 12}, {col::CKMC, "仓库", 12},
+        {col::SPBM, "", 12}, {col::SPMC, "", 20}, {col::SX01, "", 8}, {col::SX02, "", 8}, {col::JLDW, "单位", 4},
+        {col::SL, "数量", 0}, {col::DWMC, "往来单位", 20}, {col::ZSL, "总数量", 0}, {col::ZJE, "总金额", 0},
+        {col::JBRMC, "经办人", 8}, {col::DHDD, "到货地点", 20}, {col::LXR, "联系人", 8}, {col::LXDH, "联系电话", 12},
+        {col::HTH, "合同号", 12}, {col::ZDR, "制单人", 8}, {col::SHR, "审核人", 8}, {col::BZ, "备注", 30},
     };
     return all;
 }
@@ -43,22 +44,22 @@ struct Layout {
 // The nine kinds the search knows, with the header columns each shows.
 const QList<Layout> &layouts()
 {
-    static const QStringList stock{"RQ", "ID", "SHMC", "LXMC", "CKMC", "DWMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"};
-    static const QStringList order{"RQ", "ID", "SHMC", "ZZMC", "DWMC", "ZSL", "ZJE", "JBRMC", "DHDD", "LXR", "LXDH",
-                                   "HTH", "ZDR", "SHR", "BZ"};
-    static const QStringList warehouse{"RQ", "ID", "SHMC", "CKMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"};
-    static const QStringList goods{"RQ", "ID", "SHMC", "CKMC", "SPBM", "SPMC", "SX01", "SX02", "JLDW", "SL", "JBRMC",
-                                   "ZDR", "SHR", "BZ"};
+    static const QStringList stock{col::RQ, col::ID, "SHMC", col::LXMC, col::CKMC, col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ};
+    static const QStringList order{col::RQ, col::ID, "SHMC", "ZZMC", col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::DHDD, col::LXR, col::LXDH,
+                                   col::HTH, col::ZDR, col::SHR, col::BZ};
+    static const QStringList warehouse{col::RQ, col::ID, "SHMC", col::CKMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ};
+    static const QStringList goods{col::RQ, col::ID, "SHMC", col::CKMC, col::SPBM, col::SPMC, col::SX01, col::SX02, col::JLDW, col::SL, col::JBRMC,
+                                   col::ZDR, col::SHR, col::BZ};
     static const QList<Layout> all{
-        {"RKD_ZB", stock, "入库类型"},
-        {"CKD_ZB", stock, "出库类型"},
-        {"DHD_ZB", order, ""},
-        {"SGD_ZB", {"RQ", "ID", "SHMC", "ZZMC", "DWMC", "ZSL", "ZJE", "JBRMC", "DHDD", "LXR", "LXDH", "ZDR", "SHR", "BZ"}, ""},
-        {"DBD_ZB", {"RQ", "ID", "SHMC", "DCCKMC", "DRCKMC", "ZSL", "ZJE", "JBRMC", "ZDR", "SHR", "BZ"}, ""},
-        {"PDD_ZB", warehouse, ""},
-        {"BHD_ZB", warehouse, ""},
-        {"CLD_ZB", goods, ""},
-        {"ASS_ZB", goods, ""},
+        {tbl::RKD_ZB, stock, "入库类型"},
+        {tbl::CKD_ZB, stock, "出库类型"},
+        {tbl::DHD_ZB, order, ""},
+        {tbl::SGD_ZB, {col::RQ, col::ID, "SHMC", "ZZMC", col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::DHDD, col::LXR, col::LXDH, col::ZDR, col::SHR, col::BZ}, ""},
+        {tbl::DBD_ZB, {col::RQ, col::ID, "SHMC", col::DCCKMC, col::DRCKMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ}, ""},
+        {tbl::PDD_ZB, warehouse, ""},
+        {tbl::BHD_ZB, warehouse, ""},
+        {tbl::CLD_ZB, goods, ""},
+        {tbl::ASS_ZB, goods, ""},
     };
     return all;
 }
@@ -80,7 +81,7 @@ bool readsTrue(const QVariant &value)
     return !text.isEmpty() && QStringLiteral("TtYy").contains(text.front());
 }
 
-const QString kTransfer = QStringLiteral("DBD_ZB");
+const QString kTransfer = tbl::DBD_ZB;
 
 } // namespace
 
@@ -89,9 +90,9 @@ DocumentSearch::DocumentSearch(Database &db, const LoginState &state) : m_db(db)
     for (const Column &column : columns()) {
         const QString name = QString::fromLatin1(column.field);
         ClientFieldKind kind = ClientFieldKind::Text;
-        if (name == u"RQ")
+        if (name == col::RQ)
             kind = ClientFieldKind::Date;
-        else if (name == u"ZSL" || name == u"ZJE" || name == u"SL")
+        else if (name == col::ZSL || name == col::ZJE || name == col::SL)
             kind = ClientFieldKind::Number;
         const int index = addClientField(m_table, name, QString::fromUtf8(column.label), true, column.width,
                                          kind == ClientFieldKind::Text ? 50 : 0, kind);
@@ -128,7 +129,7 @@ void DocumentSearch::chooseKind(const QString &table)
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField field = m_table.field(i);
         field.visible = m_columns.contains(field.name);
-        if (field.name == u"LXMC")
+        if (field.name == col::LXMC)
             field.label = QString::fromUtf8(layout->typeLabel);
         m_table.updateField(i, field);
     }
@@ -136,7 +137,7 @@ void DocumentSearch::chooseKind(const QString &table)
     applyCostHiding(m_table, m_state, QStringLiteral("[ZJE]"));
 }
 
-bool DocumentSearch::hasWarehouse() const { return m_columns.contains(QStringLiteral("CKMC")); }
+bool DocumentSearch::hasWarehouse() const { return m_columns.contains(col::CKMC); }
 
 bool DocumentSearch::hasGoods() const { return !m_kind.isEmpty(); }
 
@@ -173,7 +174,7 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
         appendFragment(statement, sides);
     }
     if (!request.goods.isEmpty()) {
-        if (m_columns.contains(QStringLiteral("SPBM")))  // splits and assemblies: the goods of the header
+        if (m_columns.contains(col::SPBM))  // splits and assemblies: the goods of the header
             appendFragment(statement, {QStringLiteral(" and Z.SPBM = ?"), {request.goods}});
         else
             appendFragment(statement, {QStringLiteral(" and Z.ID in (select ID from %1_MX where SPBM = ?)")
@@ -199,9 +200,9 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
                 cell = readsTrue(value) ? QStringLiteral("已审核") : QStringLiteral("待审核");
             else if (name == u"ZZMC")
                 cell = readsTrue(value) ? QStringLiteral("是") : QStringLiteral("否");
-            else if (name == u"RQ")
+            else if (name == col::RQ)
                 cell = toDateTime(value).date();
-            else if (name == u"ZSL" || name == u"ZJE" || name == u"SL")
+            else if (name == col::ZSL || name == col::ZJE || name == col::SL)
                 cell = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
             else
                 cell = value.toString();

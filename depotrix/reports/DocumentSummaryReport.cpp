@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -78,16 +79,16 @@ QStringList DocumentSummaryReport::groupings() const
 void DocumentSummaryReport::defineFields()
 {
     const KindText &kind = textOf(m_kind);
-    addClientField(m_table, QStringLiteral("BM"), QString(), true, 15, 15, ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("MC"), QString(), true, 30, 50, ClientFieldKind::Text);
+    addClientField(m_table, col::BM, QString(), true, 15, 15, ClientFieldKind::Text);
+    addClientField(m_table, col::MC, QString(), true, 30, 50, ClientFieldKind::Text);
     const auto number = [this](const QString &name, const QString &label) {
         addClientField(m_table, name, label, true, 0, 0, ClientFieldKind::Number);
     };
     number(QString::fromLatin1(kind.quantityField), text(kind.quantityLabel));
     number(QString::fromLatin1(kind.amountField), text(kind.amountLabel));
     if (isDocumentTotal()) {
-        number(QStringLiteral("YDSL"), text("已到货数量"));
-        number(QStringLiteral("WDSL"), text("未到货数量"));
+        number(col::YDSL, text("已到货数量"));
+        number(col::WDSL, text("未到货数量"));
     }
     m_table.setReadOnly(true);
     // SGJE is not among the usual cost columns; a request's amount is a purchase cost all the same.
@@ -165,7 +166,7 @@ void DocumentSummaryReport::compute(const QDate &from, const QDate &to, const Sq
         sums.addRow(row);
         rows << row;
     }
-    rows.prepend(sums.totalRow(groupsByDate() ? QStringLiteral("BM") : QStringLiteral("MC"), kTotalCaption));
+    rows.prepend(sums.totalRow(groupsByDate() ? col::BM : col::MC, kTotalCaption));
     // The rows stand in code order, the total row too: after the dates, before the named groups.
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
         return a[0].toString().compare(b[0].toString(), Qt::CaseInsensitive) < 0;

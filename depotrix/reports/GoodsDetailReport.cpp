@@ -7,6 +7,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -31,10 +32,10 @@ struct KindText {
 const KindText &textOf(DetailKind kind)
 {
     static const KindText texts[] = {
-        {"订货情况明细表", "RK_002", "DHD", "DH", "订货", ""},
+        {"订货情况明细表", "RK_002", "DHD", col::DH, "订货", ""},
         {"申购情况明细表", "RK_004", "SGD", "SG", "申购", ""},
-        {"入库情况明细表", "RK_102", "RKD", "RK", "入库", "BM_RKLX"},
-        {"出库情况明细表", "CK_102", "CKD", "CK", "出库", "BM_CKLX"},
+        {"入库情况明细表", "RK_102", "RKD", "RK", "入库", tbl::BM_RKLX},
+        {"出库情况明细表", "CK_102", "CKD", "CK", "出库", tbl::BM_CKLX},
     };
     return texts[int(kind)];
 }
@@ -81,25 +82,25 @@ void GoodsDetailReport::defineFields()
     const auto textField = [this](const char *name, int width, int size) {
         addClientField(m_table, QString::fromLatin1(name), QString(), true, width, size, ClientFieldKind::Text);
     };
-    textField("SPBM", 12, 30);
-    textField("SPTM", 12, 30);
-    textField("SPMC", 20, 50);
-    textField("SX01", 8, 50);
-    textField("SX02", 8, 50);
-    addClientField(m_table, QStringLiteral("JLDW"), QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
+    textField(col::SPBM, 12, 30);
+    textField(col::SPTM, 12, 30);
+    textField(col::SPMC, 20, 50);
+    textField(col::SX01, 8, 50);
+    textField(col::SX02, 8, 50);
+    addClientField(m_table, col::JLDW, QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
     const QString prefix = QString::fromLatin1(kind.prefix);
     const QString word = text(kind.word);
     const auto number = [this](const QString &name, const QString &label) {
         addClientField(m_table, name, label, true, 0, 0, ClientFieldKind::Number);
     };
-    number(prefix + QStringLiteral("SL"), word + QStringLiteral("|数量"));
-    number(prefix + QStringLiteral("DJ"), word + QStringLiteral("|单价"));
-    number(prefix + QStringLiteral("JE"), word + QStringLiteral("|金额"));
+    number(prefix + col::SL, word + QStringLiteral("|数量"));
+    number(prefix + col::DJ, word + QStringLiteral("|单价"));
+    number(prefix + col::JE, word + QStringLiteral("|金额"));
     if (isOrderKind()) {
-        number(QStringLiteral("YDSL"), text("已到货数量"));
-        number(QStringLiteral("WDSL"), text("未到货数量"));
+        number(col::YDSL, text("已到货数量"));
+        number(col::WDSL, text("未到货数量"));
     } else if (ranks()) {
-        number(QStringLiteral("KCSL"), text("库存数量"));
+        number(col::KCSL, text("库存数量"));
         addClientField(m_table, QStringLiteral("IsMC"), text("名次"), true, 4, 0, ClientFieldKind::Integer);
         addClientField(m_table, QStringLiteral("Sort"), QString(), false, 0, 0, ClientFieldKind::Integer);
     }
@@ -136,7 +137,7 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
 
     QStringList summed{m_table.field(Quantity).name, m_table.field(Amount).name};
     if (isOrderKind())
-        summed << QStringLiteral("YDSL") << QStringLiteral("WDSL");
+        summed << col::YDSL << col::WDSL;
     ColumnSums sums(m_table, summed);
     QHash<QString, int> rowOfGoods;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
@@ -160,12 +161,12 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
         rowOfGoods.insert(row[SPBM].toString(), int(m_rows.size()));
         m_rows << row;
     }
-    m_total = sums.totalRow(QStringLiteral("SPMC"));
+    m_total = sums.totalRow(col::SPMC);
     if (ranks()) {
         m_total[SortField] = 0;
         // The current stock of the chosen warehouses, for the goods that went out only.
         SqlStatement stock{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
-        appendFragment(stock, warehouseFilter(dialect, m_state, request.warehouse, QStringLiteral("CKBM")));
+        appendFragment(stock, warehouseFilter(dialect, m_state, request.warehouse, col::CKBM));
         stock.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
         QSqlQuery stockQuery = m_db.exec(stock.sql, stock.params);
         while (stockQuery.next()) {

@@ -10,6 +10,7 @@
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "depotrix/documents/KindTraits.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -37,11 +38,11 @@ const QList<LedgerKind> &ledgerKinds()
 {
     using K = DocumentKind;
     static const QList<LedgerKind> kinds = {
-        {1, K::OpeningStock, true, "CKBM", Side::Increase}, {2, K::StockIn, true, "CKBM", Side::Increase},
-        {3, K::Split, true, "CKBM", Side::Increase},        {4, K::Assembly, false, "CKBM", Side::Increase},
-        {5, K::Transfer, true, "DRCKBM", Side::Increase},   {6, K::StockOut, true, "CKBM", Side::Decrease},
-        {7, K::Stocktake, true, "CKBM", Side::BySign},       {8, K::Split, false, "CKBM", Side::Decrease},
-        {9, K::Assembly, true, "CKBM", Side::Decrease},     {10, K::Transfer, true, "DCCKBM", Side::Decrease},
+        {1, K::OpeningStock, true, col::CKBM, Side::Increase}, {2, K::StockIn, true, col::CKBM, Side::Increase},
+        {3, K::Split, true, col::CKBM, Side::Increase},        {4, K::Assembly, false, col::CKBM, Side::Increase},
+        {5, K::Transfer, true, col::DRCKBM, Side::Increase},   {6, K::StockOut, true, col::CKBM, Side::Decrease},
+        {7, K::Stocktake, true, col::CKBM, Side::BySign},       {8, K::Split, false, col::CKBM, Side::Decrease},
+        {9, K::Assembly, true, col::CKBM, Side::Decrease},     {10, K::Transfer, true, col::DCCKBM, Side::Decrease},
     };
     return kinds;
 }
@@ -82,11 +83,11 @@ void GoodsLedger::defineFields()
     };
     const auto number = [&add](const char *name, const char *label) { add(name, label, true, 0, 0, ClientFieldKind::Number); };
     add("SORT", "", false, 0, 0, ClientFieldKind::Integer);
-    add("XH", "", false, 0, 0, ClientFieldKind::Integer);
-    add("RQ", "单据日期", true, 10, 0, ClientFieldKind::Date);
-    add("LX", "单据类型", true, 10, 10, ClientFieldKind::Text);
-    add("ID", "单据编号", true, 16, 16, ClientFieldKind::Text);
-    add("PH", "批号", true, 12, 50, ClientFieldKind::Text);
+    add(col::XH, "", false, 0, 0, ClientFieldKind::Integer);
+    add(col::RQ, "单据日期", true, 10, 0, ClientFieldKind::Date);
+    add(col::LX, "单据类型", true, 10, 10, ClientFieldKind::Text);
+    add(col::ID, "单据编号", true, 16, 16, ClientFieldKind::Text);
+    add(col::PH, "批号", true, 12, 50, ClientFieldKind::Text);
     number("RKSL", "增加|数量");
     number("RKDJ", "增加|单价");
     number("RKJE", "增加|金额");
@@ -94,10 +95,10 @@ void GoodsLedger::defineFields()
     number("CKDJ", "减少|单价");
     number("CKJE", "减少|金额");
     number("JCSL", "结存|数量");
-    number("CBJJ", "结存|均价");
+    number(col::CBJJ, "结存|均价");
     number("JCJE", "结存|金额");
-    add("JBRMC", "经办人", true, 10, 10, ClientFieldKind::Text);
-    add("BZ", "备注", true, 20, 50, ClientFieldKind::Text);
+    add(col::JBRMC, "经办人", true, 10, 10, ClientFieldKind::Text);
+    add(col::BZ, "备注", true, 20, 50, ClientFieldKind::Text);
     m_table.setReadOnly(true);
     applyCostHiding(m_table, m_state, kCostFields);
 }

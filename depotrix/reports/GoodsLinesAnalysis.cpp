@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -35,17 +36,17 @@ void GoodsLinesAnalysis::defineLines()
     const auto textField = [this](const char *name, const char *label, int width) {
         addClientField(m_lines, QString::fromLatin1(name), QString::fromUtf8(label), true, width, 50, ClientFieldKind::Text);
     };
-    textField("ID", "单据号码", 16);
-    addClientField(m_lines, QStringLiteral("RQ"), QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    textField("CKMC", "仓库", 12);
-    textField("DWMC", "往来单位", 20);
-    for (const char *name : {"SL", "DJ", "JE"}) {
+    textField(col::ID, "单据号码", 16);
+    addClientField(m_lines, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
+    textField(col::CKMC, "仓库", 12);
+    textField(col::DWMC, "往来单位", 20);
+    for (const char *name : {col::SL, col::DJ, col::JE}) {
         const QString label = name[0] == 'S' ? QStringLiteral("数量") : name[0] == 'D' ? QStringLiteral("单价")
                                                                                        : QStringLiteral("金额");
         addClientField(m_lines, QString::fromLatin1(name), label, true, 0, 0, ClientFieldKind::Number);
     }
     if (!isPriceAnalysis(m_kind))
-        textField("JBRMC", "经办人", 8);
+        textField(col::JBRMC, "经办人", 8);
     m_lines.setReadOnly(true);
     // Purchase prices are costs: both analyses hide them from an operator without the cost right.
     applyCostHiding(m_lines, m_state);
@@ -56,11 +57,11 @@ QList<SearchField> GoodsLinesAnalysis::filterFields() const
     const auto &labels = m_state.attributeLabels;
     if (isPriceAnalysis(m_kind))
         return goodsSearchFields(labels);
-    return {{QStringLiteral("编码"), QStringLiteral("BM")}, {QStringLiteral("名称"), QStringLiteral("MC")},
-            {QStringLiteral("条码"), QStringLiteral("TM")}, {QStringLiteral("简拼"), QStringLiteral("JP")},
-            {QStringLiteral("货位编号"), QStringLiteral("HWBH")}, {labels[0], QStringLiteral("SX01")},
-            {labels[1], QStringLiteral("SX02")},         {labels[2], QStringLiteral("SX03")},
-            {labels[3], QStringLiteral("SX04")}};
+    return {{QStringLiteral("编码"), col::BM}, {QStringLiteral("名称"), col::MC},
+            {QStringLiteral("条码"), col::TM}, {QStringLiteral("简拼"), col::JP},
+            {QStringLiteral("货位编号"), col::HWBH}, {labels[0], col::SX01},
+            {labels[1], col::SX02},         {labels[2], col::SX03},
+            {labels[3], col::SX04}};
 }
 
 void GoodsLinesAnalysis::loadGoods(const QString &text, const QString &field)
@@ -78,13 +79,13 @@ void GoodsLinesAnalysis::loadGoods(const QString &text, const QString &field)
     m_goods.setReadOnly(true);
     for (int i = 0; i < m_goods.fieldCount(); ++i) {
         DataField f = m_goods.field(i);
-        if (f.name.compare(QLatin1String("BM"), Qt::CaseInsensitive) == 0)
+        if (f.name.compare(col::BM, Qt::CaseInsensitive) == 0)
             f.label = m_state.goodsWord + QStringLiteral("编码");
-        else if (f.name.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
+        else if (f.name.compare(col::MC, Qt::CaseInsensitive) == 0)
             f.label = m_state.goodsWord + QStringLiteral("名称");
-        else if (f.name.compare(QLatin1String("TM"), Qt::CaseInsensitive) == 0)
+        else if (f.name.compare(col::TM, Qt::CaseInsensitive) == 0)
             f.label = m_state.goodsWord + QStringLiteral("条码");
-        else if (f.name.compare(QLatin1String("HWBH"), Qt::CaseInsensitive) == 0)
+        else if (f.name.compare(col::HWBH, Qt::CaseInsensitive) == 0)
             f.label = QStringLiteral("货位编号");
         else
             applyFieldLabel(f, m_state);
@@ -122,14 +123,14 @@ TablePrintRequest GoodsLinesAnalysis::printRequest() const
     print.title = caption();
     if (isPriceAnalysis(m_kind)) {
         for (int row = 0; row < m_goods.rowCount(); ++row) {
-            if (m_goods.text(row, QStringLiteral("BM")) != m_goodsCode)
+            if (m_goods.text(row, col::BM) != m_goodsCode)
                 continue;
-            print.title += u'-' + m_goods.text(row, QStringLiteral("MC"));
-            print.pageHeader = m_goods.field(m_goods.fieldIndex(QStringLiteral("SX01"))).label + u':' +
-                               m_goods.text(row, QStringLiteral("SX01")) + QStringLiteral("  ") +
-                               m_goods.field(m_goods.fieldIndex(QStringLiteral("SX02"))).label + u':' +
-                               m_goods.text(row, QStringLiteral("SX02")) + QStringLiteral("  货位编号:") +
-                               m_goods.text(row, QStringLiteral("HWBH"));
+            print.title += u'-' + m_goods.text(row, col::MC);
+            print.pageHeader = m_goods.field(m_goods.fieldIndex(col::SX01)).label + u':' +
+                               m_goods.text(row, col::SX01) + QStringLiteral("  ") +
+                               m_goods.field(m_goods.fieldIndex(col::SX02)).label + u':' +
+                               m_goods.text(row, col::SX02) + QStringLiteral("  货位编号:") +
+                               m_goods.text(row, col::HWBH);
         }
     }
     print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/reports/ReportFilters.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 
@@ -10,7 +11,7 @@
 GoodsNames GoodsNames::load(Database &db, const QString &categoryKey)
 {
     SqlStatement statement{QStringLiteral("select BM, MC, SX01, SX02, JLDW from BM_SP where 1 = 1"), {}};
-    appendFragment(statement, categoryColumnFilter(db.dialect(), categoryKey, QStringLiteral("LB")));
+    appendFragment(statement, categoryColumnFilter(db.dialect(), categoryKey, col::LB));
     GoodsNames names;
     QSqlQuery query = forwardQuery(db, statement);
     while (query.next())

@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -21,14 +22,14 @@ GoodsRecord::GoodsRecord(Database &db, const LoginState &state, AccountSide side
                          const QString &goods)
     : m_db(db), m_state(state), m_side(side), m_warehouse(warehouse), m_goods(goods)
 {
-    addClientField(m_table, QStringLiteral("RQ"), QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    addClientField(m_table, QStringLiteral("ID"), QStringLiteral("单据号码"), true, 16, 16, ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("DWMC"), QStringLiteral("往来单位"), true, 20, 50, ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("SL"), QStringLiteral("数量"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, QStringLiteral("DJ"), QStringLiteral("单价"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, QStringLiteral("JE"), QStringLiteral("金额"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, QStringLiteral("JBRMC"), QStringLiteral("经办人"), true, 8, 10, ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("BZ"), QStringLiteral("备注"), true, 30, 250, ClientFieldKind::Text);
+    addClientField(m_table, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
+    addClientField(m_table, col::ID, QStringLiteral("单据号码"), true, 16, 16, ClientFieldKind::Text);
+    addClientField(m_table, col::DWMC, QStringLiteral("往来单位"), true, 20, 50, ClientFieldKind::Text);
+    addClientField(m_table, col::SL, QStringLiteral("数量"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, col::DJ, QStringLiteral("单价"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, col::JE, QStringLiteral("金额"), true, 0, 0, ClientFieldKind::Number);
+    addClientField(m_table, col::JBRMC, QStringLiteral("经办人"), true, 8, 10, ClientFieldKind::Text);
+    addClientField(m_table, col::BZ, QStringLiteral("备注"), true, 30, 250, ClientFieldKind::Text);
     m_table.setReadOnly(true);
     applyCostHiding(m_table, m_state);
 }
@@ -53,7 +54,7 @@ void GoodsRecord::compute(const QDate &from, const QDate &to)
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
     statement.sql += QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
     m_rows.clear();
-    ColumnSums sums(m_table, {QStringLiteral("SL"), QStringLiteral("JE")});
+    ColumnSums sums(m_table, {col::SL, col::JE});
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
     while (query.next()) {
         QVariantList row(m_table.fieldCount());
@@ -65,7 +66,7 @@ void GoodsRecord::compute(const QDate &from, const QDate &to)
         sums.addRow(row);
         m_rows << row;
     }
-    QVariantList total = sums.totalRow(QStringLiteral("ID"));
+    QVariantList total = sums.totalRow(col::ID);
     // The sums show as numbers, zero included.
     for (int f : {SL, JE})
         if (total[f].isNull() || !total[f].isValid())

@@ -11,6 +11,7 @@
 #include "common/NoticeCaption.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/StockPoster.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -75,7 +76,7 @@ bool LedgerCorrections::updateStock()
     bool refused = false;
     const bool checked = guarded(m_messages, QStringLiteral("更新库存"), [&] {
         const QVariant sub = m_db.scalar(QStringLiteral("select 1 from BM_CK where ") +
-                                             m_db.dialect().likeExpression(QStringLiteral("BM")) +
+                                             m_db.dialect().likeExpression(col::BM) +
                                              QStringLiteral(" and BM <> ?") + m_db.dialect().limitClause(1),
                                          {SqlDialect::startsWithPattern(request.warehouse), request.warehouse});
         refused = sub.isValid();
@@ -119,7 +120,7 @@ bool LedgerCorrections::canReapportion(int shownRow)
         return false;
     if (lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
         return false;
-    if (!repricedKind(table.text(shownRow, QStringLiteral("LX")))) {
+    if (!repricedKind(table.text(shownRow, col::LX))) {
         warn(QStringLiteral("[重摊成本]仅适用于") + kRepricedKinds + QStringLiteral("！"));
         return false;
     }
@@ -135,7 +136,7 @@ Decimal LedgerCorrections::defaultPrice(int shownRow) const
 int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
 {
     CachedDataSet &table = m_ledger.table();
-    const std::optional<DocumentKind> kind = repricedKind(table.text(shownRow, QStringLiteral("LX")));
+    const std::optional<DocumentKind> kind = repricedKind(table.text(shownRow, col::LX));
     if (!kind)
         return -1;
     const std::optional<Decimal> price = Decimal::parse(priceText.trimmed());
@@ -145,9 +146,9 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
         return -1;
     }
     const KindTraits &traits = kindTraits(*kind);
-    const QString number = table.text(shownRow, QStringLiteral("ID"));
+    const QString number = table.text(shownRow, col::ID);
     const QString kindTitle = traits.title;
-    const QString batch = table.text(shownRow, QStringLiteral("PH"));
+    const QString batch = table.text(shownRow, col::PH);
     const QString goods = m_ledger.lastRequest().goods.code;
     DeferredMessageSink warnings;  // shown after the transaction, never while its rows are locked
     const bool written = guarded(m_messages, QStringLiteral("重新分摊成本"), [&] {
@@ -199,7 +200,7 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
     if (!guarded(m_messages, QStringLiteral("汇总"), [this] { m_ledger.recompute(); }))
         return -1;
     for (int r = 0; r < table.rowCount(); ++r)
-        if (table.text(r, QStringLiteral("LX")) == kindTitle && table.text(r, QStringLiteral("ID")) == number)
+        if (table.text(r, col::LX) == kindTitle && table.text(r, col::ID) == number)
             return r;
     return -1;
 }

@@ -5,6 +5,7 @@
 
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -20,7 +21,7 @@ struct MovementColumn {
 const MovementColumn kMovementColumns[kStockMovementCount] = {
     {"RK", "本期增加|入库"}, {"DR", "本期增加|调入"}, {"PY", "本期增加|盘盈"}, {"CR", "本期增加|拆零"},
     {"ZR", "本期增加|组装"}, {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
-    {"CC", "本期减少|拆零"}, {"ZC", "本期减少|组装"},
+    {col::CC, "本期减少|拆零"}, {"ZC", "本期减少|组装"},
 };
 
 QVariant valueOf(const std::optional<Decimal> &value)
@@ -60,11 +61,11 @@ void MovementReport::defineFields()
     const auto number = [this](const char *name, const char *label) {
         addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
     };
-    text("SPBM", m_state.goodsWord + QStringLiteral("编码"), 30, 12);
-    text("SPMC", m_state.goodsWord + QStringLiteral("名称"), 50, 20);
-    text("SX01", {}, 50, 0);
-    text("SX02", {}, 50, 0);
-    text("JLDW", QStringLiteral("单位"), 4, 4);
+    text(col::SPBM, m_state.goodsWord + QStringLiteral("编码"), 30, 12);
+    text(col::SPMC, m_state.goodsWord + QStringLiteral("名称"), 50, 20);
+    text(col::SX01, {}, 50, 0);
+    text(col::SX02, {}, 50, 0);
+    text(col::JLDW, QStringLiteral("单位"), 4, 4);
     number("QC", "期初");
     for (const MovementColumn &column : kMovementColumns)
         number(column.name, column.label);
@@ -133,7 +134,7 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
         return false;
     }
     sortByCode(rows, SPBM);
-    rows.append(sums.totalRow(QStringLiteral("SPMC")));
+    rows.append(sums.totalRow(col::SPMC));
     showRows(m_table, rows);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/reports/ReportFilters.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -172,8 +173,8 @@ private:
     SqlStatement sumsStatement() const
     {
         QString sql = QStringLiteral("select T.*, case when S.BM is null then 0 else 1 end, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
-        const QString quantity = m_db.dialect().summand(QStringLiteral("SL"), kQuantityScale);
-        const QString amount = m_db.dialect().summand(QStringLiteral("JE"), kAmountScale);
+        const QString quantity = m_db.dialect().summand(col::SL, kQuantityScale);
+        const QString amount = m_db.dialect().summand(col::JE, kAmountScale);
         for (const int tag : m_tags) {
             if (sumsQuantities(tag))
                 sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(quantity).arg(tag);

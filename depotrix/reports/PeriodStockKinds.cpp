@@ -1,6 +1,7 @@
 #include "depotrix/reports/PeriodStockKinds.h"
 
 #include "depotrix/documents/KindTraits.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ PeriodStockSource source(DocumentKind kind, bool onLines, const char *warehouse,
 const PeriodStockSource &openingStockSource()
 {
     static const PeriodStockSource opening =
-        source(DocumentKind::OpeningStock, true, "CKBM", StockCount::Opening, StockMovement::StockIn);
+        source(DocumentKind::OpeningStock, true, col::CKBM, StockCount::Opening, StockMovement::StockIn);
     return opening;
 }
 
@@ -25,15 +26,15 @@ const QList<PeriodStockSource> &periodStockSources()
     using C = StockCount;
     using M = StockMovement;
     static const QList<PeriodStockSource> sources = {
-        source(DocumentKind::StockIn, true, "CKBM", C::Incoming, M::StockIn),
-        source(DocumentKind::Split, true, "CKBM", C::Incoming, M::SplitResult),
-        source(DocumentKind::Assembly, false, "CKBM", C::Incoming, M::AssemblyProduct),
-        source(DocumentKind::Transfer, true, "DRCKBM", C::Incoming, M::TransferIn),
-        source(DocumentKind::StockOut, true, "CKBM", C::Outgoing, M::StockOut),
-        source(DocumentKind::Stocktake, true, "CKBM", C::SignedPerGoods, M::StocktakeGain),
-        source(DocumentKind::Split, false, "CKBM", C::Outgoing, M::SplitSource),
-        source(DocumentKind::Assembly, true, "CKBM", C::Outgoing, M::AssemblyComponent),
-        source(DocumentKind::Transfer, true, "DCCKBM", C::Outgoing, M::TransferOut),
+        source(DocumentKind::StockIn, true, col::CKBM, C::Incoming, M::StockIn),
+        source(DocumentKind::Split, true, col::CKBM, C::Incoming, M::SplitResult),
+        source(DocumentKind::Assembly, false, col::CKBM, C::Incoming, M::AssemblyProduct),
+        source(DocumentKind::Transfer, true, col::DRCKBM, C::Incoming, M::TransferIn),
+        source(DocumentKind::StockOut, true, col::CKBM, C::Outgoing, M::StockOut),
+        source(DocumentKind::Stocktake, true, col::CKBM, C::SignedPerGoods, M::StocktakeGain),
+        source(DocumentKind::Split, false, col::CKBM, C::Outgoing, M::SplitSource),
+        source(DocumentKind::Assembly, true, col::CKBM, C::Outgoing, M::AssemblyComponent),
+        source(DocumentKind::Transfer, true, col::DCCKBM, C::Outgoing, M::TransferOut),
     };
     return sources;
 }

@@ -2,6 +2,7 @@
 
 #include "common/DbError.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
@@ -38,7 +39,7 @@ SqlCondition categoryFilter(const SqlDialect &dialect, const QString &categoryKe
     if (categoryKey == allCode())
         return {};
     return {QStringLiteral(" and ") + goodsField + QStringLiteral(" in (select BM from BM_SP where ") +
-                dialect.likeExpression(QStringLiteral("LB")) + u')',
+                dialect.likeExpression(col::LB) + u')',
             {SqlDialect::startsWithPattern(categoryKey)}};
 }
 

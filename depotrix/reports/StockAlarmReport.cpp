@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -48,19 +49,19 @@ void StockAlarmReport::defineFields()
     const auto number = [this](const char *name, const char *label) {
         addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
     };
-    text("SPBM", "商品编码", true, 12);
-    text("SPTM", "商品条码", true, 13);
-    text("SPMC", "商品名称", true, 20);
-    text("SX01", "", true, 8);
-    text("SX02", "", true, 8);
-    text("SX03", "", true, 8);
-    text("SX04", "", false, 0);
-    text("JLDW", "单位", true, 4);
-    number("MIN_KC", "最低库存");
-    number("MAX_KC", "最高库存");
-    number("SL", "当前库存");
+    text(col::SPBM, "商品编码", true, 12);
+    text(col::SPTM, "商品条码", true, 13);
+    text(col::SPMC, "商品名称", true, 20);
+    text(col::SX01, "", true, 8);
+    text(col::SX02, "", true, 8);
+    text(col::SX03, "", true, 8);
+    text(col::SX04, "", false, 0);
+    text(col::JLDW, "单位", true, 4);
+    number(col::MIN_KC, "最低库存");
+    number(col::MAX_KC, "最高库存");
+    number(col::SL, "当前库存");
     number("CY", "差异数量");
-    text("HWBH", "货位编号", true, 10);
+    text(col::HWBH, "货位编号", true, 10);
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);
@@ -76,9 +77,9 @@ void StockAlarmReport::compute(const QString &warehouse, const QString &category
     SqlStatement statement{QStringLiteral("select S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.MIN_KC, "
                                           "S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, %1 as SL "
                                           "from KC_KCDTB where 1 = 1")
-                               .arg(exactSum(QStringLiteral("KCSL"))),
+                               .arg(exactSum(col::KCSL)),
                            {}};
-    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, warehouse, QStringLiteral("CKBM")));
+    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, warehouse, col::CKBM));
     statement.sql += QStringLiteral(" group by SPBM) K on S.BM = K.SPBM where S.LB is not null and S.QY_FLAG = 'T'");
     appendFragment(statement, categoryColumnFilter(m_db.dialect(), category, QStringLiteral("S.LB")));
     statement.sql += mode == StockAlarmMode::BelowMinimum

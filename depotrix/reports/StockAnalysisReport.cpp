@@ -9,6 +9,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -24,7 +25,7 @@ enum Field { SPBM, SPMC, SX01, SX02, JLDW, QCSL, QCJE, RKSL, RKJE, CKSL, CKJE, J
 
 const QStringList kSummed = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QStringLiteral("RKSL"),
                              QStringLiteral("RKJE"), QStringLiteral("CKSL"), QStringLiteral("CKJE"),
-                             QStringLiteral("JCSL"), QStringLiteral("JCJE"), QStringLiteral("KCSL"),
+                             QStringLiteral("JCSL"), QStringLiteral("JCJE"), col::KCSL,
                              QStringLiteral("KCCY")};
 
 // Every amount and the average cost: an operator without the cost right sees none of them.
@@ -70,8 +71,8 @@ QVariantList analysisRow(const QString &code, const GoodsPeriodStock &goods, con
 void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request, QList<QVariantList> &rows)
 {
     SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
-    appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, QStringLiteral("CKBM")));
-    appendFragment(current, categoryFilter(db.dialect(), request.category, QStringLiteral("SPBM")));
+    appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, col::CKBM));
+    appendFragment(current, categoryFilter(db.dialect(), request.category, col::SPBM));
     current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
     QHash<QString, qsizetype> rowOf;  // by upper-case code
     rowOf.reserve(rows.size());
@@ -123,11 +124,11 @@ void StockAnalysisReport::defineFields()
     const auto number = [this](const char *name, const char *label) {
         addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
     };
-    text("SPBM", "商品编码", 30, 12);
-    text("SPMC", "商品名称", 50, 20);
-    text("SX01", "", 50, 0);
-    text("SX02", "", 50, 0);
-    text("JLDW", "单位", 4, 4);
+    text(col::SPBM, "商品编码", 30, 12);
+    text(col::SPMC, "商品名称", 50, 20);
+    text(col::SX01, "", 50, 0);
+    text(col::SX02, "", 50, 0);
+    text(col::JLDW, "单位", 4, 4);
     number("QCSL", "期初|数量");
     number("QCJE", "期初|金额");
     number("RKSL", "本期增加|数量");
@@ -135,11 +136,11 @@ void StockAnalysisReport::defineFields()
     number("CKSL", "本期减少|数量");
     number("CKJE", "本期减少|金额");
     number("JCSL", "结存|数量");
-    number("CBJJ", "结存|均价");
+    number(col::CBJJ, "结存|均价");
     number("JCJE", "结存|金额");
-    number("KCSL", "当前库存|数量");
+    number(col::KCSL, "当前库存|数量");
     number("KCCY", "当前库存|差异");
-    text("BZ", "备注", 30, 0);
+    text(col::BZ, "备注", 30, 0);
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);
@@ -178,7 +179,7 @@ QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &r
     ColumnSums sums(m_table, kSummed);
     for (const QVariantList &row : rows)
         sums.addRow(row);
-    rows.append(sums.totalRow(QStringLiteral("SPMC")));
+    rows.append(sums.totalRow(col::SPMC));
     return rows;
 }
 

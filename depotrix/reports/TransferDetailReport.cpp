@@ -7,6 +7,7 @@
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -37,11 +38,11 @@ void TransferDetailReport::defineFields()
     const auto textField = [this](const char *name, int width) {
         addClientField(m_table, QString::fromLatin1(name), QString(), true, width, 30, ClientFieldKind::Text);
     };
-    textField("SPBM", 12);
-    textField("SPMC", 20);
-    textField("SX01", 8);
-    textField("SX02", 8);
-    addClientField(m_table, QStringLiteral("JLDW"), QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
+    textField(col::SPBM, 12);
+    textField(col::SPMC, 20);
+    textField(col::SX01, 8);
+    textField(col::SX02, 8);
+    addClientField(m_table, col::JLDW, QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
     addClientField(m_table, QStringLiteral("DBSL"), QStringLiteral("调拨数量"), true, 0, 0, ClientFieldKind::Number);
     addClientField(m_table, QStringLiteral("DBJE"), QStringLiteral("调拨金额"), true, 0, 0, ClientFieldKind::Number);
     m_table.setReadOnly(true);
@@ -89,7 +90,7 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
         sums.addRow(row);
         rows << row;
     }
-    rows << sums.totalRow(QStringLiteral("SPMC"));
+    rows << sums.totalRow(col::SPMC);
     showRows(m_table, rows);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "depotrix/documents/session/PartnerLookup.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/GoodsMatches.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -17,8 +18,8 @@ namespace {
 // Code, bar code, initials or a part of the name, in category and code order.
 void loadGoodsMatchesAlsoByName(Database &db, CachedDataSet &matches, const QString &text)
 {
-    const SqlCondition initials = goodsColumnContains(db.dialect(), QStringLiteral("JP"), text);
-    const SqlCondition name = goodsColumnContains(db.dialect(), QStringLiteral("MC"), text);
+    const SqlCondition initials = goodsColumnContains(db.dialect(), col::JP, text);
+    const SqlCondition name = goodsColumnContains(db.dialect(), col::MC, text);
     matches.load(db,
                  QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql +
                      QStringLiteral(") OR (") + name.sql + QStringLiteral(") ORDER BY LB, BM"),
@@ -60,5 +61,5 @@ std::optional<CodeAndName> lookUpTypedGoods(Database &db, const LoginState &stat
     int row = 0;
     if (choosers.showGoodsMatches(matches, row))
         return std::nullopt;  // cancelled: the typed text stays
-    return CodeAndName{matches.value(row, QStringLiteral("BM")).toString(), matches.value(row, QStringLiteral("MC")).toString()};
+    return CodeAndName{matches.value(row, col::BM).toString(), matches.value(row, col::MC).toString()};
 }

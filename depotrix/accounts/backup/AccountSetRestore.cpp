@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/ServerDatabaseName.h"
 #include "common/backup/DatabaseBackup.h"
@@ -26,7 +27,7 @@ QString restoreRole(Database &db)
 // file of the export, another program's database or an empty one has not all of them.
 void requireAccountSet(const QString &file, const QStringList &tables)
 {
-    for (const char *needed : {"GG_XTBL", "GG_TB_ZB", "GG_TB_MX"})
+    for (const char *needed : {tbl::GG_XTBL, tbl::GG_TB_ZB, tbl::GG_TB_MX})
         if (!tables.contains(QLatin1String(needed), Qt::CaseInsensitive))
             throw std::runtime_error(QStringLiteral("文件[%1]不是帐套的备份文件（缺少表%2）")
                                          .arg(QDir::toNativeSeparators(file), QLatin1String(needed))
@@ -36,7 +37,7 @@ void requireAccountSet(const QString &file, const QStringList &tables)
 QStringList tablesOf(Database &db)
 {
     QStringList tables;
-    for (const char *table : {"GG_XTBL", "GG_TB_ZB", "GG_TB_MX"})
+    for (const char *table : {tbl::GG_XTBL, tbl::GG_TB_ZB, tbl::GG_TB_MX})
         if (db.tableExists(QLatin1String(table)))
             tables << QLatin1String(table);
     return tables;

@@ -1,5 +1,7 @@
 #include "depotrix/accounts/backup/BackupLog.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/backup/BackupFiles.h"
 
@@ -9,13 +11,13 @@
 
 BackupLog::BackupLog()
 {
-    m_rows.addField({.name = QStringLiteral("XZ"), .kind = FieldKind::Flag, .label = QStringLiteral("选择")});
-    m_rows.addField({.name = QStringLiteral("BF_TIME"), .kind = FieldKind::DateTime, .label = QStringLiteral("备份时间"),
+    m_rows.addField({.name = col::XZ, .kind = FieldKind::Flag, .label = QStringLiteral("选择")});
+    m_rows.addField({.name = col::BF_TIME, .kind = FieldKind::DateTime, .label = QStringLiteral("备份时间"),
                      .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("BF_FILE"), .label = QStringLiteral("备份文件"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("JQH"), .label = QStringLiteral("机器号"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("CZY"), .label = QStringLiteral("操作员"), .readOnly = true});
-    m_rows.setUpdateTable(QStringLiteral("GG_LOG_BF"), {QStringLiteral("BF_TIME"), QStringLiteral("BF_FILE")});
+    m_rows.addField({.name = col::BF_FILE, .label = QStringLiteral("备份文件"), .readOnly = true});
+    m_rows.addField({.name = col::JQH, .label = QStringLiteral("机器号"), .readOnly = true});
+    m_rows.addField({.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true});
+    m_rows.setUpdateTable(tbl::GG_LOG_BF, {col::BF_TIME, col::BF_FILE});
 }
 
 void BackupLog::reload(Database &db)
@@ -34,7 +36,7 @@ void BackupLog::read(Database &db)
 
 void BackupLog::setSelected(Database &db, int row, bool selected)
 {
-    m_rows.setValue(row, QStringLiteral("XZ"), selected ? QStringLiteral("T") : QStringLiteral("F"));
+    m_rows.setValue(row, col::XZ, selected ? QStringLiteral("T") : QStringLiteral("F"));
     writeTicks(db);
 }
 

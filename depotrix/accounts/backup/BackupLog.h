@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ public:
     void reload(Database &db);
     CachedDataSet &rows() { return m_rows; }
     int rowCount() const { return m_rows.rowCount(); }
-    QString file(int row) const { return m_rows.text(row, QStringLiteral("BF_FILE")); }
-    bool isSelected(int row) const { return m_rows.text(row, QStringLiteral("XZ")) == QLatin1String("T"); }
+    QString file(int row) const { return m_rows.text(row, col::BF_FILE); }
+    bool isSelected(int row) const { return m_rows.text(row, col::XZ) == QLatin1String("T"); }
 
     void setSelected(Database &db, int row, bool selected);
     void selectAll(Database &db, bool selected);

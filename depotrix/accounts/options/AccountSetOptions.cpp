@@ -1,5 +1,6 @@
 #include "depotrix/accounts/options/AccountSetOptions.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -54,9 +55,9 @@ QVariantList firstRow(QSqlQuery &query)
     return values;
 }
 
-const QStringList kSystemColumns{QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"),
-                                 QStringLiteral("ALLOW_FKC"), QStringLiteral("GOODS_NAME")};
-const QStringList kCaptionColumns{QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04")};
+const QStringList kSystemColumns{col::DWMC, col::DWJC, col::DZ, col::DH,
+                                 col::ALLOW_FKC, col::GOODS_NAME};
+const QStringList kCaptionColumns{col::SX01, col::SX02, col::SX03, col::SX04};
 
 } // namespace
 
@@ -105,25 +106,25 @@ std::optional<QVariant> decimalsEntry(const QString &text, const QString &captio
 
 AccountSetOptions::AccountSetOptions(MessageSink &messages) : m_messages(messages)
 {
-    m_decimals.addField({.name = QStringLiteral("XM"), .label = QStringLiteral("项目"), .readOnly = true});
+    m_decimals.addField({.name = col::XM, .label = QStringLiteral("项目"), .readOnly = true});
     const int places = m_decimals.addField(
-        {.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
+        {.name = col::XSW, .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
          .tag = FieldTag::OwnTextCheck, .editableTitle = true});
     m_decimals.setTextHandler(places, [this](const QString &text) {
         return decimalsEntry(text, QStringLiteral("保留小数位位数"), m_messages);
     });
-    m_decimals.setUpdateTable(QStringLiteral("GG_TB_XS"), {QStringLiteral("XM")});
+    m_decimals.setUpdateTable(tbl::GG_TB_XS, {col::XM});
 
-    m_userFields.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
+    m_userFields.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
                            .readOnly = true});
-    m_userFields.addField({.name = QStringLiteral("MC"), .label = QStringLiteral("字段名"), .readOnly = true});
-    m_userFields.addField({.name = QStringLiteral("SM"), .label = QStringLiteral("说明"), .editableTitle = true});
-    m_userFields.addField({.name = QStringLiteral("LX"), .label = QStringLiteral("类型"), .editableTitle = true});
-    m_userFields.addField({.name = QStringLiteral("KD"), .kind = FieldKind::Integer, .label = QStringLiteral("宽度"),
+    m_userFields.addField({.name = col::MC, .label = QStringLiteral("字段名"), .readOnly = true});
+    m_userFields.addField({.name = col::SM, .label = QStringLiteral("说明"), .editableTitle = true});
+    m_userFields.addField({.name = col::LX, .label = QStringLiteral("类型"), .editableTitle = true});
+    m_userFields.addField({.name = col::KD, .kind = FieldKind::Integer, .label = QStringLiteral("宽度"),
                            .editableTitle = true});
-    m_userFields.addField({.name = QStringLiteral("XSW"), .kind = FieldKind::Integer, .label = QStringLiteral("小数"),
+    m_userFields.addField({.name = col::XSW, .kind = FieldKind::Integer, .label = QStringLiteral("小数"),
                            .editableTitle = true});
-    m_userFields.setUpdateTable(QStringLiteral("GG_ZD"), {QStringLiteral("MC")});
+    m_userFields.setUpdateTable(tbl::GG_ZD, {col::MC});
     m_userFields.setMessageSink(&messages);
     m_decimals.setMessageSink(&messages);
     watchTypeChanges();
@@ -134,16 +135,16 @@ void AccountSetOptions::watchTypeChanges()
     // A field made text has no decimals; one made a number starts as 12 digits with 2 decimals.
     QObject::connect(&m_userFields, &QAbstractItemModel::dataChanged, &m_userFields,
                      [this](const QModelIndex &from, const QModelIndex &to) {
-                         const int type = m_userFields.fieldIndex(QStringLiteral("LX"));
+                         const int type = m_userFields.fieldIndex(col::LX);
                          if (type < from.column() || type > to.column())
                              return;
                          for (int row = from.row(); row <= to.row(); ++row) {
-                             const QString kind = m_userFields.text(row, QStringLiteral("LX"));
+                             const QString kind = m_userFields.text(row, col::LX);
                              if (kind == kText) {
-                                 m_userFields.setValue(row, QStringLiteral("XSW"), QVariant());
+                                 m_userFields.setValue(row, col::XSW, QVariant());
                              } else if (kind == kNumber) {
-                                 m_userFields.setValue(row, QStringLiteral("KD"), 12);
-                                 m_userFields.setValue(row, QStringLiteral("XSW"), 2);
+                                 m_userFields.setValue(row, col::KD, 12);
+                                 m_userFields.setValue(row, col::XSW, 2);
                              }
                          }
                      });
@@ -173,10 +174,10 @@ void AccountSetOptions::load(Database &db)
 QString AccountSetOptions::userFieldProblem() const
 {
     for (int row = 0; row < m_userFields.rowCount(); ++row) {
-        const QString name = m_userFields.text(row, QStringLiteral("MC"));
-        const QString kind = m_userFields.text(row, QStringLiteral("LX"));
-        const QVariant width = m_userFields.value(row, QStringLiteral("KD"));
-        const QVariant places = m_userFields.value(row, QStringLiteral("XSW"));
+        const QString name = m_userFields.text(row, col::MC);
+        const QString kind = m_userFields.text(row, col::LX);
+        const QVariant width = m_userFields.value(row, col::KD);
+        const QVariant places = m_userFields.value(row, col::XSW);
         const int kd = width.isValid() ? width.toInt() : 0;
         const int xsw = places.isValid() ? places.toInt() : 0;
         if (!SqlDialect::isPlainIdentifier(name))
@@ -205,8 +206,8 @@ void AccountSetOptions::save(Database &db)
                               flagText(general.allowNegativeStock), general.goodsWord};
     const QVariantList captions(general.attributeCaptions.begin(), general.attributeCaptions.end());
     CachedDataSet::applyAll(db, {&m_decimals, &m_userFields}, [&] {
-        writeSingleRow(db, QStringLiteral("GG_XTBL"), kSystemColumns, system, m_storedSystem);
-        writeSingleRow(db, QStringLiteral("GG_SX"), kCaptionColumns, captions, m_storedCaptions);
+        writeSingleRow(db, tbl::GG_XTBL, kSystemColumns, system, m_storedSystem);
+        writeSingleRow(db, tbl::GG_SX, kCaptionColumns, captions, m_storedCaptions);
     });
     m_storedSystem = system;
     m_storedCaptions = captions;

@@ -1,5 +1,7 @@
 #include "depotrix/accounts/options/UserFieldRetype.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/Decimal.h"
 
@@ -102,8 +104,8 @@ void retypeColumn(Database &db, const QString &table, const UserField &field)
 
 QStringList userFieldTables()
 {
-    return {QStringLiteral("DHD_MX"), QStringLiteral("SGD_MX"), QStringLiteral("RKD_MX"), QStringLiteral("CKD_MX"),
-            QStringLiteral("KC_KCDTB")};
+    return {tbl::DHD_MX, tbl::SGD_MX, tbl::RKD_MX, tbl::CKD_MX,
+            tbl::KC_KCDTB};
 }
 
 void retypeUserFields(Database &db)

@@ -3,6 +3,7 @@
 #include "depotrix/accounts/transfer/DbfFile.h"
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/excel/SheetReader.h"
 
 #include "common/AtomicFile.h"
@@ -246,9 +247,9 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 bool isPasswordColumn(const QString &table, const QString &column)
 {
-    static const QList<QPair<QString, QString>> passwords = {{QStringLiteral("BM_YG"), QStringLiteral("MM")},
-                                                             {QStringLiteral("GG_XTBL"), QStringLiteral("AdminPassword")},
-                                                             {QStringLiteral("GG_DL"), QStringLiteral("MM")}};
+    static const QList<QPair<QString, QString>> passwords = {{tbl::BM_YG, col::MM},
+                                                             {tbl::GG_XTBL, col::AdminPassword},
+                                                             {QStringLiteral("GG_DL"), col::MM}};
     for (const auto &[t, c] : passwords)
         if (t.compare(table, Qt::CaseInsensitive) == 0 && c.compare(column, Qt::CaseInsensitive) == 0)
             return true;
@@ -257,11 +258,11 @@ bool isPasswordColumn(const QString &table, const QString &column)
 
 bool isRightsColumn(const QString &table, const QString &column)
 {
-    static const QStringList rights = {QStringLiteral("QX_CD"), QStringLiteral("QX_DJ"), QStringLiteral("QX_CK"),
-                                       QStringLiteral("QX_QT")};
-    if (table.compare(u"BM_YG", Qt::CaseInsensitive) == 0)
-        return rights.contains(column, Qt::CaseInsensitive) || column.compare(u"QXZ", Qt::CaseInsensitive) == 0;
-    if (table.compare(u"BM_QXZ", Qt::CaseInsensitive) == 0)
+    static const QStringList rights = {col::QX_CD, col::QX_DJ, col::QX_CK,
+                                       col::QX_QT};
+    if (table.compare(tbl::BM_YG, Qt::CaseInsensitive) == 0)
+        return rights.contains(column, Qt::CaseInsensitive) || column.compare(col::QXZ, Qt::CaseInsensitive) == 0;
+    if (table.compare(tbl::BM_QXZ, Qt::CaseInsensitive) == 0)
         return rights.contains(column, Qt::CaseInsensitive);
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -258,7 +259,7 @@ void AccountSetRegistryDialog::flagToggled(int row, int column)
     post();
     if (becameDefault) {
         try {
-            RegistryRows::makeOnlyDefault(m_dm.registry(), m_rows->text(row, QStringLiteral("MC")));
+            RegistryRows::makeOnlyDefault(m_dm.registry(), m_rows->text(row, col::MC));
         } catch (const std::exception &e) {
             m_dm.messages().failure(QStringLiteral("保存"), errorText(e));
         }
@@ -289,8 +290,8 @@ void AccountSetRegistryDialog::insertRow()
     }
     m_syncing = true;
     const int row = m_rows->appendRow();
-    m_rows->setValue(row, QStringLiteral("XH"), d.xh);
-    m_rows->setValue(row, QStringLiteral("RQ"), d.created);
+    m_rows->setValue(row, col::XH, d.xh);
+    m_rows->setValue(row, col::RQ, d.created);
     m_rows->setValue(row, QStringLiteral("TimeOut"), d.timeout);
     m_rows->setValue(row, QStringLiteral("Default"), 0);
     m_rows->setValue(row, QStringLiteral("DBType"), d.dbType);

@@ -3,6 +3,7 @@
 #include "depotrix/accounts/backup/AccountSetRestore.h"
 #include "depotrix/accounts/backup/BackupSettings.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
@@ -69,7 +70,7 @@ RestoreDialog::RestoreDialog(DataModule &dm, QWidget *parent) : QDialog(parent),
             m_file->setText(chosen);
     });
     connect(&m_log.rows(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
-        if (from.column() != m_log.rows().fieldIndex(QStringLiteral("XZ")))
+        if (from.column() != m_log.rows().fieldIndex(col::XZ))
             return;
         const int row = from.row();
         // Written once the editor has let go of the cell.

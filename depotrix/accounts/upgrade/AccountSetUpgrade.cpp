@@ -1,5 +1,7 @@
 #include "depotrix/accounts/upgrade/AccountSetUpgrade.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/ProgramVersion.h"
@@ -100,8 +102,8 @@ QString folderName(const QString &fullName)
 QStringList tidyPrintFormatFolders(Database &db, const QString &programFolder)
 {
     QStringList failures;
-    const QList<QPair<QString, QString>> kinds = {{QStringLiteral("PrintFormatDJ"), QStringLiteral("GG_PZ")},
-                                                  {QStringLiteral("PrintFormatBB"), QStringLiteral("GG_BB")}};
+    const QList<QPair<QString, QString>> kinds = {{col::PrintFormatDJ, tbl::GG_PZ},
+                                                  {col::PrintFormatBB, tbl::GG_BB}};
     for (const auto &[folder, table] : kinds) {
         try {
             tidyFolder(QDir(programFolder).filePath(folder), fullNames(db, table), failures);

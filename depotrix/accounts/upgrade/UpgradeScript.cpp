@@ -1,6 +1,7 @@
 #include "depotrix/accounts/upgrade/UpgradeScript.h"
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include "common/Database.h"
@@ -109,7 +110,7 @@ int runLine(QString line, Database &db, bool onRegistry)
     }
     if (word == u"catalogue")
         return onRegistry ? refreshCatalogue(db, QStringLiteral("TB_ZB"), QStringLiteral("TB_MX"))
-                          : refreshCatalogue(db, QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"));
+                          : refreshCatalogue(db, tbl::GG_TB_ZB, tbl::GG_TB_MX);
     if (word == u"unless-table") {
         const auto [table, sql] = conditional(rest);
         return db.tableExists(table) ? 0 : runStatement(db, sql);

@@ -1,5 +1,6 @@
 #include "depotrix/accounts/yearend/AccountSetClearing.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -47,14 +48,14 @@ QList<std::pair<QString, QString>> goodsUses(Database &db)
     while (query.next()) {
         const QString table = query.value(0).toString().trimmed();
         if (table.contains(QLatin1String("_MX"), Qt::CaseInsensitive)
-            || table.compare(QLatin1String("KC_KCDTB"), Qt::CaseInsensitive) == 0)
-            uses.append({table, QStringLiteral("SPBM")});
+            || table.compare(tbl::KC_KCDTB, Qt::CaseInsensitive) == 0)
+            uses.append({table, col::SPBM});
     }
-    uses.append({QStringLiteral("PDD_FB"), QStringLiteral("SPBM")});
-    uses.append({QStringLiteral("SP_SPLIT"), QStringLiteral("SPBM")});
-    uses.append({QStringLiteral("SP_SPLIT"), QStringLiteral("SPLIT_SPBM")});
-    uses.append({QStringLiteral("SP_ASS"), QStringLiteral("SPBM")});
-    uses.append({QStringLiteral("SP_ASS"), QStringLiteral("ASS_SPBM")});
+    uses.emplace_back(tbl::PDD_FB, col::SPBM);
+    uses.emplace_back(tbl::SP_SPLIT, col::SPBM);
+    uses.emplace_back(tbl::SP_SPLIT, col::SPLIT_SPBM);
+    uses.emplace_back(tbl::SP_ASS, col::SPBM);
+    uses.emplace_back(tbl::SP_ASS, col::ASS_SPBM);
     return uses;
 }
 
@@ -107,10 +108,10 @@ bool AccountSetClearing::clearYear(const QString &yearText)
 void AccountSetClearing::loadClearableTables(CachedDataSet &list)
 {
     if (list.fieldCount() == 0) {
-        list.addField({.name = QStringLiteral("TableName"), .label = QStringLiteral("表名"), .readOnly = true});
-        list.addField({.name = QStringLiteral("DisplayName"), .label = QStringLiteral("表说明"), .readOnly = true});
-        list.addField({.name = QStringLiteral("IsType"), .visible = false});
-        list.addField({.name = QStringLiteral("IsExecute"), .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
+        list.addField({.name = col::TableName, .label = QStringLiteral("表名"), .readOnly = true});
+        list.addField({.name = col::DisplayName, .label = QStringLiteral("表说明"), .readOnly = true});
+        list.addField({.name = col::IsType, .visible = false});
+        list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
     }
     // Tables known by name only (IsUse 'F') were never created in the account set.
     list.load(m_db,
@@ -118,7 +119,7 @@ void AccountSetClearing::loadClearableTables(CachedDataSet &list)
                              "ORDER BY IsType, ID"),
               {QStringLiteral("5"), QStringLiteral("T")});
     for (int row = 0; row < list.rowCount(); ++row)
-        list.setValue(row, QStringLiteral("IsExecute"), QStringLiteral("F"));
+        list.setValue(row, col::IsExecute, QStringLiteral("F"));
 }
 
 bool AccountSetClearing::clearTables(const QStringList &tables, const std::function<void(int)> &progress)

@@ -1,5 +1,6 @@
 #include "depotrix/documents/adjustment/StockAdjustment.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -12,14 +13,14 @@
 StockAdjustment::StockAdjustment(Database &db, const LoginState &state, MessageSink &messages, QObject *parent)
     : QObject(parent), m_db(db), m_state(state), m_messages(messages)
 {
-    m_rows.addField({.name = QStringLiteral("CKBM"), .visible = false, .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("SPBM"), .label = QStringLiteral("编码"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("PH"), .label = QStringLiteral("批号"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("KCSL"), .kind = FieldKind::Number, .label = QStringLiteral("库存数量"),
+    m_rows.addField({.name = col::CKBM, .visible = false, .readOnly = true});
+    m_rows.addField({.name = col::SPBM, .label = QStringLiteral("编码"), .readOnly = true});
+    m_rows.addField({.name = col::PH, .label = QStringLiteral("批号"), .readOnly = true});
+    m_rows.addField({.name = col::KCSL, .kind = FieldKind::Number, .label = QStringLiteral("库存数量"),
                      .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("CBJJ"), .kind = FieldKind::Number, .label = QStringLiteral("成本均价"),
+    m_rows.addField({.name = col::CBJJ, .kind = FieldKind::Number, .label = QStringLiteral("成本均价"),
                      .size = 3, .precision = 12, .displayFormat = QStringLiteral("0.000"), .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("KCJE"), .kind = FieldKind::Number, .label = QStringLiteral("库存金额"),
+    m_rows.addField({.name = col::KCJE, .kind = FieldKind::Number, .label = QStringLiteral("库存金额"),
                      .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
     m_rows.setMessageSink(&messages);
     connect(&m_rows, &QAbstractItemModel::dataChanged, this, &StockAdjustment::onChanged);
@@ -34,10 +35,10 @@ void StockAdjustment::load(const QString &warehouse, const QString &goods, const
         params << batch.trimmed();
     }
     m_rows.load(m_db, sql + QStringLiteral(" ORDER BY PH"), params);
-    m_rows.setUpdateTable(QStringLiteral("KC_KCDTB"), {QStringLiteral("CKBM"), QStringLiteral("SPBM"), QStringLiteral("PH")});
+    m_rows.setUpdateTable(tbl::KC_KCDTB, {col::CKBM, col::SPBM, col::PH});
     // The value written is derived from quantity and cost as they were read: a posting that moved
     // any of the three meanwhile refuses the save, whichever of them the operator changed.
-    m_rows.requireUnchanged({QStringLiteral("KCSL"), QStringLiteral("CBJJ"), QStringLiteral("KCJE")});
+    m_rows.requireUnchanged({col::KCSL, col::CBJJ, col::KCJE});
 }
 
 QString StockAdjustment::rowCountMessage() const
@@ -55,14 +56,14 @@ void StockAdjustment::deleteRow(int row)
 
 void StockAdjustment::onChanged(const QModelIndex &from, const QModelIndex &to)
 {
-    const int quantity = m_rows.fieldIndex(QStringLiteral("KCSL"));
-    const int cost = m_rows.fieldIndex(QStringLiteral("CBJJ"));
+    const int quantity = m_rows.fieldIndex(col::KCSL);
+    const int cost = m_rows.fieldIndex(col::CBJJ);
     if (m_deriving || from.column() > qMax(quantity, cost) || to.column() < qMin(quantity, cost))
         return;
     m_deriving = true;
     for (int row = from.row(); row <= to.row(); ++row) {
-        const Decimal product = m_rows.decimal(row, QStringLiteral("CBJJ")) * m_rows.decimal(row, QStringLiteral("KCSL"));
-        m_rows.setValue(row, QStringLiteral("KCJE"), QVariant::fromValue(roundAmount(QStringLiteral("库存金额"), product, m_messages)));
+        const Decimal product = m_rows.decimal(row, col::CBJJ) * m_rows.decimal(row, col::KCSL);
+        m_rows.setValue(row, col::KCJE, QVariant::fromValue(roundAmount(QStringLiteral("库存金额"), product, m_messages)));
     }
     m_deriving = false;
 }

@@ -3,6 +3,7 @@
 #include "depotrix/documents/fifo/BatchStockQuery.h"
 #include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
@@ -17,11 +18,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 bool isBatchCosting(const QString &flag)
 {
@@ -39,7 +35,7 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
     // product's amount with it.
     CachedDataSet &lines = m_session.lines();
     QObject::connect(&lines, &QAbstractItemModel::dataChanged, &m_connections, [this](const QModelIndex &from, const QModelIndex &to) {
-        const int amount = m_session.lines().fieldIndex(field("JE"));
+        const int amount = m_session.lines().fieldIndex(col::JE);
         if (from.column() <= amount && amount <= to.column())
             updateAmount();
     });
@@ -58,7 +54,7 @@ bool AssemblyDocument::editable() const
 
 QString AssemblyDocument::warehouse()
 {
-    return m_session.header().rowCount() > 0 ? m_session.header().text(0, field("CKBM")).trimmed() : QString();
+    return m_session.header().rowCount() > 0 ? m_session.header().text(0, col::CKBM).trimmed() : QString();
 }
 
 bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
@@ -78,23 +74,23 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
     if (!goods)
         return false;
     CachedDataSet &header = m_session.header();
-    header.setValue(0, field("SPBM"), goods->code);
-    header.setValue(0, field("SPMC"), goods->name);
+    header.setValue(0, col::SPBM, goods->code);
+    header.setValue(0, col::SPMC, goods->name);
     for (int i = 0; i < 4; ++i)
         header.setValue(0, QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
-    header.setValue(0, field("JLDW"), goods->unit);
-    header.setValue(0, field("CB"), goods->costing);
-    header.setValue(0, field("PH"), isBatchCosting(goods->costing) ? todayYyyymmdd(m_login.serverDate) : QString());
-    header.setValue(0, field("SL"), 1);
+    header.setValue(0, col::JLDW, goods->unit);
+    header.setValue(0, col::CB, goods->costing);
+    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_login.serverDate) : QString());
+    header.setValue(0, col::SL, 1);
     buildComponents();
     return true;
 }
 
 bool AssemblyDocument::enterBatch(const QString &batch)
 {
-    if (!editable() || !isBatchCosting(m_session.header().text(0, field("CB"))))
+    if (!editable() || !isBatchCosting(m_session.header().text(0, col::CB)))
         return false;
-    m_session.header().setValue(0, field("PH"), batch);
+    m_session.header().setValue(0, col::PH, batch);
     return true;
 }
 
@@ -105,7 +101,7 @@ bool AssemblyDocument::enterQuantity(const QString &text)
     const std::optional<QVariant> value = setNumericText(text, m_login.qtyDecimals, QStringLiteral("组装数量"), m_messages);
     if (!value)
         return false;
-    m_session.header().setValue(0, field("SL"), *value);
+    m_session.header().setValue(0, col::SL, *value);
     buildComponents();
     return true;
 }
@@ -119,9 +115,9 @@ bool AssemblyDocument::buildComponents()
     QSqlQuery definition = m_db.exec(
         QStringLiteral("SELECT D.ASS_SPBM, D.SPMC, D.SX01, D.SX02, D.JLDW, D.ASS_NUM, G.CB_FLAG FROM SP_ASS D "
                        "LEFT JOIN BM_SP G ON G.BM = D.ASS_SPBM WHERE D.SPBM = ? ORDER BY D.XH"),
-        {m_session.header().text(0, field("SPBM")).trimmed()});
+        {m_session.header().text(0, col::SPBM).trimmed()});
     bool any = false;
-    const Decimal quantity = m_session.header().decimal(0, field("SL"));
+    const Decimal quantity = m_session.header().decimal(0, col::SL);
     while (definition.next()) {
         any = true;
         const QString goods = definition.value(0).toString();
@@ -153,15 +149,15 @@ void AssemblyDocument::appendComponent(const QString &goods, const QStringList &
 {
     CachedDataSet &lines = m_session.lines();
     const int row = m_session.appendLine();
-    lines.setValue(row, field("SPBM"), goods);
+    lines.setValue(row, col::SPBM, goods);
     int i = 0;
-    for (const char *name : {"SPMC", "SX01", "SX02", "JLDW"})
-        lines.setValue(row, field(name), names.at(i++));
-    lines.setValue(row, field("CB"), costing);
-    lines.setValue(row, field("PH"), batch);
-    lines.setValue(row, field("SL"), QVariant::fromValue(quantity));
-    lines.setValue(row, field("DJ"), QVariant::fromValue(price));
-    lines.setValue(row, field("JE"),
+    for (const char *name : {col::SPMC, col::SX01, col::SX02, col::JLDW})
+        lines.setValue(row, name, names.at(i++));
+    lines.setValue(row, col::CB, costing);
+    lines.setValue(row, col::PH, batch);
+    lines.setValue(row, col::SL, QVariant::fromValue(quantity));
+    lines.setValue(row, col::DJ, QVariant::fromValue(price));
+    lines.setValue(row, col::JE,
                    QVariant::fromValue(roundAmount(QStringLiteral("金额"), price.multipliedRounded(quantity, 2), m_messages)));
 }
 
@@ -173,14 +169,14 @@ void AssemblyDocument::updateAmount()
         return;
     CachedDataSet &lines = m_session.lines();
     CachedDataSet &header = m_session.header();
-    const Decimal amount = roundAmount(QStringLiteral("组装金额"), lines.sum(lines.fieldIndex(field("JE"))), m_messages);
-    if (header.decimal(0, field("JE")) != amount || header.value(0, field("JE")).isNull())
-        header.setValue(0, field("JE"), QVariant::fromValue(amount));
-    const Decimal quantity = header.decimal(0, field("SL"));
+    const Decimal amount = roundAmount(QStringLiteral("组装金额"), lines.sum(lines.fieldIndex(col::JE)), m_messages);
+    if (header.decimal(0, col::JE) != amount || header.value(0, col::JE).isNull())
+        header.setValue(0, col::JE, QVariant::fromValue(amount));
+    const Decimal quantity = header.decimal(0, col::SL);
     if (!quantity.isZero()) {
         const Decimal price = roundToDecimals(m_login.priceDecimals, QStringLiteral("组装单价"), amount / quantity, m_messages);
-        if (header.decimal(0, field("DJ")) != price || header.value(0, field("DJ")).isNull())
-            header.setValue(0, field("DJ"), QVariant::fromValue(price));
+        if (header.decimal(0, col::DJ) != price || header.value(0, col::DJ).isNull())
+            header.setValue(0, col::DJ, QVariant::fromValue(price));
     }
 }
 

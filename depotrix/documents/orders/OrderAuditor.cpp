@@ -1,6 +1,7 @@
 #include "depotrix/documents/orders/OrderAuditor.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 #include "common/DeferredMessageSink.h"
@@ -17,7 +18,7 @@ AuditOutcome OrderAuditor::audit(Database &db, const KindTraits &traits, const Q
 
 std::optional<QString> OrderAuditor::referencingStockIn(Database &db, const KindTraits &traits, const QString &number)
 {
-    const QString link = traits.kind == DocumentKind::PurchaseRequest ? QStringLiteral("ID_SGD") : QStringLiteral("ID_DHD");
+    const QString link = traits.kind == DocumentKind::PurchaseRequest ? col::ID_SGD : col::ID_DHD;
     // The column is one of the two above, never typed.
     QSqlQuery query = db.exec(QStringLiteral("SELECT ID FROM RKD_ZB WHERE %1 = ? ORDER BY ID").arg(link), {number});
     if (query.next() && !query.value(0).toString().isEmpty())

@@ -1,5 +1,6 @@
 #include "depotrix/documents/orders/OrderHeaderDefaults.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/IniFile.h"
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr int kDeliveryDays = 30;
-const char *const kRemembered[] = {"DHDD", "LXR", "LXDH"};
+const char *const kRemembered[] = {col::DHDD, col::LXR, col::LXDH};
 
 } // namespace
 
@@ -26,9 +27,9 @@ void OrderHeaderDefaults::fillNew(CachedDataSet &header) const
         return;
     for (int i = 0; i < 3; ++i)
         header.setValue(0, QString::fromLatin1(kRemembered[i]), m_values[i]);
-    header.setValue(0, QStringLiteral("ZZ"), QStringLiteral("F"));
-    if (header.hasField(QStringLiteral("JHRQ")))
-        header.setValue(0, QStringLiteral("JHRQ"), QDateTime(m_serverDate.addDays(kDeliveryDays), QTime(0, 0)));
+    header.setValue(0, col::ZZ, QStringLiteral("F"));
+    if (header.hasField(col::JHRQ))
+        header.setValue(0, col::JHRQ, QDateTime(m_serverDate.addDays(kDeliveryDays), QTime(0, 0)));
 }
 
 void OrderHeaderDefaults::rememberFrom(const CachedDataSet &header)

@@ -1,6 +1,7 @@
 #include "depotrix/documents/orders/OrderReferenceCopy.h"
 
 #include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr int kQuantityPlaces = 4;
 constexpr int kAmountPlaces = 2;
 
-const QStringList kCopiedTexts{QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
-                               QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("CB")};
+const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02,
+                               col::SX03, col::SX04, col::JLDW, col::CB};
 
 } // namespace
 
@@ -24,7 +25,7 @@ int copyOrderReferenceLines(Database &db, DocumentSession &session, DocumentKind
     if (number.isEmpty() || !session.isOpen() || session.isAudited())
         return 0;
     const bool outstanding = source == DocumentKind::PurchaseOrder;
-    const QString quantity = outstanding ? QStringLiteral("WDSL") : QStringLiteral("SL");
+    const QString quantity = outstanding ? col::WDSL : col::SL;
     // The table comes from the kind table and the quantity column from the two above.
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, JE FROM %3 WHERE ID = ? ORDER BY XH")
                                   .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, kindTraits(source).lineTable()),
@@ -41,10 +42,10 @@ int copyOrderReferenceLines(Database &db, DocumentSession &session, DocumentKind
         const Decimal price = toDecimal(query.value(next + 1), kQuantityPlaces);
         const Decimal amount = outstanding ? copiedQuantity.multipliedRounded(price, kAmountPlaces)
                                            : toDecimal(query.value(next + 2), kAmountPlaces);
-        lines.setValue(row, QStringLiteral("YDSL"), QVariant());
-        session.setValue(row, QStringLiteral("SL"), QVariant::fromValue(copiedQuantity));
-        lines.setValue(row, QStringLiteral("DJ"), QVariant::fromValue(price));
-        lines.setValue(row, QStringLiteral("JE"), QVariant::fromValue(amount));
+        lines.setValue(row, col::YDSL, QVariant());
+        session.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
+        lines.setValue(row, col::DJ, QVariant::fromValue(price));
+        lines.setValue(row, col::JE, QVariant::fromValue(amount));
         ++copied;
     }
     session.setRecalculation(true);

@@ -1,5 +1,6 @@
 #include "depotrix/documents/orders/PurchaseHistory.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
@@ -19,10 +20,10 @@ void describe(CachedDataSet &rows)
         const char *label;
         FieldKind kind;
         const char *format;
-    } columns[] = {{"RQ", "日期", FieldKind::DateTime, "yyyy-MM-dd"}, {"ID", "单号", FieldKind::Text, ""},
-                   {"DWMC", "往来单位", FieldKind::Text, ""},         {"SL", "数量", FieldKind::Number, "0.00"},
-                   {"DJ", "单价", FieldKind::Number, "0.000"},         {"JE", "金额", FieldKind::Number, "0.00"},
-                   {"JBRMC", "经办人", FieldKind::Text, ""},           {"BZ", "备注", FieldKind::Text, ""}};
+    } columns[] = {{col::RQ, "日期", FieldKind::DateTime, "yyyy-MM-dd"}, {col::ID, "单号", FieldKind::Text, ""},
+                   {col::DWMC, "往来单位", FieldKind::Text, ""},         {col::SL, "数量", FieldKind::Number, "0.00"},
+                   {col::DJ, "单价", FieldKind::Number, "0.000"},         {col::JE, "金额", FieldKind::Number, "0.00"},
+                   {col::JBRMC, "经办人", FieldKind::Text, ""},           {col::BZ, "备注", FieldKind::Text, ""}};
     for (const auto &column : columns) {
         DataField field;
         field.name = QString::fromLatin1(column.name);

@@ -1,5 +1,7 @@
 #include "depotrix/documents/posting/DocumentMoves.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/SqlValues.h"
 
@@ -94,7 +96,7 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
     case StockEffect::LinesIn:
     case StockEffect::SignedDifference:  // a stocktake line carries its own sign
     case StockEffect::LinesOut: {
-        const QString warehouse = readHeader(db, target, QStringLiteral("CKBM"), documentId).value(0).toString();
+        const QString warehouse = readHeader(db, target, col::CKBM, documentId).value(0).toString();
         const int sign = target.effect == StockEffect::LinesOut ? -1 : 1;
         for (const StoredGoods &line : readLines(db, target, documentId))
             moves.add(warehouse, line, sign, kCurrentLine);

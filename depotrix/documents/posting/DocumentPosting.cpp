@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/posting/DocumentMoves.h"
 #include "depotrix/documents/posting/StockPoster.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/LineArithmetic.h"
 
 #include "common/Database.h"
@@ -38,8 +39,8 @@ class AmountLine : public LineFields {
 public:
     AmountLine(Decimal quantity, Decimal amount)
     {
-        m_values.insert(QStringLiteral("SL"), quantity);
-        m_values.insert(QStringLiteral("JE"), amount);
+        m_values.insert(col::SL, quantity);
+        m_values.insert(col::JE, amount);
     }
     Decimal value(const QString &field) const override { return m_values.value(field); }
     void setValue(const QString &field, Decimal value) override { m_values.insert(field, value); }
@@ -63,9 +64,9 @@ bool writeBackAmounts(Database &db, const PostingTarget &target, const QString &
     }
     for (auto &[lineNumber, line] : changed) {
         bool recalculating = true;
-        recalcAmount(QStringLiteral("JE"), line, recalculating, warnings);
-        const QVariantList values = {QVariant::fromValue(line.value(QStringLiteral("JE"))),
-                                     QVariant::fromValue(line.value(QStringLiteral("DJ"))), documentId};
+        recalcAmount(col::JE, line, recalculating, warnings);
+        const QVariantList values = {QVariant::fromValue(line.value(col::JE)),
+                                     QVariant::fromValue(line.value(col::DJ)), documentId};
         if (lineNumber == 0)
             db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ?").arg(target.headerTable), values);
         else

@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/posting/KeyText.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
@@ -94,8 +95,8 @@ void writeChanges(Database &db, const StockRows &rows)
     MultiRowStatement update(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
                              QStringLiteral("(?, ?, ?, ?, ?, ?)"),
                              QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = %1, KCJE = %2, CBJJ = excluded.CBJJ")
-                                 .arg(incremented(db, QStringLiteral("KCSL"), kQuantityPlaces),
-                                      incremented(db, QStringLiteral("KCJE"), kAmountPlaces)));
+                                 .arg(incremented(db, col::KCSL, kQuantityPlaces),
+                                      incremented(db, col::KCJE, kAmountPlaces)));
     for (const auto &[key, row] : rows)
         if (row.changed())
             update.add({row.warehouse, row.goods, row.batch, QVariant::fromValue(row.quantity - row.storedQuantity),

@@ -1,5 +1,6 @@
 #include "depotrix/documents/reference/ReferencePicker.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -70,7 +71,7 @@ bool ReferencePicker::run()
 
 QString ReferencePicker::numberAt(int row) const
 {
-    return row >= 0 && row < m_rows.rowCount() ? m_rows.text(row, QStringLiteral("ID")).trimmed() : QString();
+    return row >= 0 && row < m_rows.rowCount() ? m_rows.text(row, col::ID).trimmed() : QString();
 }
 
 void ReferencePicker::close()

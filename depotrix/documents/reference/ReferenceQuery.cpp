@@ -1,5 +1,6 @@
 #include "depotrix/documents/reference/ReferenceQuery.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -33,24 +34,24 @@ QList<ReferenceColumn> referenceColumnsOf(DocumentKind source)
 {
     switch (source) {
     case DocumentKind::PurchaseOrder:
-        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DWMC", "往来单位"}, {"ZSL", "总数量"},
-                        {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"}, {"LXR", "联系人"},
-                        {"LXDH", "联系电话"}, {"HTH", "合同号"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DWMC, "往来单位"}, {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::DHDD, "到货地点"}, {col::LXR, "联系人"},
+                        {col::LXDH, "联系电话"}, {col::HTH, "合同号"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
     case DocumentKind::PurchaseRequest:
-        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DWMC", "供货商"}, {"ZSL", "总数量"},
-                        {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"DHDD", "到货地点"}, {"LXR", "联系人"},
-                        {"LXDH", "联系电话"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DWMC, "供货商"}, {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::DHDD, "到货地点"}, {col::LXR, "联系人"},
+                        {col::LXDH, "联系电话"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
     case DocumentKind::Replenishment:
-        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"ZSL", "总数量"}, {"ZJE", "总金额"},
-                        {"JBRMC", "经办人"}, {"ZDR", "制单人"}, {"SHR", "审核人"}, {"BZ", "备注"}});
+        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::CKMC, "仓库"}, {col::ZSL, "总数量"}, {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
     case DocumentKind::Transfer:
-        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"DCCKMC", "调出仓库"}, {"DRCKMC", "调入仓库"},
-                        {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
-                        {"SHR", "审核人"}, {"BZ", "备注"}});
+        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DCCKMC, "调出仓库"}, {col::DRCKMC, "调入仓库"},
+                        {col::ZSL, "总数量"}, {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"}, {col::BZ, "备注"}});
     default:
-        return columns({{"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"}, {"DWMC", "往来单位"},
-                        {"ZSL", "总数量"}, {"ZJE", "总金额"}, {"JBRMC", "经办人"}, {"ZDR", "制单人"},
-                        {"SHR", "审核人"}, {"BZ", "备注"}});
+        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::CKMC, "仓库"}, {col::DWMC, "往来单位"},
+                        {col::ZSL, "总数量"}, {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"}, {col::BZ, "备注"}});
     }
 }
 
@@ -63,15 +64,15 @@ SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source,
             throw DbError(QStringLiteral("无效的列名：%1").arg(column.field));
         fields << column.field;
     }
-    if (!fields.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
-        fields.prepend(QStringLiteral("ID"));
+    if (!fields.contains(col::ID, Qt::CaseInsensitive))
+        fields.prepend(col::ID);
     // The table name comes from the kind table, never from the caller's text.
     SqlStatement statement{QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(fields.join(QStringLiteral(", ")), source.headerTable()),
                            {}};
     const QString prefix = search.numberPrefix.trimmed();
     if (!prefix.isEmpty()) {
         // A number typed finds the document whatever its state: the one the operator means.
-        statement.sql += dialect.likeExpression(QStringLiteral("ID"));
+        statement.sql += dialect.likeExpression(col::ID);
         statement.params << SqlDialect::startsWithPattern(prefix);
     } else {
         statement.sql += QStringLiteral("SH IN ('T', 't', 'Y', 'y') AND RQ >= ? AND RQ <= ?");

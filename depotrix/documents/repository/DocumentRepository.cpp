@@ -1,5 +1,6 @@
 #include "depotrix/documents/repository/DocumentRepository.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/data/RowWriter.h"
@@ -71,8 +72,8 @@ void DocumentRepository::prepare(CachedDataSet &header, CachedDataSet &lines) co
 {
     addCatalogueFields(header, m_traits.headerTable());
     addCatalogueFields(lines, m_traits.lineTable());
-    header.setUpdateTable(m_traits.headerTable(), {QStringLiteral("ID")});
-    lines.setUpdateTable(m_traits.lineTable(), {QStringLiteral("ID"), QStringLiteral("XH")});
+    header.setUpdateTable(m_traits.headerTable(), {col::ID});
+    lines.setUpdateTable(m_traits.lineTable(), {col::ID, col::XH});
 }
 
 std::optional<DocumentRepository::DocumentVersion>
@@ -155,8 +156,8 @@ void DocumentRepository::writeRemark(const QString &number, const CachedDataSet 
 {
     QStringList columns;
     QVariantList values;
-    QList<RowWriter::Held> held{{QStringLiteral("ID"), ColumnKind::Text, number, true}};
-    for (const QString &name : {QStringLiteral("BZ"), QStringLiteral("ZZ")}) {
+    QList<RowWriter::Held> held{{col::ID, ColumnKind::Text, number, true}};
+    for (const QString &name : {col::BZ, col::ZZ}) {
         if (!header.hasField(name) || header.text(0, name) == header.originalValue(0, name).toString())
             continue;
         columns << name;

@@ -1,6 +1,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 
 #include "depotrix/documents/session/LineCaptions.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -39,23 +40,19 @@ LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
     return LineCheckPurpose::Audit;
 }
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 // The header totals and the line columns they sum.
 const struct {
     const char *line;
     const char *total;
     const char *caption;
-} kTotals[] = {{"SL", "ZSL", "总数量"}, {"JS", "ZJS", "总件数"}, {"SS", "ZSS", "总散数"}, {"JE", "ZJE", "总金额"}};
+} kTotals[] = {{col::SL, col::ZSL, "总数量"}, {col::JS, col::ZJS, "总件数"},
+               {col::SS, col::ZSS, "总散数"}, {col::JE, col::ZJE, "总金额"}};
 
 QList<LineTotals::Column> summedColumns()
 {
     QList<LineTotals::Column> columns;
     for (const auto &t : kTotals)
-        columns.append({field(t.line), field(t.total)});
+        columns.append(LineTotals::Column{t.line, t.total});
     return columns;
 }
 
@@ -115,8 +112,8 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
             && lacksOtherRight(m_db, m_login, QStringLiteral("SEE_ALL_DJ"), m_messages))
             return refuse();
         m_number = number;
-        m_state = isFlagOn(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
-        m_shownDate = m_header.value(0, field("RQ")).toDateTime().date();
+        m_state = isFlagOn(m_header.text(0, col::SH)) ? DocumentState::Audited : DocumentState::Saved;
+        m_shownDate = m_header.value(0, col::RQ).toDateTime().date();
         if (lacksWarehouseRightFor({}))
             return refuse();
         if (m_lines.rowCount() > 0)
@@ -144,19 +141,19 @@ void DocumentSession::startNewDocument()
 {
     m_state = DocumentState::New;
     const int row = m_header.appendRow();
-    m_header.setValue(row, field("ID"), m_number);
-    m_header.setValue(row, field("ZDR"), m_login.currentUserName);
+    m_header.setValue(row, col::ID, m_number);
+    m_header.setValue(row, col::ZDR, m_login.currentUserName);
     m_header.setValue(row, makerCodeColumn(), m_login.currentUserCode);
-    m_header.setValue(row, field("BZ"), QString());
-    m_header.setValue(row, field("SH"), QStringLiteral("F"));
+    m_header.setValue(row, col::BZ, QString());
+    m_header.setValue(row, col::SH, QStringLiteral("F"));
     const QDate today = m_login.serverDate.isValid() ? m_login.serverDate : QDate::currentDate();
     setDate(m_traits.newKeepsShownDate && m_shownDate.isValid() ? m_shownDate : today);
     // The first warehouse of the kind (a transfer's source) starts on the operator's default one.
     if (!m_traits.warehouseColumns.isEmpty() && m_choices.warehouse(m_login.defaultWarehouse))
         setHeaderWarehouse(m_traits.warehouseColumns.first(), m_login.defaultWarehouse);
-    if (m_traits.hasHandler() && m_header.hasField(field("JBRBM"))) {
-        m_header.setValue(row, field("JBRBM"), m_login.currentUserCode);
-        m_header.setValue(row, field("JBRMC"), m_login.currentUserName);
+    if (m_traits.hasHandler() && m_header.hasField(col::JBRBM)) {
+        m_header.setValue(row, col::JBRBM, m_login.currentUserCode);
+        m_header.setValue(row, col::JBRMC, m_login.currentUserName);
     }
     if (m_newDocumentDefaults)
         m_newDocumentDefaults(m_header);
@@ -181,7 +178,7 @@ void DocumentSession::reload()
         closeDocument();
         return;
     }
-    m_state = isFlagOn(m_header.text(0, field("SH"))) ? DocumentState::Audited : DocumentState::Saved;
+    m_state = isFlagOn(m_header.text(0, col::SH)) ? DocumentState::Audited : DocumentState::Saved;
     if (m_lines.rowCount() > 0)
         calculate();
 }
@@ -222,14 +219,14 @@ bool DocumentSession::lacksWarehouseRightFor(const QString &onlyColumn)
 void DocumentSession::setDate(const QDate &date)
 {
     if (isOpen() && editable() && date.isValid()) {
-        m_header.setValue(0, field("RQ"), QDateTime(date, QTime(0, 0)));
+        m_header.setValue(0, col::RQ, QDateTime(date, QTime(0, 0)));
         m_shownDate = date;
     }
 }
 
 bool DocumentSession::setWarehouse(const QString &code)
 {
-    return setHeaderWarehouse(field("CKBM"), code);
+    return setHeaderWarehouse(col::CKBM, code);
 }
 
 bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &code)
@@ -238,7 +235,7 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     if (!editable() || !entry || !m_traits.warehouseColumns.contains(column) || !m_header.hasField(column))
         return false;
     m_header.setValue(0, column, entry->code);
-    m_header.setValue(0, column.chopped(2) + QStringLiteral("MC"), entry->plainName.trimmed());
+    m_header.setValue(0, column.chopped(2) + col::MC, entry->plainName.trimmed());
     if (warehouseBecomesDefault(m_traits.kind))
         m_login.defaultWarehouse = entry->code;  // the next new document starts in it
     if (m_lineRules)
@@ -249,39 +246,39 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
 bool DocumentSession::setStockKind(const QString &code)
 {
     const CodeName *entry = HeaderChoices::find(m_choices.kinds, code);
-    if (!editable() || !entry || !m_header.hasField(field("LXBM")))
+    if (!editable() || !entry || !m_header.hasField(col::LXBM))
         return false;
-    m_header.setValue(0, field("LXBM"), entry->code);
-    m_header.setValue(0, field("LXMC"), entry->name);
+    m_header.setValue(0, col::LXBM, entry->code);
+    m_header.setValue(0, col::LXMC, entry->name);
     return true;
 }
 
 bool DocumentSession::setHandler(const QString &code)
 {
     const CodeName *entry = HeaderChoices::find(m_choices.handlers, code);
-    if (!editable() || !entry || !m_header.hasField(field("JBRBM")))
+    if (!editable() || !entry || !m_header.hasField(col::JBRBM))
         return false;
-    m_header.setValue(0, field("JBRBM"), entry->code);
-    m_header.setValue(0, field("JBRMC"), entry->name);
+    m_header.setValue(0, col::JBRBM, entry->code);
+    m_header.setValue(0, col::JBRMC, entry->name);
     return true;
 }
 
 bool DocumentSession::setPartnerCode(const QString &code)
 {
-    if (!editable() || !m_header.hasField(field("DWBM")))
+    if (!editable() || !m_header.hasField(col::DWBM))
         return false;
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ? AND QY_FLAG = 'T'"), {code.trimmed()});
     const bool found = query.next();
     if (!found)
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
-    m_header.setValue(0, field("DWBM"), found ? query.value(0).toString() : QString());
-    m_header.setValue(0, field("DWMC"), found ? query.value(1).toString() : QString());
+    m_header.setValue(0, col::DWBM, found ? query.value(0).toString() : QString());
+    m_header.setValue(0, col::DWMC, found ? query.value(1).toString() : QString());
     return found;
 }
 
 bool DocumentSession::typePartner(const QString &text)
 {
-    if (!editable() || !m_header.hasField(field("DWBM")))
+    if (!editable() || !m_header.hasField(col::DWBM))
         return false;
     const PartnerMatch match
         = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone : PartnerMatch::Code;
@@ -296,22 +293,22 @@ bool DocumentSession::typePartner(const QString &text)
             chosen = found == matches.end() ? nullptr : &*found;
         }
     }
-    m_header.setValue(0, field("DWBM"), chosen ? chosen->code : QString());
-    m_header.setValue(0, field("DWMC"), chosen ? chosen->name : QString());
+    m_header.setValue(0, col::DWBM, chosen ? chosen->code : QString());
+    m_header.setValue(0, col::DWMC, chosen ? chosen->name : QString());
     return chosen != nullptr;
 }
 
 void DocumentSession::setRemark(const QString &remark)
 {
     if (isOpen())
-        m_header.setValue(0, field("BZ"), remark);
+        m_header.setValue(0, col::BZ, remark);
 }
 
 // ---- lines
 
 int DocumentSession::lineToFill(int row)
 {
-    if (row >= 0 && row < m_lines.rowCount() && m_lines.text(row, field("SPBM")).trimmed().isEmpty())
+    if (row >= 0 && row < m_lines.rowCount() && m_lines.text(row, col::SPBM).trimmed().isEmpty())
         return row;
     return appendLine();
 }
@@ -321,8 +318,8 @@ int DocumentSession::appendLine()
     if (!editable())
         return -1;
     const int row = m_lines.appendRow();
-    m_lines.setValue(row, field("ID"), m_number);
-    m_lines.setValue(row, field("XH"), row + 1);
+    m_lines.setValue(row, col::ID, m_number);
+    m_lines.setValue(row, col::XH, row + 1);
     return row;
 }
 
@@ -344,23 +341,23 @@ void DocumentSession::setValue(int row, const QString &name, const QVariant &val
 void DocumentSession::onLineChanged(int row, const QString &name)
 {
     Line line(*this, row);
-    const bool packages = m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"));
-    if (name == u"SL" && m_lines.hasField(field("WDSL"))) {
+    const bool packages = m_lines.hasField(col::MJSL) && m_lines.hasField(col::JS);
+    if (name == col::SL && m_lines.hasField(col::WDSL)) {
         // Lines that are received against (orders, requests) keep what is outstanding in step with
         // what is ordered, whatever the switch: WDSL = SL - YDSL, an empty YDSL counting as nothing.
-        m_lines.setValue(row, field("WDSL"), QVariant::fromValue(m_lines.decimal(row, field("SL")) - m_lines.decimal(row, field("YDSL"))));
+        m_lines.setValue(row, col::WDSL, QVariant::fromValue(m_lines.decimal(row, col::SL) - m_lines.decimal(row, col::YDSL)));
     }
-    if (name == u"SL") {
+    if (name == col::SL) {
         recalcAmount(name, line, m_recalculate, m_messages);
         if (m_recalculate) {
             if (packages)
                 recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
             calculate();
         }
-    } else if (name == u"DJ" || name == u"JE") {
+    } else if (name == col::DJ || name == col::JE) {
         recalcAmount(name, line, m_recalculate, m_messages);
         calculate();
-    } else if ((name == u"JS" || name == u"SS") && packages && m_recalculate) {
+    } else if ((name == col::JS || name == col::SS) && packages && m_recalculate) {
         recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
         calculate();
     }
@@ -375,15 +372,15 @@ bool DocumentSession::userEdit(int row, const QString &name, const QString &text
         if (const std::optional<bool> taken = m_lineRules->typed(*this, row, upper, text))
             return *taken;
     }
-    if (upper == u"SPBM") {
+    if (upper == col::SPBM) {
         if (text.trimmed().isEmpty())
             return false;
         return fillGoods(text, FillMode::Typed, row).row >= 0;
     }
-    if (upper == u"JS" && m_lines.decimal(row, field("MJSL")) <= Decimal())
+    if (upper == col::JS && m_lines.decimal(row, col::MJSL) <= Decimal())
         return false;
-    if (upper == u"PH" && m_traits.typedBatchOnlyForBatchGoods
-        && m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) != 0)
+    if (upper == col::PH && m_traits.typedBatchOnlyForBatchGoods
+        && m_lines.text(row, col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) != 0)
         return false;
     const DataField &f = m_lines.field(name);
     if (f.kind == FieldKind::Number) {
@@ -400,7 +397,7 @@ bool DocumentSession::userEdit(int row, const QString &name, const QString &text
 int DocumentSession::lineOfGoods(const QString &code) const
 {
     for (int row = 0; row < m_lines.rowCount(); ++row) {
-        if (m_lines.text(row, field("SPBM")).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+        if (m_lines.text(row, col::SPBM).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -409,28 +406,28 @@ int DocumentSession::lineOfGoods(const QString &code) const
 void DocumentSession::copyGoods(int row, const GoodsRow &goods)
 {
     m_recalculate = false;
-    m_lines.setValue(row, field("SPBM"), goods.code);
-    if (m_lines.hasField(field("SPTM")))
-        m_lines.setValue(row, field("SPTM"), goods.barcode);
-    m_lines.setValue(row, field("SPMC"), goods.name);
+    m_lines.setValue(row, col::SPBM, goods.code);
+    if (m_lines.hasField(col::SPTM))
+        m_lines.setValue(row, col::SPTM, goods.barcode);
+    m_lines.setValue(row, col::SPMC, goods.name);
     for (int i = 0; i < 4; ++i)
         m_lines.setValue(row, QStringLiteral("SX0%1").arg(i + 1), goods.attributes[i]);
-    m_lines.setValue(row, field("JLDW"), goods.unit);
-    const bool packages = m_lines.hasField(field("MJSL"));
+    m_lines.setValue(row, col::JLDW, goods.unit);
+    const bool packages = m_lines.hasField(col::MJSL);
     if (packages)
-        m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods.perPackage));
-    m_lines.setValue(row, field("CB"), goods.costing);
+        m_lines.setValue(row, col::MJSL, QVariant::fromValue(goods.perPackage));
+    m_lines.setValue(row, col::CB, goods.costing);
     const bool byBatch = goods.costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
-    if (m_lines.hasField(field("PH")))
-        m_lines.setValue(row, field("PH"), byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
-    setValue(row, field("SL"), 1);
+    if (m_lines.hasField(col::PH))
+        m_lines.setValue(row, col::PH, byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
+    setValue(row, col::SL, 1);
     if (packages) {
-        setValue(row, field("SS"), 1);
+        setValue(row, col::SS, 1);
         // A line that held other goods must not keep their package count.
-        setValue(row, field("JS"), 0);
+        setValue(row, col::JS, 0);
     }
     m_recalculate = true;
-    setValue(row, field("DJ"), QVariant::fromValue(goods.price));
+    setValue(row, col::DJ, QVariant::fromValue(goods.price));
     if (m_lineRules)
         m_lineRules->goodsFilled(*this, row);
 }
@@ -464,12 +461,12 @@ DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, Fill
         if (accumulates()) {
             const int existing = lineOfGoods(goods.code);
             if (existing >= 0) {
-                setValue(existing, field("SL"), QVariant::fromValue(m_lines.decimal(existing, field("SL")) + Decimal(1)));
+                setValue(existing, col::SL, QVariant::fromValue(m_lines.decimal(existing, col::SL) + Decimal(1)));
                 return {existing, false};
             }
         }
         row = m_lines.rowCount() - 1;
-        if (row < 0 || !m_lines.text(row, field("SPBM")).trimmed().isEmpty())
+        if (row < 0 || !m_lines.text(row, col::SPBM).trimmed().isEmpty())
             row = appendLine();
     } else if (row < 0 || row >= m_lines.rowCount()) {
         row = appendLine();
@@ -490,13 +487,13 @@ DocumentSession::ScanResult DocumentSession::scan(const QString &text, int curre
     if (isPlusNumberText(typed)) {
         if (!lineExists)
             return {ScanOutcome::NothingFilled, -1};
-        setValue(currentRow, field("SL"), typed.mid(1));
+        setValue(currentRow, col::SL, typed.mid(1));
         return {ScanOutcome::QuantitySet, currentRow};
     }
     if (isDecimalText(typed)) {
         if (!lineExists)
             return {ScanOutcome::NothingFilled, -1};
-        setValue(currentRow, field("DJ"), typed);
+        setValue(currentRow, col::DJ, typed);
         return {ScanOutcome::PriceSet, currentRow};
     }
     const FillResult filled = fillGoods(typed, FillMode::Scanned, currentRow);
@@ -511,7 +508,7 @@ void DocumentSession::calculate()
     // sheet of many thousand lines stays quick to type into.
     m_totals.update([this](int row) { return !m_lineRules || m_lineRules->countsInTotals(*this, row); });
     for (const auto &t : kTotals) {
-        const QString total = field(t.total);
+        const QString total = t.total;
         if (m_totals.sums(total) && m_header.hasField(total))
             m_header.setValue(0, total, QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_totals.sum(total), m_messages)));
     }
@@ -526,8 +523,8 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
     const int before = m_lines.rowCount();
     RowImportHooks hooks;
     hooks.prepareRow = [this](CachedDataSet &lines, int row) {
-        lines.setValue(row, field("ID"), m_number);
-        lines.setValue(row, field("XH"), row + 1);
+        lines.setValue(row, col::ID, m_number);
+        lines.setValue(row, col::XH, row + 1);
     };
     m_recalculate = false;
     {
@@ -555,8 +552,8 @@ int DocumentSession::importLines(const std::function<int(const RowImportHooks &)
 // dropped as empty when saved.
 std::optional<GoodsRow> DocumentSession::fillEmptyGoodsTexts(int row)
 {
-    const QString code = m_lines.text(row, field("SPBM")).trimmed();
-    const QString barcode = m_lines.hasField(field("SPTM")) ? m_lines.text(row, field("SPTM")).trimmed() : QString();
+    const QString code = m_lines.text(row, col::SPBM).trimmed();
+    const QString barcode = m_lines.hasField(col::SPTM) ? m_lines.text(row, col::SPTM).trimmed() : QString();
     if (code.isEmpty() && barcode.isEmpty())
         return std::nullopt;
     const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode);
@@ -566,13 +563,13 @@ std::optional<GoodsRow> DocumentSession::fillEmptyGoodsTexts(int row)
         if (m_lines.hasField(name) && m_lines.text(row, name).trimmed().isEmpty())
             m_lines.setValue(row, name, value);
     };
-    fillText(field("SPBM"), goods->code);
-    fillText(field("SPTM"), goods->barcode);
-    fillText(field("SPMC"), goods->name);
+    fillText(col::SPBM, goods->code);
+    fillText(col::SPTM, goods->barcode);
+    fillText(col::SPMC, goods->name);
     for (int i = 0; i < 4; ++i)
         fillText(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
-    fillText(field("JLDW"), goods->unit);
-    fillText(field("CB"), goods->costing);
+    fillText(col::JLDW, goods->unit);
+    fillText(col::CB, goods->costing);
     return goods;
 }
 
@@ -581,27 +578,27 @@ std::optional<GoodsRow> DocumentSession::fillEmptyGoodsTexts(int row)
 // lines get no batch, so batch goods must be completed by hand before saving.
 void DocumentSession::completeImportedStockInLine(int row)
 {
-    const QString code = m_lines.text(row, field("SPBM")).trimmed();
-    const QString barcode = m_lines.hasField(field("SPTM")) ? m_lines.text(row, field("SPTM")).trimmed() : QString();
+    const QString code = m_lines.text(row, col::SPBM).trimmed();
+    const QString barcode = m_lines.hasField(col::SPTM) ? m_lines.text(row, col::SPTM).trimmed() : QString();
     if (code.isEmpty() && barcode.isEmpty())
         return;
     const std::optional<GoodsRow> goods = fillEmptyGoodsTexts(row);
-    if (goods && m_lines.hasField(field("MJSL")) && m_lines.decimal(row, field("MJSL")).isZero())
-        m_lines.setValue(row, field("MJSL"), QVariant::fromValue(goods->perPackage));
+    if (goods && m_lines.hasField(col::MJSL) && m_lines.decimal(row, col::MJSL).isZero())
+        m_lines.setValue(row, col::MJSL, QVariant::fromValue(goods->perPackage));
     Line line(*this, row);
-    if (m_lines.hasField(field("MJSL")) && m_lines.hasField(field("JS"))) {
-        const Decimal quantity = m_lines.decimal(row, field("SL"));
-        const Decimal packaged = m_lines.decimal(row, field("JS")) + m_lines.decimal(row, field("SS"));
+    if (m_lines.hasField(col::MJSL) && m_lines.hasField(col::JS)) {
+        const Decimal quantity = m_lines.decimal(row, col::SL);
+        const Decimal packaged = m_lines.decimal(row, col::JS) + m_lines.decimal(row, col::SS);
         if (quantity > Decimal() && packaged.isZero())
-            recalcPackageQty(field("SL"), line, m_packagesBusy, m_login.qtyDecimals);
+            recalcPackageQty(col::SL, line, m_packagesBusy, m_login.qtyDecimals);
         else if (quantity.isZero() && packaged > Decimal())
-            recalcPackageQty(field("SS"), line, m_packagesBusy, m_login.qtyDecimals);
+            recalcPackageQty(col::SS, line, m_packagesBusy, m_login.qtyDecimals);
     }
-    if (m_lines.decimal(row, field("DJ")).isZero())
-        m_lines.setValue(row, field("DJ"), QVariant::fromValue(goods ? goods->price : Decimal()));
-    if (m_lines.decimal(row, field("JE")).isZero()) {
-        const Decimal amount = m_lines.decimal(row, field("SL")).multipliedRounded(m_lines.decimal(row, field("DJ")), 2);
-        m_lines.setValue(row, field("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
+    if (m_lines.decimal(row, col::DJ).isZero())
+        m_lines.setValue(row, col::DJ, QVariant::fromValue(goods ? goods->price : Decimal()));
+    if (m_lines.decimal(row, col::JE).isZero()) {
+        const Decimal amount = m_lines.decimal(row, col::SL).multipliedRounded(m_lines.decimal(row, col::DJ), 2);
+        m_lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
     }
 }
 
@@ -643,29 +640,29 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
 {
     int row = 0;
     while (row < m_lines.rowCount()) {
-        if (m_lines.text(row, field("SPBM")).trimmed().isEmpty()) {
+        if (m_lines.text(row, col::SPBM).trimmed().isEmpty()) {
             m_lines.deleteRow(row);
             continue;
         }
         QString item;
-        const Decimal quantity = m_lines.decimal(row, field("SL"));
+        const Decimal quantity = m_lines.decimal(row, col::SL);
         if (m_traits.quantityRule == QuantityRule::NotZero && quantity.isZero())
             item = QStringLiteral("数量");
         else if (m_traits.quantityRule == QuantityRule::Positive && quantity <= Decimal())
             item = QStringLiteral("数量(必须大于零)");
         // Orders and requests name no batch: their lines have none to fill in.
-        if (m_lines.hasField(field("PH"))
-            && m_lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0
-            && m_lines.text(row, field("PH")).trimmed().isEmpty())
+        if (m_lines.hasField(col::PH)
+            && m_lines.text(row, col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0
+            && m_lines.text(row, col::PH).trimmed().isEmpty())
             item = QStringLiteral("批号");
         if (!item.isEmpty())
-            return fail(field("SPBM"), row, QStringLiteral("当前行的[%1]还没有填写呢！").arg(item));
-        m_lines.setValue(row, field("XH"), row + 1);
-        m_lines.setValue(row, field("ID"), m_number);
+            return fail(col::SPBM, row, QStringLiteral("当前行的[%1]还没有填写呢！").arg(item));
+        m_lines.setValue(row, col::XH, row + 1);
+        m_lines.setValue(row, col::ID, m_number);
         ++row;
     }
     if (m_lines.rowCount() == 0)
-        return fail(field("SPBM"), -1, QStringLiteral("还没有填写") + m_login.goodsWord + QStringLiteral("明细呢！"));
+        return fail(col::SPBM, -1, QStringLiteral("还没有填写") + m_login.goodsWord + QStringLiteral("明细呢！"));
     return std::nullopt;
 }
 

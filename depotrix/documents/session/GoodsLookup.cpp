@@ -1,5 +1,6 @@
 #include "depotrix/documents/session/GoodsLookup.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
 
 #include "common/Database.h"
@@ -37,7 +38,7 @@ QList<GoodsRow> findGoods(Database &db, const QString &text, GoodsMatch match)
         sql += QStringLiteral("BM = ?");
         params << typed;
     } else {
-        const SqlCondition initials = goodsColumnContains(db.dialect(), QStringLiteral("JP"), typed);
+        const SqlCondition initials = goodsColumnContains(db.dialect(), col::JP, typed);
         sql += QStringLiteral("(TM = ? OR BM = ? OR (") + initials.sql + QStringLiteral("))");
         params << typed << typed << initials.params;
     }

@@ -2,15 +2,16 @@
 
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 namespace {
 
 // The goods columns the matches list needs, named as in BM_SP so that it labels them itself.
 void matchRows(const QList<GoodsRow> &matches, CachedDataSet &rows)
 {
-    for (const char *name : {"BM", "TM", "MC", "SX01", "SX02", "SX03", "SX04", "JLDW"})
+    for (const char *name : {col::BM, col::TM, col::MC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW})
         rows.addField({.name = QString::fromLatin1(name)});
-    rows.addField({.name = QStringLiteral("DJ"), .kind = FieldKind::Number, .size = 4});
+    rows.addField({.name = col::DJ, .kind = FieldKind::Number, .size = 4});
     rows.setReadOnly(true);
     for (const GoodsRow &goods : matches) {
         rows.appendTransientRow({goods.code, goods.barcode, goods.name, goods.attributes[0], goods.attributes[1],

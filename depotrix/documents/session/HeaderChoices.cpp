@@ -1,6 +1,7 @@
 #include "depotrix/documents/session/HeaderChoices.h"
 
 #include "depotrix/documents/KindTraits.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -30,7 +31,7 @@ HeaderChoices HeaderChoices::load(Database &db, LoginState &state, const KindTra
 {
     HeaderChoices choices;
     choices.warehouses
-        = openWarehouseList(db, QString(), warehouseRightFilter(state, QStringLiteral("BM")), state.defaultWarehouse);
+        = openWarehouseList(db, QString(), warehouseRightFilter(state, col::BM), state.defaultWarehouse);
     // The table name comes from the kind table, never from the user.
     if (!traits.kindListTable.isEmpty())
         choices.kinds = codeNames(db, QStringLiteral("SELECT BM, MC FROM ") + traits.kindListTable

@@ -1,5 +1,7 @@
 #include "depotrix/documents/session/PartnerLookup.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 
 #include <QSqlQuery>
@@ -11,7 +13,7 @@ QList<PartnerRow> findEnabledPartners(Database &db, const QString &text, Partner
     QVariantList params{typed};
     if (match == PartnerMatch::CodeInitialsOrPhone && !typed.isEmpty()) {
         const SqlDialect &dialect = db.dialect();
-        for (const char *column : {"JP", "DH", "SJ"}) {
+        for (const char *column : {col::JP, col::DH, col::SJ}) {
             sql += QStringLiteral(" OR ") + dialect.likeExpression(QString::fromLatin1(column));
             params << SqlDialect::containsPattern(typed);
         }
@@ -30,7 +32,7 @@ QList<PartnerRow> findPartnersByCodeOrInitials(Database &db, const QString &text
     QString sql = QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ?");
     QVariantList params{typed};
     if (!typed.isEmpty()) {
-        sql += QStringLiteral(" OR ") + db.dialect().likeExpression(QStringLiteral("JP"));
+        sql += QStringLiteral(" OR ") + db.dialect().likeExpression(col::JP);
         params << SqlDialect::containsPattern(typed);
     }
     QSqlQuery query = db.exec(sql + QStringLiteral(" ORDER BY BM"), params);

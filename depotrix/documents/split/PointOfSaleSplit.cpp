@@ -1,17 +1,9 @@
 #include "depotrix/documents/split/PointOfSaleSplit.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QScopeGuard>
-
-namespace {
-
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 // The dialogs of the split document: each answer is given once the activation rule has run.
 class PointOfSaleSplit::ReturningUi : public DocumentUiPort {
@@ -73,9 +65,9 @@ bool PointOfSaleSplit::start()
         return false;
     // Always the stock-out's warehouse, whatever the operator's default or warehouse list.
     CachedDataSet &header = m_session->header();
-    header.setValue(0, field("CKBM"), m_warehouse);
-    header.setValue(0, field("CKMC"), m_warehouseName);
-    header.setValue(0, field("JBRMC"), m_session->loginState().currentUserName);
+    header.setValue(0, col::CKBM, m_warehouse);
+    header.setValue(0, col::CKMC, m_warehouseName);
+    header.setValue(0, col::JBRMC, m_session->loginState().currentUserName);
     if (!m_stockOutGoods.isEmpty())
         chooseSource(m_stockOutGoods, GoodsMatch::Code);
     return true;
@@ -116,10 +108,10 @@ bool PointOfSaleSplit::cancelAudit()
 void PointOfSaleSplit::keepResult()
 {
     SplitResult result;
-    result.source = m_session->header().text(0, field("SPBM")).trimmed();
+    result.source = m_session->header().text(0, col::SPBM).trimmed();
     if (m_session->lines().rowCount() > 0) {
-        result.result = m_session->lines().text(0, field("SPBM")).trimmed();
-        result.batch = m_session->lines().text(0, field("PH")).trimmed();
+        result.result = m_session->lines().text(0, col::SPBM).trimmed();
+        result.batch = m_session->lines().text(0, col::PH).trimmed();
     }
     m_result = result;
 }
@@ -131,14 +123,14 @@ int takeSplitResult(DocumentSession &stockOut, int currentRow, const SplitResult
     CachedDataSet &lines = stockOut.lines();
     int row = -1;
     if (currentRow >= 0 && currentRow < lines.rowCount()) {
-        const QString goods = lines.text(currentRow, field("SPBM")).trimmed();
+        const QString goods = lines.text(currentRow, col::SPBM).trimmed();
         if (goods.isEmpty() || goods.compare(result.source, Qt::CaseInsensitive) == 0)
             row = currentRow;
     }
     const DocumentSession::FillResult filled = stockOut.fillGoods(result.result, DocumentSession::FillMode::Picked, row);
     if (filled.row < 0)
         return -1;
-    if (lines.text(filled.row, field("PH")).trimmed() != result.batch)
-        stockOut.userEdit(filled.row, field("PH"), result.batch);
+    if (lines.text(filled.row, col::PH).trimmed() != result.batch)
+        stockOut.userEdit(filled.row, col::PH, result.batch);
     return filled.row;
 }

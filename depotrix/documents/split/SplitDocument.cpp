@@ -4,6 +4,7 @@
 #include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/split/SplitRecalculation.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -18,11 +19,6 @@
 namespace {
 const QString kAmountCaption = QStringLiteral("拆零金额");
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 bool isBatchCosting(const QString &flag)
 {
     return flag.trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
@@ -32,8 +28,8 @@ QList<SplitLine> readLines(CachedDataSet &lines)
 {
     QList<SplitLine> out;
     for (int row = 0; row < lines.rowCount(); ++row)
-        out.append({lines.decimal(row, field("SPLIT_NUM")), lines.decimal(row, field("CBBL")),
-                    lines.decimal(row, field("SL")), lines.decimal(row, field("DJ")), lines.decimal(row, field("JE"))});
+        out.append({lines.decimal(row, col::SPLIT_NUM), lines.decimal(row, col::CBBL),
+                    lines.decimal(row, col::SL), lines.decimal(row, col::DJ), lines.decimal(row, col::JE)});
     return out;
 }
 
@@ -41,9 +37,9 @@ void writeLines(CachedDataSet &lines, const QList<SplitLine> &values)
 {
     for (int row = 0; row < values.size(); ++row) {
         const SplitLine &line = values[row];
-        for (const auto &[name, value] : {std::pair{"SL", line.quantity}, {"DJ", line.price}, {"JE", line.amount}}) {
-            if (lines.value(row, field(name)).isNull() || lines.decimal(row, field(name)) != value)
-                lines.setValue(row, field(name), QVariant::fromValue(value));
+        for (const auto &[name, value] : {std::pair{col::SL, line.quantity}, {col::DJ, line.price}, {col::JE, line.amount}}) {
+            if (lines.value(row, name).isNull() || lines.decimal(row, name) != value)
+                lines.setValue(row, name, QVariant::fromValue(value));
         }
     }
 }
@@ -58,7 +54,7 @@ SplitDocument::SplitDocument(DocumentSession &session, Database &db, const Login
     // A line's share of the source and of its cost are the definition's, copied for the recalculation;
     // the grid shows what came out: goods, batch, quantity, price and amount.
     CachedDataSet &lines = m_session.lines();
-    for (const char *copied : {"SPLIT_NUM", "CBBL"}) {
+    for (const char *copied : {col::SPLIT_NUM, col::CBBL}) {
         if (const int index = lines.fieldIndex(QString::fromLatin1(copied)); index >= 0) {
             DataField line = lines.field(index);
             line.visible = false;
@@ -79,22 +75,22 @@ bool SplitDocument::editable() const
 
 QString SplitDocument::warehouse()
 {
-    return m_session.header().text(0, field("CKBM")).trimmed();
+    return m_session.header().text(0, col::CKBM).trimmed();
 }
 
 bool SplitDocument::isBatchSource()
 {
-    return isBatchCosting(m_session.header().text(0, field("CB")));
+    return isBatchCosting(m_session.header().text(0, col::CB));
 }
 
 void SplitDocument::setHeader(const char *column, const QVariant &value)
 {
-    m_session.header().setValue(0, field(column), value);
+    m_session.header().setValue(0, column, value);
 }
 
 Decimal SplitDocument::header(const char *column)
 {
-    return m_session.header().decimal(0, field(column));
+    return m_session.header().decimal(0, column);
 }
 
 bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
@@ -116,29 +112,29 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
     const std::optional<GoodsRow> goods = pickOneGoods(m_session.ui(), matches);
     if (!goods)
         return false;
-    setHeader("SPBM", goods->code);
-    setHeader("SPMC", goods->name);
+    setHeader(col::SPBM, goods->code);
+    setHeader(col::SPMC, goods->name);
     for (int i = 0; i < 4; ++i)
         setHeader(QStringLiteral("SX0%1").arg(i + 1).toLatin1().constData(), goods->attributes[i]);
-    setHeader("JLDW", goods->unit);
-    setHeader("CB", goods->costing);
+    setHeader(col::JLDW, goods->unit);
+    setHeader(col::CB, goods->costing);
     const QList<BatchStock> batches = batchesInStock(m_db, warehouse(), goods->code);
     if (batches.isEmpty()) {
         m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("库存数量为零！"), kNoticeCaption);
         return true;
     }
-    setHeader("PH", isBatchSource() ? batches.first().batch : QString());
-    setHeader("SL", 1);
-    setHeader("DJ", QVariant::fromValue(batches.first().cost));
-    setHeader("JE", QVariant::fromValue(batches.first().cost.rounded(2)));
+    setHeader(col::PH, isBatchSource() ? batches.first().batch : QString());
+    setHeader(col::SL, 1);
+    setHeader(col::DJ, QVariant::fromValue(batches.first().cost));
+    setHeader(col::JE, QVariant::fromValue(batches.first().cost.rounded(2)));
     buildLines();
     return true;
 }
 
 bool SplitDocument::setSourcePrice(Decimal price)
 {
-    setHeader("DJ", QVariant::fromValue(price));
-    setHeader("JE", QVariant::fromValue(roundAmount(kAmountCaption, header("SL").multipliedRounded(price, 2), m_messages)));
+    setHeader(col::DJ, QVariant::fromValue(price));
+    setHeader(col::JE, QVariant::fromValue(roundAmount(kAmountCaption, header(col::SL).multipliedRounded(price, 2), m_messages)));
     return buildLines();
 }
 
@@ -150,7 +146,7 @@ bool SplitDocument::enterBatch(const QString &batch)
         m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return false;
     }
-    const QString goods = m_session.header().text(0, field("SPBM")).trimmed();
+    const QString goods = m_session.header().text(0, col::SPBM).trimmed();
     if (goods.isEmpty()) {
         m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kNoticeCaption);
         return false;
@@ -158,7 +154,7 @@ bool SplitDocument::enterBatch(const QString &batch)
     if (!isBatchSource())
         return false;
     const std::optional<Decimal> cost = batchCost(m_db, warehouse(), goods, batch);
-    setHeader("PH", batch);
+    setHeader(col::PH, batch);
     setSourcePrice(cost && !cost->isZero() ? *cost : goodsPrice(m_db, goods));
     return true;
 }
@@ -167,13 +163,13 @@ bool SplitDocument::pickBatch()
 {
     if (!editable() || warehouse().isEmpty() || !isBatchSource())
         return false;
-    const QString goods = m_session.header().text(0, field("SPBM")).trimmed();
+    const QString goods = m_session.header().text(0, col::SPBM).trimmed();
     if (goods.isEmpty())
         return false;
     const std::optional<BatchStock> chosen = m_batches.chooseBatch(warehouse(), goods);
     if (!chosen || chosen->batch.isEmpty())
         return false;
-    setHeader("PH", chosen->batch);
+    setHeader(col::PH, chosen->batch);
     setSourcePrice(chosen->cost);
     return true;
 }
@@ -187,13 +183,13 @@ bool SplitDocument::enterQuantity(const QString &text)
         m_messages.warn(QStringLiteral("拆零数量必须大于零！"), kNoticeCaption);
         return false;
     }
-    const QVariant oldQuantity = m_session.header().value(0, field("SL"));
-    const QVariant oldAmount = m_session.header().value(0, field("JE"));
-    setHeader("SL", QVariant::fromValue(quantity));
-    setHeader("JE", QVariant::fromValue(roundAmount(kAmountCaption, header("DJ").multipliedRounded(quantity, 2), m_messages)));
+    const QVariant oldQuantity = m_session.header().value(0, col::SL);
+    const QVariant oldAmount = m_session.header().value(0, col::JE);
+    setHeader(col::SL, QVariant::fromValue(quantity));
+    setHeader(col::JE, QVariant::fromValue(roundAmount(kAmountCaption, header(col::DJ).multipliedRounded(quantity, 2), m_messages)));
     if (!recalculate()) {
-        setHeader("SL", oldQuantity);
-        setHeader("JE", oldAmount);
+        setHeader(col::SL, oldQuantity);
+        setHeader(col::JE, oldAmount);
         return false;
     }
     absorbResidue(m_currentLine);
@@ -202,7 +198,7 @@ bool SplitDocument::enterQuantity(const QString &text)
 
 bool SplitDocument::buildLines()
 {
-    const QString source = m_session.header().text(0, field("SPBM")).trimmed();
+    const QString source = m_session.header().text(0, col::SPBM).trimmed();
     QSqlQuery definition = m_db.exec(
         QStringLiteral("SELECT D.SPLIT_SPBM, D.SPMC, D.SX01, D.SX02, D.SX03, D.SX04, D.JLDW, D.SPLIT_NUM, D.CBBL, G.CB_FLAG "
                        "FROM SP_SPLIT D LEFT JOIN BM_SP G ON G.BM = D.SPLIT_SPBM WHERE D.SPBM = ? ORDER BY D.XH"),
@@ -214,17 +210,17 @@ bool SplitDocument::buildLines()
     CachedDataSet &lines = m_session.lines();
     while (lines.rowCount() > 0)
         lines.deleteRow(lines.rowCount() - 1);
-    const QString batch = m_session.header().text(0, field("PH"));
+    const QString batch = m_session.header().text(0, col::PH);
     do {
         const int row = m_session.appendLine();
         int column = 0;
-        for (const char *name : {"SPBM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW"})
-            lines.setValue(row, field(name), definition.value(column++).toString());
-        lines.setValue(row, field("SPLIT_NUM"), QVariant::fromValue(toDecimal(definition.value(7), 4)));
-        lines.setValue(row, field("CBBL"), QVariant::fromValue(toDecimal(definition.value(8), 2)));
+        for (const char *name : {col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW})
+            lines.setValue(row, name, definition.value(column++).toString());
+        lines.setValue(row, col::SPLIT_NUM, QVariant::fromValue(toDecimal(definition.value(7), 4)));
+        lines.setValue(row, col::CBBL, QVariant::fromValue(toDecimal(definition.value(8), 2)));
         const QString costing = definition.value(9).toString();
-        lines.setValue(row, field("CB"), costing);
-        lines.setValue(row, field("PH"), isBatchCosting(costing) ? batch : QString());
+        lines.setValue(row, col::CB, costing);
+        lines.setValue(row, col::PH, isBatchCosting(costing) ? batch : QString());
     } while (definition.next());
     m_currentLine = 0;
     if (!recalculate()) {
@@ -240,7 +236,7 @@ bool SplitDocument::recalculate()
 {
     CachedDataSet &lines = m_session.lines();
     QList<SplitLine> values = readLines(lines);
-    if (const std::optional<int> zero = recalculateSplitLines(values, header("SL"), header("JE"), m_login.qtyDecimals,
+    if (const std::optional<int> zero = recalculateSplitLines(values, header(col::SL), header(col::JE), m_login.qtyDecimals,
                                                               m_login.priceDecimals)) {
         refuseZeroLine(*zero);
         return false;
@@ -251,7 +247,7 @@ bool SplitDocument::recalculate()
 
 void SplitDocument::refuseZeroLine(int line)
 {
-    m_messages.warn(m_login.goodsWord + QStringLiteral("[") + m_session.lines().text(line, field("SPMC"))
+    m_messages.warn(m_login.goodsWord + QStringLiteral("[") + m_session.lines().text(line, col::SPMC)
                         + QStringLiteral("]按拆零数量折算后的数量为零，不能拆零！"),
                     kNoticeCaption);
 }
@@ -260,29 +256,29 @@ void SplitDocument::absorbResidue(int current)
 {
     CachedDataSet &lines = m_session.lines();
     QList<SplitLine> values = readLines(lines);
-    absorbSplitResidue(values, header("JE"), current, m_login.priceDecimals);
+    absorbSplitResidue(values, header(col::JE), current, m_login.priceDecimals);
     writeLines(lines, values);
 }
 
 std::optional<bool> SplitDocument::typed(DocumentSession &session, int row, const QString &name, const QString &text)
 {
     CachedDataSet &lines = session.lines();
-    if (name == u"PH") {
-        if (!isBatchCosting(lines.text(row, field("CB"))))
+    if (name == col::PH) {
+        if (!isBatchCosting(lines.text(row, col::CB)))
             return false;
         lines.setValue(row, name, text);
         return true;
     }
-    if (name != u"DJ" && name != u"JE")
+    if (name != col::DJ && name != col::JE)
         return false;  // the lines come from the definition only
     const DataField &f = lines.field(name);
     const std::optional<QVariant> value = setNumericText(text, f.size, f.caption(), m_messages);
     if (!value)
         return false;
     lines.setValue(row, name, *value);
-    if (name == u"DJ") {
-        const Decimal amount = lines.decimal(row, field("SL")).multipliedRounded(lines.decimal(row, field("DJ")), 2);
-        lines.setValue(row, field("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
+    if (name == col::DJ) {
+        const Decimal amount = lines.decimal(row, col::SL).multipliedRounded(lines.decimal(row, col::DJ), 2);
+        lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
     }
     m_currentLine = row;
     absorbResidue(row);

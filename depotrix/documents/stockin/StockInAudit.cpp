@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/posting/KeyText.h"
 #include "depotrix/documents/posting/StockPoster.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -81,8 +82,8 @@ struct SourceKind {
     const char *lineTable;
     const char *orderedWord;  // the quantity the message compares with
 };
-const SourceKind kOrder{"DHD_MX", "订货数量"};
-const SourceKind kRequest{"SGD_MX", "申购数量"};
+const SourceKind kOrder{tbl::DHD_MX, "订货数量"};
+const SourceKind kRequest{tbl::SGD_MX, "申购数量"};
 
 QList<SourceLine> readAndLockSourceLines(Database &db, const SourceKind &kind, const QString &sourceId)
 {

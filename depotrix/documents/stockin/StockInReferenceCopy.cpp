@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockin/PlainLineFields.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/Periods.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr int kQuantityPlaces = 4;
 
-const QStringList kCopiedTexts{QStringLiteral("SPBM"), QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
-                               QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW")};
+const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02,
+                               col::SX03, col::SX04, col::JLDW};
 
 bool isOrderOrRequest(DocumentKind kind)
 {
@@ -28,8 +29,8 @@ bool isOrderOrRequest(DocumentKind kind)
 void linkSource(DocumentSession &session, DocumentKind source, const QString &number)
 {
     CachedDataSet &header = session.header();
-    header.setValue(0, QStringLiteral("ID_DHD"), source == DocumentKind::PurchaseOrder ? number : QString());
-    header.setValue(0, QStringLiteral("ID_SGD"), source == DocumentKind::PurchaseRequest ? number : QString());
+    header.setValue(0, col::ID_DHD, source == DocumentKind::PurchaseOrder ? number : QString());
+    header.setValue(0, col::ID_SGD, source == DocumentKind::PurchaseRequest ? number : QString());
 }
 
 struct GoodsFacts {
@@ -57,7 +58,7 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
     if (number.isEmpty())
         return 0;
     const KindTraits &traits = kindTraits(source);
-    const QString quantity = isOrderOrRequest(source) ? QStringLiteral("WDSL") : QStringLiteral("SL");
+    const QString quantity = isOrderOrRequest(source) ? col::WDSL : col::SL;
     // The table name comes from the kind table and the quantity column from the two above.
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, CB FROM %3 WHERE ID = ? ORDER BY XH")
                                   .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, traits.lineTable()),
@@ -76,18 +77,18 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
         const Decimal copiedQuantity = toDecimal(query.value(next), kQuantityPlaces);
         const Decimal price = toDecimal(query.value(next + 1), kQuantityPlaces);
         const QString costing = query.value(next + 2).toString().trimmed();
-        lines.setValue(row, QStringLiteral("SL"), QVariant::fromValue(copiedQuantity));
-        lines.setValue(row, QStringLiteral("DJ"), QVariant::fromValue(price));
-        lines.setValue(row, QStringLiteral("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
-        lines.setValue(row, QStringLiteral("CB"), costing);
-        lines.setValue(row, QStringLiteral("PH"),
+        lines.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
+        lines.setValue(row, col::DJ, QVariant::fromValue(price));
+        lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
+        lines.setValue(row, col::CB, costing);
+        lines.setValue(row, col::PH,
                        costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
-        const GoodsFacts goods = goodsFactsOf(db, lines.text(row, QStringLiteral("SPBM")));
-        lines.setValue(row, QStringLiteral("MJSL"), QVariant::fromValue(goods.perPackage));
-        lines.setValue(row, QStringLiteral("SPTM"), goods.barCode);
+        const GoodsFacts goods = goodsFactsOf(db, lines.text(row, col::SPBM));
+        lines.setValue(row, col::MJSL, QVariant::fromValue(goods.perPackage));
+        lines.setValue(row, col::SPTM, goods.barCode);
         PlainLineFields line(lines, row);
         bool busy = false;
-        recalcPackageQty(QStringLiteral("SL"), line, busy, session.loginState().qtyDecimals);
+        recalcPackageQty(col::SL, line, busy, session.loginState().qtyDecimals);
         ++copied;
     }
     session.setRecalculation(true);

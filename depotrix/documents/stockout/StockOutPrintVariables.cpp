@@ -1,6 +1,7 @@
 #include "depotrix/documents/stockout/StockOutPrintVariables.h"
 
 #include "depotrix/documents/stockout/PageSubtotals.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 
 #include "common/SqlValues.h"
@@ -10,7 +11,7 @@ StockOutPrintVariables::StockOutPrintVariables(const PrintRowSource &lines, int 
 {
     QList<Decimal> amounts;
     for (int row = 0; row < lines.rowCount(); ++row)
-        amounts.append(toDecimal(lines.value(row, QStringLiteral("JE"))));
+        amounts.append(toDecimal(lines.value(row, col::JE)));
     m_subtotals = pageSubtotals(amounts, m_rowsPerPage);
 }
 

@@ -5,6 +5,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/NumericText.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-const char *const kCopiedGoodsColumns[] = {"SPBM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "CB"};
+const char *const kCopiedGoodsColumns[] = {col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::CB};
 
 // A line of the session as the line arithmetic sees it; values are assigned, never typed.
 class SessionLine : public LineFields {
@@ -40,7 +36,7 @@ private:
 } // namespace
 
 StockOutRules::StockOutRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
-    : WarehouseStockRules(db, login, messages, batches, QStringLiteral("CKBM"), QStringLiteral("请先填写[仓库]！"))
+    : WarehouseStockRules(db, login, messages, batches, col::CKBM, QStringLiteral("请先填写[仓库]！"))
 {
 }
 
@@ -59,44 +55,44 @@ void StockOutRules::linesImported(DocumentSession &session, int firstRow)
     CachedDataSet &lines = session.lines();
     const QString warehouse = warehouseOf(session);
     for (int row = firstRow; row < lines.rowCount(); ++row) {
-        const QString code = lines.text(row, field("SPBM")).trimmed();
-        const QString barcode = lines.hasField(field("SPTM")) ? lines.text(row, field("SPTM")).trimmed() : QString();
+        const QString code = lines.text(row, col::SPBM).trimmed();
+        const QString barcode = lines.hasField(col::SPTM) ? lines.text(row, col::SPTM).trimmed() : QString();
         if (code.isEmpty() && barcode.isEmpty())
             continue;
         if (const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode)) {
             // Without its code a line found by its bar code would be dropped as empty when saved.
             if (code.isEmpty())
-                lines.setValue(row, field("SPBM"), goods->code);
+                lines.setValue(row, col::SPBM, goods->code);
             const auto put = [&](const QString &name, const QVariant &value) {
                 if (lines.hasField(name))
                     lines.setValue(row, name, value);
             };
-            put(field("SPTM"), goods->barcode);
-            put(field("SPMC"), goods->name);
+            put(col::SPTM, goods->barcode);
+            put(col::SPMC, goods->name);
             for (int i = 0; i < 4; ++i)
                 put(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
-            put(field("JLDW"), goods->unit);
-            put(field("MJSL"), QVariant::fromValue(goods->perPackage));
-            put(field("CB"), goods->costing);
+            put(col::JLDW, goods->unit);
+            put(col::MJSL, QVariant::fromValue(goods->perPackage));
+            put(col::CB, goods->costing);
         }
-        if (lines.hasField(field("MJSL")) && lines.hasField(field("JS"))) {
+        if (lines.hasField(col::MJSL) && lines.hasField(col::JS)) {
             SessionLine line(session, row);
             bool busy = false;
-            const Decimal quantity = lines.decimal(row, field("SL"));
-            const Decimal packaged = lines.decimal(row, field("JS")) + lines.decimal(row, field("SS"));
+            const Decimal quantity = lines.decimal(row, col::SL);
+            const Decimal packaged = lines.decimal(row, col::JS) + lines.decimal(row, col::SS);
             if (quantity > Decimal() && packaged.isZero())
-                recalcPackageQty(field("SL"), line, busy, m_login.qtyDecimals);
+                recalcPackageQty(col::SL, line, busy, m_login.qtyDecimals);
             else if (quantity.isZero() && packaged > Decimal())
-                recalcPackageQty(field("SS"), line, busy, m_login.qtyDecimals);
+                recalcPackageQty(col::SS, line, busy, m_login.qtyDecimals);
         }
-        if (lines.text(row, field("CB")).trimmed().compare(QStringLiteral("M"), Qt::CaseInsensitive) != 0)
+        if (lines.text(row, col::CB).trimmed().compare(QStringLiteral("M"), Qt::CaseInsensitive) != 0)
             continue;
-        const QString goods = lines.text(row, field("SPBM")).trimmed();
+        const QString goods = lines.text(row, col::SPBM).trimmed();
         // The stock row of moving-average goods is the one without a batch: the empty text, not NULL.
         const Decimal cost = costOrGoodsPrice(batchCost(m_db, warehouse, goods, QStringLiteral("")), goods);
-        lines.setValue(row, field("DJ"), QVariant::fromValue(cost));
-        const Decimal amount = lines.decimal(row, field("SL")).multipliedRounded(cost, 2);
-        lines.setValue(row, field("JE"), QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
+        lines.setValue(row, col::DJ, QVariant::fromValue(cost));
+        const Decimal amount = lines.decimal(row, col::SL).multipliedRounded(cost, 2);
+        lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
     }
 }
 
@@ -113,14 +109,14 @@ bool StockOutRules::copyStockInLines(DocumentSession &session, const QString &nu
         row = session.lineToFill(row);
         int column = 0;
         for (const char *name : kCopiedGoodsColumns)
-            session.setValue(row, field(name), source.value(column++));
-        session.setValue(row, field("MJSL"), QVariant::fromValue(toDecimal(source.value(8))));
-        session.setValue(row, field("PH"), source.value(9).toString());
+            session.setValue(row, name, source.value(column++));
+        session.setValue(row, col::MJSL, QVariant::fromValue(toDecimal(source.value(8))));
+        session.setValue(row, col::PH, source.value(9).toString());
         // Price and quantity derive the packages; the amount is then taken as it was.
-        session.setValue(row, field("DJ"), QVariant::fromValue(toDecimal(source.value(10))));
-        session.setValue(row, field("SL"), QVariant::fromValue(toDecimal(source.value(11))));
+        session.setValue(row, col::DJ, QVariant::fromValue(toDecimal(source.value(10))));
+        session.setValue(row, col::SL, QVariant::fromValue(toDecimal(source.value(11))));
         session.setRecalculation(false);
-        session.setValue(row, field("JE"), QVariant::fromValue(toDecimal(source.value(12))));
+        session.setValue(row, col::JE, QVariant::fromValue(toDecimal(source.value(12))));
         session.setRecalculation(true);
         copied = true;
     }
@@ -149,11 +145,11 @@ bool StockOutRules::copyStockOutLines(DocumentSession &session, const QString &n
             row = session.lineToFill(row);
             int column = 0;
             for (const char *name : kCopiedGoodsColumns)
-                session.setValue(row, field(name), source.value(column++));
-            session.setValue(row, field("MJSL"), QVariant::fromValue(perPackage));
-            session.setValue(row, field("PH"), piece.batch);
-            session.setValue(row, field("DJ"), QVariant::fromValue(piece.price));
-            session.setValue(row, field("SL"), QVariant::fromValue(piece.quantity));
+                session.setValue(row, name, source.value(column++));
+            session.setValue(row, col::MJSL, QVariant::fromValue(perPackage));
+            session.setValue(row, col::PH, piece.batch);
+            session.setValue(row, col::DJ, QVariant::fromValue(piece.price));
+            session.setValue(row, col::SL, QVariant::fromValue(piece.quantity));
         }
         copied = true;
     }

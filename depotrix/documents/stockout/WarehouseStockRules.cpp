@@ -3,6 +3,7 @@
 #include "depotrix/documents/fifo/BatchStockQuery.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 
@@ -11,14 +12,9 @@
 
 namespace {
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 bool isBatchGoods(DocumentSession &session, int row)
 {
-    return session.lines().text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+    return session.lines().text(row, col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -45,7 +41,7 @@ bool WarehouseStockRules::lacksWarehouse(DocumentSession &session)
 
 bool WarehouseStockRules::lacksGoods(DocumentSession &session, int row)
 {
-    if (!session.lines().text(row, field("SPBM")).trimmed().isEmpty())
+    if (!session.lines().text(row, col::SPBM).trimmed().isEmpty())
         return false;
     m_messages.warn(QStringLiteral("请先输入") + m_login.goodsWord + QStringLiteral("编码！"), kNoticeCaption);
     return true;
@@ -58,12 +54,12 @@ Decimal WarehouseStockRules::costOrGoodsPrice(std::optional<Decimal> cost, const
 
 std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row, const QString &name, const QString &text)
 {
-    if (name == u"SPBM") {
+    if (name == col::SPBM) {
         if (text.trimmed().isEmpty())
             return std::nullopt;
         return lacksWarehouse(session) ? std::optional<bool>(false) : std::nullopt;
     }
-    if (name == u"SL") {
+    if (name == col::SL) {
         const DataField &quantity = session.lines().field(name);
         if (checkNumericText(text, quantity.size, quantity.caption(), m_messages) || lacksWarehouse(session)
             || lacksGoods(session, row))
@@ -72,12 +68,12 @@ std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row
             return std::nullopt;
         return allocate(session, row, Decimal::parse(text).value_or(Decimal()));
     }
-    if (name == u"PH") {
+    if (name == col::PH) {
         if (lacksWarehouse(session) || lacksGoods(session, row) || !isBatchGoods(session, row))
             return false;
-        const QString goods = session.lines().text(row, field("SPBM")).trimmed();
-        session.setValue(row, field("PH"), text);
-        session.setValue(row, field("DJ"),
+        const QString goods = session.lines().text(row, col::SPBM).trimmed();
+        session.setValue(row, col::PH, text);
+        session.setValue(row, col::DJ,
                          QVariant::fromValue(costOrGoodsPrice(batchCost(m_db, warehouseOf(session), goods, text), goods)));
         return true;
     }
@@ -87,16 +83,16 @@ std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row
 bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal quantity)
 {
     CachedDataSet &lines = session.lines();
-    const QString goods = lines.text(row, field("SPBM")).trimmed();
+    const QString goods = lines.text(row, col::SPBM).trimmed();
     const QList<AllocatedPiece> pieces
-        = allocateFifo(quantity, lines.text(row, field("PH")), batchesInStock(m_db, warehouseOf(session), goods),
+        = allocateFifo(quantity, lines.text(row, col::PH), batchesInStock(m_db, warehouseOf(session), goods),
                        goodsPrice(m_db, goods));
     if (pieces.isEmpty())
         return false;
     QList<std::pair<QString, QVariant>> goodsColumns;
-    for (const char *name : {"SPBM", "SPTM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "MJSL", "CB"}) {
-        if (lines.hasField(field(name)))
-            goodsColumns.append({field(name), lines.value(row, field(name))});
+    for (const char *name : {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::MJSL, col::CB}) {
+        if (lines.hasField(name))
+            goodsColumns.append({name, lines.value(row, name)});
     }
     for (int i = 0; i < pieces.size(); ++i) {
         int line = row;
@@ -106,9 +102,9 @@ bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal qu
                 session.setValue(line, column, value);
         }
         // The price first: setting the quantity then derives the amount and the packages from both.
-        session.setValue(line, field("PH"), pieces[i].batch);
-        session.setValue(line, field("DJ"), QVariant::fromValue(pieces[i].price));
-        session.setValue(line, field("SL"), QVariant::fromValue(pieces[i].quantity));
+        session.setValue(line, col::PH, pieces[i].batch);
+        session.setValue(line, col::DJ, QVariant::fromValue(pieces[i].price));
+        session.setValue(line, col::SL, QVariant::fromValue(pieces[i].quantity));
     }
     return true;
 }
@@ -125,11 +121,11 @@ std::optional<QList<GoodsRow>> WarehouseStockRules::goodsMatches(DocumentSession
 
 void WarehouseStockRules::goodsFilled(DocumentSession &session, int row)
 {
-    const QString goods = session.lines().text(row, field("SPBM")).trimmed();
+    const QString goods = session.lines().text(row, col::SPBM).trimmed();
     const QList<BatchStock> batches = batchesInStock(m_db, warehouseOf(session), goods);
     const std::optional<Decimal> cost = batches.isEmpty() ? std::nullopt : std::optional<Decimal>(batches.first().cost);
-    session.setValue(row, field("PH"), batches.isEmpty() ? QString() : batches.first().batch);
-    session.setValue(row, field("DJ"), QVariant::fromValue(costOrGoodsPrice(cost, goods)));
+    session.setValue(row, col::PH, batches.isEmpty() ? QString() : batches.first().batch);
+    session.setValue(row, col::DJ, QVariant::fromValue(costOrGoodsPrice(cost, goods)));
 }
 
 bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
@@ -138,10 +134,10 @@ bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
         || lacksWarehouse(session) || lacksGoods(session, row) || !isBatchGoods(session, row))
         return false;
     const std::optional<BatchStock> chosen
-        = m_batches.chooseBatch(warehouseOf(session), session.lines().text(row, field("SPBM")).trimmed());
+        = m_batches.chooseBatch(warehouseOf(session), session.lines().text(row, col::SPBM).trimmed());
     if (!chosen || chosen->batch.isEmpty())
         return false;
-    session.setValue(row, field("PH"), chosen->batch);
-    session.setValue(row, field("DJ"), QVariant::fromValue(chosen->cost));
+    session.setValue(row, col::PH, chosen->batch);
+    session.setValue(row, col::DJ, QVariant::fromValue(chosen->cost));
     return true;
 }

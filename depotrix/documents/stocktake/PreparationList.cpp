@@ -1,6 +1,7 @@
 #include "depotrix/documents/stocktake/PreparationList.h"
 
 #include "depotrix/documents/stocktake/DeviceCounts.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
@@ -16,15 +17,10 @@
 namespace {
 
 constexpr int kQuantityPlaces = 4;
-const QStringList kColumns{QStringLiteral("CKBM"), QStringLiteral("XH"),   QStringLiteral("SPBM"), QStringLiteral("SPTM"),
-                           QStringLiteral("SPMC"), QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"),
-                           QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("SPSL"), QStringLiteral("HWBH"),
-                           QStringLiteral("CB")};
-
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
+const QStringList kColumns{col::CKBM, col::XH,   col::SPBM, col::SPTM,
+                           col::SPMC, col::SX01, col::SX02, col::SX03,
+                           col::SX04, col::JLDW, col::SPSL, col::HWBH,
+                           col::CB};
 
 } // namespace
 
@@ -35,9 +31,9 @@ PreparationList::PreparationList(Database &db, const LoginState &login, MessageS
     for (const QString &name : kColumns) {
         DataField f;
         f.name = name;
-        if (name == u"XH") {
+        if (name == col::XH) {
             f.kind = FieldKind::Integer;
-        } else if (name == u"SPSL") {
+        } else if (name == col::SPSL) {
             f.kind = FieldKind::Number;
             f.size = kQuantityPlaces;
             f.precision = 16;
@@ -45,7 +41,7 @@ PreparationList::PreparationList(Database &db, const LoginState &login, MessageS
         }
         m_rows.addField(f);
     }
-    m_rows.setUpdateTable(QStringLiteral("PDD_FB"), {QStringLiteral("CKBM"), QStringLiteral("XH")});
+    m_rows.setUpdateTable(tbl::PDD_FB, {col::CKBM, col::XH});
     m_rows.setMessageSink(&messages);
 }
 
@@ -59,8 +55,8 @@ void PreparationList::load()
 int PreparationList::appendRow()
 {
     const int row = m_rows.appendRow();
-    m_rows.setValue(row, field("CKBM"), m_warehouse);
-    m_rows.setValue(row, field("XH"), row + 1);
+    m_rows.setValue(row, col::CKBM, m_warehouse);
+    m_rows.setValue(row, col::XH, row + 1);
     return row;
 }
 
@@ -71,9 +67,9 @@ void PreparationList::fillRow(int row, const QString &code)
                                 {code});
     if (!goods.next())
         return;
-    static const char *const targets[] = {"SPBM", "SPTM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "HWBH", "CB"};
+    static const char *const targets[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::HWBH, col::CB};
     for (int i = 0; i < 10; ++i)
-        m_rows.setValue(row, field(targets[i]), goods.value(i).toString().trimmed());
+        m_rows.setValue(row, targets[i], goods.value(i).toString().trimmed());
 }
 
 int PreparationList::enterGoods(const QString &text, Entry entry, int currentRow)
@@ -94,10 +90,10 @@ int PreparationList::enterGoods(const QString &text, Entry entry, int currentRow
     const bool rowExists = currentRow >= 0 && currentRow < m_rows.rowCount();
     int row = currentRow;
     if (entry == Entry::Scanned) {
-        if (rowExists && !m_rows.text(currentRow, field("SPBM")).trimmed().isEmpty()) {
+        if (rowExists && !m_rows.text(currentRow, col::SPBM).trimmed().isEmpty()) {
             for (int r = 0; r < m_rows.rowCount(); ++r) {
-                if (m_rows.text(r, field("SPBM")).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
-                    m_rows.setValue(r, field("SPSL"), QVariant::fromValue(m_rows.decimal(r, field("SPSL")) + Decimal(1)));
+                if (m_rows.text(r, col::SPBM).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
+                    m_rows.setValue(r, col::SPSL, QVariant::fromValue(m_rows.decimal(r, col::SPSL) + Decimal(1)));
                     return r;
                 }
             }
@@ -110,7 +106,7 @@ int PreparationList::enterGoods(const QString &text, Entry entry, int currentRow
     }
     fillRow(row, code);
     if (entry == Entry::Scanned)
-        m_rows.setValue(row, field("SPSL"), QVariant::fromValue(Decimal(1)));
+        m_rows.setValue(row, col::SPSL, QVariant::fromValue(Decimal(1)));
     return row;
 }
 
@@ -125,14 +121,14 @@ bool PreparationList::correctQuantity(int row, Decimal remembered, const QString
     }
     if (checkNumericText(typed.trimmed(), kQuantityPlaces, QStringLiteral("数量"), m_messages))
         return false;
-    m_rows.setValue(row, field("SPSL"), QVariant::fromValue(m_rows.decimal(row, field("SPSL")) - remembered + *value));
+    m_rows.setValue(row, col::SPSL, QVariant::fromValue(m_rows.decimal(row, col::SPSL) - remembered + *value));
     return true;
 }
 
 bool PreparationList::save()
 {
     for (int row = m_rows.rowCount() - 1; row >= 0; --row) {
-        if (m_rows.text(row, field("SPBM")).trimmed().isEmpty())
+        if (m_rows.text(row, col::SPBM).trimmed().isEmpty())
             m_rows.deleteRow(row);
     }
     // Only what this list changed is written, so counters who share the warehouse's list keep each
@@ -156,8 +152,8 @@ void PreparationList::numberNewRows()
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (m_rows.rowState(row) != RowState::Inserted)
             continue;
-        m_rows.setValue(row, field("CKBM"), m_warehouse);
-        m_rows.setValue(row, field("XH"), ++last);
+        m_rows.setValue(row, col::CKBM, m_warehouse);
+        m_rows.setValue(row, col::XH, ++last);
     }
 }
 
@@ -197,7 +193,7 @@ int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows, cons
         }
         const int row = appendRow();
         fillRow(row, code.toString());
-        m_rows.setValue(row, field("SPSL"), QVariant::fromValue(count.quantity));
+        m_rows.setValue(row, col::SPSL, QVariant::fromValue(count.quantity));
         ++added;
     }
     return added;
@@ -207,11 +203,11 @@ RowImportHooks PreparationList::importHooks()
 {
     RowImportHooks hooks;
     hooks.prepareRow = [this](CachedDataSet &rows, int row) {
-        rows.setValue(row, field("CKBM"), m_warehouse);
-        rows.setValue(row, field("XH"), row + 1);
+        rows.setValue(row, col::CKBM, m_warehouse);
+        rows.setValue(row, col::XH, row + 1);
     };
     hooks.leaveOut = [this](CachedDataSet &rows, int row) {
-        const QString code = rows.text(row, field("SPBM")).trimmed();
+        const QString code = rows.text(row, col::SPBM).trimmed();
         if (code.isEmpty() || m_db.scalar(QStringLiteral("SELECT 1 FROM BM_SP WHERE BM = ?"), {code}).isValid())
             return QString();
         return m_login.goodsWord + QStringLiteral("编码[") + code + QStringLiteral("]不存在");
@@ -223,11 +219,11 @@ void PreparationList::refillCosting()
 {
     BusyScope busy(m_messages);
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        const QString code = m_rows.text(row, field("SPBM")).trimmed();
+        const QString code = m_rows.text(row, col::SPBM).trimmed();
         if (code.isEmpty())
             continue;
         const QVariant costing = m_db.scalar(QStringLiteral("SELECT CB_FLAG FROM BM_SP WHERE BM = ?"), {code});
         if (costing.isValid())
-            m_rows.setValue(row, field("CB"), costing.toString().trimmed());
+            m_rows.setValue(row, col::CB, costing.toString().trimmed());
     }
 }

@@ -1,6 +1,7 @@
 #include "depotrix/documents/stocktake/StocktakeRules.h"
 
 #include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/CompanyInfoCheck.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr int kQuantityPlaces = 4;
 constexpr int kAmountPlaces = 2;
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QVariant optionalValue(const std::optional<Decimal> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
@@ -31,7 +27,7 @@ QVariant optionalValue(const std::optional<Decimal> &value)
 
 bool costedByBatch(const CachedDataSet &lines, int row)
 {
-    return lines.text(row, field("CB")).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+    return lines.text(row, col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
 }
 
 // Runs `change` with the session's recalculation off, then on again with the totals recomputed.
@@ -54,29 +50,29 @@ StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSin
 std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, const QString &name, const QString &text)
 {
     CachedDataSet &lines = session.lines();
-    if (name == u"SPSL") {
+    if (name == col::SPSL) {
         const std::optional<QVariant> value = setNumericText(text, kQuantityPlaces, lines.field(name).caption(), m_messages);
         if (!value)
             return false;
-        lines.setValue(row, field("SPSL"), *value);
-        lines.setValue(row, field("FLAG"), QStringLiteral("T"));
-        session.setValue(row, field("SL"), QVariant::fromValue(lines.decimal(row, field("SPSL")) - lines.decimal(row, field("ZMSL"))));
+        lines.setValue(row, col::SPSL, *value);
+        lines.setValue(row, col::FLAG, QStringLiteral("T"));
+        session.setValue(row, col::SL, QVariant::fromValue(lines.decimal(row, col::SPSL) - lines.decimal(row, col::ZMSL)));
         return true;
     }
-    if (name == u"JE") {
+    if (name == col::JE) {
         const std::optional<QVariant> value = setNumericText(text, kAmountPlaces, lines.field(name).caption(), m_messages);
         if (!value)
             return false;
-        lines.setValue(row, field("JE"), *value);  // the difference's price stays as it is
+        lines.setValue(row, col::JE, *value);  // the difference's price stays as it is
         session.calculate();
         return true;
     }
-    if (name == u"FLAG") {
-        lines.setValue(row, field("FLAG"), flagText(isFlagOn(text)));
+    if (name == col::FLAG) {
+        lines.setValue(row, col::FLAG, flagText(isFlagOn(text)));
         session.calculate();
         return true;
     }
-    if (name == u"PH") {
+    if (name == col::PH) {
         if (!costedByBatch(lines, row))
             return false;
         enterBatch(session, row, text.trimmed());
@@ -101,8 +97,8 @@ std::optional<QList<GoodsRow>> StocktakeRules::goodsMatches(DocumentSession &, c
 void StocktakeRules::goodsFilled(DocumentSession &session, int row)
 {
     CachedDataSet &lines = session.lines();
-    const QString warehouse = session.header().text(0, field("CKBM"));
-    const QString goods = lines.text(row, field("SPBM"));
+    const QString warehouse = session.header().text(0, col::CKBM);
+    const QString goods = lines.text(row, col::SPBM);
     QSqlQuery stock = m_db.exec(QStringLiteral("SELECT PH, KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? "
                                                "AND KCSL <> 0 ORDER BY PH"),
                                 {warehouse, goods});
@@ -110,18 +106,18 @@ void StocktakeRules::goodsFilled(DocumentSession &session, int row)
     while (stock.next())
         rows.append({stock.value(0), stock.value(1), stock.value(2), stock.value(3)});
     withoutRecalculation(session, [&] {
-        lines.setValue(row, field("FLAG"), QStringLiteral("T"));
-        lines.setValue(row, field("HWBH"),
+        lines.setValue(row, col::FLAG, QStringLiteral("T"));
+        lines.setValue(row, col::HWBH,
                        m_db.scalar(QStringLiteral("SELECT HWBH FROM BM_SP WHERE BM = ?"), {goods}).toString());
         const bool one = rows.size() == 1;
         // Two or more stock rows: the batch is chosen (or typed) next, and brings its own book.
-        lines.setValue(row, field("PH"), one ? rows.first().at(0).toString() : QString());
-        lines.setValue(row, field("ZMSL"), one ? QVariant::fromValue(toDecimal(rows.first().at(1), kQuantityPlaces)) : QVariant());
-        lines.setValue(row, field("SPSL"), lines.value(row, field("ZMSL")));
-        lines.setValue(row, field("SL"), QVariant());
-        lines.setValue(row, field("JE"), QVariant());
-        lines.setValue(row, field("KCJE"), one ? QVariant::fromValue(toDecimal(rows.first().at(2), kAmountPlaces)) : QVariant());
-        lines.setValue(row, field("DJ"), one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
+        lines.setValue(row, col::PH, one ? rows.first().at(0).toString() : QString());
+        lines.setValue(row, col::ZMSL, one ? QVariant::fromValue(toDecimal(rows.first().at(1), kQuantityPlaces)) : QVariant());
+        lines.setValue(row, col::SPSL, lines.value(row, col::ZMSL));
+        lines.setValue(row, col::SL, QVariant());
+        lines.setValue(row, col::JE, QVariant());
+        lines.setValue(row, col::KCJE, one ? QVariant::fromValue(toDecimal(rows.first().at(2), kAmountPlaces)) : QVariant());
+        lines.setValue(row, col::DJ, one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
                                              : QVariant::fromValue(Decimal()));
     });
     if (rows.size() >= 2)
@@ -133,8 +129,8 @@ bool StocktakeRules::chooseBatch(DocumentSession &session, int row)
     if (!session.isOpen() || session.isAudited() || row < 0 || row >= session.lines().rowCount() || lacksWarehouse(session)
         || !costedByBatch(session.lines(), row))
         return false;
-    const std::optional<BatchStock> chosen = m_batches.chooseBatch(session.header().text(0, field("CKBM")).trimmed(),
-                                                                   session.lines().text(row, field("SPBM")).trimmed());
+    const std::optional<BatchStock> chosen = m_batches.chooseBatch(session.header().text(0, col::CKBM).trimmed(),
+                                                                   session.lines().text(row, col::SPBM).trimmed());
     if (!chosen || chosen->batch.isEmpty())
         return false;
     enterBatch(session, row, chosen->batch);
@@ -145,23 +141,23 @@ void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString
 {
     CachedDataSet &lines = session.lines();
     QSqlQuery stock = m_db.exec(QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                                {session.header().text(0, field("CKBM")), lines.text(row, field("SPBM")), batch});
+                                {session.header().text(0, col::CKBM), lines.text(row, col::SPBM), batch});
     const bool found = stock.next();
     const Decimal book = found ? toDecimal(stock.value(0), kQuantityPlaces) : Decimal();
     withoutRecalculation(session, [&] {
-        lines.setValue(row, field("PH"), batch);
-        lines.setValue(row, field("ZMSL"), QVariant::fromValue(book));
+        lines.setValue(row, col::PH, batch);
+        lines.setValue(row, col::ZMSL, QVariant::fromValue(book));
         if (!book.isZero()) {
-            lines.setValue(row, field("SPSL"), QVariant::fromValue(book));
-            lines.setValue(row, field("SL"), QVariant());
-            lines.setValue(row, field("JE"), QVariant());
+            lines.setValue(row, col::SPSL, QVariant::fromValue(book));
+            lines.setValue(row, col::SL, QVariant());
+            lines.setValue(row, col::JE, QVariant());
         } else {
-            lines.setValue(row, field("SL"), lines.value(row, field("SPSL")));
+            lines.setValue(row, col::SL, lines.value(row, col::SPSL));
         }
-        lines.setValue(row, field("KCJE"), found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
+        lines.setValue(row, col::KCJE, found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
     });
     // With the switch on: a difference kept from the count is priced anew at the batch's cost.
-    session.setValue(row, field("DJ"), QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
+    session.setValue(row, col::DJ, QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
 }
 
 bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
@@ -170,16 +166,16 @@ bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
     // one found last is not it.
     const CachedDataSet &lines = session.lines();
     if (m_flagField < 0 || m_flagField >= lines.fieldCount()
-        || lines.field(m_flagField).name.compare(QLatin1String("FLAG"), Qt::CaseInsensitive) != 0)
-        m_flagField = lines.fieldIndex(field("FLAG"));
+        || lines.field(m_flagField).name.compare(col::FLAG, Qt::CaseInsensitive) != 0)
+        m_flagField = lines.fieldIndex(col::FLAG);
     return isFlagOn(lines.valueAt(row, m_flagField));
 }
 
 std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineCheckPurpose purpose)
 {
     CachedDataSet &lines = session.lines();
-    const auto hasGoods = [&](int row) { return !lines.text(row, field("SPBM")).trimmed().isEmpty(); };
-    const auto selected = [&](int row) { return hasGoods(row) && isFlagOn(lines.text(row, field("FLAG"))); };
+    const auto hasGoods = [&](int row) { return !lines.text(row, col::SPBM).trimmed().isEmpty(); };
+    const auto selected = [&](int row) { return hasGoods(row) && isFlagOn(lines.text(row, col::FLAG)); };
     bool dropUnselected = purpose != LineCheckPurpose::Explicit;
     if (dropUnselected) {
         // Refusals first, so that a refused save has deleted nothing.
@@ -189,7 +185,7 @@ std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineChe
             if (!selected(row))
                 continue;
             anySelected = true;
-            if (costedByBatch(lines, row) && lines.text(row, field("PH")).trimmed().isEmpty()) {
+            if (costedByBatch(lines, row) && lines.text(row, col::PH).trimmed().isEmpty()) {
                 m_messages.warn(QStringLiteral("当前行的[批号]还没有填写呢！"), kNoticeCaption);
                 return false;
             }
@@ -207,10 +203,10 @@ std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineChe
                 lines.deleteRow(row);
                 continue;
             }
-            if (lines.value(row, field("XH")).toInt() != row + 1)
-                lines.setValue(row, field("XH"), row + 1);
-            if (lines.text(row, field("ID")) != session.number())
-                lines.setValue(row, field("ID"), session.number());
+            if (lines.value(row, col::XH).toInt() != row + 1)
+                lines.setValue(row, col::XH, row + 1);
+            if (lines.text(row, col::ID) != session.number())
+                lines.setValue(row, col::ID, session.number());
             ++row;
         }
     });
@@ -219,7 +215,7 @@ std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineChe
 
 void StocktakeRules::headerChanged(DocumentSession &session, const QString &column)
 {
-    if (column != u"CKBM")
+    if (column != col::CKBM)
         return;
     CachedDataSet &lines = session.lines();
     withoutRecalculation(session, [&] {
@@ -235,7 +231,7 @@ bool StocktakeRules::mayGenerate(DocumentSession &session)
 
 bool StocktakeRules::lacksWarehouse(DocumentSession &session)
 {
-    if (!session.header().text(0, field("CKBM")).trimmed().isEmpty())
+    if (!session.header().text(0, col::CKBM).trimmed().isEmpty())
         return false;
     m_messages.warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
     return true;
@@ -249,22 +245,22 @@ bool StocktakeRules::replaceLines(DocumentSession &session, const QList<Stocktak
             lines.deleteRow(lines.rowCount() - 1);
         for (const StocktakeLine &line : generated) {
             const int row = session.appendLine();
-            lines.setValue(row, field("SPBM"), line.goods);
-            lines.setValue(row, field("SPTM"), line.barcode);
-            lines.setValue(row, field("SPMC"), line.name);
+            lines.setValue(row, col::SPBM, line.goods);
+            lines.setValue(row, col::SPTM, line.barcode);
+            lines.setValue(row, col::SPMC, line.name);
             for (int i = 0; i < 4; ++i)
                 lines.setValue(row, QStringLiteral("SX0%1").arg(i + 1), line.attributes[i]);
-            lines.setValue(row, field("JLDW"), line.unit);
-            lines.setValue(row, field("CB"), line.costing);
-            lines.setValue(row, field("HWBH"), line.location);
-            lines.setValue(row, field("PH"), line.batch);
-            lines.setValue(row, field("ZMSL"), optionalValue(line.book));
-            lines.setValue(row, field("SPSL"), QVariant::fromValue(line.counted));
-            lines.setValue(row, field("SL"), optionalValue(line.difference));
-            lines.setValue(row, field("DJ"), QVariant::fromValue(line.price));
-            lines.setValue(row, field("JE"), optionalValue(line.amount));
-            lines.setValue(row, field("KCJE"), optionalValue(line.value));
-            lines.setValue(row, field("FLAG"), line.selected ? QStringLiteral("T") : QStringLiteral("F"));
+            lines.setValue(row, col::JLDW, line.unit);
+            lines.setValue(row, col::CB, line.costing);
+            lines.setValue(row, col::HWBH, line.location);
+            lines.setValue(row, col::PH, line.batch);
+            lines.setValue(row, col::ZMSL, optionalValue(line.book));
+            lines.setValue(row, col::SPSL, QVariant::fromValue(line.counted));
+            lines.setValue(row, col::SL, optionalValue(line.difference));
+            lines.setValue(row, col::DJ, QVariant::fromValue(line.price));
+            lines.setValue(row, col::JE, optionalValue(line.amount));
+            lines.setValue(row, col::KCJE, optionalValue(line.value));
+            lines.setValue(row, col::FLAG, line.selected ? QStringLiteral("T") : QStringLiteral("F"));
         }
     });
     return true;
@@ -279,7 +275,7 @@ bool StocktakeRules::generateFromPreparation(DocumentSession &session)
     BusyScope busy(m_messages);
     QList<StocktakeLine> generated;
     if (!guarded(m_messages, QStringLiteral("生成"), [&] {
-            generated = linesFromPreparation(m_db, session.header().text(0, field("CKBM")), m_login.goodsWord);
+            generated = linesFromPreparation(m_db, session.header().text(0, col::CKBM), m_login.goodsWord);
         }))
         return false;
     replaceLines(session, generated);
@@ -296,7 +292,7 @@ bool StocktakeRules::generateFromStock(DocumentSession &session, const StockShee
     if (session.lines().rowCount() > 0 && !m_messages.confirm(QStringLiteral("您确信要重新生成该盘点单明细吗?")))
         return false;
     BusyScope busy(m_messages);
-    return replaceLines(session, linesFromStock(m_db, session.header().text(0, field("CKBM")), filter, m_login.priceDecimals));
+    return replaceLines(session, linesFromStock(m_db, session.header().text(0, col::CKBM), filter, m_login.priceDecimals));
 }
 
 void StocktakeRules::selectAll(DocumentSession &session, bool selected)
@@ -306,7 +302,7 @@ void StocktakeRules::selectAll(DocumentSession &session, bool selected)
     CachedDataSet &lines = session.lines();
     withoutRecalculation(session, [&] {
         for (int row = 0; row < lines.rowCount(); ++row)
-            lines.setValue(row, field("FLAG"), selected ? QStringLiteral("T") : QStringLiteral("F"));
+            lines.setValue(row, col::FLAG, selected ? QStringLiteral("T") : QStringLiteral("F"));
     });
 }
 

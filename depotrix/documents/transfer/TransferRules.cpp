@@ -3,6 +3,7 @@
 #include "depotrix/documents/fifo/BatchStockQuery.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/ListRows.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-QString field(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 // The goods columns a bulk fill copies onto a line, in this order.
-const char *const kGoodsColumns[] = {"SPBM", "SPTM", "SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW", "CB"};
+const char *const kGoodsColumns[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::CB};
 
 // One line a bulk fill writes: the goods columns in kGoodsColumns order, the batch, quantity and
 // price; the amount is their rounded product unless given.
@@ -39,7 +35,7 @@ struct FilledLine {
 } // namespace
 
 TransferRules::TransferRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
-    : WarehouseStockRules(db, login, messages, batches, QStringLiteral("DCCKBM"), QStringLiteral("请先填写[调出仓库]！"))
+    : WarehouseStockRules(db, login, messages, batches, col::DCCKBM, QStringLiteral("请先填写[调出仓库]！"))
 {
 }
 
@@ -53,13 +49,13 @@ bool writeLines(DocumentSession &session, const QList<FilledLine> &filled, int r
         row = session.lineToFill(row);
         int column = 0;
         for (const char *name : kGoodsColumns)
-            session.setValue(row, field(name), line.goods.value(column++));
-        session.setValue(row, field("PH"), line.batch);
-        session.setValue(row, field("SL"), QVariant::fromValue(line.quantity));
-        session.setValue(row, field("DJ"), QVariant::fromValue(line.price));
+            session.setValue(row, name, line.goods.value(column++));
+        session.setValue(row, col::PH, line.batch);
+        session.setValue(row, col::SL, QVariant::fromValue(line.quantity));
+        session.setValue(row, col::DJ, QVariant::fromValue(line.price));
         const Decimal amount = line.amount ? *line.amount
                                            : roundAmount(QStringLiteral("金额"), line.quantity.multipliedRounded(line.price, 2), messages);
-        session.setValue(row, field("JE"), QVariant::fromValue(amount));
+        session.setValue(row, col::JE, QVariant::fromValue(amount));
     }
     session.setRecalculation(true);
     session.calculate();

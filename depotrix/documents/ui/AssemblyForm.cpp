@@ -7,6 +7,7 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
@@ -38,7 +39,7 @@ AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
         control->installEventFilter(this);
     }
     addKindTool(QStringLiteral("definition"), QStringLiteral("定义[&C]"), [this, &dm] {
-        const QString product = session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")).trimmed() : QString();
+        const QString product = session().isOpen() ? session().header().text(0, col::SPBM).trimmed() : QString();
         if (!product.isEmpty())
             showCompositionDialog(dm, CompositionKind::Assembly, product, this);
     });
@@ -61,7 +62,7 @@ void AssemblyForm::pickProduct()
 
 QString AssemblyForm::pictureGoods()
 {
-    return session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")) : QString();
+    return session().isOpen() ? session().header().text(0, col::SPBM) : QString();
 }
 
 bool AssemblyForm::runKindCommand(int command)

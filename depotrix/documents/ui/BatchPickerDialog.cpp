@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/fifo/BatchChoices.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 
@@ -22,7 +23,7 @@ BatchPickerDialog::BatchPickerDialog(DataModule &dm, const QString &warehouse, c
     guarded(dm.messages(), QStringLiteral("打开"), [&] { loadBatchChoices(dm.main(), m_rows, warehouse, goods); });
     m_grid->setDataSet(&m_rows);
     guarded(dm.messages(), QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), QString()); });
-    m_grid->setupFooter(QStringLiteral("PH"), QStringLiteral("KCSL"));
+    m_grid->setupFooter(col::PH, col::KCSL);
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->view()->installEventFilter(this);
     if (m_rows.rowCount() > 0)

@@ -6,6 +6,7 @@
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
 #include "depotrix/shell/printing/CompanyInfoCheck.h"
@@ -48,13 +49,13 @@
 namespace {
 
 // The line fields the user edits: blue titles, editable while the document is not audited.
-const QStringList kEditableLineFields{QStringLiteral("SPBM"), QStringLiteral("PH"), QStringLiteral("SL"),
-                                      QStringLiteral("JS"),   QStringLiteral("SS"), QStringLiteral("DJ"),
-                                      QStringLiteral("JE"),   QStringLiteral("DEF1"), QStringLiteral("DEF2"),
-                                      QStringLiteral("DEF3"), QStringLiteral("DEF4"), QStringLiteral("DEF5")};
-const QStringList kHiddenLineFields{QStringLiteral("ID"), QStringLiteral("FLAG"), QStringLiteral("DEF1"),
-                                    QStringLiteral("DEF2"), QStringLiteral("DEF3"), QStringLiteral("DEF4"),
-                                    QStringLiteral("DEF5")};
+const QStringList kEditableLineFields{col::SPBM, col::PH, col::SL,
+                                      col::JS,   col::SS, col::DJ,
+                                      col::JE,   col::DEF1, col::DEF2,
+                                      col::DEF3, col::DEF4, col::DEF5};
+const QStringList kHiddenLineFields{col::ID, col::FLAG, col::DEF1,
+                                    col::DEF2, col::DEF3, col::DEF4,
+                                    col::DEF5};
 
 // A cell editor with the "…" button of a column that has a picker.
 class EllipsisLineEdit : public QLineEdit {
@@ -178,7 +179,7 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     }
     m_grid->setDataSet(&lines);
     guarded(dm.messages(), QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), traits.code); });
-    m_grid->setupFooter(QStringLiteral("SPMC"), QStringLiteral("SL,JS,SS,JE"));
+    m_grid->setupFooter(col::SPMC, QStringLiteral("SL,JS,SS,JE"));
     const auto pickerOf = [this](const QString &field) { return pickerCommand(field); };
     const auto run = [this](int command) { runCommand(command); };
     m_grid->view()->setItemDelegate(new TypedLineDelegate(*m_session, pickerOf, run, this));
@@ -187,7 +188,7 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     for (QTableView *view : {m_grid->view(), m_grid->frozenView()})
         connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
             if (index.isValid() && index.row() < m_session->lines().rowCount())
-                showPictureOf(m_session->lines().text(index.row(), QStringLiteral("SPBM")));
+                showPictureOf(m_session->lines().text(index.row(), col::SPBM));
         });
     layout->addWidget(m_grid, 1);
 
@@ -320,13 +321,13 @@ void DocumentForm::buildHeader()
         });
         return box_;
     };
-    if (header.hasField(QStringLiteral("DWBM"))) {
+    if (header.hasField(col::DWBM)) {
         m_partner = new QLineEdit(box);
         m_partner->setObjectName(QStringLiteral("partnerCode"));
         m_partnerName = new QLabel(box);
         connect(m_partner, &QLineEdit::editingFinished, this, [this] {
             if (m_showing || !m_session->isOpen()
-                || m_partner->text().trimmed() == m_session->header().text(0, QStringLiteral("DWBM")))
+                || m_partner->text().trimmed() == m_session->header().text(0, col::DWBM))
                 return;
             m_session->typePartner(m_partner->text());
             showDocument();
@@ -341,9 +342,9 @@ void DocumentForm::buildHeader()
     if (!m_traits.kindListTable.isEmpty())
         place(m_traits.kind == DocumentKind::StockOut ? QStringLiteral("出库类型") : QStringLiteral("入库类型"),
               m_kind = combo(QStringLiteral("kindBox"), choices.kinds, &DocumentSession::setStockKind));
-    if (header.hasField(QStringLiteral("CKBM")))
+    if (header.hasField(col::CKBM))
         place(QStringLiteral("仓库"), m_warehouse = combo(QStringLiteral("warehouseBox"), choices.warehouses, &DocumentSession::setWarehouse));
-    if (m_traits.hasHandler() && header.hasField(QStringLiteral("JBRBM")))
+    if (m_traits.hasHandler() && header.hasField(col::JBRBM))
         place(QStringLiteral("经办人"), m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
     m_remark = new QLineEdit(box);
     m_remark->setObjectName(QStringLiteral("remark"));
@@ -365,18 +366,18 @@ void DocumentForm::showDocument()
     const CachedDataSet &header = m_session->header();
     auto text = [&](const char *column) { return open ? header.text(0, QString::fromLatin1(column)) : QString(); };
     if (open)
-        m_date->setDate(header.value(0, QStringLiteral("RQ")).toDateTime().date());
+        m_date->setDate(header.value(0, col::RQ).toDateTime().date());
     if (m_partner) {
-        m_partner->setText(text("DWBM"));
-        m_partnerName->setText(text("DWMC"));
+        m_partner->setText(text(col::DWBM));
+        m_partnerName->setText(text(col::DWMC));
     }
     if (m_kind)
-        selectCode(m_kind, text("LXBM"));
+        selectCode(m_kind, text(col::LXBM));
     if (m_warehouse)
-        selectCode(m_warehouse, text("CKBM"));
+        selectCode(m_warehouse, text(col::CKBM));
     if (m_handler)
-        selectCode(m_handler, text("JBRBM"));
-    m_remark->setText(text("BZ"));
+        selectCode(m_handler, text(col::JBRBM));
+    m_remark->setText(text(col::BZ));
     m_showing = false;
     applyState();
 }
@@ -404,7 +405,7 @@ GoodsChoosers &DocumentForm::goodsChoosers()
 
 int DocumentForm::pickerCommand(const QString &field) const
 {
-    return field.compare(QStringLiteral("SPBM"), Qt::CaseInsensitive) == 0 ? DocumentCommand::PickGoods : 0;
+    return field.compare(col::SPBM, Qt::CaseInsensitive) == 0 ? DocumentCommand::PickGoods : 0;
 }
 
 int DocumentForm::pickGoodsIntoLines(int row)
@@ -415,7 +416,7 @@ int DocumentForm::pickGoodsIntoLines(int row)
 QString DocumentForm::pictureGoods()
 {
     const int row = currentLine();
-    return row >= 0 ? m_session->lines().text(row, QStringLiteral("SPBM")) : QString();
+    return row >= 0 ? m_session->lines().text(row, col::SPBM) : QString();
 }
 
 void DocumentForm::showPictureOf(const QString &goods)
@@ -436,9 +437,9 @@ void DocumentForm::findGoodsLine()
     if (row < 0 || row >= m_session->lines().rowCount())
         return;
     // The found count is what comes next; otherwise the column stays where it was.
-    QString field = QStringLiteral("SPBM");
+    QString field = col::SPBM;
     if (count)
-        field = QStringLiteral("SPSL");
+        field = col::SPSL;
     else if (current.isValid())
         field = m_session->lines().field(current.column()).name;
     focusLine(row, field);
@@ -469,7 +470,7 @@ void DocumentForm::openTypedNumber()
         m_number->clear();
     showDocument();
     if (outcome == DocumentSession::OpenOutcome::Created)
-        focusLine(0, QStringLiteral("SPBM"));
+        focusLine(0, col::SPBM);
 }
 
 void DocumentForm::openNumber(const QString &number)
@@ -488,7 +489,7 @@ void DocumentForm::saveDocument()
         return;
     }
     showDocument();
-    focusLine(qMin(row, m_session->lines().rowCount() - 1), QStringLiteral("SPBM"));
+    focusLine(qMin(row, m_session->lines().rowCount() - 1), col::SPBM);
 }
 
 void DocumentForm::newDocument()
@@ -496,7 +497,7 @@ void DocumentForm::newDocument()
     if (m_session->openNew() != DocumentSession::OpenOutcome::NoDocument)
         m_number->setText(m_session->number());
     showDocument();
-    focusLine(0, QStringLiteral("SPBM"));
+    focusLine(0, col::SPBM);
 }
 
 void DocumentForm::deleteDocument()
@@ -534,7 +535,7 @@ void DocumentForm::printDocument()
         DataSetRowSource header(m_session->header());
         DataSetRowSource lines(m_session->lines());
         const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
-                                           m_session->header().decimal(0, QStringLiteral("ZJE"))};
+                                           m_session->header().decimal(0, col::ZJE)};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
         const LaidOutReport laidOut = [&] {
             // Variables are read from the database line by line: a long document takes a while.
@@ -595,7 +596,7 @@ void DocumentForm::showShortLine()
 {
     const std::optional<int> line = m_session->shortLine();
     if (line && *line > 0 && *line <= m_session->lines().rowCount())
-        focusLine(*line - 1, QStringLiteral("SL"));
+        focusLine(*line - 1, col::SL);
 }
 
 void DocumentForm::scanEntered()
@@ -605,7 +606,7 @@ void DocumentForm::scanEntered()
     if (result.outcome == DocumentSession::ScanOutcome::MoveFocusOn)
         focusNextChild();
     else if (result.row >= 0)
-        m_grid->view()->setCurrentIndex(m_session->lines().index(result.row, m_session->lines().fieldIndex(QStringLiteral("SL"))));
+        m_grid->view()->setCurrentIndex(m_session->lines().index(result.row, m_session->lines().fieldIndex(col::SL)));
 }
 
 void DocumentForm::stepDocument(bool next)
@@ -643,13 +644,13 @@ bool DocumentForm::runCommand(int command)
     case FocusHandler: focus(m_handler); break;
     case FocusScanBox: focus(m_scan); break;
     case FocusRemark: focus(m_remark); break;
-    case FocusGoodsColumn: focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM")); break;
+    case FocusGoodsColumn: focusLine(qMax(currentLine(), 0), col::SPBM); break;
     case PickGoods: {
-        focusLine(qMax(currentLine(), 0), QStringLiteral("SPBM"));
+        focusLine(qMax(currentLine(), 0), col::SPBM);
         const int filled = pickGoodsIntoLines(currentLine());
         showDocument();
         if (filled >= 0)
-            focusLine(filled, QStringLiteral("SL"));
+            focusLine(filled, col::SL);
         break;
     }
     case ShowGoodsPicture: showPictureOf(pictureGoods()); break;
@@ -677,7 +678,6 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (const int command = m_hotKeys.findCommand(*key); command != 0) {
-        m_dm.state().currentHotKeyCommand = command;
         runCommand(command);
         return true;
     }
@@ -687,8 +687,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         const int row = currentLine();
         if (key->key() == Qt::Key_Down && row == m_session->lines().rowCount() - 1
-            && !m_session->lines().text(row, QStringLiteral("SPBM")).isEmpty()) {
-            focusLine(m_session->appendLine(), QStringLiteral("SPBM"));
+            && !m_session->lines().text(row, col::SPBM).isEmpty()) {
+            focusLine(m_session->appendLine(), col::SPBM);
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -78,9 +79,9 @@ GoodsHeaderPanel::GoodsHeaderPanel(CachedDataSet &header, const LoginState &logi
             refresh();
         });
     };
-    typed(m_goods, "SPBM", m_actions.goodsTyped);
-    typed(m_batch, "PH", m_actions.batchTyped);
-    typed(m_quantity, "SL", m_actions.quantityTyped);
+    typed(m_goods, col::SPBM, m_actions.goodsTyped);
+    typed(m_batch, col::PH, m_actions.batchTyped);
+    typed(m_quantity, col::SL, m_actions.quantityTyped);
     connect(&m_header, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
     connect(&m_header, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     connect(&m_header, &QAbstractItemModel::rowsInserted, this, [this] { refresh(); });
@@ -93,7 +94,7 @@ QString GoodsHeaderPanel::stored(const char *column) const
     if (m_header.rowCount() == 0)
         return {};
     const QString name = QString::fromLatin1(column);
-    return name == u"SL" ? m_header.decimal(0, name).toString() : m_header.text(0, name).trimmed();
+    return name == col::SL ? m_header.decimal(0, name).toString() : m_header.text(0, name).trimmed();
 }
 
 void GoodsHeaderPanel::refresh()
@@ -106,17 +107,17 @@ void GoodsHeaderPanel::refresh()
                    ? m_header.decimal(0, QString::fromLatin1(column)).toString(places)
                    : QString();
     };
-    m_goods->setText(text("SPBM"));
-    m_batch->setText(text("PH"));
-    m_quantity->setText(open ? stored("SL") : QString());
-    m_name->setText(text("SPMC"));
-    m_unit->setText(text("JLDW"));
-    m_attribute1->setText(text("SX01"));
-    m_attribute2->setText(text("SX02"));
-    m_price->setText(number("DJ", 4));
-    m_amount->setText(number("JE", 2));
+    m_goods->setText(text(col::SPBM));
+    m_batch->setText(text(col::PH));
+    m_quantity->setText(open ? stored(col::SL) : QString());
+    m_name->setText(text(col::SPMC));
+    m_unit->setText(text(col::JLDW));
+    m_attribute1->setText(text(col::SX01));
+    m_attribute2->setText(text(col::SX02));
+    m_price->setText(number(col::DJ, 4));
+    m_amount->setText(number(col::JE, 2));
     // Only goods costed by batch take a batch.
-    const bool byBatch = text("CB").trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
+    const bool byBatch = text(col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
     m_batch->setReadOnly(!byBatch);
     m_batch->setFocusPolicy(byBatch ? Qt::StrongFocus : Qt::NoFocus);
     m_refreshing = false;

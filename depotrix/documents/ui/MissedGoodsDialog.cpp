@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/stocktake/CategoryChoices.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -42,7 +43,7 @@ MissedGoodsDialog::MissedGoodsDialog(DataModule &dm, MissedGoodsSource source, Q
     m_category = new QComboBox(this);
     guarded(dm.messages(), QStringLiteral("打开"), [&] { loadCategoryChoices(dm.main(), m_categories); });
     for (int row = 0; row < m_categories.rowCount(); ++row)
-        m_category->addItem(m_categories.text(row, QStringLiteral("MC")), m_categories.text(row, QStringLiteral("BM")));
+        m_category->addItem(m_categories.text(row, col::MC), m_categories.text(row, col::BM));
     filters->addWidget(m_category, 1);
     for (const auto &[name, text, run] : {std::tuple{"summarize", "汇总[&H]", &MissedGoodsDialog::summarize},
                                           std::tuple{"export", "导出[&O]", &MissedGoodsDialog::exportList},
@@ -69,9 +70,9 @@ void MissedGoodsDialog::summarize()
         source.categoryPrefix = category == u"%" ? QString() : category;
         loadMissedGoods(m_dm.main(), m_list, source);
         const QString goods = m_dm.state().goodsWord;
-        static const Caption captions[] = {{"BM", "编码"},     {"TM", "条码"},         {"MC", "名称"},
-                                           {"JLDW", "单位"},   {"KCSL", "库存数量"},   {"CBJJ", "成本均价"},
-                                           {"KCJE", "库存金额"}, {"HWBH", "货位编号"}};
+        static const Caption captions[] = {{col::BM, "编码"},     {col::TM, "条码"},         {col::MC, "名称"},
+                                           {col::JLDW, "单位"},   {col::KCSL, "库存数量"},   {col::CBJJ, "成本均价"},
+                                           {col::KCJE, "库存金额"}, {col::HWBH, "货位编号"}};
         for (const Caption &c : captions) {
             const int index = m_list.fieldIndex(QString::fromLatin1(c.field));
             if (index < 0)
@@ -81,7 +82,7 @@ void MissedGoodsDialog::summarize()
             f.label = index < 3 ? goods + label : label;
             m_list.updateField(index, f);
         }
-        const int hidden = m_list.fieldIndex(QStringLiteral("SX04"));
+        const int hidden = m_list.fieldIndex(col::SX04);
         if (hidden >= 0) {
             DataField f = m_list.field(hidden);
             f.visible = false;

@@ -2,6 +2,7 @@
 
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Guarded.h"
 
@@ -28,7 +29,7 @@ OpeningStockForm::OpeningStockForm(DataModule &dm, QWidget *parent)
     showNumbers();
     // A stored document was (re)loaded: after its first save its number joins the list.
     connect(&session().header(), &QAbstractItemModel::modelReset, this, [this] {
-        if (session().header().rowCount() > 0 && m_numbers.join(session().header().text(0, QStringLiteral("ID"))))
+        if (session().header().rowCount() > 0 && m_numbers.join(session().header().text(0, col::ID)))
             showNumbers();
     });
 }

@@ -4,6 +4,7 @@
 #include "depotrix/documents/orders/PurchaseHistory.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
@@ -48,12 +49,12 @@ OrderForm::OrderForm(DataModule &dm, DocumentKind kind, QWidget *parent)
             label->hide();
     }
     CachedDataSet &lines = s.lines();
-    if (const int sx04 = lines.fieldIndex(QStringLiteral("SX04")); sx04 >= 0) {
+    if (const int sx04 = lines.fieldIndex(col::SX04); sx04 >= 0) {
         DataField field = lines.field(sx04);
         field.visible = false;
         lines.updateField(sx04, field);
     }
-    grid()->setupFooter(QStringLiteral("SPBM"), QStringLiteral("SL,JE,YDSL,WDSL"));
+    grid()->setupFooter(col::SPBM, QStringLiteral("SL,JE,YDSL,WDSL"));
 
     auto *menu = new QMenu(this);
     const DocumentKind own = kind;
@@ -103,19 +104,19 @@ void OrderForm::buildOrderHeader()
     m_headerBox = new QWidget(this);
     auto *layout = new QGridLayout(m_headerBox);
     layout->setContentsMargins(0, 0, 0, 0);
-    addText(QStringLiteral("DHDD"), QStringLiteral("到货地点："), 50);
-    addText(QStringLiteral("LXR"), QStringLiteral("联 系 人："), 10);
-    addText(QStringLiteral("LXDH"), QStringLiteral("联系电话："), 20);
+    addText(col::DHDD, QStringLiteral("到货地点："), 50);
+    addText(col::LXR, QStringLiteral("联 系 人："), 10);
+    addText(col::LXDH, QStringLiteral("联系电话："), 20);
     if (isOrder(session().traits())) {
-        addText(QStringLiteral("HTH"), QStringLiteral("合 同 号："), 20);
+        addText(col::HTH, QStringLiteral("合 同 号："), 20);
         m_deliveryDate = new QDateEdit(m_headerBox);
-        m_deliveryDate->setObjectName(QStringLiteral("JHRQ"));
+        m_deliveryDate->setObjectName(col::JHRQ);
         m_deliveryDate->setCalendarPopup(true);
         m_deliveryDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         setControlRoles(m_deliveryDate, ControlRole::LockedWhenAudited);
         connect(m_deliveryDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
             if (!m_showingHeader && session().isOpen() && !session().isAudited())
-                session().header().setValue(0, QStringLiteral("JHRQ"), QDateTime(date, QTime(0, 0)));
+                session().header().setValue(0, col::JHRQ, QDateTime(date, QTime(0, 0)));
         });
         const int index = layout->count() / 2;
         layout->addWidget(new QLabel(QStringLiteral("交货日期："), m_headerBox), index / 3, index % 3 * 2);
@@ -123,10 +124,10 @@ void OrderForm::buildOrderHeader()
     }
     // The terminated mark stays usable after the audit, as the remark does.
     m_terminated = new QCheckBox(QStringLiteral("整单终止"), m_headerBox);
-    m_terminated->setObjectName(QStringLiteral("ZZ"));
+    m_terminated->setObjectName(col::ZZ);
     connect(m_terminated, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_showingHeader && session().isOpen())
-            session().header().setValue(0, QStringLiteral("ZZ"), on ? QStringLiteral("T") : QStringLiteral("F"));
+            session().header().setValue(0, col::ZZ, on ? QStringLiteral("T") : QStringLiteral("F"));
     });
     layout->addWidget(m_terminated, layout->rowCount(), 0, 1, 2);
     static_cast<QVBoxLayout *>(this->layout())->insertWidget(2, m_headerBox);
@@ -152,12 +153,12 @@ void OrderForm::showOrderHeader()
         edit->setEnabled(open && !s.isAudited());
     }
     if (m_deliveryDate) {
-        const QDateTime date = open ? s.header().value(0, QStringLiteral("JHRQ")).toDateTime() : QDateTime();
+        const QDateTime date = open ? s.header().value(0, col::JHRQ).toDateTime() : QDateTime();
         if (date.isValid())
             m_deliveryDate->setDate(date.date());
         m_deliveryDate->setEnabled(open && !s.isAudited());
     }
-    m_terminated->setChecked(open && isFlagOn(s.header().text(0, QStringLiteral("ZZ"))));
+    m_terminated->setChecked(open && isFlagOn(s.header().text(0, col::ZZ)));
     m_terminated->setEnabled(open);
     m_showingHeader = false;
 }
@@ -184,7 +185,7 @@ void OrderForm::showHistory()
     const QModelIndex current = grid()->view()->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     // Lines are loaded before the session counts as open, so the lines alone decide.
-    const QString goods = row < s.lines().rowCount() ? s.lines().text(row, QStringLiteral("SPBM")).trimmed() : QString();
+    const QString goods = row < s.lines().rowCount() ? s.lines().text(row, col::SPBM).trimmed() : QString();
     if (goods == m_historyGoods)
         return;
     m_historyGoods = goods;
@@ -196,13 +197,13 @@ void OrderForm::copyFromReference(DocumentKind source)
     DocumentSession &s = session();
     if (!s.isOpen() || s.isAudited())
         return;
-    const QString partner = source == DocumentKind::Replenishment ? QString() : s.header().text(0, QStringLiteral("DWBM"));
+    const QString partner = source == DocumentKind::Replenishment ? QString() : s.header().text(0, col::DWBM);
     const QString number = ReferencePickerDialog::choose(dataModule(), source, partner, this);
     guarded(dataModule().messages(), QStringLiteral("参考"),
             [&] { copyOrderReferenceLines(dataModule().main(), s, source, number, currentLine()); });
     showDocument();
     if (s.lines().rowCount() > 0)
-        grid()->view()->setCurrentIndex(s.lines().index(0, s.lines().fieldIndex(QStringLiteral("SPBM"))));
+        grid()->view()->setCurrentIndex(s.lines().index(0, s.lines().fieldIndex(col::SPBM)));
 }
 
 void OrderForm::closeEvent(QCloseEvent *event)

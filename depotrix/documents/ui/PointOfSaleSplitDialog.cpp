@@ -8,6 +8,7 @@
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
@@ -29,7 +30,7 @@ public:
     std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
     {
         CachedDataSet rows;
-        for (const char *name : {"BM", "MC", "SX01", "SX02", "JLDW"})
+        for (const char *name : {col::BM, col::MC, col::SX01, col::SX02, col::JLDW})
             rows.addField({.name = QString::fromLatin1(name)});
         for (const GoodsRow &goods : matches)
             rows.appendTransientRow({goods.code, goods.name, goods.attributes[0], goods.attributes[1], goods.unit});
@@ -102,7 +103,7 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     lines.setReadOnly(true);
     m_grid->setDataSet(&lines);
     guarded(messages, QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), QStringLiteral("CLD")); });
-    m_grid->setupFooter(QStringLiteral("SPMC"), QStringLiteral("SL,JE"));
+    m_grid->setupFooter(col::SPMC, QStringLiteral("SL,JE"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -111,7 +112,7 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     resize(760, 420);
 
     connect(m_grid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        showPictureOf(m_split->session().lines().text(index.row(), QStringLiteral("SPBM")));
+        showPictureOf(m_split->session().lines().text(index.row(), col::SPBM));
     });
     guarded(messages, QStringLiteral("打开"), [&] { m_hotKeys = HotKeyTable::open(dm.main(), QStringLiteral("CLD_POS")); });
     for (QWidget *child : findChildren<QWidget *>())
@@ -134,7 +135,7 @@ bool PointOfSaleSplitDialog::runCommand(int command)
     case PickBatch:
         guarded(m_dm.messages(), QStringLiteral("选择"), [&] { m_split->split().pickBatch(); });
         break;
-    case ShowGoodsPicture: showPictureOf(m_split->session().header().text(0, QStringLiteral("SPBM"))); break;
+    case ShowGoodsPicture: showPictureOf(m_split->session().header().text(0, col::SPBM)); break;
     case FindGoodsLine: findLine(); break;
     case PrintFormatSetup: {
         const LoginState &state = m_dm.state();
@@ -163,7 +164,6 @@ bool PointOfSaleSplitDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (const int command = m_hotKeys.findCommand(*static_cast<QKeyEvent *>(event)); command != 0) {
-            m_dm.state().currentHotKeyCommand = command;
             runCommand(command);
             return true;
         }
@@ -175,7 +175,7 @@ void PointOfSaleSplitDialog::showPictureOf(const QString &goods)
 {
     if (goods.trimmed().isEmpty())
         return;
-    showGoodsPicture(m_dm, goods.trimmed(), m_split->session().header().text(0, QStringLiteral("CKBM")).trimmed(), this);
+    showGoodsPicture(m_dm, goods.trimmed(), m_split->session().header().text(0, col::CKBM).trimmed(), this);
     m_split->returnedFromDialog();
 }
 
@@ -203,7 +203,7 @@ void PointOfSaleSplitDialog::pickSource()
     DocumentSession &session = m_split->session();
     if (!session.isOpen() || session.isAudited())
         return;
-    QStringList list{session.header().text(0, QStringLiteral("CKBM")).trimmed(), QStringLiteral("0")};
+    QStringList list{session.header().text(0, col::CKBM).trimmed(), QStringLiteral("0")};
     const bool chosen = m_choosers->chooseGoodsWithStock(list);
     m_split->returnedFromDialog();
     if (chosen && !list.isEmpty())
@@ -212,7 +212,7 @@ void PointOfSaleSplitDialog::pickSource()
 
 void PointOfSaleSplitDialog::showDefinition()
 {
-    const QString source = m_split->session().header().text(0, QStringLiteral("SPBM")).trimmed();
+    const QString source = m_split->session().header().text(0, col::SPBM).trimmed();
     if (source.isEmpty())
         return;
     showCompositionDialog(m_dm, CompositionKind::Split, source, this);
@@ -243,9 +243,9 @@ int runPointOfSaleSplit(DataModule &dm, DocumentSession &stockOut, int currentRo
         return -1;
     const CachedDataSet &header = stockOut.header();
     const QString goods = currentRow >= 0 && currentRow < stockOut.lines().rowCount()
-                              ? stockOut.lines().text(currentRow, QStringLiteral("SPBM")).trimmed()
+                              ? stockOut.lines().text(currentRow, col::SPBM).trimmed()
                               : QString();
-    PointOfSaleSplitDialog dialog(dm, header.text(0, QStringLiteral("CKBM")), header.text(0, QStringLiteral("CKMC")), goods,
+    PointOfSaleSplitDialog dialog(dm, header.text(0, col::CKBM), header.text(0, col::CKMC), goods,
                                   parent);
     dialog.exec();
     const std::optional<SplitResult> result = dialog.pointOfSale().result();

@@ -4,6 +4,7 @@
 #include "depotrix/documents/orders/ReplenishmentRules.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -26,14 +27,14 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
     // A scanned item always gets a line of its own.
     session.setAccumulate(false);
     CachedDataSet &lines = session.lines();
-    if (const int remark = lines.fieldIndex(QStringLiteral("BZ")); remark >= 0) {
+    if (const int remark = lines.fieldIndex(col::BZ); remark >= 0) {
         DataField field = lines.field(remark);
         field.editableTitle = true;
         field.readOnly = false;
         field.visible = true;
         lines.updateField(remark, field);
     }
-    if (const int sx04 = lines.fieldIndex(QStringLiteral("SX04")); sx04 >= 0) {
+    if (const int sx04 = lines.fieldIndex(col::SX04); sx04 >= 0) {
         DataField field = lines.field(sx04);
         field.visible = false;
         lines.updateField(sx04, field);

@@ -7,6 +7,7 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
@@ -47,7 +48,7 @@ SplitForm::SplitForm(DataModule &dm, QWidget *parent)
     connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_split->setCurrentLine(current.row()); });
     addKindTool(QStringLiteral("definition"), QStringLiteral("定义[&C]"), [this, &dm] {
-        const QString source = session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")).trimmed() : QString();
+        const QString source = session().isOpen() ? session().header().text(0, col::SPBM).trimmed() : QString();
         if (!source.isEmpty())
             showCompositionDialog(dm, CompositionKind::Split, source, this);
     });
@@ -63,7 +64,7 @@ void SplitForm::pickSource()
 {
     if (!session().isOpen() || session().isAudited())
         return;
-    const QString warehouse = session().header().text(0, QStringLiteral("CKBM")).trimmed();
+    const QString warehouse = session().header().text(0, col::CKBM).trimmed();
     if (warehouse.isEmpty()) {
         dataModule().messages().warn(QStringLiteral("请先填写[仓库]！"), kNoticeCaption);
         return;
@@ -75,7 +76,7 @@ void SplitForm::pickSource()
 
 QString SplitForm::pictureGoods()
 {
-    return session().isOpen() ? session().header().text(0, QStringLiteral("SPBM")) : QString();
+    return session().isOpen() ? session().header().text(0, col::SPBM) : QString();
 }
 
 bool SplitForm::runKindCommand(int command)

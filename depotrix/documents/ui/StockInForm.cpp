@@ -3,6 +3,7 @@
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 StockInForm::StockInForm(DataModule &dm, QWidget *parent) : DocumentForm(dm, kindTraits(DocumentKind::StockIn), parent)
 {
@@ -18,7 +19,7 @@ void StockInForm::copyFromReference(DocumentKind source)
     DocumentSession &s = session();
     if (!s.isOpen() || s.isAudited())
         return;
-    const QString number = ReferencePickerDialog::choose(dataModule(), source, s.header().text(0, QStringLiteral("DWBM")), this);
+    const QString number = ReferencePickerDialog::choose(dataModule(), source, s.header().text(0, col::DWBM), this);
     copyReferenceLines(dataModule().main(), s, source, number, currentLine());
     showDocument();
 }

@@ -7,6 +7,7 @@
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/MessageSink.h"
 
@@ -38,7 +39,7 @@ void StockOutForm::copyFromReference(DocumentKind source)
     // Another stock-out is split over this warehouse's stock: without a warehouse there is none to ask for.
     if (!fromStockIn && m_rules->lacksWarehouse(s))
         return;
-    const QString partner = fromStockIn ? s.header().text(0, QStringLiteral("DWBM")) : QString();
+    const QString partner = fromStockIn ? s.header().text(0, col::DWBM) : QString();
     const QString number = ReferencePickerDialog::choose(dataModule(), source, partner, this);
     if (number.isEmpty())
         return;
@@ -64,7 +65,7 @@ bool StockOutForm::runKindCommand(int command)
 
 int StockOutForm::pickerCommand(const QString &field) const
 {
-    if (field.compare(QStringLiteral("PH"), Qt::CaseInsensitive) == 0)
+    if (field.compare(col::PH, Qt::CaseInsensitive) == 0)
         return DocumentCommand::PickBatch;
     return DocumentForm::pickerCommand(field);
 }

@@ -6,6 +6,7 @@
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const QStringList kEditable{QStringLiteral("SPBM"), QStringLiteral("PH"), QStringLiteral("SPSL"), QStringLiteral("DJ"),
-                            QStringLiteral("JE"), QStringLiteral("FLAG")};
+const QStringList kEditable{col::SPBM, col::PH, col::SPSL, col::DJ,
+                            col::JE, col::FLAG};
 const QString kSection = QStringLiteral("PDD");
 const QString kShowNonPositive = QStringLiteral("Show_FKC");
 
@@ -45,8 +46,8 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
     });
 
     CachedDataSet &lines = session().lines();
-    static const LineCaption captions[] = {{"ZMSL", "帐面数量"}, {"SPSL", "实盘数量"}, {"SL", "盈亏数量"}, {"DJ", "单价"},
-                                           {"JE", "盈亏金额"},   {"KCJE", "库存金额"}, {"HWBH", "货位编号"}, {"FLAG", "选择"}};
+    static const LineCaption captions[] = {{col::ZMSL, "帐面数量"}, {col::SPSL, "实盘数量"}, {col::SL, "盈亏数量"}, {col::DJ, "单价"},
+                                           {col::JE, "盈亏金额"},   {col::KCJE, "库存金额"}, {col::HWBH, "货位编号"}, {col::FLAG, "选择"}};
     for (int f = 0; f < lines.fieldCount(); ++f) {
         DataField field = lines.field(f);
         for (const LineCaption &c : captions)
@@ -54,7 +55,7 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
                 field.label = QString::fromUtf8(c.label);
         field.editableTitle = kEditable.contains(field.name, Qt::CaseInsensitive);
         field.readOnly = !field.editableTitle;
-        if (field.name.compare(QStringLiteral("FLAG"), Qt::CaseInsensitive) == 0) {
+        if (field.name.compare(col::FLAG, Qt::CaseInsensitive) == 0) {
             field.kind = FieldKind::Flag;
             field.visible = true;
         }
@@ -62,15 +63,15 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
     }
     // A tick in the check box column is not typed text: the totals follow it here.
     connect(&lines, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        const int flag = session().lines().fieldIndex(QStringLiteral("FLAG"));
+        const int flag = session().lines().fieldIndex(col::FLAG);
         if (from.column() <= flag && flag <= to.column())
             session().calculate();
     });
     // A count typed in the search dialog follows the rules of one typed into the grid.
-    lines.setRowTextHandler(lines.fieldIndex(QStringLiteral("SPSL")), [this](int row, const QString &text) -> std::optional<QVariant> {
-        if (!session().userEdit(row, QStringLiteral("SPSL"), text))
+    lines.setRowTextHandler(lines.fieldIndex(col::SPSL), [this](int row, const QString &text) -> std::optional<QVariant> {
+        if (!session().userEdit(row, col::SPSL, text))
             return std::nullopt;
-        return session().lines().value(row, QStringLiteral("SPSL"));
+        return session().lines().value(row, col::SPSL);
     });
     connect(&session().header(), &QAbstractItemModel::dataChanged, this, &StocktakeForm::showTotals);
     connect(&session().header(), &QAbstractItemModel::modelReset, this, &StocktakeForm::showTotals);
@@ -101,13 +102,13 @@ bool StocktakeForm::runKindCommand(int command)
     const int row = currentLine();
     // The batch brings its book quantity: the count is what is typed next.
     if (m_rules->chooseBatch(session(), row))
-        focusLine(row, QStringLiteral("SPSL"));
+        focusLine(row, col::SPSL);
     return true;
 }
 
 int StocktakeForm::pickerCommand(const QString &field) const
 {
-    if (field.compare(QStringLiteral("PH"), Qt::CaseInsensitive) == 0)
+    if (field.compare(col::PH, Qt::CaseInsensitive) == 0)
         return DocumentCommand::PickBatch;
     return DocumentForm::pickerCommand(field);
 }
@@ -147,7 +148,7 @@ QWidget *StocktakeForm::buildPanel()
     m_category->setObjectName(QStringLiteral("categoryBox"));
     guarded(dm.messages(), QStringLiteral("打开"), [&] { loadCategoryChoices(dm.main(), m_categories); });
     for (int r = 0; r < m_categories.rowCount(); ++r)
-        m_category->addItem(m_categories.text(r, QStringLiteral("MC")), m_categories.text(r, QStringLiteral("BM")));
+        m_category->addItem(m_categories.text(r, col::MC), m_categories.text(r, col::BM));
     two->addWidget(m_category, 0, 1);
     two->addWidget(new QLabel(QStringLiteral("货位编号："), wayTwo), 0, 2);
     m_location = new QLineEdit(wayTwo);
@@ -180,8 +181,8 @@ void StocktakeForm::showTotals()
         return;
     DocumentSession &s = session();
     const bool open = s.isOpen() && s.header().rowCount() > 0;
-    const Decimal quantity = open ? s.header().decimal(0, QStringLiteral("ZSL")) : Decimal();
-    const Decimal amount = open ? s.header().decimal(0, QStringLiteral("ZJE")) : Decimal();
+    const Decimal quantity = open ? s.header().decimal(0, col::ZSL) : Decimal();
+    const Decimal amount = open ? s.header().decimal(0, col::ZJE) : Decimal();
     m_totals->setText(QStringLiteral("选择行合计：盈亏数量 %1    盈亏金额 %2")
                           .arg(quantity.rounded(dataModule().state().qtyDecimals).toString(), amount.rounded(2).toString()));
 }
@@ -191,8 +192,8 @@ void StocktakeForm::openPreparation()
     if (!m_rules->mayGenerate(session()))
         return;
     const CachedDataSet &header = session().header();
-    StocktakePreparationDialog dialog(dataModule(), header.text(0, QStringLiteral("CKBM")),
-                                      header.text(0, QStringLiteral("CKMC")), this);
+    StocktakePreparationDialog dialog(dataModule(), header.text(0, col::CKBM),
+                                      header.text(0, col::CKMC), this);
     dialog.exec();
 }
 
@@ -213,6 +214,6 @@ void StocktakeForm::showMissedGoods()
         return;
     MissedGoodsSource source;
     source.documentId = session().number();
-    source.warehouse = session().header().text(0, QStringLiteral("CKBM"));
+    source.warehouse = session().header().text(0, col::CKBM);
     MissedGoodsDialog(dataModule(), source, this).exec();
 }

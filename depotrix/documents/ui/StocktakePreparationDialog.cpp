@@ -3,6 +3,7 @@
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QStringList kEditable{QStringLiteral("SPBM"), QStringLiteral("SPSL")};
+const QStringList kEditable{col::SPBM, col::SPSL};
 
 // A code typed into the grid is looked up as goods; a count is checked as a number.
 class PreparationDelegate : public QStyledItemDelegate {
@@ -42,7 +43,7 @@ public:
         if (!line)
             return;
         const QString field = m_list.rows().field(index.column()).name;
-        if (field.compare(QStringLiteral("SPBM"), Qt::CaseInsensitive) == 0) {
+        if (field.compare(col::SPBM, Qt::CaseInsensitive) == 0) {
             if (!line->text().trimmed().isEmpty())
                 m_list.enterGoods(line->text(), PreparationList::Entry::Typed, index.row());
         } else if (const std::optional<QVariant> value = setNumericText(line->text(), 4, QStringLiteral("数量"), m_messages)) {
@@ -64,19 +65,19 @@ public:
     std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
     {
         CachedDataSet rows;
-        for (const char *name : {"BM", "TM", "MC", "JLDW"})
+        for (const char *name : {col::BM, col::TM, col::MC, col::JLDW})
             rows.addField({.name = QString::fromLatin1(name)});
         for (const GoodsRow &goods : matches) {
             const int row = rows.appendRow();
-            rows.setValue(row, QStringLiteral("BM"), goods.code);
-            rows.setValue(row, QStringLiteral("TM"), goods.barcode);
-            rows.setValue(row, QStringLiteral("MC"), goods.name);
-            rows.setValue(row, QStringLiteral("JLDW"), goods.unit);
+            rows.setValue(row, col::BM, goods.code);
+            rows.setValue(row, col::TM, goods.barcode);
+            rows.setValue(row, col::MC, goods.name);
+            rows.setValue(row, col::JLDW, goods.unit);
         }
         int chosen = 0;
         if (m_choosers.showGoodsMatches(rows, chosen) || chosen < 0 || chosen >= rows.rowCount())
             return std::nullopt;
-        return rows.text(chosen, QStringLiteral("BM"));
+        return rows.text(chosen, col::BM);
     }
     std::optional<QString> addNewGoods() override { return std::nullopt; }
     std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &) override { return std::nullopt; }
@@ -98,10 +99,10 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
     const struct {
         const char *name;
         QString label;
-    } captions[] = {{"XH", QStringLiteral("序号")},          {"SPBM", goods + QStringLiteral("编码")},
-                    {"SPTM", goods + QStringLiteral("条码")}, {"SPMC", goods + QStringLiteral("名称")},
-                    {"JLDW", QStringLiteral("单位")},        {"SPSL", QStringLiteral("数量")},
-                    {"HWBH", QStringLiteral("货位编号")}};
+    } captions[] = {{col::XH, QStringLiteral("序号")},          {col::SPBM, goods + QStringLiteral("编码")},
+                    {col::SPTM, goods + QStringLiteral("条码")}, {col::SPMC, goods + QStringLiteral("名称")},
+                    {col::JLDW, QStringLiteral("单位")},        {col::SPSL, QStringLiteral("数量")},
+                    {col::HWBH, QStringLiteral("货位编号")}};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
         for (const auto &c : captions)
@@ -109,7 +110,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
                 field.label = c.label;
         field.editableTitle = kEditable.contains(field.name, Qt::CaseInsensitive);
         field.readOnly = !field.editableTitle;
-        field.visible = !(field.name == u"CKBM" || field.name == u"SX04" || field.name == u"CB");
+        field.visible = !(field.name == col::CKBM || field.name == col::SX04 || field.name == col::CB);
         rows.updateField(f, field);
     }
 
@@ -187,7 +188,7 @@ void StocktakePreparationDialog::scanEntered()
     }
     const int row = m_list->enterGoods(text, PreparationList::Entry::Scanned, currentRow());
     if (row >= 0) {
-        m_grid->view()->setCurrentIndex(m_list->rows().index(row, m_list->rows().fieldIndex(QStringLiteral("SPSL"))));
+        m_grid->view()->setCurrentIndex(m_list->rows().index(row, m_list->rows().fieldIndex(col::SPSL)));
         m_quantity->setText(QStringLiteral("1"));
     } else {
         QApplication::beep();
@@ -215,7 +216,7 @@ bool StocktakePreparationDialog::eventFilter(QObject *watched, QEvent *event)
 
 void StocktakePreparationDialog::keyPressEvent(QKeyEvent *event)
 {
-    const QModelIndex goodsCell = m_list->rows().index(std::max(currentRow(), 0), m_list->rows().fieldIndex(QStringLiteral("SPBM")));
+    const QModelIndex goodsCell = m_list->rows().index(std::max(currentRow(), 0), m_list->rows().fieldIndex(col::SPBM));
     switch (event->key()) {
     case Qt::Key_F1:
         m_grid->view()->setFocus();
@@ -281,7 +282,7 @@ void StocktakePreparationDialog::importDeviceFile(const QString &fileName)
 {
     m_list->importDeviceFile(fileName);
     if (m_list->rows().rowCount() > 0)
-        m_grid->view()->setCurrentIndex(m_list->rows().index(0, m_list->rows().fieldIndex(QStringLiteral("SPBM"))));
+        m_grid->view()->setCurrentIndex(m_list->rows().index(0, m_list->rows().fieldIndex(col::SPBM)));
 }
 
 void StocktakePreparationDialog::showMissedGoods()

@@ -4,6 +4,7 @@
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("DCCKBM");
-const QString kTarget = QStringLiteral("DRCKBM");
+const QString kSource = col::DCCKBM;
+const QString kTarget = col::DRCKBM;
 
 } // namespace
 
@@ -45,7 +46,7 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
     m_category->setObjectName(QStringLiteral("categoryBox"));
     guarded(dm.messages(), QStringLiteral("打开"), [&] { TransferRules::loadCategories(dm.main(), m_categories); });
     for (int i = 0; i < m_categories.rowCount(); ++i)
-        m_category->addItem(m_categories.text(i, QStringLiteral("MC")), m_categories.text(i, QStringLiteral("BM")));
+        m_category->addItem(m_categories.text(i, col::MC), m_categories.text(i, col::BM));
     m_category->setCurrentIndex(m_category->findData(QStringLiteral("%")));
     layout->addWidget(m_category, 1);
     // Below the shared header, above the lines.
@@ -145,14 +146,14 @@ bool TransferForm::runKindCommand(int command)
 DocumentForm::PrintVariables TransferForm::kindPrintVariables(const PrintRowSource &printed, int)
 {
     return [this, &printed](const QString &name) -> std::optional<QString> {
-        if (name.compare(QStringLiteral("KCSL"), Qt::CaseInsensitive) != 0)
+        if (name.compare(col::KCSL, Qt::CaseInsensitive) != 0)
             return std::nullopt;
         const CachedDataSet &lines = session().lines();
         const int row = printed.currentRow();
         if (row < 0 || row >= lines.rowCount())
             return QString();
         return TransferRules::sourceStock(dataModule().main(), session().header().text(0, kSource),
-                                          lines.text(row, QStringLiteral("SPBM")))
+                                          lines.text(row, col::SPBM))
             .toString();
     };
 }

@@ -2,6 +2,7 @@
 
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/composition/CostShares.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
@@ -18,7 +19,7 @@ QString field(const char *name)
     return QString::fromLatin1(name);
 }
 
-const char *const kCopiedColumns[] = {"SPMC", "SX01", "SX02", "SX03", "SX04", "JLDW"};
+const char *const kCopiedColumns[] = {col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW};
 
 } // namespace
 
@@ -30,17 +31,17 @@ CompositionEditor::CompositionEditor(Database &db, MessageSink &messages, const 
 
 QString CompositionEditor::table() const
 {
-    return m_kind == CompositionKind::Split ? field("SP_SPLIT") : field("SP_ASS");
+    return m_kind == CompositionKind::Split ? field(tbl::SP_SPLIT) : field(tbl::SP_ASS);
 }
 
 QString CompositionEditor::codeColumn() const
 {
-    return m_kind == CompositionKind::Split ? field("SPLIT_SPBM") : field("ASS_SPBM");
+    return m_kind == CompositionKind::Split ? field(col::SPLIT_SPBM) : field(col::ASS_SPBM);
 }
 
 QString CompositionEditor::quantityColumn() const
 {
-    return m_kind == CompositionKind::Split ? field("SPLIT_NUM") : field("ASS_NUM");
+    return m_kind == CompositionKind::Split ? field(col::SPLIT_NUM) : field(col::ASS_NUM);
 }
 
 QString CompositionEditor::caption()
@@ -57,7 +58,7 @@ void CompositionEditor::load()
     rows().load(db(), QStringLiteral("SELECT * FROM %1 WHERE SPBM = ? ORDER BY XH").arg(table()), {m_goodsCode});
     // The rows are found again by their goods and order number as loaded (the save renumbers them);
     // the goods tell apart rows stored before there was an order number.
-    rows().setUpdateTable(table(), {field("SPBM"), codeColumn(), field("XH")});
+    rows().setUpdateTable(table(), {field(col::SPBM), codeColumn(), field(col::XH)});
     describeFields();
 }
 
@@ -70,23 +71,23 @@ void CompositionEditor::describeFields()
         const QString name = d.name.toUpper();
         d.readOnly = true;
         d.editableTitle = false;
-        if (name == u"SPBM" || name == u"XH") {
+        if (name == col::SPBM || name == col::XH) {
             d.visible = false;
         } else if (name == codeColumn()) {
             d.label = QStringLiteral("商品编码");
             d.readOnly = false;
             d.editableTitle = true;
-        } else if (name == u"SPMC") {
+        } else if (name == col::SPMC) {
             d.label = QStringLiteral("商品名称");
         } else if (name.startsWith(u"SX0")) {
             d.label = m_login.attributeLabels.at(name.right(1).toInt() - 1);
-        } else if (name == u"JLDW") {
+        } else if (name == col::JLDW) {
             d.label = QStringLiteral("单位");
         } else if (name == quantityColumn()) {
             d.label = QStringLiteral("数量");
             d.readOnly = false;
             d.editableTitle = true;
-        } else if (name == u"CBBL") {
+        } else if (name == col::CBBL) {
             d.label = shareLabel;
             d.displayFormat = QStringLiteral("0.00");
             d.readOnly = false;
@@ -105,8 +106,8 @@ void CompositionEditor::describeFields()
 int CompositionEditor::appendRow()
 {
     const int row = rows().appendRow();
-    rows().setValue(row, field("SPBM"), m_goodsCode);
-    rows().setValue(row, field("XH"), row + 1);
+    rows().setValue(row, field(col::SPBM), m_goodsCode);
+    rows().setValue(row, field(col::XH), row + 1);
     return row;
 }
 
@@ -117,7 +118,7 @@ bool CompositionEditor::enterCode(int row, const QString &text)
         return false;
     CachedDataSet matches;
     matches.load(db(),
-                 QStringLiteral("SELECT * FROM BM_SP WHERE (BM = ? OR ") + db().dialect().likeExpression(field("JP"))
+                 QStringLiteral("SELECT * FROM BM_SP WHERE (BM = ? OR ") + db().dialect().likeExpression(field(col::JP))
                      + QStringLiteral(") AND QY_FLAG = 'T' ORDER BY LB, BM"),
                  {typed, SqlDialect::containsPattern(typed)});
     if (matches.rowCount() == 0) {
@@ -128,9 +129,9 @@ bool CompositionEditor::enterCode(int row, const QString &text)
     if (matches.rowCount() > 1 && m_choosers.showGoodsMatches(matches, chosen))
         return false;
     m_filling = true;
-    rows().setValue(row, codeColumn(), matches.value(chosen, field("BM")));
+    rows().setValue(row, codeColumn(), matches.value(chosen, field(col::BM)));
     for (const char *name : kCopiedColumns) {
-        const QString source = QString::fromLatin1(name) == u"SPMC" ? field("MC") : field(name);
+        const QString source = QString::fromLatin1(name) == col::SPMC ? field(col::MC) : field(name);
         rows().setValue(row, field(name), matches.value(chosen, source));
     }
     rows().setValue(row, quantityColumn(), 1);
@@ -176,11 +177,11 @@ void CompositionEditor::completeRows()
     const int walked = firstIncompleteRow();
     QList<Decimal> shares;
     for (int row = 0; row < walked; ++row)
-        shares.append(rows().decimal(row, field("CBBL")));
+        shares.append(rows().decimal(row, field(col::CBBL)));
     fillCostShares(shares, rows().rowCount());
     for (int row = 0; row < walked; ++row) {
-        if (rows().decimal(row, field("CBBL")) != shares[row])
-            rows().setValue(row, field("CBBL"), QVariant::fromValue(shares[row]));
+        if (rows().decimal(row, field(col::CBBL)) != shares[row])
+            rows().setValue(row, field(col::CBBL), QVariant::fromValue(shares[row]));
     }
 }
 
@@ -190,14 +191,14 @@ QString CompositionEditor::rowsProblem() const
         return {};
     Decimal total;
     for (int row = 0; row < rows().rowCount(); ++row)
-        total += rows().decimal(row, field("CBBL"));
+        total += rows().decimal(row, field(col::CBBL));
     return total == Decimal(100) ? QString() : QStringLiteral("[分摊成本比例]的合计不等于100！");
 }
 
 void CompositionEditor::prepareRowForSave(int row)
 {
-    if (rows().text(row, field("SPBM")) != m_goodsCode)
-        rows().setValue(row, field("SPBM"), m_goodsCode);
-    if (rows().value(row, field("XH")).toLongLong() != row + 1)
-        rows().setValue(row, field("XH"), row + 1);
+    if (rows().text(row, field(col::SPBM)) != m_goodsCode)
+        rows().setValue(row, field(col::SPBM), m_goodsCode);
+    if (rows().value(row, field(col::XH)).toLongLong() != row + 1)
+        rows().setValue(row, field(col::XH), row + 1);
 }

@@ -2,6 +2,7 @@
 
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/labels/LabelBarcodes.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -17,15 +18,15 @@
 #include <QSqlRecord>
 
 namespace {
-const QStringList kGoodsColumns = {QStringLiteral("SPBM"), QStringLiteral("SPTM"), QStringLiteral("SPMC"),
-                                   QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"),
-                                   QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("DJ")};
+const QStringList kGoodsColumns = {col::SPBM, col::SPTM, col::SPMC,
+                                   col::SX01, col::SX02, col::SX03,
+                                   col::SX04, col::JLDW, col::DJ};
 // BM_SP's names of the same columns.
-const QStringList kGoodsSource = {QStringLiteral("BM"),   QStringLiteral("TM"),   QStringLiteral("MC"),
-                                  QStringLiteral("SX01"), QStringLiteral("SX02"), QStringLiteral("SX03"),
-                                  QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("DJ")};
-const QStringList kListColumns = QStringList{QStringLiteral("ID"), QStringLiteral("XH")} + kGoodsColumns.mid(0, 8)
-                                 + QStringList{QStringLiteral("SL"), QStringLiteral("DJ")};
+const QStringList kGoodsSource = {col::BM,   col::TM,   col::MC,
+                                  col::SX01, col::SX02, col::SX03,
+                                  col::SX04, col::JLDW, col::DJ};
+const QStringList kListColumns = QStringList{col::ID, col::XH} + kGoodsColumns.mid(0, 8)
+                                 + QStringList{col::SL, col::DJ};
 
 } // namespace
 
@@ -58,7 +59,7 @@ void GoodsLabelList::takeGoods(int row, const QSqlRecord &goods, int labels)
 {
     for (int i = 0; i < kGoodsColumns.size(); ++i)
         m_rows.setValue(row, kGoodsColumns.at(i), goods.value(kGoodsSource.at(i)));
-    m_rows.setValue(row, QStringLiteral("SL"), labels);
+    m_rows.setValue(row, col::SL, labels);
 }
 
 void GoodsLabelList::appendGoodsLine(const QSqlRecord &goods, int labels)
@@ -75,7 +76,7 @@ bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &wa
     bool taken = false;
     guarded(m_messages, QStringLiteral("查询"), [&] {
         const QString where = fromPicker ? QStringLiteral("BM = ?")
-                                         : QStringLiteral("(TM = ? OR BM = ? OR %1)").arg(m_db.dialect().likeExpression(QStringLiteral("JP")));
+                                         : QStringLiteral("(TM = ? OR BM = ? OR %1)").arg(m_db.dialect().likeExpression(col::JP));
         const QVariantList params =
             fromPicker ? QVariantList{text} : QVariantList{text, text, SqlDialect::containsPattern(text)};
         CachedDataSet matches;
@@ -87,7 +88,7 @@ bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &wa
         int chosen = 0;
         if (matches.rowCount() > 1 && m_choosers.showGoodsMatches(matches, chosen))
             return;
-        const QString code = matches.text(chosen, QStringLiteral("BM"));
+        const QString code = matches.text(chosen, col::BM);
         QSqlQuery goods = m_db.exec(QStringLiteral("SELECT * FROM BM_SP WHERE BM = ?"), {code});
         if (!goods.next())
             return;
@@ -114,7 +115,7 @@ bool GoodsLabelList::fillFromStock(const QString &warehouse, const QString &cate
         }
         QSqlQuery stock = m_db.exec(sql + QStringLiteral(" ORDER BY S.LB, S.BM"), params);
         while (stock.next())
-            appendGoodsLine(stock.record(), labelCount(toDecimal(stock.value(QStringLiteral("KCSL")))));
+            appendGoodsLine(stock.record(), labelCount(toDecimal(stock.value(col::KCSL))));
     });
 }
 
@@ -138,7 +139,7 @@ bool GoodsLabelList::refusesBarcodes()
 
 bool GoodsLabelList::enterBarcode(int row, const QString &barcode)
 {
-    const QString code = m_rows.text(row, QStringLiteral("SPBM"));
+    const QString code = m_rows.text(row, col::SPBM);
     if (code.isEmpty() || refusesBarcodes())
         return false;
     return guarded(m_messages, QStringLiteral("修改条码"), [&] {
@@ -149,7 +150,7 @@ bool GoodsLabelList::enterBarcode(int row, const QString &barcode)
                 throw DbError(QStringLiteral("条码[%1]已被%2[%3]使用").arg(barcode, m_state.goodsWord, other.toString()));
         }
         m_db.exec(QStringLiteral("UPDATE BM_SP SET TM = ? WHERE BM = ?"), {barcode, code});
-        m_rows.setValue(row, QStringLiteral("SPTM"), barcode);
+        m_rows.setValue(row, col::SPTM, barcode);
     });
 }
 
@@ -167,12 +168,12 @@ bool GoodsLabelList::generateBarcodes()
     QStringList skipped;
     QVector<QString> previous(m_rows.rowCount());
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        previous[row] = m_rows.text(row, QStringLiteral("SPTM"));
+        previous[row] = m_rows.text(row, col::SPTM);
     const bool done = guarded(m_messages, QStringLiteral("生成条码"), [&] {
         Transaction transaction(m_db);
         LabelBarcodeGenerator generator(m_db);
         for (int row = m_rows.rowCount() - 1; row >= 0; --row) {
-            const QString code = m_rows.text(row, QStringLiteral("SPBM"));
+            const QString code = m_rows.text(row, col::SPBM);
             if (code.isEmpty())
                 continue;
             const QString barcode = generator.barcodeFor(code);
@@ -181,7 +182,7 @@ bool GoodsLabelList::generateBarcodes()
                 continue;
             }
             m_db.exec(QStringLiteral("UPDATE BM_SP SET TM = ? WHERE BM = ?"), {barcode, code});
-            m_rows.setValue(row, QStringLiteral("SPTM"), barcode);
+            m_rows.setValue(row, col::SPTM, barcode);
         }
         // The list is written with the lines' new codes, so that it prints them when reopened.
         writeList();
@@ -190,7 +191,7 @@ bool GoodsLabelList::generateBarcodes()
     if (!done) {
         // Nothing was written: the lines show the codes the goods still have.
         for (int row = 0; row < m_rows.rowCount(); ++row)
-            m_rows.setValue(row, QStringLiteral("SPTM"), previous[row]);
+            m_rows.setValue(row, col::SPTM, previous[row]);
     }
     if (done && !skipped.isEmpty())
         m_messages.warn(QStringLiteral("以下") + word + QStringLiteral("编码已被其他") + word
@@ -207,7 +208,7 @@ void GoodsLabelList::writeList()
     const QString sql = QStringLiteral("INSERT INTO SP_BQDY (%1) VALUES (%2)").arg(kListColumns.join(u','), marks);
     int number = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        if (m_rows.text(row, QStringLiteral("SPBM")).isEmpty())
+        if (m_rows.text(row, col::SPBM).isEmpty())
             continue;
         QVariantList params{m_state.currentUserCode, ++number};
         for (const QString &column : kListColumns.mid(2))
@@ -249,7 +250,7 @@ std::unique_ptr<MemoryRowSource> GoodsLabelList::printRows()
         return nullptr;
     qint64 total = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        total += qMax(0, m_rows.text(row, QStringLiteral("SL")).toInt());
+        total += qMax(0, m_rows.text(row, col::SL).toInt());
     if (total > kLargePrint
         && !m_messages.confirm(QStringLiteral("共要打印%1张标签，您确信要打印吗?").arg(total), kNoticeCaption))
         return nullptr;
@@ -258,7 +259,7 @@ std::unique_ptr<MemoryRowSource> GoodsLabelList::printRows()
         QVariantList values;
         for (const QString &column : kListColumns)
             values << m_rows.value(row, column);
-        for (int copy = m_rows.text(row, QStringLiteral("SL")).toInt(); copy > 0; --copy)
+        for (int copy = m_rows.text(row, col::SL).toInt(); copy > 0; --copy)
             sheet->appendRow(values);
     }
     return sheet;

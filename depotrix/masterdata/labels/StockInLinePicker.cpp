@@ -1,5 +1,6 @@
 #include "depotrix/masterdata/labels/StockInLinePicker.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kFlag = QStringLiteral("FLAG");
+const QString kFlag = col::FLAG;
 const QString kChosen = QStringLiteral("T");
 const QString kNotChosen = QStringLiteral("F");
 
@@ -93,7 +94,7 @@ bool StockInLinePicker::confirm()
         Transaction transaction(m_db);
         for (int row = 0; row < m_lines.rowCount(); ++row)
             m_db.exec(QStringLiteral("UPDATE RKD_MX SET FLAG = ? WHERE ID = ? AND XH = ?"),
-                      {m_lines.text(row, kFlag), m_number, m_lines.value(row, QStringLiteral("XH"))});
+                      {m_lines.text(row, kFlag), m_number, m_lines.value(row, col::XH)});
         transaction.commit();
     });
 }

@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/ui/PickListDelegate.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -98,7 +99,7 @@ EmployeeForm::EmployeeForm(DataModule &dm, QWidget *parent) : QWidget(parent), m
     });
     auto *delegate = new PickListDelegate(this);
     const CachedDataSet &rows = m_staff.rows();
-    delegate->setChoices(rows.fieldIndex(QStringLiteral("XB")),
+    delegate->setChoices(rows.fieldIndex(col::XB),
                          [] { return QStringList{QStringLiteral("男"), QStringLiteral("女")}; });
     delegate->setChoices(rows.fieldIndex(QStringLiteral("ZWMC")), [this] { return names(m_staff.positions()); });
     delegate->setChoices(rows.fieldIndex(QStringLiteral("MRCKMC")), [this] { return names(m_staff.warehouses()); });

@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/GoodsSelection.h"
 #include "depotrix/masterdata/ui/TreeListLayout.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -258,10 +259,10 @@ void GoodsChoiceDialog::choose()
 void GoodsChoiceDialog::openReport(const QString &report)
 {
     const int row = currentRow();
-    const QString code = row >= 0 ? m_rows->text(row, QStringLiteral("BM")) : QString();
+    const QString code = row >= 0 ? m_rows->text(row, col::BM) : QString();
     if (code.isEmpty() || !m_openReport)
         return;
-    m_openReport(report, code, m_rows->text(row, QStringLiteral("MC")));
+    m_openReport(report, code, m_rows->text(row, col::MC));
 }
 
 void GoodsChoiceDialog::keyPressEvent(QKeyEvent *event)

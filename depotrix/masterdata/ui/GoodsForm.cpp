@@ -5,6 +5,7 @@
 #include "depotrix/masterdata/ui/GoodsGridDelegate.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/excel/ExcelRowImport.h"
@@ -223,7 +224,7 @@ void GoodsForm::addRow()
     commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("新增"), [this] {
         if (const std::optional<int> row = m_goods->addRow()) {
-            setCurrentRow(*row, QStringLiteral("MC"));
+            setCurrentRow(*row, col::MC);
             m_grid->view()->setFocus();
         }
     });
@@ -309,8 +310,8 @@ void GoodsForm::editComposition(CompositionKind kind)
     if (row < 0)
         return;
     const CachedDataSet &rows = m_goods->rows();
-    const QString code = rows.text(row, QStringLiteral("BM")).trimmed();
-    if (!code.isEmpty() && rows.text(row, QStringLiteral("CB_FLAG")).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
+    const QString code = rows.text(row, col::BM).trimmed();
+    if (!code.isEmpty() && rows.text(row, col::CB_FLAG).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
         showCompositionDialog(m_dm, kind, code, this);
 }
 
@@ -318,7 +319,7 @@ void GoodsForm::showPicture()
 {
     const int row = currentRow();
     if (row >= 0)
-        showGoodsPicture(m_dm, m_goods->rows().text(row, QStringLiteral("BM")), QString(), this);
+        showGoodsPicture(m_dm, m_goods->rows().text(row, col::BM), QString(), this);
 }
 
 void GoodsForm::closeWindow()

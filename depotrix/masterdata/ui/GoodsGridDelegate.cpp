@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/ui/GoodsGridDelegate.h"
 
 #include "depotrix/masterdata/GoodsController.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,11 +10,11 @@
 
 namespace {
 
-const QString kCosting = QStringLiteral("CB_FLAG");
+const QString kCosting = col::CB_FLAG;
 
 bool hasList(const QString &field)
 {
-    return field == u"SX02" || field == u"SX03" || field == u"JLDW";
+    return field == col::SX02 || field == col::SX03 || field == col::JLDW;
 }
 
 // A text editor with the "…" button of a field that has a list.

@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/GoodsMatches.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
@@ -17,7 +18,7 @@
 #include <QSignalBlocker>
 
 namespace {
-const QString kQuantityField = QStringLiteral("SPSL");
+const QString kQuantityField = col::SPSL;
 }
 
 GoodsSearchDialog::GoodsSearchDialog(DataModule &dm, GoodsChoosers &choosers, CachedDataSet &lines, int &currentLine,
@@ -89,8 +90,8 @@ void GoodsSearchDialog::takeTypedCode(bool exactCode)
     });
     if (!found)
         return;
-    m_code->setText(matches.text(row, QStringLiteral("BM")));
-    m_name->setText(matches.text(row, QStringLiteral("MC")));
+    m_code->setText(matches.text(row, col::BM));
+    m_name->setText(matches.text(row, col::MC));
     m_searcher.setCode(m_code->text());
     m_search->setText(m_searcher.buttonCaption());
     if (m_stocktake)

@@ -4,6 +4,7 @@
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/StockInLinePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/PrintVariables.h"
 #include "depotrix/shell/printing/ReportLayout.h"
@@ -67,14 +68,14 @@ LabelPrintForm::LabelPrintForm(DataModule &dm, std::unique_ptr<GoodsChoosers> ch
     QString defaultWarehouse = state.defaultWarehouse;
     guarded(dm.messages(), QStringLiteral("读取"), [&] {
         for (const WarehouseEntry &entry :
-             openWarehouseList(dm.main(), QString(), warehouseRightFilter(state, QStringLiteral("BM")), defaultWarehouse))
+             openWarehouseList(dm.main(), QString(), warehouseRightFilter(state, col::BM), defaultWarehouse))
             m_warehouses->addItem(entry.name, entry.code);
     });
     m_warehouses->setCurrentIndex(qMax(0, m_warehouses->findData(defaultWarehouse)));
     m_categories = new QComboBox(this);
     m_labels->loadCategoryChoices(m_categoryRows);
     for (int row = 0; row < m_categoryRows.rowCount(); ++row)
-        m_categories->addItem(m_categoryRows.text(row, QStringLiteral("MC")), m_categoryRows.text(row, QStringLiteral("BM")));
+        m_categories->addItem(m_categoryRows.text(row, col::MC), m_categoryRows.text(row, col::BM));
 
     auto *choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("仓库："), this));
@@ -87,7 +88,7 @@ LabelPrintForm::LabelPrintForm(DataModule &dm, std::unique_ptr<GoodsChoosers> ch
     m_labels->load();
     m_grid->setDataSet(&m_labels->rows());
     describeColumns();
-    m_grid->setupFooter(QStringLiteral("SPBM"), QStringLiteral("SL"));
+    m_grid->setupFooter(col::SPBM, col::SL);
     connect(m_grid->view(), &QTableView::doubleClicked, this, &LabelPrintForm::showCurrentPicture);
 
     auto *layout = new QVBoxLayout(this);
@@ -113,17 +114,17 @@ void LabelPrintForm::describeColumns()
     CachedDataSet &rows = m_labels->rows();
     const LoginState &state = m_dm.state();
     const QList<std::pair<QString, QString>> captions = {
-        {QStringLiteral("XH"), QStringLiteral("序号")},
-        {QStringLiteral("SPBM"), state.goodsWord + QStringLiteral("编码")},
-        {QStringLiteral("SPTM"), QStringLiteral("条码")},
-        {QStringLiteral("SPMC"), state.goodsWord + QStringLiteral("名称")},
-        {QStringLiteral("SX01"), state.attributeLabels.at(0)},
-        {QStringLiteral("SX02"), state.attributeLabels.at(1)},
-        {QStringLiteral("SX03"), state.attributeLabels.at(2)},
-        {QStringLiteral("JLDW"), QStringLiteral("单位")},
-        {QStringLiteral("SL"), QStringLiteral("标签数")},
-        {QStringLiteral("DJ"), QStringLiteral("单价")}};
-    const QStringList editable = {QStringLiteral("SPBM"), QStringLiteral("SPTM"), QStringLiteral("SL")};
+        {col::XH, QStringLiteral("序号")},
+        {col::SPBM, state.goodsWord + QStringLiteral("编码")},
+        {col::SPTM, QStringLiteral("条码")},
+        {col::SPMC, state.goodsWord + QStringLiteral("名称")},
+        {col::SX01, state.attributeLabels.at(0)},
+        {col::SX02, state.attributeLabels.at(1)},
+        {col::SX03, state.attributeLabels.at(2)},
+        {col::JLDW, QStringLiteral("单位")},
+        {col::SL, QStringLiteral("标签数")},
+        {col::DJ, QStringLiteral("单价")}};
+    const QStringList editable = {col::SPBM, col::SPTM, col::SL};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
         field.visible = false;
@@ -137,12 +138,12 @@ void LabelPrintForm::describeColumns()
         field.editableTitle = edited;
         rows.updateField(f, field);
     }
-    rows.setRowTextHandler(rows.fieldIndex(QStringLiteral("SPBM")), [this](int row, const QString &text) -> std::optional<QVariant> {
+    rows.setRowTextHandler(rows.fieldIndex(col::SPBM), [this](int row, const QString &text) -> std::optional<QVariant> {
         if (!m_labels->lookUpGoods(row, text.trimmed(), warehouse()))
             return std::nullopt;
-        return m_labels->rows().value(row, QStringLiteral("SPBM"));
+        return m_labels->rows().value(row, col::SPBM);
     });
-    rows.setRowTextHandler(rows.fieldIndex(QStringLiteral("SPTM")), [this](int row, const QString &text) -> std::optional<QVariant> {
+    rows.setRowTextHandler(rows.fieldIndex(col::SPTM), [this](int row, const QString &text) -> std::optional<QVariant> {
         if (!m_labels->enterBarcode(row, text.trimmed()))
             return std::nullopt;
         return text.trimmed();
@@ -152,7 +153,7 @@ void LabelPrintForm::describeColumns()
 void LabelPrintForm::addLine()
 {
     const int row = m_labels->rows().appendRow();
-    m_grid->view()->setCurrentIndex(m_labels->rows().index(row, m_labels->rows().fieldIndex(QStringLiteral("SPBM"))));
+    m_grid->view()->setCurrentIndex(m_labels->rows().index(row, m_labels->rows().fieldIndex(col::SPBM)));
     m_grid->view()->setFocus();
 }
 
@@ -165,7 +166,7 @@ void LabelPrintForm::chooseGoods()
     for (const QString &code : codes) {
         // A line left empty by "增加" takes the first goods item.
         const int last = rows.rowCount() - 1;
-        const int row = last >= 0 && rows.text(last, QStringLiteral("SPBM")).isEmpty() ? last : rows.appendRow();
+        const int row = last >= 0 && rows.text(last, col::SPBM).isEmpty() ? last : rows.appendRow();
         if (!m_labels->lookUpGoods(row, code, warehouse(), true))
             break;
     }
@@ -236,7 +237,7 @@ void LabelPrintForm::showCurrentPicture()
 {
     const QModelIndex index = m_grid->view()->currentIndex();
     if (index.isValid())
-        showGoodsPicture(m_dm, m_labels->rows().text(index.row(), QStringLiteral("SPBM")), QString(), this);
+        showGoodsPicture(m_dm, m_labels->rows().text(index.row(), col::SPBM), QString(), this);
 }
 
 int LabelPrintForm::currentLine() const
@@ -253,7 +254,7 @@ void LabelPrintForm::findGoodsLine()
     if (row < 0 || row >= rows.rowCount())
         return;
     const QModelIndex current = m_grid->view()->currentIndex();
-    const int column = current.isValid() ? current.column() : rows.fieldIndex(QStringLiteral("SPBM"));
+    const int column = current.isValid() ? current.column() : rows.fieldIndex(col::SPBM);
     m_grid->view()->setCurrentIndex(rows.index(row, column));
     m_grid->view()->setFocus();
 }
@@ -265,7 +266,7 @@ bool LabelPrintForm::runCommand(int command)
         CachedDataSet &rows = m_labels->rows();
         const int row = qMax(currentLine(), 0);
         if (row < rows.rowCount())
-            m_grid->view()->setCurrentIndex(rows.index(row, rows.fieldIndex(QStringLiteral("SPBM"))));
+            m_grid->view()->setCurrentIndex(rows.index(row, rows.fieldIndex(col::SPBM)));
         m_grid->view()->setFocus();
         chooseGoods();
         return true;
@@ -286,7 +287,6 @@ bool LabelPrintForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (const int command = m_hotKeys.findCommand(*key); command != 0) {
-        m_dm.state().currentHotKeyCommand = command;
         runCommand(command);
         return true;
     }

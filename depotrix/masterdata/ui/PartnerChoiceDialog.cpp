@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/ui/PartnerForm.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
@@ -79,7 +80,7 @@ void PartnerChoiceDialog::choose()
     const int row = m_form->grid()->view()->currentIndex().row();
     if (row < 0 || row >= partners.rows().rowCount())
         return;
-    const CodeChoice chosen{partners.rows().text(row, QStringLiteral("BM")), partners.rows().text(row, QStringLiteral("MC"))};
+    const CodeChoice chosen{partners.rows().text(row, col::BM), partners.rows().text(row, col::MC)};
     bool saved = true;
     if (partners.rows().hasPendingUpdates())
         guarded(m_dm.messages(), QStringLiteral("保存"), [&] { saved = partners.save(true); });

@@ -2,6 +2,7 @@
 
 #include "depotrix/masterdata/PartnerMatches.h"
 #include "depotrix/masterdata/ui/GoodsMatchesDialog.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 std::optional<QString> choosePartnerAmong(Database &db, const QStringList &codes, QWidget *parent)
@@ -18,5 +19,5 @@ std::optional<QString> choosePartnerAmong(Database &db, const QStringList &codes
     });
     if (cancelled || matches.rowCount() == 0)
         return std::nullopt;
-    return matches.text(0, QStringLiteral("BM"));
+    return matches.text(0, col::BM);
 }

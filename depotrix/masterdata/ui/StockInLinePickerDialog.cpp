@@ -1,6 +1,7 @@
 #include "depotrix/masterdata/ui/StockInLinePickerDialog.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,10 @@ namespace {
 void describeLines(CachedDataSet &lines, const LoginState &state)
 {
     const QList<std::pair<QString, QString>> captions = {
-        {QStringLiteral("XH"), QStringLiteral("序号")},     {QStringLiteral("FLAG"), QStringLiteral("选择")},
-        {QStringLiteral("SPBM"), state.goodsWord + QStringLiteral("编码")}, {QStringLiteral("TM"), QStringLiteral("条码")},
-        {QStringLiteral("SPMC"), state.goodsWord + QStringLiteral("名称")}, {QStringLiteral("JLDW"), QStringLiteral("单位")},
-        {QStringLiteral("SL"), QStringLiteral("数量")}};
+        {col::XH, QStringLiteral("序号")},     {col::FLAG, QStringLiteral("选择")},
+        {col::SPBM, state.goodsWord + QStringLiteral("编码")}, {col::TM, QStringLiteral("条码")},
+        {col::SPMC, state.goodsWord + QStringLiteral("名称")}, {col::JLDW, QStringLiteral("单位")},
+        {col::SL, QStringLiteral("数量")}};
     for (int f = 0; f < lines.fieldCount(); ++f) {
         DataField field = lines.field(f);
         field.visible = false;
@@ -34,7 +35,7 @@ void describeLines(CachedDataSet &lines, const LoginState &state)
                 field.visible = true;
                 field.label = state.attributeLabels.at(i);
             }
-        if (field.name.compare(QStringLiteral("FLAG"), Qt::CaseInsensitive) == 0) {
+        if (field.name.compare(col::FLAG, Qt::CaseInsensitive) == 0) {
             field.readOnly = false;
             field.editableTitle = true;
         }
@@ -54,7 +55,7 @@ StockInLinePickerDialog::StockInLinePickerDialog(DataModule &dm, QWidget *parent
     connect(m_number, &QLineEdit::editingFinished, this, &StockInLinePickerDialog::readLines);
     // A click on the tick column turns the line's tick over.
     connect(m_grid->view(), &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == m_picker.lines().fieldIndex(QStringLiteral("FLAG")))
+        if (index.column() == m_picker.lines().fieldIndex(col::FLAG))
             m_picker.setMarked(index.row(), !m_picker.isMarked(index.row()));
     });
     auto *top = new QHBoxLayout;

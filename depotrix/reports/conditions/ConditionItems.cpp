@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DbError.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -50,7 +51,7 @@ const CatalogueTable &codeTable(const QString &name)
                 return true;
         return false;
     };
-    if (!table || !name.startsWith(QLatin1String("BM_"), Qt::CaseInsensitive) || !has("BM") || !has("MC") || !has("QY_FLAG"))
+    if (!table || !name.startsWith(QLatin1String("BM_"), Qt::CaseInsensitive) || !has(col::BM) || !has(col::MC) || !has(col::QY_FLAG))
         throw DbError(QStringLiteral("查询条件的代码表[%1]无效").arg(name));
     return *table;
 }
@@ -58,7 +59,7 @@ const CatalogueTable &codeTable(const QString &name)
 bool hasLevel(const CatalogueTable &table)
 {
     for (const CatalogueColumn &c : table.columns)
-        if (c.name.compare(QLatin1String("CC"), Qt::CaseInsensitive) == 0)
+        if (c.name.compare(col::CC, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -142,8 +143,8 @@ QList<ConditionChoice> conditionChoices(Database &db, const LoginState &state, c
     SqlStatement statement{QStringLiteral("select BM, MC%1 from %2 where QY_FLAG = 'T'")
                                .arg(tree ? QStringLiteral(", CC") : QString(), db.dialect().quoteIdentifier(table.name)),
                            {}};
-    if (table.name.compare(QLatin1String("BM_CK"), Qt::CaseInsensitive) == 0) {
-        const SqlCondition rights = warehouseRightFilter(state, QStringLiteral("BM"));
+    if (table.name.compare(tbl::BM_CK, Qt::CaseInsensitive) == 0) {
+        const SqlCondition rights = warehouseRightFilter(state, col::BM);
         statement.sql += rights.sql;
         statement.params += rights.params;
     }

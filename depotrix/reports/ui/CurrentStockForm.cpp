@@ -9,6 +9,7 @@
 
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -58,7 +59,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
             [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
     addColumnLayout(m_report->view() == CurrentStockView::Summary ? QStringLiteral("FormKc001") : QStringLiteral("FormKc008"));
     showPictureOnDoubleClick([this](int row) {
-        return m_report->isGoodsRow(row) ? m_report->table().text(row, QStringLiteral("BM")) : QString();
+        return m_report->isGoodsRow(row) ? m_report->table().text(row, col::BM) : QString();
     });
 }
 
@@ -79,10 +80,10 @@ void CurrentStockForm::showGoodsRecord(AccountSide side)
     if (row < 0)
         return;
     CachedDataSet &t = m_report->table();
-    const QString warehouse = t.hasField(QStringLiteral("CKBM")) ? t.text(row, QStringLiteral("CKBM")) : QString();
+    const QString warehouse = t.hasField(col::CKBM) ? t.text(row, col::CKBM) : QString();
     ::showGoodsRecord(m_dm, this, side, warehouse.isEmpty() ? allCode() : warehouse,
-                      warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, QStringLiteral("CKMC")),
-                      t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")));
+                      warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, col::CKMC),
+                      t.text(row, col::BM), t.text(row, col::MC));
 }
 
 void CurrentStockForm::openLedger()
@@ -91,7 +92,7 @@ void CurrentStockForm::openLedger()
     if (row < 0 || !m_openLedger)
         return;
     CachedDataSet &t = m_report->table();
-    m_openLedger({t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("CKBM")), {}, {}});
+    m_openLedger({t.text(row, col::BM), t.text(row, col::CKBM), {}, {}});
 }
 
 void CurrentStockForm::removeEmptyRows()
@@ -105,30 +106,30 @@ void CurrentStockForm::showDistribution()
     if (row < 0)
         return;
     CachedDataSet &t = m_report->table();
-    showStockDistribution(m_dm, this, t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")));
+    showStockDistribution(m_dm, this, t.text(row, col::BM), t.text(row, col::MC));
 }
 
 void CurrentStockForm::showBatches()
 {
     const int row = currentGoodsRow();
     CachedDataSet &t = m_report->table();
-    if (row < 0 || t.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
+    if (row < 0 || t.text(row, col::CB_FLAG).compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
         return;
     QList<StockShare> shares;
     if (!guarded(m_dm.messages(), QStringLiteral("查询"), [&] {
-            shares = m_report->batches(t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("BM")));
+            shares = m_report->batches(t.text(row, col::CKBM), t.text(row, col::BM));
         }))
         return;
     StockSharesDialog dialog(StockSharesDialog::Kind::Batches,
-                             QStringLiteral("批号明细(仓库:") + t.text(row, QStringLiteral("CKMC")) + u')', shares, this);
+                             QStringLiteral("批号明细(仓库:") + t.text(row, col::CKMC) + u')', shares, this);
     // A batch is adjusted from its own row; the list is not read again afterwards.
     dialog.grid()->setToolTip(QStringLiteral("双击－库存调整"));
     connect(dialog.grid()->view(), &QAbstractItemView::doubleClicked, &dialog, [&, row](const QModelIndex &index) {
         if (!index.isValid() || !m_report->mayAdjustBatch())
             return;
-        StockAdjustmentDialog(m_dm, t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("CKMC")),
-                              t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")),
-                              dialog.table().text(index.row(), QStringLiteral("MC")), &dialog)
+        StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC),
+                              t.text(row, col::BM), t.text(row, col::MC),
+                              dialog.table().text(index.row(), col::MC), &dialog)
             .exec();
     });
     dialog.exec();
@@ -140,7 +141,7 @@ void CurrentStockForm::adjustStock()
     if (row < 0 || !m_report->mayAdjust(row))
         return;
     const CachedDataSet &t = m_report->table();
-    StockAdjustmentDialog(m_dm, t.text(row, QStringLiteral("CKBM")), t.text(row, QStringLiteral("CKMC")),
-                          t.text(row, QStringLiteral("BM")), t.text(row, QStringLiteral("MC")), t.text(row, QStringLiteral("PH")), this)
+    StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC),
+                          t.text(row, col::BM), t.text(row, col::MC), t.text(row, col::PH), this)
         .exec();
 }

@@ -7,6 +7,7 @@
 #include "common/Guarded.h"
 #include "common/SqlValues.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -88,14 +89,14 @@ void DocumentSearchForm::computeReport(const PeriodStockRequest &request)
     DocumentSearchRequest search{request.from, request.to, request.warehouse, m_goods->code().trimmed(),
                                  AuditChoice(m_audit->currentData().toInt())};
     if (m_search->search(search, renderConditions(m_dm.main().dialect(), m_items, m_conditions), m_dm.messages()))
-        grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("ZSL,ZJE"));
+        grid()->setupFooter(col::ID, QStringLiteral("ZSL,ZJE"));
 }
 
 void DocumentSearchForm::openRow(int row)
 {
     CachedDataSet &table = m_search->table();
     if (m_opener && row >= 0 && row < table.rowCount())
-        m_opener(m_search->kind(), table.text(row, QStringLiteral("ID")));
+        m_opener(m_search->kind(), table.text(row, col::ID));
 }
 
 TablePrintRequest DocumentSearchForm::printRequest() const

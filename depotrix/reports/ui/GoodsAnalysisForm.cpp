@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 
@@ -49,6 +50,6 @@ void GoodsAnalysisForm::computeReport(const PeriodStockRequest &request)
 {
     const int row = m_goodsGrid->view()->currentIndex().isValid() ? m_goodsGrid->view()->currentIndex().row() : 0;
     CachedDataSet &goods = m_analysis->goods();
-    const QString code = row < goods.rowCount() ? goods.text(row, QStringLiteral("BM")) : QString();
+    const QString code = row < goods.rowCount() ? goods.text(row, col::BM) : QString();
     m_analysis->compute(code, request.from, request.to);
 }

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -28,7 +29,7 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
             for (const WarehouseEntry &type : reportTypeChoices(m_dm.main(), m_report->typeTable()))
                 m_type->addItem(type.name, type.code);
         });
-        const bool stockIn = m_report->typeTable() == u"BM_RKLX";
+        const bool stockIn = m_report->typeTable() == tbl::BM_RKLX;
         optionsLayout()->addWidget(new QLabel(stockIn ? QStringLiteral("入库类型：") : QStringLiteral("出库类型："), this));
         optionsLayout()->addWidget(m_type);
     }
@@ -45,7 +46,7 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
     }
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &GoodsDetailForm::editConditions);
-    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
+    showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }
 
 void GoodsDetailForm::editConditions()

@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -58,9 +59,9 @@ void GoodsLedgerForm::openRow(int row)
     CachedDataSet &table = m_ledger->table();
     if (!m_opener || row < 0 || row >= table.rowCount())
         return;
-    const QString number = table.text(row, QStringLiteral("ID"));
+    const QString number = table.text(row, col::ID);
     if (!number.isEmpty())
-        m_opener(table.text(row, QStringLiteral("LX")), number);
+        m_opener(table.text(row, col::LX), number);
 }
 
 void GoodsLedgerForm::searchGoods()
@@ -72,8 +73,8 @@ void GoodsLedgerForm::searchGoods()
         QSignalBlocker block(m_goods);
         m_goods->clear();
         while (query.next())
-            m_goods->addItem(query.value(QStringLiteral("BM")).toString() + u' ' + query.value(QStringLiteral("MC")).toString(),
-                             query.value(QStringLiteral("BM")));
+            m_goods->addItem(query.value(col::BM).toString() + u' ' + query.value(col::MC).toString(),
+                             query.value(col::BM));
     });
     fillBatches();
 }

@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/MovementReportForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -25,7 +26,7 @@ MovementReportForm::MovementReportForm(DataModule &dm, std::unique_ptr<MovementR
     }
     m_mode->button(int(MovementMode::Quantity))->setChecked(true);
     optionsLayout()->addWidget(box);
-    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
+    showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }
 
 void MovementReportForm::computeReport(const PeriodStockRequest &request)

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QAction>
@@ -58,12 +59,12 @@ void RunningAccountForm::computeReport(const PeriodStockRequest &request)
     if (!m_account->compute({request.from, request.to, request.warehouse, m_partner->code().trimmed()},
                             renderConditions(m_dm.main().dialect(), m_items, m_conditions), progress()))
         return;
-    grid()->setupFooter(QStringLiteral("ID"), QStringLiteral("SL,JE"));
+    grid()->setupFooter(col::ID, QStringLiteral("SL,JE"));
 }
 
 void RunningAccountForm::openRow(int row)
 {
     CachedDataSet &table = m_account->table();
     if (m_opener && row >= 0 && row < table.rowCount())
-        m_opener(m_account->documentTitle(), table.text(row, QStringLiteral("ID")));
+        m_opener(m_account->documentTitle(), table.text(row, col::ID));
 }

@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/StockAlarmForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -25,7 +26,7 @@ StockAlarmForm::StockAlarmForm(DataModule &dm, std::unique_ptr<StockAlarmReport>
     }
     m_mode->button(int(StockAlarmMode::BelowMinimum))->setChecked(true);
     addColumnLayout(QStringLiteral("FormKc003"));
-    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
+    showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }
 
 void StockAlarmForm::computeReport(const PeriodStockRequest &request)

@@ -1,6 +1,7 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ StockAnalysisForm::StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalys
     optionsLayout()->addWidget(box);
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &StockAnalysisForm::openLedger);
-    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
+    showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }
 
 void StockAnalysisForm::openLedger()
@@ -52,7 +53,7 @@ void StockAnalysisForm::openLedger()
     CachedDataSet &t = m_report->table();
     if (row < 0 || row >= t.rowCount() || !m_openLedger)
         return;
-    const QString goods = t.text(row, QStringLiteral("SPBM"));
+    const QString goods = t.text(row, col::SPBM);
     if (goods.isEmpty())
         return;
     const PeriodStockRequest current = request();

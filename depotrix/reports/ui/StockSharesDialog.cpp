@@ -1,5 +1,6 @@
 #include "depotrix/reports/ui/StockSharesDialog.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -10,9 +11,9 @@ StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QL
 {
     setWindowTitle(caption);
     const bool byWarehouse = kind == Kind::Distribution;
-    addClientField(m_table, QStringLiteral("MC"), byWarehouse ? QStringLiteral("仓库") : QStringLiteral("批号"), true, 16, 50,
+    addClientField(m_table, col::MC, byWarehouse ? QStringLiteral("仓库") : QStringLiteral("批号"), true, 16, 50,
                    ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("SL"), byWarehouse ? QStringLiteral("数量") : QStringLiteral("实际数量"), true, 0, 0,
+    addClientField(m_table, col::SL, byWarehouse ? QStringLiteral("数量") : QStringLiteral("实际数量"), true, 0, 0,
                    ClientFieldKind::Number);
     m_table.setReadOnly(true);
     for (const StockShare &share : shares)
@@ -20,7 +21,7 @@ StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QL
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_table);
     if (byWarehouse)
-        m_grid->setupFooter(QString(), QStringLiteral("SL"));
+        m_grid->setupFooter(QString(), col::SL);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     resize(420, 320);

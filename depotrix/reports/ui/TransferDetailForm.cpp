@@ -4,6 +4,7 @@
 
 #include "common/Guarded.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -33,7 +34,7 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
     optionsLayout()->addWidget(m_source);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
     optionsLayout()->addWidget(m_target);
-    showPictureOnDoubleClick(goodsColumn(QStringLiteral("SPBM")));
+    showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }
 
 void TransferDetailForm::computeReport(const PeriodStockRequest &request)

@@ -128,7 +128,7 @@ bool AccountSetConnector::connectTo(const AccountSet &set)
         return false;
     LoginState &state = m_dm.state();
     state.accountSetName = set.name;
-    state.databaseType = set.dbType;
+    state.engine = set.dbType != 0 ? Engine::PostgreSQL : Engine::SQLite;
     if (set.dbType != 0)
         state.databaseName = set.serverDatabaseName();
     else if (set.fileName.trimmed().isEmpty())

@@ -2,45 +2,15 @@
 
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
 
-#include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/SettingsReading.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/ProgramFolder.h"
-#include "common/StoredFlag.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSqlQuery>
-
-namespace {
-
-void resetAccountSetOptions(LoginState &state)
-{
-    const LoginState first;
-    state.companyFullName = first.companyFullName;
-    state.companyShortName = first.companyShortName;
-    state.companyAddress = first.companyAddress;
-    state.companyPhone = first.companyPhone;
-    state.goodsWord = first.goodsWord;
-    state.attributeLabels = first.attributeLabels;
-    state.allowNegativeStock = first.allowNegativeStock;
-    state.qtyDecimals = first.qtyDecimals;
-    state.priceDecimals = first.priceDecimals;
-}
-
-// XSW of the first display-decimals row whose field list FW names `field` as ",FIELD,".
-int decimalsFor(Database &db, const QString &field)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT FW, XSW FROM GG_TB_XS"));
-    const QString item = u',' + field + u',';
-    while (q.next())
-        if (q.value(0).toString().contains(item, Qt::CaseInsensitive))
-            return q.value(1).toInt();
-    return 0;
-}
-
-} // namespace
 
 QStringList systemHostAddresses(const QString &hostName)
 {
@@ -50,12 +20,6 @@ QStringList systemHostAddresses(const QString &hostName)
         if (address.protocol() == QAbstractSocket::IPv4Protocol)
             result.append(address.toString());
     return result;
-}
-
-bool isNewerSoftVersion(const QString &softVersion)
-{
-    // Stamps are compared as text, character by character: every stamp so far has the same shape.
-    return softVersion.contains(QLatin1String("Ver")) && softVersion > QLatin1String(kSoftVersion);
 }
 
 DataModule::DataModule(QString programFolder, MessageSink &messages, Launcher &launcher)
@@ -95,64 +59,25 @@ void DataModule::setMainConnection(std::unique_ptr<Database> connection)
     m_main = std::move(connection);
 }
 
-// Loads the account set's options into the login state after a login, a restore, the options
-// dialog, a switch of account set and an upgrade. The options of the account set are reset first,
-// so a set without its own options never inherits another set's (for example its negative-stock
-// rule). Database errors are not reported: whatever could be read is kept.
+// Loads the account set's settings and this installation's into the login state after a login, a
+// restore, the options dialog, a switch of account set and an upgrade. A set without its own settings
+// gets the first-login values, never another set's (for example its negative-stock rule). A table that
+// cannot be read is not reported: whatever could be read is kept. An account set written by a newer
+// program is refused; the caller tells the operator (offerUpdateForNewerAccountSet).
 OptionsResult DataModule::loadSystemOptions()
 {
-    m_state.inputMethodName = m_settings.readString(QStringLiteral("Public"), QStringLiteral("SRF"));
-    m_state.inOutPath = m_settings.readString(QStringLiteral("Public"), QStringLiteral("InOutPath"));
-    m_state.pictureStorage = m_settings.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);
-    m_state.allowBeep = m_settings.readBool(QStringLiteral("Public"), QStringLiteral("Allow_Beep"), false);
-    resetAccountSetOptions(m_state);
-
-    bool setHideCosts = true;
-    OptionsResult result = OptionsResult::Loaded;
-    try {
-        QSqlQuery system = main().exec(QStringLiteral("SELECT * FROM GG_XTBL"));
-        if (!system.next()) {
-            setHideCosts = false;
-        } else {
-            m_state.companyFullName = system.value(QStringLiteral("DWMC")).toString();
-            m_state.companyShortName = system.value(QStringLiteral("DWJC")).toString();
-            m_state.companyAddress = system.value(QStringLiteral("DZ")).toString();
-            m_state.companyPhone = system.value(QStringLiteral("DH")).toString();
-            if (isNewerSoftVersion(system.value(QStringLiteral("SoftVersion")).toString())) {
-                result = OptionsResult::RefusedByVersion;
-                setHideCosts = false;
-                m_messages.show({QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
-                                 QStringLiteral("升级提示"), MsgIcon::Warning, MsgOk, MsgOk});
-                m_launcher.startProgram(updaterProgramPath(), {QStringLiteral("--home"), m_programFolder});
-            } else {
-                m_state.allowNegativeStock = isFlagOn(system.value(QStringLiteral("ALLOW_FKC")));
-                const QString goodsWord = system.value(QStringLiteral("GOODS_NAME")).toString();
-                if (!goodsWord.isEmpty())
-                    m_state.goodsWord = goodsWord;
-                system.finish();
-
-                QSqlQuery labels = main().exec(QStringLiteral("SELECT SX01, SX02, SX03, SX04 FROM GG_SX"));
-                if (labels.next())
-                    for (int i = 0; i < 4; ++i)
-                        m_state.attributeLabels[i] = labels.value(i).toString();
-                labels.finish();
-
-                m_state.qtyDecimals = decimalsFor(main(), QStringLiteral("SL"));
-                m_state.priceDecimals = decimalsFor(main(), QStringLiteral("DJ"));
-            }
-        }
-    } catch (const std::exception &) {
-        // Options that could not be read stay at their first-login values.
-    }
-    if (setHideCosts)
+    static_cast<InstallationSettings &>(m_state) = readInstallationSettings(m_settings);
+    AccountSetSettingsReading reading;
+    if (m_main)
+        reading = readAccountSetSettings(*m_main);
+    else
+        reading.failure = QStringLiteral("还没有连接帐套数据库");
+    static_cast<AccountSetSettings &>(m_state) = reading.settings;
+    // The cost right is decided again unless the set has no system row or was refused.
+    if (!reading.writtenByNewerProgram && (reading.hasSystemRow || !reading.failure.isEmpty()))
         m_state.hideCosts = lacksOtherRight(m_state, QStringLiteral("SEE_CB"));
-    try {
-        m_state.stockOutCount = main().scalar(QStringLiteral("SELECT COUNT(*) FROM CKD_ZB")).toInt();
-    } catch (const std::exception &) {
-        m_state.stockOutCount = 0;
-    }
-    m_refusedByVersion = result == OptionsResult::RefusedByVersion;
-    return result;
+    m_refusedByVersion = reading.writtenByNewerProgram;
+    return m_refusedByVersion ? OptionsResult::RefusedByVersion : OptionsResult::Loaded;
 }
 
 // The account set's own clock (on SQLite files that is this computer's); sets the server date.

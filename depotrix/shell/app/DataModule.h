@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/app/GoodsReportOpener.h"
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/SettingsReading.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
@@ -24,9 +25,6 @@ QStringList systemHostAddresses(const QString &hostName);
 // What the options loading decided about the account set.
 enum class OptionsResult { Loaded, RefusedByVersion };
 
-// True when `softVersion` (a stamp "VerYY.MMDD") is newer than this program's stamp; a value without
-// "Ver" passes.
-bool isNewerSoftVersion(const QString &softVersion);
 
 // Lives as long as the program: the settings files, the registry connection, the connection to the
 // current account set, the login state, and the channels to the user (messages) and the desktop

@@ -3,14 +3,15 @@
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/InitialData.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 
 namespace AccountSetBuilder {
 
 namespace {
 
-const QString kCopyTables = QStringLiteral("GG_TB_ZB");
-const QString kCopyColumns = QStringLiteral("GG_TB_MX");
+const QString kCopyTables = tbl::GG_TB_ZB;
+const QString kCopyColumns = tbl::GG_TB_MX;
 
 bool isCatalogueCopy(const QString &table)
 {
@@ -22,9 +23,9 @@ bool isCatalogueCopy(const QString &table)
 bool isDemoOnlyTable(const QString &table)
 {
     static const QStringList demoOnly = {
-        QStringLiteral("BM_SP"),   QStringLiteral("BM_CP"),     QStringLiteral("BM_YP"),     QStringLiteral("BM_SCCJ"),
-        QStringLiteral("BM_WLDW"), QStringLiteral("BM_GHS"),    QStringLiteral("BM_DWLB"),   QStringLiteral("BM_GHSLB"),
-        QStringLiteral("BM_SPLB"), QStringLiteral("BM_CPLB"),   QStringLiteral("BM_YPLB")};
+        tbl::BM_SP,   tbl::BM_CP,     tbl::BM_YP,     tbl::BM_SCCJ,
+        tbl::BM_WLDW, tbl::BM_GHS,    tbl::BM_DWLB,   tbl::BM_GHSLB,
+        tbl::BM_SPLB, tbl::BM_CPLB,   tbl::BM_YPLB};
     return demoOnly.contains(table, Qt::CaseInsensitive);
 }
 

@@ -1,5 +1,7 @@
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/DbError.h"
 
@@ -90,13 +92,13 @@ QList<IndexDefinition> documentIndexes()
         bool goodsOnHeader;
     };
     static const Kind kinds[] = {
-        {"QCKCD_ZB", "QCKCD_MX", {QStringLiteral("CKBM")}, false},
-        {"RKD_ZB", "RKD_MX", {QStringLiteral("CKBM")}, false},
-        {"CKD_ZB", "CKD_MX", {QStringLiteral("CKBM")}, false},
-        {"DBD_ZB", "DBD_MX", {QStringLiteral("DCCKBM"), QStringLiteral("DRCKBM")}, false},
-        {"CLD_ZB", "CLD_MX", {QStringLiteral("CKBM")}, true},
-        {"ASS_ZB", "ASS_MX", {QStringLiteral("CKBM")}, true},
-        {"PDD_ZB", "PDD_MX", {QStringLiteral("CKBM")}, false},
+        {tbl::QCKCD_ZB, tbl::QCKCD_MX, {col::CKBM}, false},
+        {tbl::RKD_ZB, tbl::RKD_MX, {col::CKBM}, false},
+        {tbl::CKD_ZB, tbl::CKD_MX, {col::CKBM}, false},
+        {tbl::DBD_ZB, tbl::DBD_MX, {col::DCCKBM, col::DRCKBM}, false},
+        {tbl::CLD_ZB, tbl::CLD_MX, {col::CKBM}, true},
+        {tbl::ASS_ZB, tbl::ASS_MX, {col::CKBM}, true},
+        {tbl::PDD_ZB, tbl::PDD_MX, {col::CKBM}, false},
     };
     QList<IndexDefinition> indexes;
     for (const Kind &kind : kinds) {
@@ -106,15 +108,15 @@ QList<IndexDefinition> documentIndexes()
         for (const QString &column : kind.warehouseColumns)
             indexes.append({QStringLiteral("INDEX_%1_%2").arg(header, column), header, column});
         if (kind.goodsOnHeader)
-            indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(header), header, QStringLiteral("SPBM")});
-        indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(lines), lines, QStringLiteral("SPBM")});
+            indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(header), header, col::SPBM});
+        indexes.append({QStringLiteral("INDEX_%1_SPBM").arg(lines), lines, col::SPBM});
     }
     return indexes;
 }
 
 IndexDefinition goodsListIndex()
 {
-    return {QStringLiteral("INDEX_BM_SP_QY_FLAG"), QStringLiteral("BM_SP"), QStringLiteral("QY_FLAG, BM")};
+    return {QStringLiteral("INDEX_BM_SP_QY_FLAG"), tbl::BM_SP, QStringLiteral("QY_FLAG, BM")};
 }
 
 QString createIndexSql(const IndexDefinition &index)
@@ -156,9 +158,9 @@ QStringList indexStatements()
 
 QStringList sizeColumnStatements(const SqlDialect &dialect, int cmMax)
 {
-    static const char *const tables[] = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",
-                                         "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX", "BYD_MX",
-                                         "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
+    static const char *const tables[] = {tbl::DHD_MX, tbl::RKD_MX, tbl::THD_MX, tbl::XDD_MX, tbl::XSD_MX,
+                                         tbl::XTD_MX, tbl::BHD_MX, tbl::SFD_MX, tbl::BSD_MX, tbl::BYD_MX,
+                                         tbl::DBD_MX, tbl::PDD_MX, tbl::PDD_FB, tbl::QCKCD_MX, tbl::KC_KCDTB};
     QStringList statements;
     if (cmMax <= 0)
         return statements;

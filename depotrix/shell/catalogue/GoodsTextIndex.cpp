@@ -1,5 +1,7 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 
 namespace GoodsTextIndex {
@@ -28,7 +30,7 @@ bool sqliteTriggersPresent(Database &db)
 
 void ensureSqlite(Database &db)
 {
-    if (!db.tableExists(QStringLiteral("BM_SP")) || (db.tableExists(kName) && sqliteTriggersPresent(db)))
+    if (!db.tableExists(tbl::BM_SP) || (db.tableExists(kName) && sqliteTriggersPresent(db)))
         return;
     const QString list = columns().join(QStringLiteral(", "));
     // External content: the table keeps only the trigram index, the texts stay in BM_SP. Removing a
@@ -52,7 +54,7 @@ void ensureSqlite(Database &db)
 
 void ensurePostgres(Database &db)
 {
-    if (db.indexExists(kName) || !db.tableExists(QStringLiteral("BM_SP")))
+    if (db.indexExists(kName) || !db.tableExists(tbl::BM_SP))
         return;
     // pg_trgm is a trusted extension: the database owner may create it. A login that may not leaves
     // the searches scanning.
@@ -64,9 +66,9 @@ void ensurePostgres(Database &db)
 
 const QStringList &columns()
 {
-    static const QStringList names = {QStringLiteral("BM"),   QStringLiteral("TM"),   QStringLiteral("MC"),
-                                      QStringLiteral("JP"),   QStringLiteral("SX01"), QStringLiteral("SX02"),
-                                      QStringLiteral("SX03"), QStringLiteral("HWBH")};
+    static const QStringList names = {col::BM,   col::TM,   col::MC,
+                                      col::JP,   col::SX01, col::SX02,
+                                      col::SX03, col::HWBH};
     return names;
 }
 

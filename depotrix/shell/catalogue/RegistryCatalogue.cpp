@@ -1,6 +1,7 @@
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 namespace RegistryCatalogue {
 
@@ -25,8 +26,8 @@ void install(Database &registry)
 {
     const TableCatalogue &shipped = TableCatalogue::shipped();
     Transaction transaction(registry);
-    createLike(registry, shipped, QStringLiteral("GG_TB_ZB"), kTables);
-    createLike(registry, shipped, QStringLiteral("GG_TB_MX"), kColumns);
+    createLike(registry, shipped, tbl::GG_TB_ZB, kTables);
+    createLike(registry, shipped, tbl::GG_TB_MX, kColumns);
     if (!(load(registry) == shipped))
         shipped.write(registry, kTables, kColumns);
     transaction.commit();

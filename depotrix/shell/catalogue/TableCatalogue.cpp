@@ -1,5 +1,7 @@
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/SqlValues.h"
 
 #include <QFile>
@@ -161,26 +163,26 @@ TableCatalogue TableCatalogue::read(Database &db, const QString &tableTable, con
     QSqlQuery zb = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(d.quoteIdentifier(tableTable)));
     while (zb.next()) {
         CatalogueTable table;
-        table.id = zb.value(QStringLiteral("ID")).toInt();
-        table.name = text(zb, "TableName");
-        table.inUse = text(zb, "IsUse") == u"T";
-        table.group = text(zb, "IsType");
-        table.yearEnd = text(zb, "IsEnd") == u"T";
-        table.displayName = text(zb, "DisplayName");
-        table.billName = text(zb, "BillName");
+        table.id = zb.value(col::ID).toInt();
+        table.name = text(zb, col::TableName);
+        table.inUse = text(zb, col::IsUse) == u"T";
+        table.group = text(zb, col::IsType);
+        table.yearEnd = text(zb, col::IsEnd) == u"T";
+        table.displayName = text(zb, col::DisplayName);
+        table.billName = text(zb, col::BillName);
         tables.append(table);
     }
     QSqlQuery mx = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY TableName, XH").arg(d.quoteIdentifier(columnTable)));
     while (mx.next()) {
         CatalogueColumn column;
-        column.tableName = text(mx, "TableName");
-        column.xh = mx.value(QStringLiteral("XH")).toInt();
-        column.name = text(mx, "MC");
-        column.type = text(mx, "LX");
-        column.width = mx.value(QStringLiteral("KD")).toInt();
-        column.decimals = mx.value(QStringLiteral("XSW")).toInt();
-        column.allowNull = text(mx, "AllowNull") != u"F";
-        column.defaultClause = text(mx, "MR");
+        column.tableName = text(mx, col::TableName);
+        column.xh = mx.value(col::XH).toInt();
+        column.name = text(mx, col::MC);
+        column.type = text(mx, col::LX);
+        column.width = mx.value(col::KD).toInt();
+        column.decimals = mx.value(col::XSW).toInt();
+        column.allowNull = text(mx, col::AllowNull) != u"F";
+        column.defaultClause = text(mx, col::MR);
         for (CatalogueTable &table : tables)
             if (table.name.compare(column.tableName, Qt::CaseInsensitive) == 0)
                 table.columns.append(column);

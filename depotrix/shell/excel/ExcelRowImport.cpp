@@ -1,5 +1,7 @@
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
@@ -13,12 +15,12 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("BBName");
-const QString kOrder = QStringLiteral("XH");
-const QString kTarget = QStringLiteral("ZD");
-const QString kCaption = QStringLiteral("ZDMC");
-const QString kSource = QStringLiteral("BL");
-const QString kSelected = QStringLiteral("XZ");
+const QString kKey = col::BBName;
+const QString kOrder = col::XH;
+const QString kTarget = col::ZD;
+const QString kCaption = col::ZDMC;
+const QString kSource = col::BL;
+const QString kSelected = col::XZ;
 
 } // namespace
 
@@ -54,7 +56,7 @@ ExcelRowImport::ExcelRowImport(Database &db, MessageSink &messages, CachedDataSe
     m_mapping.addField({.name = kSelected, .kind = FieldKind::Flag, .label = QStringLiteral("选择"), .editableTitle = true});
     m_mapping.load(m_db, QStringLiteral("SELECT BBName, XH, ZD, ZDMC, BL, XZ FROM GG_IMPORT WHERE BBName = ? ORDER BY XH"),
                    {m_key});
-    m_mapping.setUpdateTable(QStringLiteral("GG_IMPORT"), {kKey, kOrder});
+    m_mapping.setUpdateTable(tbl::GG_IMPORT, {kKey, kOrder});
     if (m_mapping.rowCount() == 0)
         buildDefaultMapping();
 

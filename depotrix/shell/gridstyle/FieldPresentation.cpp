@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -47,11 +48,11 @@ bool isCostField(const QString &fieldName, const QString &extra)
 void applyFieldLabel(DataField &field, const LoginState &state)
 {
     const auto is = [&](const char *name) { return field.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (is("SPBM") || field.tag == FieldTag::GoodsCode)
+    if (is(col::SPBM) || field.tag == FieldTag::GoodsCode)
         field.label = state.goodsWord + QStringLiteral("编码");
-    else if (is("SPTM") || field.tag == FieldTag::GoodsBarcode)
+    else if (is(col::SPTM) || field.tag == FieldTag::GoodsBarcode)
         field.label = state.goodsWord + QStringLiteral("条码");
-    else if (is("SPMC") || field.tag == FieldTag::GoodsName)
+    else if (is(col::SPMC) || field.tag == FieldTag::GoodsName)
         field.label = state.goodsWord + QStringLiteral("名称");
     for (int i = 0; i < 4; ++i)
         if (is(QStringLiteral("SX0%1").arg(i + 1).toLatin1().constData()) && !state.attributeLabels[i].isEmpty())

@@ -1,5 +1,6 @@
 #include "depotrix/shell/gridstyle/GridLayoutEditor.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/gridstyle/GridColumns.h"
 #include "depotrix/shell/gridstyle/GridLayoutStore.h"
@@ -19,21 +20,21 @@ const QString kRight = QStringLiteral("SetupBL");
 GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra)
     : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
 {
-    m_rows.addField({.name = QStringLiteral("CZYBM"), .visible = false});
-    m_rows.addField({.name = QStringLiteral("BBName"), .visible = false});
-    m_rows.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
+    m_rows.addField({.name = col::CZYBM, .visible = false});
+    m_rows.addField({.name = col::BBName, .visible = false});
+    m_rows.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
                      .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("DisplayName_Old"), .label = QStringLiteral("栏名|默认"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("DisplayName_New"), .label = QStringLiteral("栏名|自定义"),
+    m_rows.addField({.name = col::DisplayName_Old, .label = QStringLiteral("栏名|默认"), .readOnly = true});
+    m_rows.addField({.name = col::DisplayName_New, .label = QStringLiteral("栏名|自定义"),
                      .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("DisplayWidth"), .kind = FieldKind::Integer, .label = QStringLiteral("栏宽"),
+    m_rows.addField({.name = col::DisplayWidth, .kind = FieldKind::Integer, .label = QStringLiteral("栏宽"),
                      .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("AllowDisplay"), .kind = FieldKind::Flag, .label = QStringLiteral("显示"),
+    m_rows.addField({.name = col::AllowDisplay, .kind = FieldKind::Flag, .label = QStringLiteral("显示"),
                      .editableTitle = true});
 
-    m_locked.addField({.name = QStringLiteral("CZYBM")});
-    m_locked.addField({.name = QStringLiteral("BBName")});
-    m_locked.addField({.name = QStringLiteral("LS"), .kind = FieldKind::Integer});
+    m_locked.addField({.name = col::CZYBM});
+    m_locked.addField({.name = col::BBName});
+    m_locked.addField({.name = col::LS, .kind = FieldKind::Integer});
 
     QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows,
                      [this](const QModelIndex &from, const QModelIndex &to) { keepCostRowsHidden(from.row(), to.row()); });
@@ -59,44 +60,44 @@ void GridLayoutEditor::open()
             if (f.tag == FieldTag::NotInLayout)
                 continue;
             const int row = m_rows.appendRow();
-            m_rows.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
-            m_rows.setValue(row, QStringLiteral("BBName"), m_key);
-            m_rows.setValue(row, QStringLiteral("XH"), c);
-            m_rows.setValue(row, QStringLiteral("DisplayName_Old"), f.caption());
-            m_rows.setValue(row, QStringLiteral("DisplayWidth"), widthOf(c));
-            m_rows.setValue(row, QStringLiteral("AllowDisplay"), f.visible ? QStringLiteral("T") : QStringLiteral("F"));
+            m_rows.setValue(row, col::CZYBM, m_state.currentUserCode);
+            m_rows.setValue(row, col::BBName, m_key);
+            m_rows.setValue(row, col::XH, c);
+            m_rows.setValue(row, col::DisplayName_Old, f.caption());
+            m_rows.setValue(row, col::DisplayWidth, widthOf(c));
+            m_rows.setValue(row, col::AllowDisplay, f.visible ? QStringLiteral("T") : QStringLiteral("F"));
         }
     } else {
         for (int row = 0; row < m_rows.rowCount(); ++row) {
-            const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+            const int c = m_rows.value(row, col::XH).toInt();
             if (c >= 0 && c < columns && !m_grid.isColumnHidden(c))
-                m_rows.setValue(row, QStringLiteral("DisplayWidth"), widthOf(c));
+                m_rows.setValue(row, col::DisplayWidth, widthOf(c));
         }
     }
     if (m_locked.rowCount() == 0) {
         const int row = m_locked.appendRow();
-        m_locked.setValue(row, QStringLiteral("CZYBM"), m_state.currentUserCode);
-        m_locked.setValue(row, QStringLiteral("BBName"), m_key);
-        m_locked.setValue(row, QStringLiteral("LS"), m_grid.frozenColumnCount());
+        m_locked.setValue(row, col::CZYBM, m_state.currentUserCode);
+        m_locked.setValue(row, col::BBName, m_key);
+        m_locked.setValue(row, col::LS, m_grid.frozenColumnCount());
     }
     keepCostRowsHidden(0, m_rows.rowCount() - 1);
 }
 
 int GridLayoutEditor::lockedColumns() const
 {
-    return m_locked.rowCount() > 0 ? int(m_locked.value(0, QStringLiteral("LS")).toLongLong()) : 0;
+    return m_locked.rowCount() > 0 ? int(m_locked.value(0, col::LS).toLongLong()) : 0;
 }
 
 void GridLayoutEditor::setLockedColumns(int count)
 {
     if (m_locked.rowCount() > 0)
-        m_locked.setValue(0, QStringLiteral("LS"), qMax(0, count));
+        m_locked.setValue(0, col::LS, qMax(0, count));
 }
 
 bool GridLayoutEditor::isLockedHidden(int row) const
 {
     const CachedDataSet *grid = m_grid.dataSet();
-    const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+    const int c = m_rows.value(row, col::XH).toInt();
     if (!grid || c < 0 || c >= grid->fieldCount())
         return false;
     return grid->field(c).concealed || (m_state.hideCosts && isCostField(grid->field(c).name, m_extra));
@@ -105,8 +106,8 @@ bool GridLayoutEditor::isLockedHidden(int row) const
 void GridLayoutEditor::keepCostRowsHidden(int first, int last)
 {
     for (int row = qMax(0, first); row <= last && row < m_rows.rowCount(); ++row)
-        if (isLockedHidden(row) && isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay"))))
-            m_rows.setValue(row, QStringLiteral("AllowDisplay"), QStringLiteral("F"));
+        if (isLockedHidden(row) && isFlagOn(m_rows.text(row, col::AllowDisplay)))
+            m_rows.setValue(row, col::AllowDisplay, QStringLiteral("F"));
 }
 
 bool GridLayoutEditor::hasRight(MessageSink *messages)
@@ -147,7 +148,7 @@ bool GridLayoutEditor::close(MessageSink &messages)
 {
     int shown = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        if (isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay"))))
+        if (isFlagOn(m_rows.text(row, col::AllowDisplay)))
             ++shown;
     const int locked = lockedColumns();
     if (m_rows.rowCount() > 0 && locked >= shown) {
@@ -165,18 +166,18 @@ void GridLayoutEditor::applyToGrid(bool withLayout)
     if (!grid)
         return;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        const int c = m_rows.value(row, QStringLiteral("XH")).toInt();
+        const int c = m_rows.value(row, col::XH).toInt();
         if (c < 0 || c >= grid->fieldCount())
             continue;
         DataField f = grid->field(c);
-        const QString caption = m_rows.text(row, QStringLiteral("DisplayName_New")).trimmed();
+        const QString caption = m_rows.text(row, col::DisplayName_New).trimmed();
         if (!caption.isEmpty())
             f.label = caption;
         if (withLayout) {
-            const int width = m_rows.value(row, QStringLiteral("DisplayWidth")).toInt();
+            const int width = m_rows.value(row, col::DisplayWidth).toInt();
             if (width > 0)
                 m_grid.setColumnWidth(c, width);
-            f.visible = isFlagOn(m_rows.text(row, QStringLiteral("AllowDisplay")));
+            f.visible = isFlagOn(m_rows.text(row, col::AllowDisplay));
         }
         grid->updateField(c, f);
     }

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/StoredFlag.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 namespace GridLayoutStore {
@@ -31,13 +32,13 @@ void loadColumnRows(Database &db, CachedDataSet &rows, const QString &userCode, 
               QStringLiteral("SELECT CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay "
                              "FROM GG_TB_GS WHERE CZYBM = ? AND BBName = ? ORDER BY XH"),
               {userCode, key});
-    rows.setUpdateTable(QStringLiteral("GG_TB_GS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName"), QStringLiteral("XH")});
+    rows.setUpdateTable(tbl::GG_TB_GS, {col::CZYBM, col::BBName, col::XH});
 }
 
 void loadFrozenRow(Database &db, CachedDataSet &row, const QString &userCode, const QString &key)
 {
     row.load(db, QStringLiteral("SELECT CZYBM, BBName, LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"), {userCode, key});
-    row.setUpdateTable(QStringLiteral("GG_TB_LS"), {QStringLiteral("CZYBM"), QStringLiteral("BBName")});
+    row.setUpdateTable(tbl::GG_TB_LS, {col::CZYBM, col::BBName});
 }
 
 } // namespace GridLayoutStore

@@ -1,5 +1,6 @@
 #include "depotrix/shell/hotkeys/HotKeyEditor.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/hotkeys/HotKeys.h"
 
 #include "common/Database.h"
@@ -12,38 +13,38 @@
 
 HotKeyEditor::HotKeyEditor(Database &db, const LoginState &state) : m_db(db), m_state(state)
 {
-    m_rows.addField({.name = QStringLiteral("XH"), .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
+    m_rows.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
     m_rows.addField({.name = QStringLiteral("COMMAND"), .label = QStringLiteral("命令"), .readOnly = true, .stored = false});
-    m_rows.addField({.name = QStringLiteral("KEY_LIST"), .label = QStringLiteral("热键"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("CTRL"), .kind = FieldKind::Flag, .label = QStringLiteral("Ctrl"), .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("ALT"), .kind = FieldKind::Flag, .label = QStringLiteral("Alt"), .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("SHIFT"), .kind = FieldKind::Flag, .label = QStringLiteral("Shift"), .editableTitle = true});
-    m_rows.addField({.name = QStringLiteral("KEY_NAME"), .label = QStringLiteral("其它"), .editableTitle = true, .stored = false});
-    m_rows.addField({.name = QStringLiteral("ITEM"), .visible = false, .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("MOD_VALUE"), .kind = FieldKind::Integer, .visible = false});
-    m_rows.addField({.name = QStringLiteral("KEY_VALUE"), .kind = FieldKind::Integer, .visible = false});
-    m_rows.setUpdateTable(QStringLiteral("GG_KEY_HOT"), {QStringLiteral("XH")});
+    m_rows.addField({.name = col::KEY_LIST, .label = QStringLiteral("热键"), .readOnly = true});
+    m_rows.addField({.name = col::CTRL, .kind = FieldKind::Flag, .label = QStringLiteral("Ctrl"), .editableTitle = true});
+    m_rows.addField({.name = col::ALT, .kind = FieldKind::Flag, .label = QStringLiteral("Alt"), .editableTitle = true});
+    m_rows.addField({.name = col::SHIFT, .kind = FieldKind::Flag, .label = QStringLiteral("Shift"), .editableTitle = true});
+    m_rows.addField({.name = col::KEY_NAME, .label = QStringLiteral("其它"), .editableTitle = true, .stored = false});
+    m_rows.addField({.name = col::ITEM, .visible = false, .readOnly = true});
+    m_rows.addField({.name = col::MOD_VALUE, .kind = FieldKind::Integer, .visible = false});
+    m_rows.addField({.name = col::KEY_VALUE, .kind = FieldKind::Integer, .visible = false});
+    m_rows.setUpdateTable(tbl::GG_KEY_HOT, {col::XH});
 
     QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows, [this](const QModelIndex &from, const QModelIndex &to) {
         if (m_recomputing)
             return;
-        static const QStringList inputs{QStringLiteral("CTRL"), QStringLiteral("ALT"), QStringLiteral("SHIFT"),
-                                        QStringLiteral("KEY_NAME"), QStringLiteral("KEY_VALUE")};
+        static const QStringList inputs{col::CTRL, col::ALT, col::SHIFT,
+                                        col::KEY_NAME, col::KEY_VALUE};
         bool relevant = false;
         for (int c = from.column(); c <= to.column(); ++c)
             relevant = relevant || inputs.contains(m_rows.field(c).name);
         if (!relevant)
             return;
-        const bool byName = from.column() <= m_rows.fieldIndex(QStringLiteral("KEY_NAME"))
-                            && to.column() >= m_rows.fieldIndex(QStringLiteral("KEY_NAME"));
+        const bool byName = from.column() <= m_rows.fieldIndex(col::KEY_NAME)
+                            && to.column() >= m_rows.fieldIndex(col::KEY_NAME);
         for (int row = from.row(); row <= to.row(); ++row) {
             if (byName) {
                 // A name chosen in the grid sets the key it stands for.
-                const QString name = m_rows.text(row, QStringLiteral("KEY_NAME"));
+                const QString name = m_rows.text(row, col::KEY_NAME);
                 const auto it = std::find_if(m_keyNames.begin(), m_keyNames.end(),
                                              [&](const KeyName &k) { return k.name == name; });
                 m_recomputing = true;
-                m_rows.setValue(row, QStringLiteral("KEY_VALUE"), it == m_keyNames.end() ? QVariant() : QVariant(it->virtualKey));
+                m_rows.setValue(row, col::KEY_VALUE, it == m_keyNames.end() ? QVariant() : QVariant(it->virtualKey));
                 m_recomputing = false;
             }
             recompute(row);
@@ -84,7 +85,7 @@ QString HotKeyEditor::keyName(int virtualKey) const
 void HotKeyEditor::loadRange(const QString &range)
 {
     m_range = range;
-    const QString rangeColumn = m_db.dialect().quoteIdentifier(QStringLiteral("RANGE"));
+    const QString rangeColumn = m_db.dialect().quoteIdentifier(col::RANGE);
     QString where;
     QVariantList params;
     if (range != QLatin1String("%")) {
@@ -105,11 +106,11 @@ void HotKeyEditor::loadRange(const QString &range)
                 params);
     // Shown values only: the goods term and the key's name are never written back.
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        QString item = m_rows.text(row, QStringLiteral("ITEM"));
+        QString item = m_rows.text(row, col::ITEM);
         item.replace(QStringLiteral("货品"), m_state.goodsWord);
-        const QVariant key = m_rows.value(row, QStringLiteral("KEY_VALUE"));
+        const QVariant key = m_rows.value(row, col::KEY_VALUE);
         m_rows.setValue(row, QStringLiteral("COMMAND"), item);
-        m_rows.setValue(row, QStringLiteral("KEY_NAME"), key.isValid() ? keyName(key.toInt()) : QString());
+        m_rows.setValue(row, col::KEY_NAME, key.isValid() ? keyName(key.toInt()) : QString());
     }
     m_recomputing = false;
 }
@@ -117,7 +118,7 @@ void HotKeyEditor::loadRange(const QString &range)
 int HotKeyEditor::rowOfCommand(int command) const
 {
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        if (m_rows.value(row, QStringLiteral("XH")).toInt() == command)
+        if (m_rows.value(row, col::XH).toInt() == command)
             return row;
     return -1;
 }
@@ -125,8 +126,8 @@ int HotKeyEditor::rowOfCommand(int command) const
 void HotKeyEditor::setKey(int row, int virtualKey)
 {
     m_recomputing = true;
-    m_rows.setValue(row, QStringLiteral("KEY_NAME"), virtualKey == 0 ? QString() : keyName(virtualKey));
-    m_rows.setValue(row, QStringLiteral("KEY_VALUE"), virtualKey == 0 ? QVariant() : QVariant(virtualKey));
+    m_rows.setValue(row, col::KEY_NAME, virtualKey == 0 ? QString() : keyName(virtualKey));
+    m_rows.setValue(row, col::KEY_VALUE, virtualKey == 0 ? QVariant() : QVariant(virtualKey));
     m_recomputing = false;
     recompute(row);
 }
@@ -134,26 +135,26 @@ void HotKeyEditor::setKey(int row, int virtualKey)
 void HotKeyEditor::setModifiers(int row, bool ctrl, bool alt, bool shift)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); };
-    m_rows.setValue(row, QStringLiteral("CTRL"), flag(ctrl));
-    m_rows.setValue(row, QStringLiteral("ALT"), flag(alt));
-    m_rows.setValue(row, QStringLiteral("SHIFT"), flag(shift));
+    m_rows.setValue(row, col::CTRL, flag(ctrl));
+    m_rows.setValue(row, col::ALT, flag(alt));
+    m_rows.setValue(row, col::SHIFT, flag(shift));
 }
 
 void HotKeyEditor::recompute(int row)
 {
     m_recomputing = true;
-    const bool ctrl = isFlagOn(m_rows.text(row, QStringLiteral("CTRL")));
-    const bool alt = isFlagOn(m_rows.text(row, QStringLiteral("ALT")));
-    const bool shift = isFlagOn(m_rows.text(row, QStringLiteral("SHIFT")));
-    m_rows.setValue(row, QStringLiteral("MOD_VALUE"), (ctrl ? 2 : 0) + (alt ? 1 : 0) + (shift ? 4 : 0));
-    const QVariant key = m_rows.value(row, QStringLiteral("KEY_VALUE"));
+    const bool ctrl = isFlagOn(m_rows.text(row, col::CTRL));
+    const bool alt = isFlagOn(m_rows.text(row, col::ALT));
+    const bool shift = isFlagOn(m_rows.text(row, col::SHIFT));
+    m_rows.setValue(row, col::MOD_VALUE, (ctrl ? 2 : 0) + (alt ? 1 : 0) + (shift ? 4 : 0));
+    const QVariant key = m_rows.value(row, col::KEY_VALUE);
     if (!key.isValid()) {
-        m_rows.setValue(row, QStringLiteral("KEY_LIST"), QVariant());
+        m_rows.setValue(row, col::KEY_LIST, QVariant());
     } else {
         QString name = keyName(key.toInt());
         if (name.isEmpty())
-            name = m_rows.text(row, QStringLiteral("KEY_NAME"));
-        m_rows.setValue(row, QStringLiteral("KEY_LIST"),
+            name = m_rows.text(row, col::KEY_NAME);
+        m_rows.setValue(row, col::KEY_LIST,
                         QString(ctrl ? QStringLiteral("Ctrl+") : QString()) + (alt ? QStringLiteral("Alt+") : QString())
                             + (shift ? QStringLiteral("Shift+") : QString()) + name);
     }

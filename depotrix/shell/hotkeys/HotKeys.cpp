@@ -1,5 +1,6 @@
 #include "depotrix/shell/hotkeys/HotKeys.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/hotkeys/VirtualKeys.h"
 
 #include "common/Database.h"
@@ -18,7 +19,7 @@ HotKeyTable HotKeyTable::open(Database &db, const QString &range)
     HotKeyTable table;
     QSqlQuery q = db.exec(QStringLiteral("SELECT XH, MOD_VALUE, KEY_VALUE, %1 FROM GG_KEY_HOT WHERE KEY_VALUE IS NOT NULL "
                                          "ORDER BY MOD_VALUE, KEY_VALUE, XH")
-                              .arg(db.dialect().quoteIdentifier(QStringLiteral("RANGE"))));
+                              .arg(db.dialect().quoteIdentifier(col::RANGE)));
     while (q.next())
         if (rangeListContains(q.value(3).toString(), range))
             table.m_entries.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});

@@ -1,6 +1,7 @@
 #include "depotrix/shell/login/AccountSetSwitch.h"
 
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Updater.h"
 
 AccountSetSwitch::AccountSetSwitch(DataModule &dm, ProgressDisplay progress)
     : m_dm(dm), m_progress(std::move(progress)), m_check(dm.settings(), kAllowedFailures)
@@ -59,9 +60,10 @@ bool AccountSetSwitch::logIn(int index, const QString &loginName, const QString 
             state.defaultWarehouse.clear();
         }
         applyIdentity(state, result.identity, name);
-        state.accountSetTag = accountSetTag(index + 1, state.databaseType);
+        state.accountSetTag = accountSetTag(index + 1, state.engine);
         if (m_dm.loadSystemOptions() == OptionsResult::RefusedByVersion) {
-            // The options loading told the user why; the program ends.
+            offerUpdateForNewerAccountSet(m_dm.messages(), m_dm.launcher(), m_dm.programFolder());
+            // The program ends.
             m_dm.state() = before;
             m_dm.closeDatabase();
             m_connected = false;

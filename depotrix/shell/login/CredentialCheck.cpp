@@ -133,7 +133,7 @@ void CredentialCheck::setFirstPassword(Database &db, CheckResult &result, const 
     result.outcome = CheckOutcome::Passed;
 }
 
-void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName)
+void applyIdentity(OperatorRights &state, const OperatorIdentity &identity, const QString &loginName)
 {
     state.currentLoginName = loginName;
     state.currentPasswordHash = identity.passwordHash;
@@ -148,7 +148,7 @@ void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QS
     state.defaultWarehouse = identity.defaultWarehouse;
 }
 
-QString accountSetTag(int position, int databaseType)
+QString accountSetTag(int position, Engine engine)
 {
-    return QString::number(position) + QString::number(databaseType);
+    return QString::number(position) + (engine == Engine::PostgreSQL ? u'1' : u'0');
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SqlDialect.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,7 +9,7 @@
 
 class Database;
 class IniFile;
-struct LoginState;
+struct OperatorRights;
 
 // Who a login name and password belong to.
 struct OperatorIdentity {
@@ -78,7 +80,7 @@ private:
 
 // Fills the operator part of the login state after a passed check. The administrator's rights strings
 // are left as they were: the administrator passes every check anyway.
-void applyIdentity(LoginState &state, const OperatorIdentity &identity, const QString &loginName);
+void applyIdentity(OperatorRights &state, const OperatorIdentity &identity, const QString &loginName);
 
-// "<position in the login list, from 1><database type digit>"
-QString accountSetTag(int position, int databaseType);
+// "<position in the login list, from 1><engine digit: 0 SQLite file, 1 PostgreSQL server>"
+QString accountSetTag(int position, Engine engine);

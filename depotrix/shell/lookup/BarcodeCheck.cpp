@@ -1,5 +1,6 @@
 #include "depotrix/shell/lookup/BarcodeCheck.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/Database.h"
@@ -22,9 +23,9 @@ constexpr int kEan13Length = 13;
 const QString kDefaultLibrary = QStringLiteral("DB_Codebar.db");
 
 // What a library row may fill in. The key, category, flags and stock limits stay the user's.
-const QStringList kCopiedColumns{QStringLiteral("TM"),   QStringLiteral("MC"),   QStringLiteral("SX01"),
-                                 QStringLiteral("SX02"), QStringLiteral("SX03"), QStringLiteral("SX04"),
-                                 QStringLiteral("JLDW"), QStringLiteral("MJSL"), QStringLiteral("DJ")};
+const QStringList kCopiedColumns{col::TM,   col::MC,   col::SX01,
+                                 col::SX02, col::SX03, col::SX04,
+                                 col::JLDW, col::MJSL, col::DJ};
 
 bool confirmDuplicate(Database &db, const QString &table, const QString &code, const QString &barcode,
                       MessageSink &messages)
@@ -98,7 +99,7 @@ QString barcodeLibraryPath(const IniFile &settings, const QString &programFolder
 bool checkBarcode(Database &db, CachedDataSet &goods, int row, const QString &table, const QString &barcode,
                   MessageSink &messages, const QString &libraryPath)
 {
-    const QString code = goods.text(row, QStringLiteral("BM"));
+    const QString code = goods.text(row, col::BM);
     if (!code.isEmpty() && !confirmDuplicate(db, table, code, barcode, messages))
         return true;
     if (barcode.size() != kEan13Length || libraryPath.isEmpty() || !QFileInfo(libraryPath).isFile())

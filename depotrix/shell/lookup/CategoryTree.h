@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "common/SqlCondition.h"
 
 #include <QList>
@@ -30,9 +31,9 @@ struct CategorySource {
     QString table;
     int partnerKind = 0;  // 1 supplier, 2 customer, 3 internal unit; only for BM_DWLB
 
-    static CategorySource goodsCategories() { return {QStringLiteral("BM_SPLB")}; }
-    static CategorySource warehouses() { return {QStringLiteral("BM_CK")}; }
-    static CategorySource partnerCategories(int kind) { return {QStringLiteral("BM_DWLB"), kind}; }
+    static CategorySource goodsCategories() { return {tbl::BM_SPLB}; }
+    static CategorySource warehouses() { return {tbl::BM_CK}; }
+    static CategorySource partnerCategories(int kind) { return {tbl::BM_DWLB, kind}; }
     bool isPartners() const { return partnerKind > 0; }
 };
 
@@ -59,4 +60,4 @@ QList<CategoryNode> categoryChildren(Database &db, const CategorySource &source,
 // The condition on a category column for the rows a selected node stands for; empty for "all".
 // Categories are prefixes, since a child's code begins with its parent's.
 SqlCondition categoryCondition(const SqlDialect &dialect, const QString &nodeData,
-                               const QString &column = QStringLiteral("LB"));
+                               const QString &column = col::LB);

@@ -1,5 +1,7 @@
 #include "depotrix/shell/lookup/NextCode.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 
 namespace {
@@ -15,7 +17,7 @@ QString largestCode(Database &db, const QString &table, const QString &group, Co
     case CodeGrouping::None:
         break;
     case CodeGrouping::Category:
-        sql += QStringLiteral(" WHERE ") + d.likeExpression(QStringLiteral("LB"));
+        sql += QStringLiteral(" WHERE ") + d.likeExpression(col::LB);
         params << SqlDialect::startsWithPattern(group);
         break;
     case CodeGrouping::Parent:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include <QString>
 
 class CachedDataSet;
@@ -11,4 +12,4 @@ class MessageSink;
 // On failure nothing is written, the edited initials stay in the grid and the user is told why.
 // Returns true when saved.
 bool rebuildPinyin(Database &db, CachedDataSet &dataSet, MessageSink &messages,
-                   const QString &nameField = QStringLiteral("MC"), const QString &initialsField = QStringLiteral("JP"));
+                   const QString &nameField = col::MC, const QString &initialsField = col::JP);

@@ -1,5 +1,6 @@
 #include "depotrix/shell/lookup/SearchFilter.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
 
 #include "common/Database.h"
@@ -39,20 +40,20 @@ bool SearchFilter::matches(const std::function<QVariant(const QString &column)> 
 QList<SearchField> goodsSearchFields(const std::array<QString, 4> &attributeLabels)
 {
     return {
-        {QStringLiteral("编码"), QStringLiteral("BM")},   {QStringLiteral("条码"), QStringLiteral("TM")},
-        {QStringLiteral("名称"), QStringLiteral("MC")},   {QStringLiteral("简拼"), QStringLiteral("JP")},
-        {attributeLabels[0], QStringLiteral("SX01")},     {attributeLabels[1], QStringLiteral("SX02")},
-        {attributeLabels[2], QStringLiteral("SX03")},     {QStringLiteral("货位编号"), QStringLiteral("HWBH")},
+        {QStringLiteral("编码"), col::BM},   {QStringLiteral("条码"), col::TM},
+        {QStringLiteral("名称"), col::MC},   {QStringLiteral("简拼"), col::JP},
+        {attributeLabels[0], col::SX01},     {attributeLabels[1], col::SX02},
+        {attributeLabels[2], col::SX03},     {QStringLiteral("货位编号"), col::HWBH},
     };
 }
 
 QList<SearchField> partnerSearchFields()
 {
     return {
-        {QStringLiteral("编码"), QStringLiteral("BM")}, {QStringLiteral("名称"), QStringLiteral("MC")},
-        {QStringLiteral("地址"), QStringLiteral("DZ")}, {QStringLiteral("电话"), QStringLiteral("DH")},
-        {QStringLiteral("手机"), QStringLiteral("SJ")}, {QStringLiteral("传真"), QStringLiteral("CZ")},
-        {QStringLiteral("简拼"), QStringLiteral("JP")},
+        {QStringLiteral("编码"), col::BM}, {QStringLiteral("名称"), col::MC},
+        {QStringLiteral("地址"), col::DZ}, {QStringLiteral("电话"), col::DH},
+        {QStringLiteral("手机"), col::SJ}, {QStringLiteral("传真"), col::CZ},
+        {QStringLiteral("简拼"), col::JP},
     };
 }
 

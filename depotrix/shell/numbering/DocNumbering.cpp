@@ -1,5 +1,6 @@
 #include "depotrix/shell/numbering/DocNumbering.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 
 #include "depotrix/shell/values/Periods.h"
@@ -25,9 +26,9 @@ struct DocKind {
 // table name.
 constexpr DocKind kKinds[] = {
     {"QCKCD", "QCKCD", nullptr}, {"DHD", "DHD", nullptr},    {"SGD", "SGD", nullptr},
-    {"RKD", "RKD", "CKBM"},      {"BHD", "BHD", "CKBM"},     {"CKD", "CKD", "CKBM"},
-    {"DBD", "DBD", "DCCKBM"},    {"CLD", "CLD", nullptr},    {"ZZD", "ASS", nullptr},
-    {"PDD", "PDD", "CKBM"},
+    {"RKD", "RKD", col::CKBM},      {"BHD", "BHD", col::CKBM},     {"CKD", "CKD", col::CKBM},
+    {"DBD", "DBD", col::DCCKBM},    {"CLD", "CLD", nullptr},    {"ZZD", "ASS", nullptr},
+    {"PDD", "PDD", col::CKBM},
 };
 
 const DocKind &kindByNumbering(const QString &kind)
@@ -118,8 +119,8 @@ QString nextDocNumber(Database &db, const NumberingContext &context, const QStri
     // The day's row is made by whichever session asks first; another session doing the same at that
     // moment finds it made. Rows of other days stay: a session still on an earlier login date, or
     // already on the next, keeps its own day's serial.
-    const QStringList key{QStringLiteral("YGBM"), QStringLiteral("DJLX"), QStringLiteral("RQ")};
-    db.execute(db.dialect().insertIfMissing(QStringLiteral("GG_LSH"), key + QStringList{QStringLiteral("LSH")}, key),
+    const QStringList key{col::YGBM, col::DJLX, col::RQ};
+    db.execute(db.dialect().insertIfMissing(tbl::GG_LSH, key + QStringList{col::LSH}, key),
                {context.userCode, type, day, 0});
     const int stored = db.scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"),
                                  {context.userCode, type, day})

@@ -1,5 +1,6 @@
 #include "depotrix/shell/printing/PrintFormatSettings.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/DbError.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString table(PrintFormatKind kind)
 {
-    return kind == PrintFormatKind::Document ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+    return kind == PrintFormatKind::Document ? tbl::GG_PZ : tbl::GG_BB;
 }
 
 std::optional<int> wholeNumber(const QString &text)
@@ -51,15 +52,15 @@ PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, Print
     if (!query.next())
         return s;
     s.found = true;
-    s.fullName = query.value(QStringLiteral("FullName")).toString();
+    s.fullName = query.value(col::FullName).toString();
     s.folder = customFormatFolder(scope.programFolder, kind, s.fullName);
     s.showRows = document && hasRowsPerPage(shortName);
     s.showCopies = document && shortName.compare(QLatin1String("CKD"), Qt::CaseInsensitive) == 0;
 
-    const QString rowFile = query.value(QStringLiteral("FileName")).toString();
-    const bool rowPreview = query.value(QStringLiteral("Preview")).toString().compare(QLatin1String("F"), Qt::CaseInsensitive) != 0;
-    const int rowRows = document ? query.value(QStringLiteral("AllRows")).toInt() : 0;
-    const QVariant copies = document ? query.value(QStringLiteral("AllCopies")) : QVariant();
+    const QString rowFile = query.value(col::FileName).toString();
+    const bool rowPreview = query.value(col::Preview).toString().compare(QLatin1String("F"), Qt::CaseInsensitive) != 0;
+    const int rowRows = document ? query.value(col::AllRows).toInt() : 0;
+    const QVariant copies = document ? query.value(col::AllCopies) : QVariant();
     const int rowCopies = copies.isNull() || copies.toString().isEmpty() ? 1 : copies.toInt();
 
     if (scope.administrator) {
@@ -141,18 +142,18 @@ QString printFormatDialogTitle(const PrintFormatSettings &settings, bool adminis
 
 void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind kind)
 {
-    if (!formats.hasField(QStringLiteral("FileData"))) {
+    if (!formats.hasField(col::FileData)) {
         DataField data;
-        data.name = QStringLiteral("FileData");
+        data.name = col::FileData;
         data.kind = FieldKind::Blob;
         data.visible = false;
         formats.addField(data);
         DataField added;
-        added.name = QStringLiteral("AddDate");
+        added.name = col::AddDate;
         added.kind = FieldKind::DateTime;
         formats.addField(added);
         DataField preview;
-        preview.name = QStringLiteral("Preview");
+        preview.name = col::Preview;
         preview.kind = FieldKind::Flag;
         formats.addField(preview);
     }
@@ -160,7 +161,7 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
     const QString name = kind == PrintFormatKind::Document ? QStringLiteral(", FullName || COALESCE(Attribute, '') AS DJMC")
                                                            : QString();
     formats.load(db, QStringLiteral("SELECT %1.*%2 FROM %1 ORDER BY ID").arg(table(kind), name));
-    formats.setUpdateTable(table(kind), {QStringLiteral("ShortName")});
+    formats.setUpdateTable(table(kind), {col::ShortName});
     const int computed = formats.fieldIndex(QStringLiteral("DJMC"));
     if (computed >= 0) {
         DataField field = formats.field(computed);
@@ -172,32 +173,32 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
 
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind)
 {
-    const int copies = formats.fieldIndex(QStringLiteral("AllCopies"));
-    const int rows = formats.fieldIndex(QStringLiteral("AllRows"));
+    const int copies = formats.fieldIndex(col::AllCopies);
+    const int rows = formats.fieldIndex(col::AllRows);
     for (int row = 0; row < formats.rowCount(); ++row) {
         if (formats.rowState(row) == RowState::Unchanged)
             continue;
         if (copies >= 0)
-            if (const QString problem = printCopiesProblem(formats.field(copies).caption(), formats.text(row, QStringLiteral("AllCopies")));
+            if (const QString problem = printCopiesProblem(formats.field(copies).caption(), formats.text(row, col::AllCopies));
                 !problem.isEmpty())
                 throw DbError(problem);
         if (rows >= 0)
-            if (const QString problem = rowsPerPageProblem(formats.field(rows).caption(), formats.text(row, QStringLiteral("AllRows")));
+            if (const QString problem = rowsPerPageProblem(formats.field(rows).caption(), formats.text(row, col::AllRows));
                 !problem.isEmpty())
                 throw DbError(problem);
     }
     const QDateTime now = db.serverNow();
     for (int row = 0; row < formats.rowCount(); ++row) {
-        const QString fileName = formats.text(row, QStringLiteral("FileName")).trimmed();
+        const QString fileName = formats.text(row, col::FileName).trimmed();
         if (fileName.isEmpty())
             continue;
-        const QString folder = customFormatFolder(programFolder, kind, formats.text(row, QStringLiteral("FullName")));
+        const QString folder = customFormatFolder(programFolder, kind, formats.text(row, col::FullName));
         bool exists = false;
         const QByteArray content = fileContent(resolveInFolder(folder, fileName), exists);
         if (!exists)
             continue;
-        formats.setValue(row, QStringLiteral("FileData"), content);
-        formats.setValue(row, QStringLiteral("AddDate"), now);
+        formats.setValue(row, col::FileData, content);
+        formats.setValue(row, col::AddDate, now);
     }
     formats.apply(db);
 }

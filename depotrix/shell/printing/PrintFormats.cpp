@@ -1,5 +1,6 @@
 #include "depotrix/shell/printing/PrintFormats.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
 
 #include "common/AtomicFile.h"
@@ -17,12 +18,12 @@ const QString kGlobalFolder = QStringLiteral("全局打印格式");
 
 QString modeColumn(PrintFormatKind kind)
 {
-    return kind == PrintFormatKind::Document ? QStringLiteral("PrintFormatDJ") : QStringLiteral("PrintFormatBB");
+    return kind == PrintFormatKind::Document ? col::PrintFormatDJ : col::PrintFormatBB;
 }
 
 QString formatTable(PrintFormatKind kind)
 {
-    return kind == PrintFormatKind::Document ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+    return kind == PrintFormatKind::Document ? tbl::GG_PZ : tbl::GG_BB;
 }
 
 bool hasSeparator(const QString &name)
@@ -52,14 +53,14 @@ FormatRow readFormatRow(Database &db, PrintFormatKind kind, const QString &short
     if (!query.next())
         return row;
     row.found = true;
-    row.fullName = query.value(QStringLiteral("FullName")).toString();
-    row.fileName = query.value(QStringLiteral("FileName")).toString().trimmed();
-    row.preview = query.value(QStringLiteral("Preview")).toString().compare(QLatin1String("F"), Qt::CaseInsensitive) != 0;
-    row.addDate = toDateTime(query.value(QStringLiteral("AddDate")));
+    row.fullName = query.value(col::FullName).toString();
+    row.fileName = query.value(col::FileName).toString().trimmed();
+    row.preview = query.value(col::Preview).toString().compare(QLatin1String("F"), Qt::CaseInsensitive) != 0;
+    row.addDate = toDateTime(query.value(col::AddDate));
     if (document) {
-        row.attribute = query.value(QStringLiteral("Attribute")).toString();
-        row.allRows = query.value(QStringLiteral("AllRows")).toInt();
-        const QVariant copies = query.value(QStringLiteral("AllCopies"));
+        row.attribute = query.value(col::Attribute).toString();
+        row.allRows = query.value(col::AllRows).toInt();
+        const QVariant copies = query.value(col::AllCopies);
         row.allCopies = copies.isNull() ? 1 : copies.toInt();
     }
     return row;

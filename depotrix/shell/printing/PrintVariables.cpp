@@ -1,5 +1,6 @@
 #include "depotrix/shell/printing/PrintVariables.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/AmountInWords.h"
 
 #include "common/SqlValues.h"
@@ -16,22 +17,16 @@ namespace {
 const QHash<QString, QStringList> &printableColumns()
 {
     static const QHash<QString, QStringList> columns = {
-        {QStringLiteral("BM_SP"),
-         {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC"), QStringLiteral("SX01"), QStringLiteral("SX02"),
-          QStringLiteral("SX03"), QStringLiteral("SX04"), QStringLiteral("JLDW"), QStringLiteral("MJSL"), QStringLiteral("DJ"),
-          QStringLiteral("MIN_KC"), QStringLiteral("MAX_KC"), QStringLiteral("CB_FLAG"), QStringLiteral("QY_FLAG"),
-          QStringLiteral("HWBH"), QStringLiteral("JP"), QStringLiteral("LB")}},
-        {QStringLiteral("BM_WLDW"),
-         {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("SJ"),
-          QStringLiteral("CZ"), QStringLiteral("LXR"), QStringLiteral("NSBH"), QStringLiteral("KHYH"), QStringLiteral("YHZH"),
-          QStringLiteral("WEBSITE"), QStringLiteral("EMAIL"), QStringLiteral("DWLX"), QStringLiteral("BZ"), QStringLiteral("JP"),
-          QStringLiteral("LB"), QStringLiteral("QY_FLAG")}},
-        {QStringLiteral("BM_CK"),
-         {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("LXR"),
-          QStringLiteral("FL"), QStringLiteral("CC"), QStringLiteral("QY_FLAG")}},
-        {QStringLiteral("GG_XTBL"),
-         {QStringLiteral("DWMC"), QStringLiteral("DWJC"), QStringLiteral("DZ"), QStringLiteral("DH"), QStringLiteral("ALLOW_FKC"),
-          QStringLiteral("GOODS_NAME"), QStringLiteral("SoftVersion")}},
+        {tbl::BM_SP,
+         {col::BM, col::TM, col::MC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::MJSL, col::DJ,
+          col::MIN_KC, col::MAX_KC, col::CB_FLAG, col::QY_FLAG, col::HWBH, col::JP, col::LB}},
+        {tbl::BM_WLDW,
+         {col::BM, col::MC, col::DZ, col::DH, col::SJ, col::CZ, col::LXR, col::NSBH, col::KHYH, col::YHZH,
+          col::WEBSITE, col::EMAIL, col::DWLX, col::BZ, col::JP, col::LB, col::QY_FLAG}},
+        {tbl::BM_CK,
+         {col::BM, col::MC, col::DZ, col::DH, col::LXR, col::FL, col::CC, col::QY_FLAG}},
+        {tbl::GG_XTBL,
+         {col::DWMC, col::DWJC, col::DZ, col::DH, col::ALLOW_FKC, col::GOODS_NAME, col::SoftVersion}},
     };
     return columns;
 }
@@ -89,18 +84,18 @@ QString tableVariable(const PrintVariableContext &c, const QString &table, const
 {
     if (table == QLatin1String("SQL_ZB"))
         return c.header.hasField(field) ? printValueText(c.header.currentValue(field)) : kEmptyVariable;
-    if (table == QLatin1String("BM_WLDW"))
-        return lookUp(c.db, QStringLiteral("BM_WLDW"), field, c.header.currentValue(QStringLiteral("DWBM")), true);
-    if (table == QLatin1String("BM_CK"))
-        return lookUp(c.db, QStringLiteral("BM_CK"), field, c.header.currentValue(QStringLiteral("CKBM")), true);
+    if (table == tbl::BM_WLDW)
+        return lookUp(c.db, tbl::BM_WLDW, field, c.header.currentValue(col::DWBM), true);
+    if (table == tbl::BM_CK)
+        return lookUp(c.db, tbl::BM_CK, field, c.header.currentValue(col::CKBM), true);
     if (table == QLatin1String("BM_DCCK"))
-        return lookUp(c.db, QStringLiteral("BM_CK"), field, c.header.currentValue(QStringLiteral("DCCKBM")), true);
+        return lookUp(c.db, tbl::BM_CK, field, c.header.currentValue(col::DCCKBM), true);
     if (table == QLatin1String("BM_DRCK"))
-        return lookUp(c.db, QStringLiteral("BM_CK"), field, c.header.currentValue(QStringLiteral("DRCKBM")), true);
-    if (table == QLatin1String("BM_SP"))
-        return lookUp(c.db, QStringLiteral("BM_SP"), field, c.lines.currentValue(QStringLiteral("SPBM")), true);
-    if (table == QLatin1String("GG_XTBL"))
-        return lookUp(c.db, QStringLiteral("GG_XTBL"), field, {}, false);
+        return lookUp(c.db, tbl::BM_CK, field, c.header.currentValue(col::DRCKBM), true);
+    if (table == tbl::BM_SP)
+        return lookUp(c.db, tbl::BM_SP, field, c.lines.currentValue(col::SPBM), true);
+    if (table == tbl::GG_XTBL)
+        return lookUp(c.db, tbl::GG_XTBL, field, {}, false);
     return kEmptyVariable;  // SQL_MX and every other table are the form's
 }
 
@@ -112,10 +107,10 @@ struct Packages {
 // Whole packages and loose units of a line's quantity, by the goods' units per package.
 Packages splitPackages(Database &db, const PrintRowSource &lines, int row)
 {
-    const Decimal quantity = toDecimal(lines.value(row, QStringLiteral("SL")));
+    const Decimal quantity = toDecimal(lines.value(row, col::SL));
     const Decimal perPackage =
         toDecimal(db.scalar(QStringLiteral("SELECT MJSL FROM BM_SP WHERE BM = ?"),
-                            {lines.value(row, QStringLiteral("SPBM")).toString()}));
+                            {lines.value(row, col::SPBM).toString()}));
     if (perPackage <= Decimal(0))
         return {Decimal(0), quantity};
     const Decimal whole = quantity.dividedTruncated(perPackage, 0);
@@ -142,8 +137,8 @@ QString namedVariable(const PrintVariableContext &c, const QString &name)
         return QString::number(c.lines.rowCount());
     if (name == QLatin1String("KCSL"))
         return toDecimal(c.db.scalar(QStringLiteral("SELECT SUM(KCSL) FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ?"),
-                                     {c.header.currentValue(QStringLiteral("CKBM")).toString(),
-                                      c.lines.currentValue(QStringLiteral("SPBM")).toString()}))
+                                     {c.header.currentValue(col::CKBM).toString(),
+                                      c.lines.currentValue(col::SPBM).toString()}))
             .toString();
     if (name == QLatin1String("BZSL_JS"))
         return splitPackages(c.db, c.lines, c.lines.currentRow()).whole.toString();
@@ -152,7 +147,7 @@ QString namedVariable(const PrintVariableContext &c, const QString &name)
     if (name == QLatin1String("BZSL_DW")) {
         const Packages p = splitPackages(c.db, c.lines, c.lines.currentRow());
         return p.whole.toString() + QStringLiteral("件") + p.loose.toString()
-            + printValueText(c.lines.currentValue(QStringLiteral("JLDW")));
+            + printValueText(c.lines.currentValue(col::JLDW));
     }
     if (name == QLatin1String("BZSLHJ")) {
         Decimal whole, loose;

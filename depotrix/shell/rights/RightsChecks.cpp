@@ -44,27 +44,27 @@ bool isQualifiedIdentifier(const QString &field)
 
 } // namespace
 
-bool lacksMenuRight(const LoginState &state, const QString &menuKey)
+bool lacksMenuRight(const OperatorRights &state, const QString &menuKey)
 {
     return !state.isAdministrator() && !RightsSet(state.menuRights).contains(menuKey);
 }
 
-bool lacksOtherRight(const LoginState &state, const QString &key)
+bool lacksOtherRight(const OperatorRights &state, const QString &key)
 {
     return !state.isAdministrator() && !RightsSet(state.otherRights).contains(key);
 }
 
-bool lacksWarehouseRight(const LoginState &state, const QString &warehouseCode)
+bool lacksWarehouseRight(const OperatorRights &state, const QString &warehouseCode)
 {
     return !state.isAdministrator() && !RightsSet(state.warehouseRights).contains(warehouseCode);
 }
 
-bool hidesCosts(const LoginState &state)
+bool hidesCosts(const OperatorRights &state)
 {
     return lacksOtherRight(state, QStringLiteral("SEE_CB"));
 }
 
-bool lacksMenuRight(Database &db, const LoginState &state, const QString &menuKey, const QString &title,
+bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &menuKey, const QString &title,
                     MessageSink &messages)
 {
     if (state.isAdministrator())
@@ -85,7 +85,7 @@ bool lacksMenuRight(Database &db, const LoginState &state, const QString &menuKe
     return true;
 }
 
-bool lacksDocRight(const LoginState &state, const QString &kind, const QString &action, MessageSink &messages)
+bool lacksDocRight(const OperatorRights &state, const QString &kind, const QString &action, MessageSink &messages)
 {
     const auto found = std::find_if(kDocActions.begin(), kDocActions.end(), [&](const DocAction &a) {
         return action == QStringView(a.name);
@@ -104,7 +104,7 @@ bool lacksDocRight(const LoginState &state, const QString &kind, const QString &
     return true;
 }
 
-bool lacksOtherRight(Database &db, const LoginState &state, const QString &key, MessageSink &messages)
+bool lacksOtherRight(Database &db, const OperatorRights &state, const QString &key, MessageSink &messages)
 {
     if (!lacksOtherRight(state, key))
         return false;
@@ -120,7 +120,7 @@ bool lacksOtherRight(Database &db, const LoginState &state, const QString &key, 
     return true;
 }
 
-SqlCondition warehouseRightFilter(const LoginState &state, const QString &field, const QString &conjunction)
+SqlCondition warehouseRightFilter(const OperatorRights &state, const QString &field, const QString &conjunction)
 {
     return warehouseRightFilter(state.warehouseRights, state.isAdministrator(), field, conjunction);
 }

@@ -3,21 +3,16 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsGroupStore.h"
-
-namespace {
-
-const QString kCode = QStringLiteral("BM");
-
-} // namespace
 
 RightsGroupList::RightsGroupList(Database &db, MessageSink &messages, QObject *parent)
     : CachedDataSet(parent), m_db(db), m_messages(messages)
 {
     setMessageSink(&messages);
-    addField({.name = kCode, .label = QStringLiteral("编码"), .size = 4, .editableTitle = true});
-    addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称"), .editableTitle = true});
-    addField({.name = QStringLiteral("QY_FLAG"), .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
+    addField({.name = col::BM, .label = QStringLiteral("编码"), .size = 4, .editableTitle = true});
+    addField({.name = col::MC, .label = QStringLiteral("名称"), .editableTitle = true});
+    addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
               .editableTitle = true});
 }
 
@@ -30,11 +25,11 @@ int RightsGroupList::appendGroup()
 {
     int row = -1;
     guarded(m_messages, QStringLiteral("新增"), [this, &row] {
-        const QString last = rowCount() > 0 ? text(rowCount() - 1, kCode) : QString();
+        const QString last = rowCount() > 0 ? text(rowCount() - 1, col::BM) : QString();
         const QString proposal = RightsGroupStore::proposeCode(m_db, last);
         row = appendRow();
-        setValue(row, kCode, proposal);
-        setValue(row, QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+        setValue(row, col::BM, proposal);
+        setValue(row, col::QY_FLAG, QStringLiteral("T"));
     });
     return row;
 }
@@ -42,7 +37,7 @@ int RightsGroupList::appendGroup()
 bool RightsGroupList::save(const std::function<void(int row)> &showRow)
 {
     for (int row = 0; row < rowCount(); ++row) {
-        if (text(row, kCode).trimmed().isEmpty()) {
+        if (text(row, col::BM).trimmed().isEmpty()) {
             if (showRow)
                 showRow(row);
             m_messages.warn(QStringLiteral("当前行[编码]还没有填呢！"), kNoticeCaption);
@@ -57,18 +52,18 @@ bool RightsGroupList::save(const std::function<void(int row)> &showRow)
 
 bool RightsGroupList::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role == Qt::EditRole && index.column() == fieldIndex(kCode) && codeTaken(index.row(), value.toString()))
+    if (role == Qt::EditRole && index.column() == fieldIndex(col::BM) && codeTaken(index.row(), value.toString()))
         return false;
     return CachedDataSet::setData(index, value, role);
 }
 
 bool RightsGroupList::codeTaken(int row, const QString &code)
 {
-    if (code.isEmpty() || code.compare(text(row, kCode), Qt::CaseInsensitive) == 0)
+    if (code.isEmpty() || code.compare(text(row, col::BM), Qt::CaseInsensitive) == 0)
         return false;
     bool taken = false;
     for (int other = 0; other < rowCount() && !taken; ++other)
-        taken = other != row && code.compare(text(other, kCode), Qt::CaseInsensitive) == 0;
+        taken = other != row && code.compare(text(other, col::BM), Qt::CaseInsensitive) == 0;
     if (!taken && !guarded(m_messages, QStringLiteral("检查编码"), [&] { taken = RightsGroupStore::codeTaken(m_db, code); }))
         return true;
     if (taken)

@@ -1,12 +1,13 @@
 #include "depotrix/shell/rights/RightsGroupStore.h"
 
 #include "common/Database.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/lookup/NextCode.h"
 
 namespace {
 
-const QString kTable = QStringLiteral("BM_QXZ");
+const QString kTable = tbl::BM_QXZ;
 
 } // namespace
 
@@ -14,7 +15,7 @@ namespace RightsGroupStore {
 
 void load(Database &db, CachedDataSet &groups)
 {
-    groups.setUpdateTable(kTable, {QStringLiteral("BM")});
+    groups.setUpdateTable(kTable, {col::BM});
     groups.load(db, QStringLiteral("SELECT BM, MC, QY_FLAG FROM BM_QXZ ORDER BY BM"));
 }
 

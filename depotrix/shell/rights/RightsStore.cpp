@@ -1,5 +1,6 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 QString holderTable(RightsHolder holder)
 {
-    return holder == RightsHolder::Employee ? QStringLiteral("BM_YG") : QStringLiteral("BM_QXZ");
+    return holder == RightsHolder::Employee ? tbl::BM_YG : tbl::BM_QXZ;
 }
 
 QList<CodeName> codeNames(Database &db, const QString &sql)
@@ -97,10 +98,10 @@ void saveHolderRights(Database &db, RightsHolder holder, const QString &code, co
                       const std::optional<HolderRights> &loaded)
 {
     const bool employee = holder == RightsHolder::Employee;
-    QStringList columns{QStringLiteral("QX_CD"), QStringLiteral("QX_DJ"), QStringLiteral("QX_CK"), QStringLiteral("QX_QT")};
+    QStringList columns{col::QX_CD, col::QX_DJ, col::QX_CK, col::QX_QT};
     QVariantList params{rights.menu, rights.doc, rights.warehouse, rights.other};
     if (employee) {
-        columns << QStringLiteral("QXZ");
+        columns << col::QXZ;
         params << rights.group;
     }
     QStringList sets, where{QStringLiteral("BM = ?")};

@@ -141,7 +141,7 @@ TEST_F(ConnectorTest, ConnectsAFileAccountSetAndFillsTheLoginState)
     ASSERT_TRUE(connector.connectTo(set));
     EXPECT_EQ(marker(), QStringLiteral("shop"));
     EXPECT_EQ(dm->state().accountSetName, QStringLiteral("总店"));
-    EXPECT_EQ(dm->state().databaseType, 0);
+    EXPECT_EQ(dm->state().engine, Engine::SQLite);
     EXPECT_EQ(dm->state().databaseName, folder.filePath(QStringLiteral("data/Shop.db")));
     EXPECT_EQ(progress.last(), QStringLiteral("100%"));
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -279,7 +279,7 @@ TEST_P(ServerConnectorTest, ConnectsWithTheRightPasswordAndRefusesAWrongOne)
 
     ASSERT_TRUE(connector.connectTo(serverSet(role, QStringLiteral("Secret9")))) << messages.lastText().toStdString();
     EXPECT_EQ(marker(), QStringLiteral("server"));
-    EXPECT_EQ(dm->state().databaseType, 1);
+    EXPECT_EQ(dm->state().engine, Engine::PostgreSQL);
     EXPECT_EQ(dm->state().databaseName, scratch().spec().database);
     EXPECT_EQ(dm->main().spec().port, server->port);
     EXPECT_EQ(dm->main().scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));

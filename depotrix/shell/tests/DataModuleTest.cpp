@@ -58,7 +58,6 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
     db().exec(QStringLiteral("INSERT INTO GG_SX VALUES ('颜色', '尺码', '', '产地')"));
     addDecimals(QStringLiteral(",SL,ZSL,"), 3);
     addDecimals(QStringLiteral(",DJ,"), 4);
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1'), ('CK2')"));
     dm->settings().writeString(QStringLiteral("Public"), QStringLiteral("SRF"), QStringLiteral("搜狗拼音"));
     dm->settings().writeString(QStringLiteral("Public"), QStringLiteral("InOutPath"), QStringLiteral("/srv/交换"));
     dm->settings().writeInteger(QStringLiteral("Public"), QStringLiteral("FS"), 1);
@@ -78,7 +77,6 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
     EXPECT_EQ(s.qtyDecimals, 3);
     EXPECT_EQ(s.priceDecimals, 4);
     EXPECT_TRUE(s.hideCosts);
-    EXPECT_EQ(s.stockOutCount, 2);
     EXPECT_EQ(s.inputMethodName, QStringLiteral("搜狗拼音"));
     EXPECT_EQ(s.inOutPath, QStringLiteral("/srv/交换"));
     EXPECT_EQ(s.pictureStorage, 1);
@@ -115,7 +113,6 @@ TEST_P(DataModuleTest, WithoutSystemRowTheOptionsFallBackToFirstLoginValues)
 
     // Another account set without options: nothing of the first one stays in force.
     db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1')"));
     dm->state().otherRights.clear();
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::Loaded);
     const LoginState &s = dm->state();
@@ -125,33 +122,48 @@ TEST_P(DataModuleTest, WithoutSystemRowTheOptionsFallBackToFirstLoginValues)
     EXPECT_EQ(s.qtyDecimals, 0);
     EXPECT_FALSE(s.allowNegativeStock);
     EXPECT_FALSE(s.hideCosts) << "not re-evaluated without a system row";
-    EXPECT_EQ(s.stockOutCount, 1);
 }
 
-TEST_P(DataModuleTest, MissingTablesAreNotReportedAndCostRightAndCountStillLoad)
+TEST_P(DataModuleTest, MissingTablesAreNotReportedAndTheCostRightStillLoads)
 {
     setSystemRow(QStringLiteral("Ver15.0809"));
     db().exec(QStringLiteral("DROP TABLE GG_SX"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1'), ('CK2'), ('CK3')"));
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::Loaded);
     EXPECT_EQ(dm->state().companyShortName, QStringLiteral("东风"));
     EXPECT_TRUE(dm->state().hideCosts);
-    EXPECT_EQ(dm->state().stockOutCount, 3);
     EXPECT_TRUE(messages.messages.isEmpty());
 
     db().exec(QStringLiteral("DROP TABLE GG_XTBL"));
-    db().exec(QStringLiteral("DROP TABLE CKD_ZB"));
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::Loaded);
-    EXPECT_EQ(dm->state().stockOutCount, 0);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The reading itself reports what it could not read; the loading above keeps that from the operator.
+TEST_P(DataModuleTest, ReadingTheSettingsNamesTheTableItCouldNotRead)
+{
+    setSystemRow(QStringLiteral("Ver15.0809"));
+    addDecimals(QStringLiteral(",SL,"), 3);
+    const AccountSetSettingsReading complete = readAccountSetSettings(db());
+    EXPECT_TRUE(complete.failure.isEmpty()) << complete.failure.toStdString();
+    EXPECT_TRUE(complete.hasSystemRow);
+    EXPECT_EQ(complete.settings.qtyDecimals, 3);
+
+    db().exec(QStringLiteral("DROP TABLE GG_SX"));
+    const AccountSetSettingsReading partial = readAccountSetSettings(db());
+    EXPECT_TRUE(partial.failure.contains(QStringLiteral("GG_SX"), Qt::CaseInsensitive)) << partial.failure.toStdString();
+    EXPECT_EQ(partial.settings.companyShortName, QStringLiteral("东风")) << "what was read before stays";
+    EXPECT_EQ(partial.settings.qtyDecimals, 0) << "nothing after the failure is read";
+    EXPECT_FALSE(partial.writtenByNewerProgram);
 }
 
 TEST_P(DataModuleTest, AccountSetWrittenByANewerProgramIsRefused)
 {
     setSystemRow(QStringLiteral("Ver15.0810"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID) VALUES ('CK1')"));
     EXPECT_EQ(dm->loadSystemOptions(), OptionsResult::RefusedByVersion);
     EXPECT_TRUE(dm->refusedByVersion());
+    // Reading tells nobody; whoever asked for the options offers the update.
+    EXPECT_TRUE(messages.messages.isEmpty());
+    offerUpdateForNewerAccountSet(messages, launcher, dm->programFolder());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"));
     EXPECT_EQ(messages.messages.first().caption, QStringLiteral("升级提示"));
@@ -160,7 +172,6 @@ TEST_P(DataModuleTest, AccountSetWrittenByANewerProgramIsRefused)
     EXPECT_EQ(launcher.started.first().program, updaterProgramPath());
     // The updater works on this installation's folder, wherever it was started from.
     EXPECT_EQ(launcher.started.first().arguments, (QStringList{QStringLiteral("--home"), dm->programFolder()}));
-    EXPECT_EQ(dm->state().stockOutCount, 1);
 
     dm->clearRefusal();
     setSystemRow(QStringLiteral("Ver15.0809"));

@@ -235,8 +235,8 @@ INSTANTIATE_ON_BOTH_ENGINES(CredentialTest);
 
 TEST(AccountSetTag, PositionThenDatabaseType)
 {
-    EXPECT_EQ(accountSetTag(2, 1), QStringLiteral("21"));
-    EXPECT_EQ(accountSetTag(10, 0), QStringLiteral("100"));
+    EXPECT_EQ(accountSetTag(2, Engine::PostgreSQL), QStringLiteral("21"));
+    EXPECT_EQ(accountSetTag(10, Engine::SQLite), QStringLiteral("100"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "depotrix/shell/tools/GoodsDataCheck.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
@@ -13,7 +15,7 @@ bool GoodsDataCheck::run(const LineSink &line, const Progress &progress)
         BusyScope busy(m_messages);
         QStringList tables;
         QSqlQuery query = m_db.exec(
-            QStringLiteral("SELECT DISTINCT TableName FROM GG_TB_MX WHERE MC = ? ORDER BY TableName"), {QStringLiteral("SPBM")});
+            QStringLiteral("SELECT DISTINCT TableName FROM GG_TB_MX WHERE MC = ? ORDER BY TableName"), {col::SPBM});
         while (query.next())
             tables.append(query.value(0).toString());
         for (int i = 0; i < tables.size(); ++i) {
@@ -36,7 +38,7 @@ bool GoodsDataCheck::run(const LineSink &line, const Progress &progress)
 
 void GoodsDataCheck::checkTable(const QString &table, const LineSink &line)
 {
-    const bool hasName = m_db.columnExists(table, QStringLiteral("SPMC"));
+    const bool hasName = m_db.columnExists(table, col::SPMC);
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT DISTINCT SPBM%1 FROM %2 WHERE SPBM NOT IN (SELECT BM FROM BM_SP) "
                                                "ORDER BY SPBM%1")
                                     .arg(hasName ? QStringLiteral(", SPMC") : QString(), table));

@@ -4,19 +4,20 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/Periods.h"
 
 SystemLog::SystemLog(Database &db, MessageSink &messages, QObject *parent)
     : CachedDataSet(parent), m_db(db), m_messages(messages)
 {
     setReadOnly(true);
-    addField({.name = QStringLiteral("BM"), .label = QStringLiteral("员工|编码"), .size = 4});
-    addField({.name = QStringLiteral("MC"), .label = QStringLiteral("员工|名称"), .size = 10});
-    addField({.name = QStringLiteral("LOGIN_TIME"), .kind = FieldKind::DateTime, .label = QStringLiteral("登录时间"),
+    addField({.name = col::BM, .label = QStringLiteral("员工|编码"), .size = 4});
+    addField({.name = col::MC, .label = QStringLiteral("员工|名称"), .size = 10});
+    addField({.name = col::LOGIN_TIME, .kind = FieldKind::DateTime, .label = QStringLiteral("登录时间"),
               .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss")});
-    addField({.name = QStringLiteral("CONTENT"), .label = QStringLiteral("操作内容"), .size = 30});
-    addField({.name = QStringLiteral("COMPUTER_NAME"), .label = QStringLiteral("计算机名称"), .size = 30});
-    addField({.name = QStringLiteral("COMPUTER_IP"), .label = QStringLiteral("计算机IP"), .size = 20});
+    addField({.name = col::CONTENT, .label = QStringLiteral("操作内容"), .size = 30});
+    addField({.name = col::COMPUTER_NAME, .label = QStringLiteral("计算机名称"), .size = 30});
+    addField({.name = col::COMPUTER_IP, .label = QStringLiteral("计算机IP"), .size = 20});
 }
 
 bool SystemLog::query(const QDate &from, const QDate &to)

@@ -1,5 +1,6 @@
 #include "depotrix/shell/tools/SystemLogFilter.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 namespace {
@@ -11,11 +12,11 @@ struct ChoiceColumn {
 };
 
 const ChoiceColumn kColumns[] = {
-    {"员工编码", "BM", true},
-    {"员工名称", "MC", false},
-    {"操作内容", "CONTENT", false},
-    {"计算机名称", "COMPUTER_NAME", false},
-    {"计算机IP", "COMPUTER_IP", false},
+    {"员工编码", col::BM, true},
+    {"员工名称", col::MC, false},
+    {"操作内容", col::CONTENT, false},
+    {"计算机名称", col::COMPUTER_NAME, false},
+    {"计算机IP", col::COMPUTER_IP, false},
 };
 
 const QString kAll = QStringLiteral("全部");

@@ -1,11 +1,13 @@
 #include "depotrix/shell/tools/TipsList.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
+
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 
 namespace {
 
-const QString kNumber = QStringLiteral("ID");
+const QString kNumber = col::ID;
 
 } // namespace
 
@@ -14,15 +16,15 @@ TipsList::TipsList(Database &db, MessageSink &messages, QObject *parent)
 {
     setMessageSink(&messages);
     addField({.name = kNumber, .label = QStringLiteral("序号"), .size = 4, .editableTitle = true});
-    addField({.name = QStringLiteral("QUESTION"), .label = QStringLiteral("常见问题"), .size = 100, .editableTitle = true});
-    addField({.name = QStringLiteral("ANSWER"), .label = QStringLiteral("回答"), .visible = false});
+    addField({.name = col::QUESTION, .label = QStringLiteral("常见问题"), .size = 100, .editableTitle = true});
+    addField({.name = col::ANSWER, .label = QStringLiteral("回答"), .visible = false});
 }
 
 void TipsList::reload()
 {
     guarded(m_messages, QStringLiteral("打开"), [this] {
         load(m_db, QStringLiteral("SELECT ID, QUESTION, ANSWER FROM GG_RJYL ORDER BY ID"));
-        setUpdateTable(QStringLiteral("GG_RJYL"), {kNumber});
+        setUpdateTable(tbl::GG_RJYL, {kNumber});
     });
 }
 

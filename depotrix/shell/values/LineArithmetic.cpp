@@ -1,5 +1,6 @@
 #include "depotrix/shell/values/LineArithmetic.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
@@ -35,17 +36,17 @@ void recalcAmount(const QString &changedField, LineFields &line, bool &enabled, 
         return;
     FlagHolder hold(enabled, false);
     const QString field = changedField.toUpper();
-    if (field == u"SL" || field == u"DJ") {
-        const Decimal amount = line.value(QStringLiteral("SL")).multipliedRounded(line.value(QStringLiteral("DJ")), 2);
-        line.setValue(QStringLiteral("JE"), roundAmount(QStringLiteral("金额"), amount, messages));
-    } else if (field == u"JE") {
-        const Decimal amount = line.value(QStringLiteral("JE"));
-        const Decimal quantity = line.value(QStringLiteral("SL"));
-        const Decimal price = line.value(QStringLiteral("DJ"));
+    if (field == col::SL || field == col::DJ) {
+        const Decimal amount = line.value(col::SL).multipliedRounded(line.value(col::DJ), 2);
+        line.setValue(col::JE, roundAmount(QStringLiteral("金额"), amount, messages));
+    } else if (field == col::JE) {
+        const Decimal amount = line.value(col::JE);
+        const Decimal quantity = line.value(col::SL);
+        const Decimal price = line.value(col::DJ);
         if (!quantity.isZero())
-            line.setValue(QStringLiteral("DJ"), roundAmount(QStringLiteral("单价"), amount / quantity, messages));
+            line.setValue(col::DJ, roundAmount(QStringLiteral("单价"), amount / quantity, messages));
         else if (!price.isZero())
-            line.setValue(QStringLiteral("SL"), roundAmount(QStringLiteral("数量"), amount / price, messages));
+            line.setValue(col::SL, roundAmount(QStringLiteral("数量"), amount / price, messages));
     }
 }
 
@@ -55,27 +56,27 @@ void recalcPackageQty(const QString &changedField, LineFields &line, bool &busy,
         return;
     FlagHolder hold(busy, true);
     const QString field = changedField.toUpper();
-    const Decimal perPackage = line.value(QStringLiteral("MJSL"));
-    if (field == u"SL") {
-        const Decimal quantity = line.value(QStringLiteral("SL"));
+    const Decimal perPackage = line.value(col::MJSL);
+    if (field == col::SL) {
+        const Decimal quantity = line.value(col::SL);
         if (perPackage.isZero()) {
-            line.setValue(QStringLiteral("JS"), Decimal());
-            line.setValue(QStringLiteral("SS"), quantity);
+            line.setValue(col::JS, Decimal());
+            line.setValue(col::SS, quantity);
         } else {
             const Decimal packages = wholeTimes(quantity, perPackage);
-            line.setValue(QStringLiteral("JS"), packages);
+            line.setValue(col::JS, packages);
             // Loose units are whole units; a fraction of a unit is dropped here.
-            line.setValue(QStringLiteral("SS"), (quantity - packages * perPackage).truncatedTo(0));
+            line.setValue(col::SS, (quantity - packages * perPackage).truncatedTo(0));
         }
-    } else if (field == u"JS") {
+    } else if (field == col::JS) {
         if (perPackage > Decimal()) {
-            line.setValue(QStringLiteral("SS"), Decimal());
-            const Decimal quantity = perPackage.multipliedRounded(line.value(QStringLiteral("JS")), qtyDecimals);
-            line.setValue(QStringLiteral("SL"), roundToDecimals(qtyDecimals, quantity));
+            line.setValue(col::SS, Decimal());
+            const Decimal quantity = perPackage.multipliedRounded(line.value(col::JS), qtyDecimals);
+            line.setValue(col::SL, roundToDecimals(qtyDecimals, quantity));
         }
-    } else if (field == u"SS") {
-        line.setValue(QStringLiteral("SL"),
-                      roundToDecimals(qtyDecimals, line.value(QStringLiteral("SS")) + line.value(QStringLiteral("JS")) * perPackage));
+    } else if (field == col::SS) {
+        line.setValue(col::SL,
+                      roundToDecimals(qtyDecimals, line.value(col::SS) + line.value(col::JS) * perPackage));
     }
 }
 

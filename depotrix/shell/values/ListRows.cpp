@@ -1,5 +1,6 @@
 #include "depotrix/shell/values/ListRows.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include "depotrix/shell/session/LoginState.h"
@@ -11,8 +12,8 @@ namespace {
 void appendCodeRow(CachedDataSet &list, const QString &code, const QString &name)
 {
     QVariantList values(list.fieldCount());
-    values[list.fieldIndex(QStringLiteral("BM"))] = code;
-    values[list.fieldIndex(QStringLiteral("MC"))] = name;
+    values[list.fieldIndex(col::BM)] = code;
+    values[list.fieldIndex(col::MC)] = name;
     list.appendTransientRow(values);
 }
 
@@ -23,13 +24,13 @@ void addWholeListRow(CachedDataSet &list, const QString &mode)
     if (mode != QLatin1String("ALL"))
         return;
     appendCodeRow(list, QStringLiteral("%"), QStringLiteral("全部"));
-    list.sort(list.fieldIndex(QStringLiteral("BM")), Qt::AscendingOrder);
+    list.sort(list.fieldIndex(col::BM), Qt::AscendingOrder);
 }
 
 void indentTreeNames(CachedDataSet &tree, const QString &mode)
 {
-    const int name = tree.fieldIndex(QStringLiteral("MC"));
-    const int level = tree.fieldIndex(QStringLiteral("CC"));
+    const int name = tree.fieldIndex(col::MC);
+    const int level = tree.fieldIndex(col::CC);
     // The indented names exist only to be shown; none of them may reach the table.
     DataField shownOnly = tree.field(name);
     shownOnly.stored = false;

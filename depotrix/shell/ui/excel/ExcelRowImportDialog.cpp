@@ -1,5 +1,6 @@
 #include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "common/Guarded.h"
@@ -60,7 +61,7 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_import.mapping());
-    m_grid->view()->setItemDelegateForColumn(m_import.mapping().fieldIndex(QStringLiteral("BL")),
+    m_grid->view()->setItemDelegateForColumn(m_import.mapping().fieldIndex(col::BL),
                                              new SourceColumnDelegate(m_import, this));
 
     auto *help = new QLabel(QStringLiteral("说明：数据源须为Excel文件，取名为Sheet1的工作表（没有时取第一张），"

@@ -1,4 +1,5 @@
 #include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 
@@ -72,7 +73,7 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_editor.rows());
-    m_grid->view()->setItemDelegateForColumn(m_editor.rows().fieldIndex(QStringLiteral("KEY_NAME")),
+    m_grid->view()->setItemDelegateForColumn(m_editor.rows().fieldIndex(col::KEY_NAME),
                                              new KeyNameDelegate(m_editor, this));
     const int widths[] = {50, 200, 130, 45, 45, 45, 80};
     for (int c = 0; c < 7; ++c)

@@ -10,6 +10,7 @@
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/mainwindow/StatusTexts.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
@@ -245,9 +246,10 @@ void LoginDialog::logIn()
         applyIdentity(m_dm.state(), result.identity, name);
         RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name, m_remember->isChecked(),
                                 password);
-        m_dm.state().accountSetTag = accountSetTag(position, m_dm.state().databaseType);
+        m_dm.state().accountSetTag = accountSetTag(position, m_dm.state().engine);
         m_dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), name);
         if (m_dm.loadSystemOptions() == OptionsResult::RefusedByVersion) {
+            offerUpdateForNewerAccountSet(m_dm.messages(), m_dm.launcher(), m_dm.programFolder());
             m_dm.state() = before;
             m_dm.closeDatabase();
             reject();

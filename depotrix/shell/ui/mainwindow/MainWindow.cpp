@@ -378,11 +378,19 @@ bool MainWindow::closeChildWindows()
     return true;
 }
 
+// Reloads the account set's settings; an account set written by a newer program is refused with an
+// offer of the updater, and the window goes on as before.
+void MainWindow::reloadSystemOptions()
+{
+    if (m_dm.loadSystemOptions() == OptionsResult::RefusedByVersion)
+        offerUpdateForNewerAccountSet(m_dm.messages(), m_dm.launcher(), m_dm.programFolder());
+}
+
 void MainWindow::optionsDialog()
 {
     const QString goodsWord = m_dm.state().goodsWord;
     runDialogItem(QStringLiteral("XT_Option"));
-    m_dm.loadSystemOptions();
+    reloadSystemOptions();
     applyMenuRights();
     setWindowTitle(mainCaption(applicationTitle(m_dm.state()), m_dm.state().companyFullName));
     if (m_dm.state().goodsWord != goodsWord)
@@ -401,7 +409,7 @@ void MainWindow::changeAccountSet()
         return;
     const DialogOutcome outcome = m_dialogs.value(QStringLiteral("XT_ChangeZT"))();
     if (outcome == DialogOutcome::AccountSetChanged) {
-        m_dm.loadSystemOptions();
+        reloadSystemOptions();
         showStatus();
         applyMenuRights();
         showNavigator();
@@ -435,7 +443,7 @@ void MainWindow::restoreBackup()
     if (!closeChildWindows())
         return;
     m_dialogs.value(QStringLiteral("XT_Restore"))();
-    m_dm.loadSystemOptions();
+    reloadSystemOptions();
     showStatus();
     applyMenuRights();
 }
@@ -447,7 +455,7 @@ void MainWindow::updateDatabase()
         return;
     }
     m_dialogs.value(QStringLiteral("XT_UpdateDB"))();
-    m_dm.loadSystemOptions();
+    reloadSystemOptions();
 }
 
 void MainWindow::requestUpdate()

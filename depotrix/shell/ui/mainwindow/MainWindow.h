@@ -77,6 +77,7 @@ private:
     bool closeChildWindows();
     void changeAccountSet();
     void reLogin();
+    void reloadSystemOptions();
     void optionsDialog();
     void restoreBackup();
     void updateDatabase();

@@ -1,5 +1,6 @@
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
@@ -30,10 +31,10 @@ struct Column {
 };
 
 const Column kColumns[] = {
-    {"DJMC", "单据名称", true, true},       {"FullName", "报表名称", true, false},
-    {"FileName", "打印格式文件", false, false}, {"AllCopies", "打印份数", false, true},
-    {"AllRows", "每页行数", false, true},    {"Preview", "预览", false, false},
-    {"AddDate", "添加日期", true, false},
+    {"DJMC", "单据名称", true, true},       {col::FullName, "报表名称", true, false},
+    {col::FileName, "打印格式文件", false, false}, {col::AllCopies, "打印份数", false, true},
+    {col::AllRows, "每页行数", false, true},    {col::Preview, "预览", false, false},
+    {col::AddDate, "添加日期", true, false},
 };
 
 } // namespace
@@ -85,7 +86,7 @@ void PrintFormatListForm::reload()
         for (const Column &c : kColumns) {
             if (field.name.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0)
                 continue;
-            const bool shown = documents ? qstrcmp(c.name, "FullName") != 0 : !c.documentsOnly;
+            const bool shown = documents ? qstrcmp(c.name, col::FullName) != 0 : !c.documentsOnly;
             field.visible = shown;
             field.label = QString::fromUtf8(c.label);
             field.readOnly = c.readOnly;
@@ -104,7 +105,7 @@ int PrintFormatListForm::currentRow() const
 
 QString PrintFormatListForm::folderOf(int row) const
 {
-    return customFormatFolder(m_programFolder, m_kind, m_formats->text(row, QStringLiteral("FullName")));
+    return customFormatFolder(m_programFolder, m_kind, m_formats->text(row, col::FullName));
 }
 
 void PrintFormatListForm::browse()
@@ -112,9 +113,9 @@ void PrintFormatListForm::browse()
     const int row = currentRow();
     if (row < 0)
         return;
-    const QString chosen = chooseTemplateFile(m_formats->text(row, QStringLiteral("FullName")), folderOf(row), this);
+    const QString chosen = chooseTemplateFile(m_formats->text(row, col::FullName), folderOf(row), this);
     if (!chosen.isEmpty())
-        m_formats->setValue(row, QStringLiteral("FileName"), chosen);
+        m_formats->setValue(row, col::FileName, chosen);
 }
 
 void PrintFormatListForm::design()
@@ -123,20 +124,20 @@ void PrintFormatListForm::design()
     if (row < 0)
         return;
     guarded(m_messages, QStringLiteral("设计"), [&] {
-        const QString fullName = m_formats->text(row, QStringLiteral("FullName"));
-        const QString fileName = m_formats->text(row, QStringLiteral("FileName")).trimmed();
+        const QString fullName = m_formats->text(row, col::FullName);
+        const QString fileName = m_formats->text(row, col::FileName).trimmed();
         if (!fileName.isEmpty()) {
             designTemplate(fullName, folderOf(row), fileName, m_messages, this);
             return;
         }
         // Looking changes nothing: the row takes the new file only once the editor has saved it.
-        const QString name = m_formats->hasField(QStringLiteral("Attribute"))
-            ? fullName + m_formats->text(row, QStringLiteral("Attribute"))
+        const QString name = m_formats->hasField(col::Attribute)
+            ? fullName + m_formats->text(row, col::Attribute)
             : fullName;
-        const StartingTemplate start = startingTemplate(m_kind, m_formats->text(row, QStringLiteral("ShortName")), name);
+        const StartingTemplate start = startingTemplate(m_kind, m_formats->text(row, col::ShortName), name);
         TemplateEditorDialog editor(QDir(folderOf(row)).filePath(start.fileName), m_messages, this, start.content);
         if (editor.exec() == QDialog::Accepted)
-            m_formats->setValue(row, QStringLiteral("FileName"), start.fileName);
+            m_formats->setValue(row, col::FileName, start.fileName);
     });
 }
 

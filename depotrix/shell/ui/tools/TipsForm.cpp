@@ -1,5 +1,6 @@
 #include "depotrix/shell/ui/tools/TipsForm.h"
 
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/tools/TipsList.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/tools/ToolWindow.h"
@@ -24,7 +25,7 @@ TipsForm::TipsForm(Database &db, MessageSink &messages, QWidget *parent) : QWidg
     // focus, and written at once like any other change.
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(m_tips);
-    m_mapper->addMapping(m_answer, m_tips->fieldIndex(QStringLiteral("ANSWER")), "plainText");
+    m_mapper->addMapping(m_answer, m_tips->fieldIndex(col::ANSWER), "plainText");
     m_mapper->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_mapper->setCurrentIndex(current.row()); });

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the C++ constants of the stored table and column names from the table catalogue.
+
+Usage: write_stored_names.py CATALOGUE HEADER
+
+CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format). The header gets
+    tbl::NAME  every table of the catalogue, created or known by name only (use=F)
+    col::NAME  every column of a table an account set creates (use=T), once however many tables share it
+each a char array holding the stored name itself, so a misspelt name fails to compile.
+"""
+
+import re
+import sys
+
+IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+
+
+def read_catalogue(path):
+    tables, columns = [], set()
+    created = False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            text = line.strip()
+            if not text or text.startswith("#"):
+                continue
+            words = text.split()
+            if line.startswith("table "):
+                if len(words) < 2 or not IDENTIFIER.match(words[1]):
+                    sys.exit(f"{path}:{number}: a table line names no table")
+                tables.append(words[1])
+                created = "use=T" in words[2:]
+            elif not line[0].isspace() or not tables:
+                sys.exit(f"{path}:{number}: neither a table nor one of its columns")
+            elif not IDENTIFIER.match(words[0]):
+                sys.exit(f"{path}:{number}: a column line names no column")
+            elif created:
+                columns.add(words[0])
+    return tables, sorted(columns)
+
+
+def header_text(tables, columns):
+    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt;",
+             "// change the catalogue, never this file.",
+             "#pragma once",
+             "",
+             "namespace tbl {"]
+    lines += [f'inline constexpr char {name}[] = "{name}";' for name in tables]
+    lines += ["}  // namespace tbl", "", "namespace col {"]
+    lines += [f'inline constexpr char {name}[] = "{name}";' for name in columns]
+    lines += ["}  // namespace col", ""]
+    return "\n".join(lines)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    text = header_text(*read_catalogue(argv[1]))
+    try:
+        with open(argv[2], encoding="utf-8") as f:
+            if f.read() == text:
+                return 0  # unchanged: nothing that includes it recompiles
+    except FileNotFoundError:
+        pass
+    with open(argv[2], "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
