@@ -3,9 +3,6 @@
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
-#include "common/SqlValues.h"
-
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -42,19 +39,6 @@ protected:
         db().exec(def, {QStringLiteral("SET2"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 6, 1});
         db().exec(def, {QStringLiteral("SET2"), QStringLiteral("N009"), QStringLiteral("包装盒"), QStringLiteral("个"), 1, 2});
     }
-    void stock(const char *goods, const char *batch, const char *quantity, const char *cost)
-    {
-        const Decimal q = dec(quantity), c = dec(cost);
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
-                   QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
-    }
-    Decimal stockOf(const char *goods, const char *batch = "")
-    {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
-                                {QString::fromLatin1(goods), QString::fromLatin1(batch)});
-        return q.next() ? toDecimal(q.value(0), 4) : dec("-999");
-    }
     void start()
     {
         assembly.reset();
@@ -62,17 +46,8 @@ protected:
         assembly = std::make_unique<AssemblyDocument>(*s, db(), login, messages, batches);
         ASSERT_EQ(s->openNew(), DocumentSession::OpenOutcome::Created);
     }
-    QStringList linesText()
-    {
-        QStringList out;
-        CachedDataSet &l = s->lines();
-        for (int r = 0; r < l.rowCount(); ++r)
-            out << QStringLiteral("%1 %2 %3x%4=%5")
-                       .arg(l.text(r, QStringLiteral("SPBM")), l.text(r, QStringLiteral("PH")),
-                            l.decimal(r, QStringLiteral("SL")).toString(), l.decimal(r, QStringLiteral("DJ")).toString(),
-                            l.decimal(r, QStringLiteral("JE")).toString());
-        return out;
-    }
+    using DocumentTest::linesText;
+    QStringList linesText() { return linesText(*s); }
     Decimal head(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)); }
 
     NoBatchPort batches;
@@ -83,8 +58,8 @@ protected:
 
 TEST_P(AssemblyDocumentTest, ComponentsAreTakenFromTheOldestBatchesFirst)
 {
-    stock("B002", "P1", "4", "10.00");
-    stock("B002", "P2", "5", "12.00");
+    addStock("B002", "P1", "4", "10.00");
+    addStock("B002", "P2", "5", "12.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
     EXPECT_EQ(s->header().text(0, QStringLiteral("PH")), "20240310");
@@ -95,17 +70,17 @@ TEST_P(AssemblyDocumentTest, ComponentsAreTakenFromTheOldestBatchesFirst)
     EXPECT_EQ(head("DJ"), dec("21.33"));
 
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("B002", "P1"), Decimal(0));
-    EXPECT_EQ(stockOf("B002", "P2"), Decimal(3));
-    EXPECT_EQ(stockOf("SET1", "20240310"), Decimal(3));
+    EXPECT_EQ(stockQuantity("B002", "P1"), Decimal(0));
+    EXPECT_EQ(stockQuantity("B002", "P2"), Decimal(3));
+    EXPECT_EQ(stockQuantity("SET1", "20240310"), Decimal(3));
     ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("SET1", "20240310"), Decimal(0));
-    EXPECT_EQ(stockOf("B002", "P1"), Decimal(4));
+    EXPECT_EQ(stockQuantity("SET1", "20240310"), Decimal(0));
+    EXPECT_EQ(stockQuantity("B002", "P1"), Decimal(4));
 }
 
 TEST_P(AssemblyDocumentTest, AShortComponentGoesAtTheGoodsPriceAndTheAuditRefusesTheShortage)
 {
-    stock("A001", "", "1", "2.00");
+    addStock("A001", "", "1", "2.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET2"), GoodsMatch::Code));
     // A001: 1 from stock at its cost, 5 at the goods price 2.5; N009 without stock at its price.
@@ -116,19 +91,19 @@ TEST_P(AssemblyDocumentTest, AShortComponentGoesAtTheGoodsPriceAndTheAuditRefuse
     // The lines go out last first: N009 is skipped, the second A001 line finds 1 and would leave -4.
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("审核通过后，当前行货品的库存数量(1)将为负数！")))
         << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("A001"), Decimal(1));
-    EXPECT_EQ(stockOf("SET2"), dec("-999"));
+    EXPECT_EQ(stockQuantity("A001"), Decimal(1));
+    EXPECT_EQ(stockQuantity("SET2"), dec("-999"));
 
     login.allowNegativeStock = true;
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("A001"), Decimal(-5));
-    EXPECT_EQ(stockOf("N009"), dec("-999"));  // never posted
-    EXPECT_EQ(stockOf("SET2"), Decimal(1));
+    EXPECT_EQ(stockQuantity("A001"), Decimal(-5));
+    EXPECT_EQ(stockQuantity("N009"), dec("-999"));  // never posted
+    EXPECT_EQ(stockQuantity("SET2"), Decimal(1));
 }
 
 TEST_P(AssemblyDocumentTest, ABatchComponentBeyondItsStockStopsTheSaveOnTheBatch)
 {
-    stock("B002", "P1", "1", "10.00");
+    addStock("B002", "P1", "1", "10.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 1x10=10"), QStringLiteral("B002  1x3=3")}));
@@ -138,7 +113,7 @@ TEST_P(AssemblyDocumentTest, ABatchComponentBeyondItsStockStopsTheSaveOnTheBatch
 
 TEST_P(AssemblyDocumentTest, HandEditsAreLostWhenTheQuantityChanges)
 {
-    stock("B002", "P1", "10", "10.00");
+    addStock("B002", "P1", "10", "10.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
     ASSERT_TRUE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("11")));
@@ -154,7 +129,7 @@ TEST_P(AssemblyDocumentTest, HandEditsAreLostWhenTheQuantityChanges)
 
 TEST_P(AssemblyDocumentTest, HandEntryOffersGoodsInStockAndGoodsWithoutStockKeeping)
 {
-    stock("B002", "P1", "10", "10.00");
+    addStock("B002", "P1", "10", "10.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
     const int row = s->appendLine();
@@ -168,7 +143,7 @@ TEST_P(AssemblyDocumentTest, HandEntryOffersGoodsInStockAndGoodsWithoutStockKeep
 
 TEST_P(AssemblyDocumentTest, ChecksAndNumbering)
 {
-    stock("B002", "P1", "10", "10.00");
+    addStock("B002", "P1", "10", "10.00");
     start();
     EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
     EXPECT_EQ(messages.lastText(), QStringLiteral("还没有填写[组装货品]呢！"));

@@ -3,6 +3,9 @@
 #include "depotrix/documents/repository/DocumentRepository.h"
 
 #include "common/Database.h"
+#include "common/SqlValues.h"
+
+#include <QSqlQuery>
 
 namespace documentstest {
 
@@ -64,6 +67,33 @@ void DocumentTest::prepare()
 void DocumentTest::grantOnly(const QString &docRights)
 {
     login.docRights = docRights;
+}
+
+void DocumentTest::addStock(const char *goods, const char *batch, const char *quantity, const char *cost)
+{
+    const Decimal q = Decimal::fromText(QString::fromLatin1(quantity)), c = Decimal::fromText(QString::fromLatin1(cost));
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
+              {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
+               QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
+}
+
+Decimal DocumentTest::stockQuantity(const char *goods, const char *batch)
+{
+    QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
+                            {QString::fromLatin1(goods), QString::fromLatin1(batch)});
+    return q.next() ? toDecimal(q.value(0), 4) : Decimal(-999);
+}
+
+QStringList DocumentTest::linesText(DocumentSession &document)
+{
+    QStringList out;
+    CachedDataSet &l = document.lines();
+    for (int r = 0; r < l.rowCount(); ++r)
+        out << QStringLiteral("%1 %2 %3x%4=%5")
+                   .arg(l.text(r, QStringLiteral("SPBM")), l.text(r, QStringLiteral("PH")),
+                        l.decimal(r, QStringLiteral("SL")).toString(), l.decimal(r, QStringLiteral("DJ")).toString(),
+                        l.decimal(r, QStringLiteral("JE")).toString());
+    return out;
 }
 
 std::unique_ptr<DocumentSession> DocumentTest::session(DocumentKind kind, DocumentAuditor *auditor)

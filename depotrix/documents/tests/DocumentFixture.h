@@ -58,6 +58,12 @@ protected:
     void fillHeader(DocumentSession &s);
     int count(const QString &sql, const QVariantList &params = {});
     void grantOnly(const QString &docRights);
+    // A stock row of warehouse 01: `quantity` of `goods` in `batch` at the unit cost `cost`.
+    void addStock(const char *goods, const char *batch, const char *quantity, const char *cost);
+    // The quantity of the stock row of warehouse 01; -999 when there is no such row.
+    Decimal stockQuantity(const char *goods, const char *batch = "");
+    // The document's lines, one "SPBM PH SLxDJ=JE" each.
+    static QStringList linesText(DocumentSession &document);
 
     LoginState login;
     RecordingMessageSink messages;

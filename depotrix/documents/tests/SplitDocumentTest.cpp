@@ -5,9 +5,6 @@
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
-#include "common/SqlValues.h"
-
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -95,19 +92,6 @@ protected:
         db().exec(def, {QStringLiteral("Y200"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2, 60, 1});
         db().exec(def, {QStringLiteral("Y200"), QStringLiteral("1250"), QStringLiteral("螺丝"), QStringLiteral("个"), 3, 40, 2});
     }
-    void stock(const char *goods, const char *batch, const char *quantity, const char *cost)
-    {
-        const Decimal q = dec(quantity), c = dec(cost);
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
-                   QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
-    }
-    Decimal stockOf(const char *goods, const char *batch = "")
-    {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
-                                {QString::fromLatin1(goods), QString::fromLatin1(batch)});
-        return q.next() ? toDecimal(q.value(0), 4) : dec("-999");
-    }
     // A new split document in warehouse 01.
     void start()
     {
@@ -116,18 +100,8 @@ protected:
         split = std::make_unique<SplitDocument>(*s, db(), login, messages, batches);
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     }
+    using DocumentTest::linesText;
     QStringList linesText() { return linesText(*s); }
-    static QStringList linesText(DocumentSession &document)
-    {
-        QStringList out;
-        CachedDataSet &l = document.lines();
-        for (int r = 0; r < l.rowCount(); ++r)
-            out << QStringLiteral("%1 %2 %3x%4=%5")
-                       .arg(l.text(r, QStringLiteral("SPBM")), l.text(r, QStringLiteral("PH")),
-                            l.decimal(r, QStringLiteral("SL")).toString(), l.decimal(r, QStringLiteral("DJ")).toString(),
-                            l.decimal(r, QStringLiteral("JE")).toString());
-        return out;
-    }
     Decimal head(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)); }
 
     TableBatchPort batches;
@@ -138,7 +112,7 @@ protected:
 
 TEST_P(SplitDocumentTest, ACartonSplitsIntoPiecesAndTheAuditMovesItsValue)
 {
-    stock("X100", "", "5", "30.00");
+    addStock("X100", "", "5", "30.00");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("X100"), GoodsMatch::CodeBarcodeOrInitials));
     EXPECT_EQ(head("SL"), Decimal(1));
@@ -147,14 +121,14 @@ TEST_P(SplitDocumentTest, ACartonSplitsIntoPiecesAndTheAuditMovesItsValue)
     ASSERT_TRUE(split->enterQuantity(QStringLiteral("2")));
     EXPECT_EQ(linesText(), QStringList{QStringLiteral("A001  24x2.5=60")});
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("X100"), Decimal(3));
-    EXPECT_EQ(stockOf("A001"), Decimal(24));
+    EXPECT_EQ(stockQuantity("X100"), Decimal(3));
+    EXPECT_EQ(stockQuantity("A001"), Decimal(24));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM CLD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("T"));
 }
 
 TEST_P(SplitDocumentTest, ATypedLinePriceIsSetBackByTheResidue)
 {
-    stock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P1", "5", "10.00");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("Y200"), GoodsMatch::Code));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 2x3=6"), QStringLiteral("1250  3x1.33=4")}));
@@ -166,8 +140,8 @@ TEST_P(SplitDocumentTest, ATypedLinePriceIsSetBackByTheResidue)
 
 TEST_P(SplitDocumentTest, ABatchEnteredAfterTheQuantityRebuildsTheLinesAtItsCost)
 {
-    stock("Y200", "P1", "5", "10.00");
-    stock("Y200", "P2", "5", "0");
+    addStock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P2", "5", "0");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("Y200"), GoodsMatch::Code));
     ASSERT_TRUE(split->enterQuantity(QStringLiteral("5")));
@@ -183,20 +157,20 @@ TEST_P(SplitDocumentTest, ABatchEnteredAfterTheQuantityRebuildsTheLinesAtItsCost
 
 TEST_P(SplitDocumentTest, ASplitBeyondTheSourceStockIsRefusedAndNothingIsPosted)
 {
-    stock("X100", "", "2", "30.00");
+    addStock("X100", "", "2", "30.00");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("X100"), GoodsMatch::Code));
     ASSERT_TRUE(split->enterQuantity(QStringLiteral("3")));
     EXPECT_FALSE(s->audit());
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("审核通过后，拆零货品的库存数量(2)将为负数！")))
         << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("X100"), Decimal(2));
-    EXPECT_EQ(stockOf("A001"), dec("-999"));
+    EXPECT_EQ(stockQuantity("X100"), Decimal(2));
+    EXPECT_EQ(stockQuantity("A001"), dec("-999"));
 }
 
 TEST_P(SplitDocumentTest, CancellingAfterTheResultsWereIssuedFailsOnTheResultRow)
 {
-    stock("X100", "", "2", "30.00");
+    addStock("X100", "", "2", "30.00");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("X100"), GoodsMatch::Code));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
@@ -204,7 +178,7 @@ TEST_P(SplitDocumentTest, CancellingAfterTheResultsWereIssuedFailsOnTheResultRow
     EXPECT_FALSE(s->cancelAudit());
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("取消审核后，当前行货品的库存数量(5)将为负数！")))
         << messages.lastText().toStdString();
-    EXPECT_EQ(stockOf("X100"), Decimal(1));
+    EXPECT_EQ(stockQuantity("X100"), Decimal(1));
 }
 
 TEST_P(SplitDocumentTest, SourcesWithoutDefinitionOrStockLeaveTheDocumentUnsavable)
@@ -217,7 +191,7 @@ TEST_P(SplitDocumentTest, SourcesWithoutDefinitionOrStockLeaveTheDocumentUnsavab
         {"X100", "该货品库存数量为零！"},
     };
     login.allowNegativeStock = true;  // X100 is found without stock
-    stock("C003", "", "4", "1");
+    addStock("C003", "", "4", "1");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.goods);
         start();
@@ -230,7 +204,7 @@ TEST_P(SplitDocumentTest, SourcesWithoutDefinitionOrStockLeaveTheDocumentUnsavab
 
 TEST_P(SplitDocumentTest, HeaderChecksNameWhatIsMissing)
 {
-    stock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P1", "5", "10.00");
     start();
     EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
     EXPECT_EQ(messages.lastText(), QStringLiteral("还没有填写[拆零货品]呢！"));
@@ -247,7 +221,7 @@ TEST_P(SplitDocumentTest, HeaderChecksNameWhatIsMissing)
 TEST_P(SplitDocumentTest, AQuantityThatRoundsAResultLineToZeroIsRefused)
 {
     db().exec(QStringLiteral("UPDATE SP_SPLIT SET SPLIT_NUM = 0.4 WHERE SPBM = 'Y200' AND XH = 2"));
-    stock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P1", "5", "10.00");
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("Y200"), GoodsMatch::Code));
     ASSERT_EQ(s->lines().rowCount(), 2);
@@ -283,7 +257,7 @@ protected:
 
 TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
 {
-    stock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P1", "5", "10.00");
     StockOutRules rules(db(), login, messages, batches);
     auto stockOut = session(DocumentKind::StockOut);
     stockOut->setLineEntryRules(&rules);
@@ -307,7 +281,7 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
     EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("B002"));
     EXPECT_EQ(lines.text(0, QStringLiteral("PH")), QStringLiteral("P1"));
     EXPECT_EQ(lines.decimal(0, QStringLiteral("DJ")), Decimal(3));  // the result's cost after the split
-    EXPECT_EQ(stockOf("B002", "P1"), Decimal(2));
+    EXPECT_EQ(stockQuantity("B002", "P1"), Decimal(2));
 
     // A line of other goods keeps them: the result gets a line of its own.
     EXPECT_EQ(takeSplitResult(*stockOut, 0, SplitResult{QStringLiteral("Y200"), QStringLiteral("1250"), QString()}), 1);
@@ -318,9 +292,9 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
 
 TEST_P(PointOfSaleSplitTest, NoActivationLookupStartsWhileTheMatchListIsOpen)
 {
-    stock("Y200", "P1", "5", "10.00");
-    stock("X100", "", "5", "30.00");
-    stock("A001", "", "5", "2.00");
+    addStock("Y200", "P1", "5", "10.00");
+    addStock("X100", "", "5", "30.00");
+    addStock("A001", "", "5", "2.00");
     auto pos = pointOfSale("Y200");
     ASSERT_TRUE(pos->start());
     int linesDuringTheList = -1;
@@ -341,8 +315,8 @@ TEST_P(PointOfSaleSplitTest, NoActivationLookupStartsWhileTheMatchListIsOpen)
 
 TEST_P(PointOfSaleSplitTest, PickingABatchSetsTheQuantityBackToOneFirst)
 {
-    stock("Y200", "P1", "5", "10.00");
-    stock("Y200", "P2", "5", "20.00");
+    addStock("Y200", "P1", "5", "10.00");
+    addStock("Y200", "P2", "5", "20.00");
     auto pos = pointOfSale("Y200");
     ASSERT_TRUE(pos->start());
     ASSERT_TRUE(pos->split().enterQuantity(QStringLiteral("5")));

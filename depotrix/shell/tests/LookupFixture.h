@@ -1,6 +1,9 @@
 #pragma once
 
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
+#include "depotrix/shell/lookup/PagedQuery.h"
+
+#include "testsupport/TestSupport.h"
 
 #include "common/Database.h"
 
@@ -64,5 +67,36 @@ inline void insert(Database &db, const QString &table, const QStringList &column
         marks << QStringLiteral("?");
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), values);
 }
+
+// The paging tests' goods, numbered 0001, 0002, ...
+inline QString code(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+inline QStringList codes(int from, int to, int step = 1)
+{
+    QStringList result;
+    for (int n = from; n <= to; n += step)
+        result << code(n);
+    return result;
+}
+
+// A suite that pages through numbered goods on both engines.
+class NumberedGoodsTest : public testsupport::EngineTest {
+protected:
+    // Goods 0001..count; the even ones in category 0101, the odd ones in 02.
+    void fill(int count)
+    {
+        createGoods(db());
+        Transaction t(db());
+        for (int n = 1; n <= count; ++n)
+            insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LB")},
+                   {code(n), QStringLiteral("货品%1").arg(n), n % 2 == 0 ? QStringLiteral("0101") : QStringLiteral("02")});
+        t.commit();
+    }
+
+    static PagedQuery goods(const SqlCondition &where = {})
+    {
+        return PagedQuery{QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("*"), where};
+    }
+};
 
 } // namespace lookupfixture

@@ -11,29 +11,8 @@ namespace {
 
 using namespace lookupfixture;
 
-QString code(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
-
-QStringList codes(int from, int to, int step = 1)
-{
-    QStringList result;
-    for (int n = from; n <= to; n += step)
-        result << code(n);
-    return result;
-}
-
-class LookupPaging : public testsupport::EngineTest {
+class LookupPaging : public NumberedGoodsTest {
 protected:
-    // Goods 0001..count; the even ones in category 0101, the odd ones in 02.
-    void fill(int count)
-    {
-        createGoods(db());
-        Transaction t(db());
-        for (int n = 1; n <= count; ++n)
-            insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LB")},
-                   {code(n), QStringLiteral("货品%1").arg(n), n % 2 == 0 ? QStringLiteral("0101") : QStringLiteral("02")});
-        t.commit();
-    }
-
     QStringList read(const PagedQuery &query, PageState &state)
     {
         PagedRows page = openPagedQuery(db(), query, state);
@@ -41,11 +20,6 @@ protected:
         while (page.rows.next())
             result << page.rows.value(QStringLiteral("BM")).toString();
         return result;
-    }
-
-    static PagedQuery goods(const SqlCondition &where = {})
-    {
-        return PagedQuery{QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("*"), where};
     }
 };
 

@@ -11,29 +11,8 @@ namespace {
 
 using namespace lookupfixture;
 
-QString code(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
-
-QStringList codes(int from, int to, int step = 1)
-{
-    QStringList result;
-    for (int n = from; n <= to; n += step)
-        result << code(n);
-    return result;
-}
-
-class LookupSteppedPages : public testsupport::EngineTest {
+class LookupSteppedPages : public NumberedGoodsTest {
 protected:
-    // Goods 0001..count; the even ones in category 0101, the odd ones in 02.
-    void fill(int count)
-    {
-        createGoods(db());
-        Transaction t(db());
-        for (int n = 1; n <= count; ++n)
-            insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LB")},
-                   {code(n), QStringLiteral("货品%1").arg(n), n % 2 == 0 ? QStringLiteral("0101") : QStringLiteral("02")});
-        t.commit();
-    }
-
     QStringList load(const PagedQuery &query, PageState &state)
     {
         loadPage(db(), m_rows, query, state);
@@ -48,11 +27,6 @@ protected:
     {
         PageState state{pageSize, page, 0, 0};
         return load(query, state);
-    }
-
-    static PagedQuery goods(const SqlCondition &where = {})
-    {
-        return PagedQuery{QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("*"), where};
     }
 
     SqlCondition inCategory01()

@@ -1,20 +1,24 @@
 #pragma once
 
+#include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
+#include "testsupport/WidgetInput.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +49,31 @@ inline QAction *referenceEntry(QWidget *form, const QString &text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+// Commits `text` typed into the cell (row, field) of the form's grid through the grid's editor door.
+inline void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
+{
+    QTableView *view = form->grid()->view();
+    testsupport::typeIntoCell(view, view->model()->index(row, form->session().lines().fieldIndex(field)), text);
+}
+
+// Opens the editor of the cell (row, field) and presses its ellipsis button; false when it has none.
+inline bool clickEllipsis(DocumentForm *form, int row, const QString &field)
+{
+    QTableView *view = form->grid()->view();
+    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto *button = view->findChild<QToolButton *>(QStringLiteral("ellipsis"));
+    if (!button) {
+        if (QWidget *editor = view->indexWidget(index))
+            testsupport::press(editor, Qt::Key_Escape);
+        return false;
+    }
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 // A shown main window with every document form, on a new SQLite account set holding warehouse 01

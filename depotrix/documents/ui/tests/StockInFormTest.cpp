@@ -12,41 +12,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testsupport::press;
+using documentstest::clickEllipsis;
+using documentstest::typeIntoCell;
 using testsupport::typeAndEnter;
 
 const QString kNumber = QStringLiteral("240310001100001");
-
-// Commits `text` typed into the cell (row, field) of the form's grid through the grid's editor door.
-void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
-{
-    QTableView *view = form->grid()->view();
-    testsupport::typeIntoCell(view, view->model()->index(row, form->session().lines().fieldIndex(field)), text);
-}
-
-// Opens the editor of the cell (row, field) and presses its ellipsis button; false when it has none.
-bool clickEllipsis(DocumentForm *form, int row, const QString &field)
-{
-    QTableView *view = form->grid()->view();
-    const QModelIndex index = view->model()->index(row, form->session().lines().fieldIndex(field));
-    view->setCurrentIndex(index);
-    view->edit(index);
-    auto *button = view->findChild<QToolButton *>(QStringLiteral("ellipsis"));
-    if (!button) {
-        if (QWidget *editor = view->indexWidget(index))
-            press(editor, Qt::Key_Escape);
-        return false;
-    }
-    button->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
-}
 
 class StockInFormTest : public documentstest::DocumentWindowTest {
 protected:

@@ -15,6 +15,7 @@
 
 namespace {
 
+using documentstest::typeIntoCell;
 using testsupport::typeAndEnter;
 
 const QString kNumber = QStringLiteral("240310001100001");
@@ -22,12 +23,6 @@ const QString kNumber = QStringLiteral("240310001100001");
 Decimal dec(const char *text)
 {
     return Decimal::fromText(QString::fromLatin1(text));
-}
-
-void typeIntoCell(DocumentForm *form, int row, const QString &field, const QString &text)
-{
-    QTableView *view = form->grid()->view();
-    testsupport::typeIntoCell(view, view->model()->index(row, form->session().lines().fieldIndex(field)), text);
 }
 
 void choose(QComboBox *box, const QString &code)

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using documentstest::DocumentTest;
 
-// A stock-in's supplier: typed text finds an enabled partner by its code or a part of its initials,
-// phone or mobile; several matches are offered for a choice.
-class StockInPartnerTest : public DocumentTest {
+// The partner of a document: typed text finds a partner by its code or a part of its initials;
+// several matches are offered for a choice. A stock-in's supplier is an enabled partner, also found by a
+// part of its phone or mobile; a stock-out's customer may be a disabled one, and is never found by
+// phone or mobile.
+class DocumentPartnerTest : public DocumentTest {
 protected:
     void prepare() override
     {
@@ -28,28 +32,39 @@ protected:
     }
 };
 
-TEST_P(StockInPartnerTest, TypedTextFindsASupplier)
+TEST_P(DocumentPartnerTest, TypedTextFindsTheKindsPartner)
 {
     const struct {
+        DocumentKind kind;
         const char *typed;
         QList<QString> answers;  // the UI port's choices
         const char *partner;     // DWBM afterwards
         int offered;             // partners offered for a choice, 0: no choice asked
         bool warned;
     } cases[] = {
-        {"G01", {}, "G01", 0, false},
-        {"sh", {}, "P01", 0, false},          // initials, letter case ignored
-        {"8888", {}, "P01", 0, false},        // part of the phone
-        {"00002222", {}, "P02", 0, false},    // part of the mobile
-        {"zs", {QStringLiteral("P02")}, "P02", 2, false},
-        {"zs", {}, "", 2, false},             // the choice cancelled
-        {"tydw", {}, "", 0, true},            // disabled partners are not found
-        {"_", {}, "", 0, true},               // a wildcard is literal text
-        {"P_4", {}, "P_4", 0, false},
+        {DocumentKind::StockIn, "G01", {}, "G01", 0, false},
+        {DocumentKind::StockIn, "sh", {}, "P01", 0, false},          // initials, letter case ignored
+        {DocumentKind::StockIn, "8888", {}, "P01", 0, false},        // part of the phone
+        {DocumentKind::StockIn, "00002222", {}, "P02", 0, false},    // part of the mobile
+        {DocumentKind::StockIn, "zs", {QStringLiteral("P02")}, "P02", 2, false},
+        {DocumentKind::StockIn, "zs", {}, "", 2, false},             // the choice cancelled
+        {DocumentKind::StockIn, "tydw", {}, "", 0, true},            // disabled partners are not found
+        {DocumentKind::StockIn, "_", {}, "", 0, true},               // a wildcard is literal text
+        {DocumentKind::StockIn, "P_4", {}, "P_4", 0, false},
+        {DocumentKind::StockOut, "P01", {}, "P01", 0, false},
+        {DocumentKind::StockOut, "sh", {}, "P01", 0, false},         // initials, letter case ignored
+        {DocumentKind::StockOut, "8888", {}, "", 0, true},           // the phone is not searched
+        {DocumentKind::StockOut, "00002222", {}, "", 0, true},       // nor the mobile
+        {DocumentKind::StockOut, "zs", {QStringLiteral("P02")}, "P02", 2, false},
+        {DocumentKind::StockOut, "zs", {}, "", 2, false},            // the choice cancelled
+        {DocumentKind::StockOut, "tydw", {}, "P03", 0, false},       // disabled partners are found
+        {DocumentKind::StockOut, "P03", {}, "P03", 0, false},
+        {DocumentKind::StockOut, "_", {}, "", 0, true},              // a wildcard is literal text
+        {DocumentKind::StockOut, "P_4", {}, "P_4", 0, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        auto s = session();
+        SCOPED_TRACE(std::string(c.kind == DocumentKind::StockIn ? "stock-in " : "stock-out ") + c.typed);
+        auto s = session(c.kind);
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         ui.chosenPartners = c.answers;
         ui.offeredPartners.clear();
@@ -63,7 +78,7 @@ TEST_P(StockInPartnerTest, TypedTextFindsASupplier)
     }
 }
 
-TEST_P(StockInPartnerTest, APickedCodeMustMatchExactly)
+TEST_P(DocumentPartnerTest, APickedCodeMustMatchExactly)
 {
     auto s = session();
     ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
@@ -72,6 +87,6 @@ TEST_P(StockInPartnerTest, APickedCodeMustMatchExactly)
     EXPECT_EQ(s->header().text(0, QStringLiteral("DWMC")), QStringLiteral("张三商行"));
 }
 
-INSTANTIATE_ON_BOTH_ENGINES(StockInPartnerTest);
+INSTANTIATE_ON_BOTH_ENGINES(DocumentPartnerTest);
 
 } // namespace
