@@ -157,7 +157,7 @@ void DocumentRepository::writeRemark(const QString &number, const CachedDataSet 
     QStringList columns;
     QVariantList values;
     QList<RowWriter::Held> held{{col::ID, ColumnKind::Text, number, true}};
-    for (const QString &name : {col::BZ, col::ZZ}) {
+    for (const QString name : {col::BZ, col::ZZ}) {
         if (!header.hasField(name) || header.text(0, name) == header.originalValue(0, name).toString())
             continue;
         columns << name;
