@@ -17,6 +17,9 @@ QStringList g_allowed;
 const char *const kAlwaysAllowed[] = {
     // The offscreen platform of the tests cannot hand a window's size limits to a window system.
     "This plugin does not support propagateSizeHints()",
+    // Nor raise a window or let a popup grab the keyboard.
+    "This plugin does not support raise()",
+    "This plugin does not support grabbing the keyboard",
     // The PostgreSQL driver frees a prepared statement only after its failure has aborted the
     // transaction, so the server refuses; the failure itself has been reported, and the server
     // drops the statement with the session.

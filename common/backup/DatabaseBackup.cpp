@@ -123,24 +123,27 @@ qint64 serverTableCount(Database &db)
 }
 
 // Runs a pg_dump or pg_restore and tells `progress` of each table whose data it has begun, as its
-// --verbose notes say (`note`).
-void runCountingTables(PgToolCommand command, Progress *progress, qint64 tables, const QByteArray &note)
+// --verbose notes say (`note`). True when a stop was asked after the program had already finished.
+bool runCountingTables(PgToolCommand command, Progress *progress, qint64 tables, const QByteArray &note)
 {
     if (!progress) {
         PgTools::run(command);
-        return;
+        return false;
     }
     command.arguments.prepend(QStringLiteral("--verbose"));
     qint64 done = 0;
     if (!progress->advance(0, tables))
         throw ProgressCancelled();
+    bool stopAsked = false;
     PgTools::run(command, 3600, [&](const QByteArray &line) {
         if (line.contains(note))
             done = qMin(done + 1, tables);
-        return progress->advance(done, tables);
+        stopAsked = stopAsked || !progress->advance(done, tables);
+        return !stopAsked;
     });
-    // Past this point a restore is committed: a late cancel changes nothing.
-    progress->advance(tables, tables);
+    if (!stopAsked)
+        progress->advance(tables, tables);
+    return stopAsked;
 }
 
 // Removes a file when the guard ends unless it was released (the partial file of a failed step).
@@ -168,8 +171,9 @@ void backup(Database &db, const QString &target, Progress *progress)
     if (db.engine() == Engine::SQLite)
         copySqlitePages(db, partial, progress);
     else
-        runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
-                          serverTableCount(db), "dumping contents of table");
+        if (runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
+                              serverTableCount(db), "dumping contents of table"))
+            throw ProgressCancelled();  // the finished dump is still only the partial file
     verify(partial, db.engine());
     const QByteArray checksum = checksumLine(partial, QFileInfo(target).fileName());
     // A crash between the two steps leaves the new backup without a checksum, which a restore
@@ -267,7 +271,8 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
 void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role, Progress *progress)
 {
     const qint64 tables = verify(backupFile, Engine::PostgreSQL).size();
-    // Stopped half-way, pg_restore's single transaction is never committed.
+    // Stopped half-way, pg_restore's single transaction is never committed; once it has finished, the
+    // restore is committed and a late stop changes nothing.
     runCountingTables(PgTools::restore(server, PgTools::find(QStringLiteral("pg_restore")), backupFile, role), progress,
                       tables, "processing data for table");
 }

@@ -158,6 +158,11 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLine
         }
     }
     standardError += process.readAllStandardError();
+    // A quick program can finish between two looks: its last notes are told too, though a stop asked
+    // now comes too late to stop it; the caller decides what a late stop means.
+    if (watch)
+        for (qsizetype end; (end = standardError.indexOf('\n', watched)) >= 0; watched = end + 1)
+            watch(standardError.mid(watched, end - watched));
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return process.readAllStandardOutput();
     const QString errors = errorTextOf(standardError, command.program);
