@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Warnings are errors here, where the compiler is the one the code was written for; run.sh only shows them.
-DEPOTRIX_WERROR=ON bash scripts/build.sh
+# Exported, so the window check's own build step keeps the same flags instead of building everything again.
+export DEPOTRIX_WERROR=ON
+bash scripts/build.sh
 
 source scripts/throwaway-pg.sh
 start_throwaway_pg
