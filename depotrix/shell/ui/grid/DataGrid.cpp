@@ -18,6 +18,9 @@
 class GridTableView : public QTableView {
 public:
     explicit GridTableView(DataGrid *grid) : QTableView(grid), m_grid(grid) {}
+    // The focus is given up while this is still a whole view: whoever follows the focus (the grid's
+    // cell keeper) then asks a view, not a widget half torn down.
+    ~GridTableView() override { clearFocus(); }
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override
     {

@@ -83,6 +83,13 @@ MainWindow::MainWindow(DataModule &dm, QWidget *parent) : QMainWindow(parent), m
 MainWindow::~MainWindow()
 {
     m_closing = true;
+    // The child windows go while this is still a main window: the signals they send as they are
+    // destroyed reach a whole object, not one half torn down; their events, sent while the child area
+    // itself is half torn down, no longer come here.
+    m_mdi->viewport()->removeEventFilter(this);
+    for (QMdiSubWindow *window : m_mdi->subWindowList())
+        window->removeEventFilter(this);
+    delete centralWidget();
 }
 
 void MainWindow::registerChildForm(const QString &itemName, ChildFactory factory, ChildPlace place)
