@@ -66,7 +66,7 @@ QList<std::pair<QString, QString>> objectsNotOwnedBy(Database &db, const QString
 
 } // namespace
 
-void createDatabase(const ConnectionSpec &server, const QString &name)
+void createDatabase(const ConnectionSpec &server, const QString &name, const QString &copyOf)
 {
     if (!ServerDatabaseName::isValid(name))
         throw DbError(QStringLiteral("无效的名称：%1").arg(name));
@@ -75,12 +75,21 @@ void createDatabase(const ConnectionSpec &server, const QString &name)
     {
         auto admin = openMaintenance(server);
         ensureOwnerRole(*admin, owner);
-        admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
-                        .arg(quotedName(database), quotedName(owner)));
+        if (copyOf.isEmpty())
+            admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
+                            .arg(quotedName(database), quotedName(owner)));
+        else
+            // Encoding, ordering and extensions come with the copy. Copying the files (a checkpoint
+            // first) is quicker than logging every page for a database of this size.
+            admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3 STRATEGY FILE_COPY")
+                            .arg(quotedName(database), quotedName(owner), quotedName(ServerDatabaseName::onServer(copyOf))));
     }
     ConnectionSpec spec = server;
     spec.database = database;
     auto db = Database::open(spec);
+    // What the original's owner role owned in it (the extensions) is this one's owner role's.
+    if (!copyOf.isEmpty())
+        db->exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(quotedName(ServerDatabaseName::ownerRole(copyOf)), quotedName(owner)));
     actAsOwner(*db);
     ensureCaseInsensitiveText(*db);
     ensureTrigramIndexes(*db);

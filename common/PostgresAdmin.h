@@ -10,8 +10,11 @@ namespace PostgresAdmin {
 
 // Creates the database under its name on the server, owned by its owner role, which is made when
 // missing and given to the creating login. Text ordering is byte order (as on SQLite), and the
-// citext type makes text columns compare without regard to letter case. Throws DbError.
-void createDatabase(const ConnectionSpec &server, const QString &name);
+// citext type makes text columns compare without regard to letter case. Given `copyOf`, the new
+// database is a copy of that one, and what the original's owner role owned in it belongs to the new
+// owner role (nobody may be connected to the original, and the original database itself must belong
+// to another role, or it would be handed over too). Throws DbError.
+void createDatabase(const ConnectionSpec &server, const QString &name, const QString &copyOf = {});
 // Drops the database and its owner role.
 void dropDatabase(const ConnectionSpec &server, const QString &name);
 bool databaseExists(const ConnectionSpec &server, const QString &name);

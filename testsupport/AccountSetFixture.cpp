@@ -26,9 +26,7 @@ public:
     QStringList asked;
 };
 
-} // namespace
-
-void createAccountSetSchema(Database &db, bool demo)
+void buildAccountSet(Database &db, bool demo)
 {
     RefusingSink sink;
     const TableCatalogue &catalogue = TableCatalogue::shipped();
@@ -37,9 +35,27 @@ void createAccountSetSchema(Database &db, bool demo)
         throw DbError(sink.asked.join(u'\n'));
 }
 
-void AccountSetTest::createSchema()
+const DatabaseTemplate &accountSetTemplate(bool demo)
 {
-    createAccountSetSchema(db());
+    static const DatabaseTemplate formal(QStringLiteral("accountset"), [](Database &db) { buildAccountSet(db, false); });
+    static const DatabaseTemplate withDemo(QStringLiteral("accountset_demo"), [](Database &db) { buildAccountSet(db, true); });
+    return demo ? withDemo : formal;
+}
+
+} // namespace
+
+void createAccountSetSchema(Database &db, bool demo)
+{
+    // A PostgreSQL database that is already there can't be made a copy: it is built.
+    if (db.engine() == Engine::SQLite)
+        accountSetTemplate(demo).copyInto(db);
+    else
+        buildAccountSet(db, demo);
+}
+
+const DatabaseTemplate *AccountSetTest::startingPoint() const
+{
+    return &accountSetTemplate(false);
 }
 
 } // namespace testsupport

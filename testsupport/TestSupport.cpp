@@ -32,18 +32,25 @@ std::optional<ConnectionSpec> postgresServer()
     return spec;
 }
 
-ScratchDatabase::ScratchDatabase(Engine engine) : m_engine(engine), m_folderPath(m_folder.path())
+ScratchDatabase::ScratchDatabase(Engine engine, const DatabaseTemplate *copyOf)
+    : m_engine(engine), m_folderPath(m_folder.path())
 {
     if (engine == Engine::SQLite) {
         m_spec = ConnectionSpec::sqlite(m_folder.filePath(QStringLiteral("scratch.db")));
-    } else {
-        const auto server = postgresServer();
-        if (!server)
-            throw std::logic_error("DEPOTRIX_TEST_PG is not set");
-        m_spec = *server;
-        m_spec.database = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-        PostgresAdmin::createDatabase(*server, m_spec.database);
+        m_db = Database::open(m_spec);
+        if (copyOf)
+            copyOf->copyInto(*m_db);
+        return;
     }
+    const auto server = postgresServer();
+    if (!server)
+        throw std::logic_error("DEPOTRIX_TEST_PG is not set");
+    m_spec = *server;
+    m_spec.database = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    if (copyOf)
+        copyOf->createCopy(*server, m_spec.database);
+    else
+        PostgresAdmin::createDatabase(*server, m_spec.database);
     m_db = Database::open(m_spec);
 }
 
@@ -63,11 +70,10 @@ void EngineTest::SetUp()
     if (GetParam() == Engine::PostgreSQL && !postgresServer())
         GTEST_SKIP() << "no PostgreSQL test server (DEPOTRIX_TEST_PG)";
     try {
-        m_scratch = std::make_unique<ScratchDatabase>(GetParam());
+        m_scratch = std::make_unique<ScratchDatabase>(GetParam(), startingPoint());
     } catch (const DbError &e) {
         FAIL() << "cannot create the test database: " << e.message().toStdString();
     }
-    createSchema();
     prepare();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Database.h"
+#include "testsupport/DatabaseTemplate.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -18,11 +19,11 @@ inline constexpr int kTestPasswordHashIterations = 1000;
 // variable is not set. When it is set, a server that does not answer fails the tests.
 std::optional<ConnectionSpec> postgresServer();
 
-// A fresh, empty database on one engine: an SQLite file in a temporary folder, or a new PostgreSQL
-// database that is dropped again at the end.
+// A fresh database on one engine: an SQLite file in a temporary folder, or a new PostgreSQL database
+// that is dropped again at the end. Empty, or a copy of `copyOf`.
 class ScratchDatabase {
 public:
-    explicit ScratchDatabase(Engine engine);
+    explicit ScratchDatabase(Engine engine, const DatabaseTemplate *copyOf = nullptr);
     ~ScratchDatabase();
     Database &db() { return *m_db; }
     const ConnectionSpec &spec() const { return m_spec; }
@@ -43,8 +44,8 @@ private:
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() final;
-    // The tables and rows every suite of a kind starts from; runs before prepare().
-    virtual void createSchema() {}
+    // The tables and rows every suite of a kind starts from, copied before prepare(); none by default.
+    virtual const DatabaseTemplate *startingPoint() const { return nullptr; }
     // A suite's own tables and rows; runs once the scratch database is there (never for a skipped engine).
     virtual void prepare() {}
     void TearDown() override { m_scratch.reset(); }
@@ -60,7 +61,7 @@ private:
 // (testsupport_accountsets): the tests of common never link the shell.
 class AccountSetTest : public EngineTest {
 protected:
-    void createSchema() override;
+    const DatabaseTemplate *startingPoint() const override;
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
