@@ -1,12 +1,13 @@
 #include "depotrix/reports/DocumentSearch.h"
 
 #include "depotrix/reports/ReportFilters.h"
-#include "depotrix/reports/ReportRows.h"
 
 #include "common/Database.h"
 #include "common/DbError.h"
-#include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/CompactRows.h"
+#include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -73,13 +74,6 @@ const Layout *layoutOf(const QString &table)
 }
 
 bool isComputed(const QString &field) { return field == u"SHMC" || field == u"ZZMC"; }
-
-// A flag column reads as true when its text begins with T, t, Y or y.
-bool readsTrue(const QVariant &value)
-{
-    const QString text = value.toString();
-    return !text.isEmpty() && QStringLiteral("TtYy").contains(text.front());
-}
 
 const QString kTransfer = tbl::DBD_ZB;
 
@@ -150,7 +144,8 @@ QList<ReportField> DocumentSearch::fields() const
     return fields;
 }
 
-bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondition &conditions, MessageSink &messages)
+bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondition &conditions, MessageSink &messages,
+                            Progress *progress)
 {
     m_table.clearRows();
     if (m_kind.isEmpty() || lacksDocRight(m_state, m_kind, QStringLiteral("See"), messages))
@@ -188,27 +183,36 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
     appendFragment(statement, conditions);
     statement.sql += QStringLiteral(" order by Z.RQ, Z.ID");
 
-    QList<QVariantList> rows;
-    QSqlQuery query = m_db.exec(statement.sql, statement.params);
-    while (query.next()) {
-        QVariantList row(m_table.fieldCount());
+    // Years of documents can be many rows: read forward, decoded by kind, kept compactly.
+    ForwardReader reader(m_db, statement, progress);
+    CompactRows rows = m_table.compactRows();
+    QList<int> fields;
+    for (const QString &name : m_columns)
+        fields << m_table.fieldIndex(name);
+    while (reader.next()) {
+        rows.addRow();
         for (int c = 0; c < m_columns.size(); ++c) {
             const QString &name = m_columns[c];
-            const QVariant value = query.value(c);
-            QVariant &cell = row[m_table.fieldIndex(name)];
-            if (name == u"SHMC")
-                cell = readsTrue(value) ? QStringLiteral("已审核") : QStringLiteral("待审核");
-            else if (name == u"ZZMC")
-                cell = readsTrue(value) ? QStringLiteral("是") : QStringLiteral("否");
-            else if (name == col::RQ)
-                cell = toDateTime(value).date();
-            else if (name == col::ZSL || name == col::ZJE || name == col::SL)
-                cell = value.isNull() ? QVariant() : QVariant::fromValue(toDecimal(value));
-            else
-                cell = value.toString();
+            const int field = fields[c];
+            if (name == u"SHMC") {
+                rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("已审核") : QStringLiteral("待审核"));
+            } else if (name == u"ZZMC") {
+                rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("是") : QStringLiteral("否"));
+            } else if (name == col::RQ) {
+                QDate date;
+                QTime time;
+                if (reader.dateTime(c, date, time))
+                    rows.setDateTime(field, date);
+            } else if (name == col::ZSL || name == col::ZJE || name == col::SL) {
+                if (const std::optional<Decimal> number = reader.decimal(c))
+                    rows.setDecimal(field, *number);
+            } else {
+                rows.setText(field, reader.text(c));
+            }
         }
-        rows << row;
     }
-    showRows(m_table, rows);
+    if (reader.cancelled())
+        return false;
+    m_table.setTransientRows(std::move(rows));
     return true;
 }

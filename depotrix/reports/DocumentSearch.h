@@ -13,6 +13,7 @@
 
 class Database;
 class MessageSink;
+class Progress;
 struct LoginState;
 
 // A document kind the search offers: its header table and its title.
@@ -51,8 +52,10 @@ public:
     QList<ReportField> fields() const;
     CachedDataSet &table() { return m_table; }
 
-    // Returns false (after the refusal) when the operator lacks the kind's "See" right. Throws DbError.
-    bool search(const DocumentSearchRequest &request, const SqlCondition &conditions, MessageSink &messages);
+    // Returns false (after the refusal) when the operator lacks the kind's "See" right, and when the
+    // operator cancels on `progress` (the result is then empty). Throws DbError.
+    bool search(const DocumentSearchRequest &request, const SqlCondition &conditions, MessageSink &messages,
+                Progress *progress = nullptr);
 
 private:
     Database &m_db;

@@ -1,8 +1,8 @@
 #include "depotrix/reports/CurrentStockReport.h"
 #include "depotrix/reports/StockAlarmReport.h"
 
-#include "common/Progress.h"
 #include "common/SqlValues.h"
+#include "testsupport/CancelAtOnce.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -229,22 +229,11 @@ TEST_P(CurrentStockReportTest, AnOperatorWithoutTheCostRightSeesNoCostOrValue)
     EXPECT_FALSE(report.table().field(QStringLiteral("KCSL")).concealed);
 }
 
-// The user cancels at the first report of progress.
-class CancelAtOnce : public Progress {
-public:
-    bool advance(qint64, qint64) override
-    {
-        ++asked;
-        return false;
-    }
-    int asked = 0;
-};
-
 TEST_P(CurrentStockReportTest, CancelledComputationKeepsWhatWasShownAndTellsNothing)
 {
     for (const CurrentStockView view : {CurrentStockView::Summary, CurrentStockView::Detail}) {
         CurrentStockReport report(db(), state, messages, view);
-        CancelAtOnce cancel;
+        testsupport::CancelAtOnce cancel;
         EXPECT_FALSE(report.compute({.filter = StockRowFilter::All}, &cancel));
         EXPECT_EQ(cancel.asked, 1);
         EXPECT_EQ(report.table().rowCount(), 0) << "a first computation cancelled shows nothing";

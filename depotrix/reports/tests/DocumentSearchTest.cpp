@@ -3,6 +3,7 @@
 #include "common/DbError.h"
 #include "common/Decimal.h"
 #include "depotrix/shell/session/LoginState.h"
+#include "testsupport/CancelAtOnce.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -77,6 +78,19 @@ protected:
 private:
     std::unique_ptr<DocumentSearch> m_search;
 };
+
+TEST_P(DocumentSearchTest, ACancelledSearchShowsNothingAndTellsNothing)
+{
+    ASSERT_EQ(find(QStringLiteral("RKD_ZB")).size(), 3);
+    testsupport::CancelAtOnce cancel;
+    DocumentSearchRequest request;
+    request.from = QDate(2024, 6, 1);
+    request.to = QDate(2024, 6, 5);
+    EXPECT_FALSE(search().search(request, {}, messages, &cancel));
+    EXPECT_EQ(cancel.asked, 1);
+    EXPECT_EQ(search().table().rowCount(), 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
 
 TEST_P(DocumentSearchTest, KindsComeFromTheCatalogueWithinTheNineLayouts)
 {

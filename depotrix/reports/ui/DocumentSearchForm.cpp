@@ -88,7 +88,8 @@ void DocumentSearchForm::computeReport(const PeriodStockRequest &request)
 {
     DocumentSearchRequest search{request.from, request.to, request.warehouse, m_goods->code().trimmed(),
                                  AuditChoice(m_audit->currentData().toInt())};
-    if (m_search->search(search, renderConditions(m_dm.main().dialect(), m_items, m_conditions), m_dm.messages()))
+    if (m_search->search(search, renderConditions(m_dm.main().dialect(), m_items, m_conditions), m_dm.messages(),
+                         progress()))
         grid()->setupFooter(col::ID, QStringLiteral("ZSL,ZJE"));
 }
 
