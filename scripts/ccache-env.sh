@@ -8,3 +8,6 @@ export CCACHE_NOHASHDIR=1
 # hashes each large precompiled header once instead of once per file that includes it.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_INODECACHE=1
+# Two builds (the programs with their tests, and the sanitizer build of the readers) and the clones of
+# other branches share it: at ccache's default 5 GB they pushed each other out.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
