@@ -215,6 +215,16 @@ Decimal Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Decimal();
+    // SQLite hands every stored number with decimals over as a double, and most hold at most six
+    // decimals and 15 digits: when the nearest whole number of units gives back the very double, that
+    // number is what its 15-digit text reads as (such texts survive the trip through a double), and
+    // a report of many rows skips writing and reading one text per value.
+    constexpr double kDirectLimit = 1e9;  // 9 whole digits and 6 decimals are 15
+    if (std::fabs(value) < kDirectLimit) {
+        const double units = std::nearbyint(value * double(kScale));
+        if (units / double(kScale) == value)
+            return fromUnits(Wide(std::int64_t(units)));
+    }
     return fromText(QString::number(value, 'g', 15));
 }
 

@@ -22,6 +22,11 @@ QString SqlDialect::yearMonthText(const QString &column) const
                                       : QStringLiteral("to_char(%1, 'YYYY-MM')").arg(column);
 }
 
+QString SqlDialect::dateTimeText(const QString &column) const
+{
+    return m_engine == Engine::SQLite ? column : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+}
+
 QString SqlDialect::limitClause(int rows, int offset) const
 {
     QString clause = QStringLiteral(" LIMIT %1").arg(qMax(0, rows));

@@ -19,6 +19,10 @@ public:
     // The day ("yyyy-MM-dd") and the month ("yyyy-MM") of a date column as text, for grouping.
     QString dayText(const QString &column) const;
     QString yearMonthText(const QString &column) const;
+    // A date-time column as the text "yyyy-MM-dd HH:mm:ss" SQLite keeps it in, for a result of many
+    // rows: that text is read digit by digit, where PostgreSQL's driver makes each timestamp a local
+    // QDateTime through a format parser and the time zone, several times the cost of the row.
+    QString dateTimeText(const QString &column) const;
     // " LIMIT n" (both engines read the same text; kept here so every paged query says it one way).
     QString limitClause(int rows, int offset = 0) const;
     // Column type for CREATE TABLE. Text columns compare without regard to letter case on both engines.

@@ -118,6 +118,26 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_EQ(Decimal::fromScaledInt64(7, 0), Decimal(7));
 }
 
+// A double reads as its 15-digit text would: the values a stored number takes (up to six decimals),
+// those with more decimals or digits than a unit holds, halves of the sixth decimal and the limits.
+TEST(Decimal, DoubleReadsAsItsFifteenDigitText)
+{
+    const auto throughText = [](double value) { return Decimal::fromText(QString::number(value, 'g', 15)); };
+    const double cases[] = {0.0, -0.0, 0.57, 0.1 + 0.2, 1.005, 2.675, -2.345, 0.000001, -0.000001, 0.0000005,
+                            -0.0000005, 0.0000015, 0.00000049999, 1.0000005, 123.4567895, 0.1234567, 999999999.999999,
+                            -999999999.999999, 999999999.9999995, 1e9, -1e9, 1e9 + 0.5, 123456789012.345, 1e15, 9e30,
+                            4503599627.370497, 1.7976931348623157e308, 5e-324, 1e-7};
+    for (const double value : cases)
+        EXPECT_EQ(Decimal::fromDouble(value), throughText(value)) << QString::number(value, 'g', 17).toStdString();
+    // Every step of a few scales, as amounts, quantities and prices are stored, on both sides of zero.
+    for (const double scale : {1.0, 100.0, 10000.0, 1000000.0, 10000000.0})
+        for (std::int64_t n = -3001; n <= 3001; n += 7)
+            for (const std::int64_t whole : {std::int64_t(0), std::int64_t(12345), std::int64_t(999999999)}) {
+                const double value = double(whole) + double(n) / scale;
+                ASSERT_EQ(Decimal::fromDouble(value), throughText(value)) << QString::number(value, 'g', 17).toStdString();
+            }
+}
+
 TEST(Decimal, OrdersAcrossSignAndBeyondSixtyFourBitsAndSitsInsideAVariant)
 {
     // Ascending, with values whose units need more than 64 bits on both sides of zero.

@@ -156,9 +156,11 @@ bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *p
     int goodsCount = 0;
     QVariantList total = sums.totalRow(QStringLiteral("BM"));
     if (summary) {
-        // Every goods item with positive stock counts once, also one without a category.
-        SqlStatement count{QStringLiteral("select count(distinct K.SPBM) from KC_KCDTB K join BM_SP S on K.SPBM = S.BM where K.KCSL > 0"), {}};
+        // Every goods item with positive stock counts once, also one without a category. The codes are
+        // made distinct before the goods are looked up: once per item, not once per warehouse and batch.
+        SqlStatement count{QStringLiteral("select count(*) from (select distinct K.SPBM from KC_KCDTB K where K.KCSL > 0"), {}};
         appendFragment(count, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("K.CKBM")));
+        count.sql += QStringLiteral(") K join BM_SP S on K.SPBM = S.BM where 1 = 1");
         appendFragment(count, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
         goodsCount = m_db.scalar(count.sql, count.params).toInt();
         total[MC] = QStringLiteral("共[%1]个品种").arg(goodsCount);

@@ -122,11 +122,11 @@ SqlStatement RunningAccount::statement(const RunningAccountRequest &request, con
 {
     // The category is joined on the left: a goods item without one keeps its lines in the account.
     SqlStatement statement{
-        QStringLiteral("select Z.RQ, Z.ID, L.MC, M.SPBM, M.SPMC, M.SX01, M.SX02, M.SX03, M.JLDW, M.SL, M.DJ, M.JE, "
+        QStringLiteral("select %2, Z.ID, L.MC, M.SPBM, M.SPMC, M.SX01, M.SX02, M.SX03, M.JLDW, M.SL, M.DJ, M.JE, "
                        "Z.DWMC, Z.CKMC, Z.JBRMC, Z.ZDR, Z.SHR, M.DEF1, M.DEF2, M.DEF3, M.DEF4, M.DEF5 "
                        "from %1_ZB Z join %1_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
                        "left join BM_SPLB L on S.LB = L.BM where Z.SH = 'T'")
-            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD"), m_db.dialect().dateTimeText(QStringLiteral("Z.RQ"))),
         {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("Z.CKBM")));

@@ -17,19 +17,15 @@ CompactRows::CompactRows(const QVector<FieldKind> &kinds)
 
 void CompactRows::reserve(int rows)
 {
+    // The blocks of the other values need no room ahead.
     for (Column &column : m_columns) {
         switch (column.kind) {
         case FieldKind::Text:
         case FieldKind::Flag:
-            column.texts.reserve(rows);
             break;
         case FieldKind::Number:
-            column.numbers.reserve(rows);
-            column.nulls.reserve(rows);
-            break;
         case FieldKind::Integer:
         case FieldKind::DateTime:
-            column.scalars.reserve(rows);
             column.nulls.reserve(rows);
             break;
         case FieldKind::Blob:
@@ -45,15 +41,15 @@ void CompactRows::addRow()
         switch (column.kind) {
         case FieldKind::Text:
         case FieldKind::Flag:
-            column.texts.append(0);
+            column.texts.push_back(0);
             break;
         case FieldKind::Number:
-            column.numbers.append(Decimal());
+            column.numbers.push_back(Decimal());
             column.nulls.push_back(true);
             break;
         case FieldKind::Integer:
         case FieldKind::DateTime:
-            column.scalars.append(0);
+            column.scalars.push_back(0);
             column.nulls.push_back(true);
             break;
         case FieldKind::Blob:
@@ -64,15 +60,19 @@ void CompactRows::addRow()
     ++m_count;
 }
 
-quint32 CompactRows::textId(const QString &text)
+quint32 CompactRows::textId(Column &column, const QString &text)
 {
+    // Rows come sorted: a column often repeats the text of the row before (the warehouse, the
+    // document, a blank), and comparing with it costs less than hashing the text.
+    if (column.lastTextId != 0 && m_texts.at(column.lastTextId) == text)
+        return column.lastTextId;
     const auto found = m_textIds.constFind(text);
     if (found != m_textIds.cend())
-        return *found;
+        return column.lastTextId = *found;
     const quint32 id = quint32(m_texts.size());
     m_texts.append(text);
     m_textIds.insert(text, id);
-    return id;
+    return column.lastTextId = id;
 }
 
 void CompactRows::setText(int column, const QString &text)
@@ -82,7 +82,7 @@ void CompactRows::setText(int column, const QString &text)
         setValue(column, text);
         return;
     }
-    c.texts.last() = textId(text);
+    c.texts.back() = textId(c, text);
 }
 
 void CompactRows::setDecimal(int column, const Decimal &value)
@@ -92,13 +92,13 @@ void CompactRows::setDecimal(int column, const Decimal &value)
         setValue(column, QVariant::fromValue(value));
         return;
     }
-    c.numbers.last() = value;
+    c.numbers.back() = value;
     c.nulls.back() = false;
 }
 
 void CompactRows::setScalar(Column &column, qint64 value)
 {
-    column.scalars.last() = value;
+    column.scalars.back() = value;
     column.nulls.back() = false;
 }
 
@@ -124,7 +124,7 @@ void CompactRows::setValue(int column, const QVariant &value)
     const QVariant held = FieldValues::converted(field, value);
     if (FieldValues::isNull(held)) {
         if (c.kind == FieldKind::Text || c.kind == FieldKind::Flag)
-            c.texts.last() = 0;
+            c.texts.back() = 0;
         else if (c.kind == FieldKind::Blob)
             c.others.last() = QVariant();
         else
@@ -134,7 +134,7 @@ void CompactRows::setValue(int column, const QVariant &value)
     switch (c.kind) {
     case FieldKind::Text:
     case FieldKind::Flag:
-        c.texts.last() = textId(held.toString());
+        c.texts.back() = textId(c, held.toString());
         break;
     case FieldKind::Number:
         setDecimal(column, held.value<Decimal>());
@@ -166,7 +166,7 @@ QVariant CompactRows::value(int row, int column) const
     switch (c.kind) {
     case FieldKind::Text:
     case FieldKind::Flag: {
-        const quint32 id = c.texts.at(row);
+        const quint32 id = c.texts[size_t(row)];
         return id == 0 ? QVariant() : QVariant(m_texts.at(id));
     }
     case FieldKind::Blob:
@@ -177,8 +177,8 @@ QVariant CompactRows::value(int row, int column) const
     if (c.nulls[size_t(row)])
         return QVariant();
     if (c.kind == FieldKind::Number)
-        return QVariant::fromValue(c.numbers.at(row));
-    const qint64 scalar = c.scalars.at(row);
+        return QVariant::fromValue(c.numbers[size_t(row)]);
+    const qint64 scalar = c.scalars[size_t(row)];
     if (c.kind == FieldKind::Integer)
         return scalar;
     return QDateTime(QDate::fromJulianDay(scalar / kMsecsPerDay), QTime::fromMSecsSinceStartOfDay(int(scalar % kMsecsPerDay)));
@@ -190,9 +190,10 @@ void CompactRows::permute(T &values, const QVector<int> &order)
     if (values.empty())
         return;
     T sorted;
-    sorted.reserve(order.size());
+    if constexpr (requires { sorted.reserve(order.size()); })
+        sorted.reserve(order.size());
     for (int i : order)
-        sorted.push_back(values[i]);
+        sorted.push_back(values[typename T::size_type(i)]);
     values = std::move(sorted);
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <deque>
 #include <vector>
 
 // Rows that are shown and never edited (a report's, a long list's), held column by column: a text
@@ -45,16 +46,20 @@ public:
     void reorder(const QVector<int> &order);
 
 private:
+    // Values in blocks (std::deque) rather than one array: the row count is known only after the
+    // last row is read, and growing an array copies it and touches fresh memory again and again,
+    // which cost a big report a fifth of its time.
     struct Column {
         FieldKind kind = FieldKind::Text;
-        QVector<quint32> texts;    // Text, Flag: position in m_texts, 0 for null
-        QVector<Decimal> numbers;  // Number
-        QVector<qint64> scalars;   // Integer: the value; DateTime: milliseconds from the start of day 0
-        std::vector<bool> nulls;   // Number, Integer, DateTime
-        QVector<QVariant> others;  // Blob
+        std::deque<quint32> texts;    // Text, Flag: position in m_texts, 0 for null
+        std::deque<Decimal> numbers;  // Number
+        std::deque<qint64> scalars;   // Integer: the value; DateTime: milliseconds from the start of day 0
+        std::vector<bool> nulls;      // Number, Integer, DateTime
+        QVector<QVariant> others;     // Blob
+        quint32 lastTextId = 0;    // Text, Flag: the text set last, 0 before the first
     };
 
-    quint32 textId(const QString &text);
+    quint32 textId(Column &column, const QString &text);
     void setScalar(Column &column, qint64 value);
     template <typename T>
     static void permute(T &values, const QVector<int> &order);

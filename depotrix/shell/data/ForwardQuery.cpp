@@ -40,6 +40,15 @@ bool ForwardReader::next()
     return m_query.next();
 }
 
+QString ForwardReader::text(int column) const
+{
+    QVariant held = m_query.value(column);
+    // The text the driver made is handed on, not copied once more.
+    if (held.metaType().id() == QMetaType::QString)
+        return std::move(*static_cast<QString *>(held.data()));
+    return held.toString();
+}
+
 std::optional<Decimal> ForwardReader::decimal(int column, int places) const
 {
     const QVariant held = m_query.value(column);

@@ -35,7 +35,7 @@ public:
     bool isNull(int column) const { return m_query.isNull(column); }
     QVariant value(int column) const { return m_query.value(column); }
     // Null gives "".
-    QString text(int column) const { return m_query.value(column).toString(); }
+    QString text(int column) const;
     // An exact number rounded to `places`; nothing for null.
     std::optional<Decimal> decimal(int column, int places = Decimal::kScaleDigits) const;
     // A date-time's date and time of day; false for null (or a value that is no date).

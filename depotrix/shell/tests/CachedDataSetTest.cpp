@@ -352,6 +352,9 @@ TEST(CompactShownRows, LookThroughTheModelAsRowsOfTheirOwnAndSortAndEditAlike)
         {QStringLiteral("b"), QStringLiteral("2.5"), QVariant(), -4, QVariant(), QStringLiteral("-99999999.9999")},
         {QString(), QStringLiteral("0"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), 0, QStringLiteral("T")},
         {QStringLiteral("A"), QStringLiteral("2.5"), QStringLiteral("2024-03-05"), 3, QStringLiteral("F"), QStringLiteral("1")},
+        // A text like the row before's, then one only its letter case tells apart.
+        {QStringLiteral("A"), QStringLiteral("1"), QVariant(), 1, QStringLiteral("F")},
+        {QStringLiteral("a"), QStringLiteral("1"), QVariant(), 1, QStringLiteral("f")},
     };
     CachedDataSet compact, own;
     define(compact);

@@ -85,8 +85,10 @@ protected:
 TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
 {
     // The sums and the product are computed by the engine: SQLite hands them over as floating point.
-    const SqlStatement statement{QStringLiteral("select XH, MC, SL, JE, RQ, SL * 2, (select sum(JE) from T_READ) "
-                                                "from T_READ order by XH"),
+    // The date-time comes once more as the engine's text of it.
+    const SqlStatement statement{QStringLiteral("select XH, MC, SL, JE, RQ, SL * 2, (select sum(JE) from T_READ), %1 "
+                                                "from T_READ order by XH")
+                                     .arg(db().dialect().dateTimeText(QStringLiteral("RQ"))),
                                  {}};
     QSqlQuery plain = db().exec(statement.sql);
     ForwardReader reader(db(), statement);
@@ -107,12 +109,14 @@ TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
                 EXPECT_EQ(*number, toDecimal(plain.value(column), places)) << rows << ":" << column;
             }
         }
-        QDate date;
-        QTime time;
         const QDateTime expected = longDateTime(plain.value(4));
-        ASSERT_EQ(reader.dateTime(4, date, time), expected.isValid()) << rows;
-        if (expected.isValid()) {
-            EXPECT_EQ(QDateTime(date, time), expected) << rows;
+        for (const int column : {4, 7}) {
+            QDate date;
+            QTime time;
+            ASSERT_EQ(reader.dateTime(column, date, time), expected.isValid()) << rows << ":" << column;
+            if (expected.isValid()) {
+                EXPECT_EQ(QDateTime(date, time), expected) << rows << ":" << column;
+            }
         }
     }
     EXPECT_FALSE(plain.next());
