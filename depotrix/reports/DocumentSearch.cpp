@@ -187,8 +187,11 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
     ForwardReader reader(m_db, statement, progress);
     CompactRows rows = m_table.compactRows();
     QList<int> fields;
-    for (const QString &name : m_columns)
+    QList<FieldKind> kinds;
+    for (const QString &name : m_columns) {
         fields << m_table.fieldIndex(name);
+        kinds << m_table.field(fields.last()).kind;
+    }
     while (reader.next()) {
         rows.addRow();
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -198,16 +201,8 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
                 rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("已审核") : QStringLiteral("待审核"));
             } else if (name == u"ZZMC") {
                 rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("是") : QStringLiteral("否"));
-            } else if (name == col::RQ) {
-                QDate date;
-                QTime time;
-                if (reader.dateTime(c, date, time))
-                    rows.setDateTime(field, date);
-            } else if (name == col::ZSL || name == col::ZJE || name == col::SL) {
-                if (const std::optional<Decimal> number = reader.decimal(c))
-                    rows.setDecimal(field, *number);
             } else {
-                rows.setText(field, reader.text(c));
+                copyShownValue(reader, c, kinds[c], rows, field);
             }
         }
     }

@@ -152,27 +152,17 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
         if (userColumn >= 0 && field.stored)
             source[f] = fixed + userColumn;
     }
+    QList<FieldKind> kinds;
+    for (int f = 0; f < m_table.fieldCount(); ++f)
+        kinds << m_table.field(f).kind;
     ForwardReader reader(m_db, statement, progress);
     CompactRows rows = m_table.compactRows();
     while (reader.next()) {
         rows.addRow();
         for (int f = 0; f < m_table.fieldCount(); ++f) {
-            const int column = source[f];
-            if (column < 0)
-                continue;
-            const DataField &field = m_table.field(f);
-            if (field.kind == FieldKind::DateTime) {
-                // The account lists days: the time of day is dropped.
-                QDate date;
-                QTime time;
-                if (reader.dateTime(column, date, time))
-                    rows.setDateTime(f, date);
-            } else if (field.isNumeric()) {
-                if (const std::optional<Decimal> number = reader.decimal(column))
-                    rows.setDecimal(f, *number);
-            } else {
-                rows.setText(f, reader.text(column));
-            }
+            // The account lists days: the time of day is dropped.
+            if (source[f] >= 0)
+                copyShownValue(reader, source[f], kinds[f], rows, f);
         }
     }
     if (reader.cancelled())

@@ -1,5 +1,7 @@
 #include "depotrix/shell/data/ForwardQuery.h"
 
+#include "depotrix/shell/data/CompactRows.h"
+
 #include "common/Database.h"
 #include "common/Progress.h"
 #include "common/SqlValues.h"
@@ -75,4 +77,19 @@ bool ForwardReader::dateTime(int column, QDate &date, QTime &time) const
     date = value.date();
     time = value.time();
     return true;
+}
+
+void copyShownValue(const ForwardReader &reader, int column, FieldKind kind, CompactRows &rows, int field)
+{
+    if (kind == FieldKind::DateTime) {
+        QDate date;
+        QTime time;
+        if (reader.dateTime(column, date, time))
+            rows.setDateTime(field, date);
+    } else if (kind == FieldKind::Number || kind == FieldKind::Integer) {
+        if (const std::optional<Decimal> number = reader.decimal(column))
+            rows.setDecimal(field, *number);
+    } else {
+        rows.setText(field, reader.text(column));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "common/Decimal.h"
 #include "common/SqlCondition.h"
+#include "depotrix/shell/data/DataField.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class CompactRows;
 class Database;
 class Progress;
 
@@ -47,3 +49,7 @@ private:
     qint64 m_read = 0;
     bool m_cancelled = false;
 };
+
+// Copies the value of `column` into `field` of the last row of `rows`, decoded as a field of `kind`
+// holds it; a date-time as its day, as the big lists show them. A null stays null.
+void copyShownValue(const ForwardReader &reader, int column, FieldKind kind, CompactRows &rows, int field);
