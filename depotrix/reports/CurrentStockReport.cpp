@@ -8,6 +8,7 @@
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 #include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -124,34 +125,34 @@ bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *p
 
     ColumnSums sums(m_table, {QStringLiteral("KCSL"), QStringLiteral("KCJE")});
     Decimal totalValue;
-    ForwardReader reader(m_db, statement, progress);
     CompactRows rows = m_table.compactRows();
-    while (reader.next()) {
+    const int priceDecimals = m_state.priceDecimals;
+    const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
-        rows.setText(CKBM, reader.text(0));
-        rows.setText(BM, reader.text(1));
-        const Decimal quantity = reader.decimal(2, kQuantityScale).value_or(Decimal());
-        const Decimal value = reader.decimal(3, kAmountScale).value_or(Decimal());
+        rows.setText(CKBM, row.text(0));
+        rows.setText(BM, row.text(1));
+        const Decimal quantity = row.decimal(2, kQuantityScale).value_or(Decimal());
+        const Decimal value = row.decimal(3, kAmountScale).value_or(Decimal());
         rows.setDecimal(KCSL, quantity);
         rows.setDecimal(KCJE, value);
-        rows.setText(PH, reader.text(4));
+        rows.setText(PH, row.text(4));
         if (summary) {
             if (quantity > Decimal())
-                rows.setDecimal(CBJJ, averageByAddingHalf(value, quantity, m_state.priceDecimals));
-        } else if (const std::optional<Decimal> cost = reader.decimal(5, kQuantityScale)) {
+                rows.setDecimal(CBJJ, averageByAddingHalf(value, quantity, priceDecimals));
+        } else if (const std::optional<Decimal> cost = row.decimal(5, kQuantityScale)) {
             rows.setDecimal(CBJJ, *cost);
         }
         int column = 6;
         for (int f : {MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH})
-            rows.setText(f, reader.text(column++));
-        rows.setText(CB_FLAG, reader.text(14));
-        rows.setText(CKMC, reader.text(15).trimmed());
-        rows.setText(JP, reader.text(16));
+            rows.setText(f, row.text(column++));
+        rows.setText(CB_FLAG, row.text(14));
+        rows.setText(CKMC, row.text(15).trimmed());
+        rows.setText(JP, row.text(16));
         sums.add(KCSL, quantity);
         sums.add(KCJE, value);
         totalValue += value;
-    }
-    if (reader.cancelled())
+    });
+    if (!completed)
         return false;
     int goodsCount = 0;
     QVariantList total = sums.totalRow(QStringLiteral("BM"));

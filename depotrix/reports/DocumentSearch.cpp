@@ -8,6 +8,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -184,7 +185,6 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
     statement.sql += QStringLiteral(" order by Z.RQ, Z.ID");
 
     // Years of documents can be many rows: read forward, decoded by kind, kept compactly.
-    ForwardReader reader(m_db, statement, progress);
     CompactRows rows = m_table.compactRows();
     QList<int> fields;
     QList<FieldKind> kinds;
@@ -192,21 +192,22 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
         fields << m_table.fieldIndex(name);
         kinds << m_table.field(fields.last()).kind;
     }
-    while (reader.next()) {
+    const QStringList &names = m_columns;
+    const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QString &name = m_columns[c];
+        for (int c = 0; c < names.size(); ++c) {
+            const QString &name = names[c];
             const int field = fields[c];
             if (name == u"SHMC") {
-                rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("已审核") : QStringLiteral("待审核"));
+                rows.setText(field, isFlagOn(row.value(c)) ? QStringLiteral("已审核") : QStringLiteral("待审核"));
             } else if (name == u"ZZMC") {
-                rows.setText(field, isFlagOn(reader.value(c)) ? QStringLiteral("是") : QStringLiteral("否"));
+                rows.setText(field, isFlagOn(row.value(c)) ? QStringLiteral("是") : QStringLiteral("否"));
             } else {
-                copyShownValue(reader, c, kinds[c], rows, field);
+                copyShownValue(row, c, kinds[c], rows, field);
             }
         }
-    }
-    if (reader.cancelled())
+    });
+    if (!completed)
         return false;
     m_table.setTransientRows(std::move(rows));
     return true;

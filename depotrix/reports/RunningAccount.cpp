@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -155,17 +156,17 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
     QList<FieldKind> kinds;
     for (int f = 0; f < m_table.fieldCount(); ++f)
         kinds << m_table.field(f).kind;
-    ForwardReader reader(m_db, statement, progress);
     CompactRows rows = m_table.compactRows();
-    while (reader.next()) {
+    const int fields = m_table.fieldCount();
+    const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
-        for (int f = 0; f < m_table.fieldCount(); ++f) {
+        for (int f = 0; f < fields; ++f) {
             // The account lists days: the time of day is dropped.
             if (source[f] >= 0)
-                copyShownValue(reader, source[f], kinds[f], rows, f);
+                copyShownValue(row, source[f], kinds[f], rows, f);
         }
-    }
-    if (reader.cancelled())
+    });
+    if (!completed)
         return false;
     m_table.setTransientRows(std::move(rows));
     return true;

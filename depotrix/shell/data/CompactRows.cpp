@@ -66,13 +66,38 @@ quint32 CompactRows::textId(Column &column, const QString &text)
     // document, a blank), and comparing with it costs less than hashing the text.
     if (column.lastTextId != 0 && m_texts.at(column.lastTextId) == text)
         return column.lastTextId;
-    const auto found = m_textIds.constFind(text);
-    if (found != m_textIds.cend())
-        return column.lastTextId = *found;
+    return column.lastTextId = internedText(text);
+}
+
+quint32 CompactRows::internedText(const QString &text)
+{
+    if ((m_texts.size() + 1) * 2 > qsizetype(m_textSlots.size())) {
+        std::vector<TextSlot> grown(std::max<size_t>(64, m_textSlots.size() * 2));
+        const size_t mask = grown.size() - 1;
+        for (const TextSlot &slot : m_textSlots) {
+            if (slot.id == 0)
+                continue;
+            size_t at = slot.hash & mask;
+            while (grown[at].id != 0)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        m_textSlots = std::move(grown);
+    }
+    const quint32 hash = quint32(qHash(text));
+    const size_t mask = m_textSlots.size() - 1;
+    size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+        const TextSlot &slot = m_textSlots[at];
+        if (slot.id == 0)
+            break;
+        if (slot.hash == hash && m_texts.at(slot.id) == text)
+            return slot.id;
+    }
     const quint32 id = quint32(m_texts.size());
     m_texts.append(text);
-    m_textIds.insert(text, id);
-    return column.lastTextId = id;
+    m_textSlots[at] = {hash, id};
+    return id;
 }
 
 void CompactRows::setText(int column, const QString &text)

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -59,13 +58,22 @@ private:
         quint32 lastTextId = 0;    // Text, Flag: the text set last, 0 before the first
     };
 
+    // Where each distinct text is kept: open addressing over (hash, position) pairs. Comparing the
+    // stored hash first spares a string comparison on nearly every probe that misses, and the pairs
+    // sit in one small array, so a lookup touches a line or two of memory where a QHash touched four.
+    struct TextSlot {
+        quint32 hash = 0;
+        quint32 id = 0;  // 0: free
+    };
+
     quint32 textId(Column &column, const QString &text);
+    quint32 internedText(const QString &text);
     void setScalar(Column &column, qint64 value);
     template <typename T>
     static void permute(T &values, const QVector<int> &order);
 
     QVector<Column> m_columns;
     QVector<QString> m_texts{QString()};  // position 0 stands for null
-    QHash<QString, quint32> m_textIds;
+    std::vector<TextSlot> m_textSlots;  // a power of two long, at most half full
     int m_count = 0;
 };

@@ -7,11 +7,46 @@
 #include "common/SqlValues.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 
 namespace {
 
 // How many rows are read between two reports to the progress (each may repaint a window).
 constexpr qint64 kRowsPerProgressStep = 4096;
+
+QString textOf(QVariant held)
+{
+    // The text the driver made is handed on, not copied once more.
+    if (held.metaType().id() == QMetaType::QString)
+        return std::move(*static_cast<QString *>(held.data()));
+    return held.toString();
+}
+
+std::optional<Decimal> decimalOf(const QVariant &held, int places)
+{
+    if (held.isNull())
+        return std::nullopt;
+    // Exact numbers come over as their text (QSql::HighPrecision), whole ones as integers.
+    if (held.metaType().id() == QMetaType::QString)
+        return Decimal::fromText(*static_cast<const QString *>(held.constData())).rounded(places);
+    return toDecimal(held, places);
+}
+
+bool dateTimeOf(const QVariant &held, QDate &date, QTime &time)
+{
+    if (held.isNull())
+        return false;
+    // SQLite hands over the stored text; another form goes the long way.
+    if (held.metaType().id() == QMetaType::QString &&
+        parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
+        return true;
+    const QDateTime value = toDateTime(held);
+    if (!value.isValid())
+        return false;
+    date = value.date();
+    time = value.time();
+    return true;
+}
 
 } // namespace
 
@@ -42,44 +77,45 @@ bool ForwardReader::next()
     return m_query.next();
 }
 
+int ForwardReader::columnCount() const
+{
+    return m_query.record().count();
+}
+
 QString ForwardReader::text(int column) const
 {
-    QVariant held = m_query.value(column);
-    // The text the driver made is handed on, not copied once more.
-    if (held.metaType().id() == QMetaType::QString)
-        return std::move(*static_cast<QString *>(held.data()));
-    return held.toString();
+    return textOf(m_query.value(column));
 }
 
 std::optional<Decimal> ForwardReader::decimal(int column, int places) const
 {
-    const QVariant held = m_query.value(column);
-    if (held.isNull())
-        return std::nullopt;
-    // Exact numbers come over as their text (QSql::HighPrecision), whole ones as integers.
-    if (held.metaType().id() == QMetaType::QString)
-        return Decimal::fromText(*static_cast<const QString *>(held.constData())).rounded(places);
-    return toDecimal(held, places);
+    return decimalOf(m_query.value(column), places);
 }
 
 bool ForwardReader::dateTime(int column, QDate &date, QTime &time) const
 {
-    const QVariant held = m_query.value(column);
-    if (held.isNull())
-        return false;
-    // SQLite hands over the stored text; another form goes the long way.
-    if (held.metaType().id() == QMetaType::QString &&
-        parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
-        return true;
-    const QDateTime value = toDateTime(held);
-    if (!value.isValid())
-        return false;
-    date = value.date();
-    time = value.time();
-    return true;
+    return dateTimeOf(m_query.value(column), date, time);
 }
 
-void copyShownValue(const ForwardReader &reader, int column, FieldKind kind, CompactRows &rows, int field)
+QString ReadRow::text(int column) const
+{
+    const QVariant &held = m_values[column];
+    if (held.metaType().id() == QMetaType::QString)
+        return *static_cast<const QString *>(held.constData());
+    return held.toString();
+}
+
+std::optional<Decimal> ReadRow::decimal(int column, int places) const
+{
+    return decimalOf(m_values[column], places);
+}
+
+bool ReadRow::dateTime(int column, QDate &date, QTime &time) const
+{
+    return dateTimeOf(m_values[column], date, time);
+}
+
+void copyShownValue(const ReadRow &reader, int column, FieldKind kind, CompactRows &rows, int field)
 {
     if (kind == FieldKind::DateTime) {
         QDate date;

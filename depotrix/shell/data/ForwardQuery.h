@@ -34,6 +34,7 @@ public:
     bool next();
     bool cancelled() const { return m_cancelled; }
 
+    int columnCount() const;
     bool isNull(int column) const { return m_query.isNull(column); }
     QVariant value(int column) const { return m_query.value(column); }
     // Null gives "".
@@ -50,6 +51,24 @@ private:
     bool m_cancelled = false;
 };
 
+// The values of one row as a reader handed them over (see readBesideBuilding), decoded as
+// ForwardReader decodes them.
+class ReadRow {
+public:
+    ReadRow(const QVariant *values, int count) : m_values(values), m_count(count) {}
+
+    int count() const { return m_count; }
+    bool isNull(int column) const { return m_values[column].isNull(); }
+    const QVariant &value(int column) const { return m_values[column]; }
+    QString text(int column) const;
+    std::optional<Decimal> decimal(int column, int places = Decimal::kScaleDigits) const;
+    bool dateTime(int column, QDate &date, QTime &time) const;
+
+private:
+    const QVariant *m_values;
+    int m_count;
+};
+
 // Copies the value of `column` into `field` of the last row of `rows`, decoded as a field of `kind`
 // holds it; a date-time as its day, as the big lists show them. A null stays null.
-void copyShownValue(const ForwardReader &reader, int column, FieldKind kind, CompactRows &rows, int field);
+void copyShownValue(const ReadRow &row, int column, FieldKind kind, CompactRows &rows, int field);

@@ -1,4 +1,5 @@
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/CompactRows.h"
 
 #include "depotrix/shell/data/RowWriter.h"
 
@@ -396,4 +397,28 @@ TEST(CompactShownRows, LookThroughTheModelAsRowsOfTheirOwnAndSortAndEditAlike)
     own.deleteRow(3);
     sameAsOwn("edited");
     EXPECT_FALSE(compact.hasPendingUpdates());
+}
+
+// Thousands of codes and names, each met again later and some told apart only by letter case or
+// a trailing blank: every row must give back its own text after the texts' table has grown.
+TEST(CompactShownRows, GiveEachOfManyTextsBackAsSet)
+{
+    CompactRows rows({FieldKind::Text, FieldKind::Text});
+    QList<QStringList> expected;
+    for (int r = 0; r < 30000; ++r) {
+        const int n = (r * 7919) % 12000;
+        QStringList row = {QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')),
+                           n % 3 == 0 ? QStringLiteral("sp%1").arg(n) : n % 3 == 1 ? QStringLiteral("SP%1 ").arg(n) : QString()};
+        rows.addRow();
+        rows.setText(0, row[0]);
+        if (!row[1].isNull())
+            rows.setText(1, row[1]);
+        expected.append(row);
+    }
+    ASSERT_EQ(rows.count(), expected.size());
+    for (int r = 0; r < rows.count(); ++r) {
+        ASSERT_EQ(rows.value(r, 0).toString(), expected[r][0]) << r;
+        ASSERT_EQ(rows.value(r, 1).isNull(), expected[r][1].isNull()) << r;
+        ASSERT_EQ(rows.value(r, 1).toString(), expected[r][1]) << r;
+    }
 }

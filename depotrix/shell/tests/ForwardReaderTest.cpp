@@ -1,4 +1,5 @@
 #include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ReadBesideBuilding.h"
 
 #include "common/Database.h"
 #include "common/Progress.h"
@@ -6,6 +7,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -160,6 +163,77 @@ TEST_P(ForwardReaderTest, StopsWhenTheUserCancels)
     EXPECT_GT(read, 0);
     EXPECT_LT(read, 20000);
     EXPECT_FALSE(stopped.next());
+}
+
+// A row as the shown lists keep it: what each kind of decoding makes of its values.
+struct Decoded {
+    QString text;
+    std::optional<Decimal> number;
+    bool hasDate = false;
+    QDateTime dateTime;
+    bool operator==(const Decoded &) const = default;
+};
+
+template <typename Row>
+Decoded decodeRow(const Row &row)
+{
+    Decoded decoded{row.text(1), row.decimal(2, 4)};
+    QDate date;
+    QTime time;
+    decoded.hasDate = row.dateTime(4, date, time);
+    if (decoded.hasDate)
+        decoded.dateTime = QDateTime(date, time);
+    return decoded;
+}
+
+// The rows built beside the reading are the rows read, in their order, decoded alike, also when there
+// are many more than one handing over holds.
+TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
+{
+    const SqlStatement few{QStringLiteral("select XH, MC, SL, JE, RQ from T_READ order by XH"), {}};
+    const SqlStatement many{QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 30000) "
+                                           "select I, 'T' || (I % 97), I * 0.25, null, '2024-03-05 10:20:30' from N order by I"),
+                            {}};
+    for (const SqlStatement &statement : {few, many}) {
+        QList<Decoded> read;
+        ForwardReader reader(db(), statement);
+        while (reader.next())
+            read.append(decodeRow(reader));
+        QList<Decoded> built;
+        QList<qint64> order;
+        ASSERT_TRUE(readBesideBuilding(db(), statement, nullptr, [&](const ReadRow &row) {
+            built.append(decodeRow(row));
+            order.append(row.value(0).toLongLong());
+        }));
+        ASSERT_EQ(built.size(), read.size());
+        EXPECT_EQ(built, read);
+        for (qsizetype i = 0; i < order.size(); ++i)
+            ASSERT_EQ(order[i], i + 1);
+    }
+}
+
+// What the building throws reaches the caller, with the second thread ended; a cancelled reading
+// says so and builds no further.
+TEST_P(ForwardReaderTest, BuildingBesideReadingEndsOnAFailureOrACancel)
+{
+    const SqlStatement many{QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 20000) "
+                                           "select I from N"),
+                            {}};
+    int built = 0;
+    EXPECT_THROW(readBesideBuilding(db(), many, nullptr,
+                                    [&](const ReadRow &) {
+                                        if (++built == 5000)
+                                            throw std::runtime_error("货品编码重复");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(built, 5000);
+
+    StopAfter soon(5000);
+    built = 0;
+    EXPECT_FALSE(readBesideBuilding(db(), many, &soon, [&](const ReadRow &) { ++built; }));
+    EXPECT_LT(built, 20000);
+    EXPECT_THROW(readBesideBuilding(db(), {QStringLiteral("select nothing from NO_TABLE"), {}}, nullptr, [](const ReadRow &) {}),
+                 DbError);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ForwardReaderTest);
