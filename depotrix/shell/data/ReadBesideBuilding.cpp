@@ -117,7 +117,6 @@ void buildEach(Handover &handover, int columns, const std::function<void(const R
         while (std::optional<Batch> batch = handover.fullBatch()) {
             for (int r = 0; r < batch->rows; ++r)
                 build(ReadRow(batch->values.data() + qsizetype(r) * columns, columns));
-            // The values are let go here, not where they are read: reading is the slower side.
             handover.giveBack(std::move(*batch));
         }
     } catch (...) {

@@ -177,7 +177,9 @@ struct Decoded {
 template <typename Row>
 Decoded decodeRow(const Row &row)
 {
-    Decoded decoded{row.text(1), row.decimal(2, 4)};
+    Decoded decoded;
+    decoded.text = row.text(1);
+    decoded.number = row.decimal(2, 4);
     QDate date;
     QTime time;
     decoded.hasDate = row.dateTime(4, date, time);
