@@ -10,6 +10,8 @@
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -158,6 +160,8 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
         kinds << m_table.field(f).kind;
     CompactRows rows = m_table.compactRows();
     const int fields = m_table.fieldCount();
+    // The user-defined columns no field shows are not read.
+    const int columnsRead = *std::max_element(source.cbegin(), source.cend()) + 1;
     const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
         for (int f = 0; f < fields; ++f) {
@@ -165,7 +169,7 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
             if (source[f] >= 0)
                 copyShownValue(row, source[f], kinds[f], rows, f);
         }
-    });
+    }, columnsRead);
     if (!completed)
         return false;
     m_table.setTransientRows(std::move(rows));

@@ -152,10 +152,11 @@ private:
 } // namespace
 
 bool readBesideBuilding(Database &db, const SqlStatement &statement, Progress *progress,
-                        const std::function<void(const ReadRow &)> &build)
+                        const std::function<void(const ReadRow &)> &build, int columns)
 {
     ForwardReader reader(db, statement, progress);
-    const int columns = reader.columnCount();
+    if (columns < 0 || columns > reader.columnCount())
+        columns = reader.columnCount();
     Handover handover;
     BuilderThread builder(handover, columns, build);
     bool more = true;

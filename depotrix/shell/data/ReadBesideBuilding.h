@@ -16,5 +16,7 @@ class ReadRow;
 // `build` runs on the second thread: it may touch only what it is given and what nothing else touches
 // until this returns. Returns false once the user cancelled through `progress` (build has then seen
 // only the first rows). Throws DbError, or what build threw; the second thread has ended either way.
+// Only the first `columns` values of each row are handed over, when given: turning a value the
+// building never looks at into a Qt value costs the reading thread as much as any other.
 bool readBesideBuilding(Database &db, const SqlStatement &statement, Progress *progress,
-                        const std::function<void(const ReadRow &)> &build);
+                        const std::function<void(const ReadRow &)> &build, int columns = -1);

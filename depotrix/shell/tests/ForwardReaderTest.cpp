@@ -212,6 +212,14 @@ TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
         for (qsizetype i = 0; i < order.size(); ++i)
             ASSERT_EQ(order[i], i + 1);
     }
+    // Only the leading columns asked for are handed over.
+    QList<QString> names;
+    ASSERT_TRUE(readBesideBuilding(db(), few, nullptr, [&](const ReadRow &row) {
+        ASSERT_EQ(row.count(), 2);
+        names.append(row.text(1));
+    }, 2));
+    EXPECT_EQ(names.size(), std::size(kRows));
+    EXPECT_EQ(names.first(), QStringLiteral("苹果"));
 }
 
 // What the building throws reaches the caller, with the second thread ended; a cancelled reading
