@@ -192,7 +192,7 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
         fields << m_table.fieldIndex(name);
         kinds << m_table.field(fields.last()).kind;
     }
-    const QStringList &names = m_columns;
+    const QStringList &names = m_columns;  // only read while the rows are built on the second thread
     const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
         for (int c = 0; c < names.size(); ++c) {
