@@ -14,40 +14,6 @@ namespace {
 // How many rows are read between two reports to the progress (each may repaint a window).
 constexpr qint64 kRowsPerProgressStep = 4096;
 
-QString textOf(QVariant held)
-{
-    // The text the driver made is handed on, not copied once more.
-    if (held.metaType().id() == QMetaType::QString)
-        return std::move(*static_cast<QString *>(held.data()));
-    return held.toString();
-}
-
-std::optional<Decimal> decimalOf(const QVariant &held, int places)
-{
-    if (held.isNull())
-        return std::nullopt;
-    // Exact numbers come over as their text (QSql::HighPrecision), whole ones as integers.
-    if (held.metaType().id() == QMetaType::QString)
-        return Decimal::fromText(*static_cast<const QString *>(held.constData())).rounded(places);
-    return toDecimal(held, places);
-}
-
-bool dateTimeOf(const QVariant &held, QDate &date, QTime &time)
-{
-    if (held.isNull())
-        return false;
-    // SQLite hands over the stored text; another form goes the long way.
-    if (held.metaType().id() == QMetaType::QString &&
-        parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
-        return true;
-    const QDateTime value = toDateTime(held);
-    if (!value.isValid())
-        return false;
-    date = value.date();
-    time = value.time();
-    return true;
-}
-
 } // namespace
 
 QSqlQuery forwardQuery(Database &db, const SqlStatement &statement)
@@ -82,21 +48,6 @@ int ForwardReader::columnCount() const
     return m_query.record().count();
 }
 
-QString ForwardReader::text(int column) const
-{
-    return textOf(m_query.value(column));
-}
-
-std::optional<Decimal> ForwardReader::decimal(int column, int places) const
-{
-    return decimalOf(m_query.value(column), places);
-}
-
-bool ForwardReader::dateTime(int column, QDate &date, QTime &time) const
-{
-    return dateTimeOf(m_query.value(column), date, time);
-}
-
 QString ReadRow::text(int column) const
 {
     const QVariant &held = m_values[column];
@@ -107,25 +58,43 @@ QString ReadRow::text(int column) const
 
 std::optional<Decimal> ReadRow::decimal(int column, int places) const
 {
-    return decimalOf(m_values[column], places);
+    const QVariant &held = m_values[column];
+    if (held.isNull())
+        return std::nullopt;
+    // Exact numbers come over as their text (QSql::HighPrecision), whole ones as integers.
+    if (held.metaType().id() == QMetaType::QString)
+        return Decimal::fromText(*static_cast<const QString *>(held.constData())).rounded(places);
+    return toDecimal(held, places);
 }
 
 bool ReadRow::dateTime(int column, QDate &date, QTime &time) const
 {
-    return dateTimeOf(m_values[column], date, time);
+    const QVariant &held = m_values[column];
+    if (held.isNull())
+        return false;
+    // SQLite hands over the stored text; another form goes the long way.
+    if (held.metaType().id() == QMetaType::QString &&
+        parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
+        return true;
+    const QDateTime value = toDateTime(held);
+    if (!value.isValid())
+        return false;
+    date = value.date();
+    time = value.time();
+    return true;
 }
 
-void copyShownValue(const ReadRow &reader, int column, FieldKind kind, CompactRows &rows, int field)
+void copyShownValue(const ReadRow &row, int column, FieldKind kind, CompactRows &rows, int field)
 {
     if (kind == FieldKind::DateTime) {
         QDate date;
         QTime time;
-        if (reader.dateTime(column, date, time))
+        if (row.dateTime(column, date, time))
             rows.setDateTime(field, date);
     } else if (kind == FieldKind::Number || kind == FieldKind::Integer) {
-        if (const std::optional<Decimal> number = reader.decimal(column))
+        if (const std::optional<Decimal> number = row.decimal(column))
             rows.setDecimal(field, *number);
     } else {
-        rows.setText(field, reader.text(column));
+        rows.setText(field, row.text(column));
     }
 }

@@ -19,9 +19,8 @@ class Progress;
 // profits (SqlDialect::readsForwardOnly). Throws DbError.
 QSqlQuery forwardQuery(Database &db, const SqlStatement &statement);
 
-// The one way to read a big result (a report's, a long list's): forward-only, each value decoded by
-// the kind its column holds, straight from the form the engine hands it over in (dates from the
-// stored text digit by digit, exact numbers from their text), never through a guessing conversion.
+// The one way to read a big result (a report's, a long list's): forward-only; readBesideBuilding
+// hands its rows to the code that builds the shown rows, and ReadRow decodes their values.
 // The rows come one by one on both engines (PostgreSQL's driver then hands over each row as it
 // arrives), so a result never sits in memory whole beside the rows made of it; no other statement
 // runs on the connection until the last row is read. It tells `progress` (which may be null) how
@@ -35,14 +34,8 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     int columnCount() const;
-    bool isNull(int column) const { return m_query.isNull(column); }
+    // The value as the driver hands it over: a ReadRow decodes it.
     QVariant value(int column) const { return m_query.value(column); }
-    // Null gives "".
-    QString text(int column) const;
-    // An exact number rounded to `places`; nothing for null.
-    std::optional<Decimal> decimal(int column, int places = Decimal::kScaleDigits) const;
-    // A date-time's date and time of day; false for null (or a value that is no date).
-    bool dateTime(int column, QDate &date, QTime &time) const;
 
 private:
     QSqlQuery m_query;
@@ -51,8 +44,9 @@ private:
     bool m_cancelled = false;
 };
 
-// The values of one row as a reader handed them over (see readBesideBuilding), decoded as
-// ForwardReader decodes them.
+// The values of one row as a reader handed them over (see readBesideBuilding), each decoded by the
+// kind its column holds, straight from the form the engine hands it over in (dates from the stored
+// text digit by digit, exact numbers from their text), never through a guessing conversion.
 class ReadRow {
 public:
     ReadRow(const QVariant *values, int count) : m_values(values), m_count(count) {}
@@ -60,8 +54,11 @@ public:
     int count() const { return m_count; }
     bool isNull(int column) const { return m_values[column].isNull(); }
     const QVariant &value(int column) const { return m_values[column]; }
+    // Null gives "".
     QString text(int column) const;
+    // An exact number rounded to `places`; nothing for null.
     std::optional<Decimal> decimal(int column, int places = Decimal::kScaleDigits) const;
+    // A date-time's date and time of day; false for null (or a value that is no date).
     bool dateTime(int column, QDate &date, QTime &time) const;
 
 private:

@@ -6,6 +6,8 @@
 #include "common/SqlValues.h"
 #include "testsupport/TestSupport.h"
 
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -84,7 +86,8 @@ protected:
     }
 };
 
-// Each value as the reader decodes it, next to what the long conversions make of the same value.
+// Each value of a row as it is handed over and decoded, next to what the long conversions make of the
+// same value.
 TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
 {
     // The sums and the product are computed by the engine: SQLite hands them over as floating point.
@@ -93,38 +96,40 @@ TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
                                                 "from T_READ order by XH")
                                      .arg(db().dialect().dateTimeText(QStringLiteral("RQ"))),
                                  {}};
+    QList<QSqlRecord> plainRows;
     QSqlQuery plain = db().exec(statement.sql);
-    ForwardReader reader(db(), statement);
+    while (plain.next())
+        plainRows.append(plain.record());
+    ASSERT_EQ(plainRows.size(), std::size(kRows));
     int rows = 0;
-    while (reader.next()) {
-        ASSERT_TRUE(plain.next());
+    ASSERT_TRUE(readBesideBuilding(db(), statement, nullptr, [&](const ReadRow &row) {
+        ASSERT_LT(rows, plainRows.size());
+        const QSqlRecord &expected = plainRows[rows];
         const SourceRow &source = kRows[rows++];
         if (source.sl) {
-            EXPECT_EQ(reader.decimal(2, 4), Decimal::fromText(QString::fromLatin1(source.sl))) << source.sl;
-            EXPECT_EQ(reader.decimal(3, 2), Decimal::fromText(QString::fromLatin1(source.je))) << source.je;
+            EXPECT_EQ(row.decimal(2, 4), Decimal::fromText(QString::fromLatin1(source.sl))) << source.sl;
+            EXPECT_EQ(row.decimal(3, 2), Decimal::fromText(QString::fromLatin1(source.je))) << source.je;
         }
-        EXPECT_EQ(reader.isNull(1), plain.isNull(1));
-        EXPECT_EQ(reader.text(1), plain.value(1).toString());
+        EXPECT_EQ(row.isNull(1), expected.isNull(1));
+        EXPECT_EQ(row.text(1), expected.value(1).toString());
         for (const auto &[column, places] : {std::pair{2, 4}, {3, 2}, {5, 4}, {6, 2}, {0, 0}}) {
-            const std::optional<Decimal> number = reader.decimal(column, places);
-            ASSERT_EQ(number.has_value(), !plain.isNull(column)) << rows << ":" << column;
+            const std::optional<Decimal> number = row.decimal(column, places);
+            ASSERT_EQ(number.has_value(), !expected.isNull(column)) << rows << ":" << column;
             if (number) {
-                EXPECT_EQ(*number, toDecimal(plain.value(column), places)) << rows << ":" << column;
+                EXPECT_EQ(*number, toDecimal(expected.value(column), places)) << rows << ":" << column;
             }
         }
-        const QDateTime expected = longDateTime(plain.value(4));
+        const QDateTime longWay = longDateTime(expected.value(4));
         for (const int column : {4, 7}) {
             QDate date;
             QTime time;
-            ASSERT_EQ(reader.dateTime(column, date, time), expected.isValid()) << rows << ":" << column;
-            if (expected.isValid()) {
-                EXPECT_EQ(QDateTime(date, time), expected) << rows << ":" << column;
+            ASSERT_EQ(row.dateTime(column, date, time), longWay.isValid()) << rows << ":" << column;
+            if (longWay.isValid()) {
+                EXPECT_EQ(QDateTime(date, time), longWay) << rows << ":" << column;
             }
         }
-    }
-    EXPECT_FALSE(plain.next());
+    }));
     EXPECT_EQ(rows, 6);
-    EXPECT_FALSE(reader.cancelled());
 }
 
 class StopAfter : public Progress {
@@ -165,53 +170,24 @@ TEST_P(ForwardReaderTest, StopsWhenTheUserCancels)
     EXPECT_FALSE(stopped.next());
 }
 
-// A row as the shown lists keep it: what each kind of decoding makes of its values.
-struct Decoded {
-    QString text;
-    std::optional<Decimal> number;
-    bool hasDate = false;
-    QDateTime dateTime;
-    bool operator==(const Decoded &) const = default;
-};
-
-template <typename Row>
-Decoded decodeRow(const Row &row)
-{
-    Decoded decoded;
-    decoded.text = row.text(1);
-    decoded.number = row.decimal(2, 4);
-    QDate date;
-    QTime time;
-    decoded.hasDate = row.dateTime(4, date, time);
-    if (decoded.hasDate)
-        decoded.dateTime = QDateTime(date, time);
-    return decoded;
-}
-
-// The rows built beside the reading are the rows read, in their order, decoded alike, also when there
-// are many more than one handing over holds.
+// The rows built beside the reading are all the rows, in their order, also when there are many more
+// than one handing over holds.
 TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
 {
     const SqlStatement few{QStringLiteral("select XH, MC, SL, JE, RQ from T_READ order by XH"), {}};
     const SqlStatement many{QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 30000) "
-                                           "select I, 'T' || (I % 97), I * 0.25, null, '2024-03-05 10:20:30' from N order by I"),
+                                           "select I, 'T' || (I % 97), I * 0.25 from N order by I"),
                             {}};
-    for (const SqlStatement &statement : {few, many}) {
-        QList<Decoded> read;
-        ForwardReader reader(db(), statement);
-        while (reader.next())
-            read.append(decodeRow(reader));
-        QList<Decoded> built;
-        QList<qint64> order;
-        ASSERT_TRUE(readBesideBuilding(db(), statement, nullptr, [&](const ReadRow &row) {
-            built.append(decodeRow(row));
-            order.append(row.value(0).toLongLong());
-        }));
-        ASSERT_EQ(built.size(), read.size());
-        EXPECT_EQ(built, read);
-        for (qsizetype i = 0; i < order.size(); ++i)
-            ASSERT_EQ(order[i], i + 1);
-    }
+    QList<qint64> order;
+    ASSERT_TRUE(readBesideBuilding(db(), many, nullptr, [&](const ReadRow &row) {
+        const qint64 i = row.value(0).toLongLong();
+        order.append(i);
+        EXPECT_EQ(row.text(1), QStringLiteral("T%1").arg(i % 97)) << i;
+        EXPECT_EQ(row.decimal(2, 2), Decimal::fromInt64(i) * Decimal::fromText(u"0.25")) << i;
+    }));
+    ASSERT_EQ(order.size(), 30000);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], i + 1);
     // Only the leading columns asked for are handed over.
     QList<QString> names;
     ASSERT_TRUE(readBesideBuilding(db(), few, nullptr, [&](const ReadRow &row) {
