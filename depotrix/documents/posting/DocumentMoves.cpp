@@ -31,32 +31,39 @@ StoredGoods goodsAt(const QSqlQuery &row, int first, int lineNumber)
     return stored;
 }
 
+// Whose amount a move posts: the operator's (typed or copied) or the program's (priced at cost).
+enum class Amount { Typed, Computed };
+
 class MoveList {
 public:
-    // Cancelling turns every sign of the audit round.
-    explicit MoveList(PostingAction action) : m_actionSign(action == PostingAction::Audit ? 1 : -1) {}
+    // Cancelling turns every sign of the audit round and moves exactly what the lines hold.
+    explicit MoveList(PostingAction action) : m_audit(action == PostingAction::Audit) {}
 
-    void add(const QString &warehouse, const StoredGoods &stored, int effectSign, const QString &place,
+    void add(const QString &warehouse, const StoredGoods &stored, int effectSign, const QString &place, Amount amount,
              int valueGroup = 0, bool takesResidue = false)
     {
-        const int sign = effectSign * m_actionSign;
+        const int sign = m_audit ? effectSign : -effectSign;
+        // A line of no quantity moves no value.
+        const Decimal value = m_audit && stored.quantity.isZero() ? Decimal() : stored.amount;
         StockMove move;
         move.warehouse = warehouse;
         move.goods = stored.goods;
         move.batch = stored.batch;
         move.quantity = sign < 0 ? -stored.quantity : stored.quantity;
-        move.amount = sign < 0 ? -stored.amount : stored.amount;
+        move.amount = sign < 0 ? -value : value;
         move.lineNumber = stored.lineNumber;
         move.place = place;
+        move.carriesResidue = m_audit && amount == Amount::Computed;
         move.valueGroup = valueGroup;
         move.takesResidue = takesResidue;
         m_result.moves.append(move);
         m_result.signs.append(sign);
+        m_result.storedAmounts.append(stored.amount);
     }
     DocumentMoves take() { return std::move(m_result); }
 
 private:
-    int m_actionSign;
+    bool m_audit;
     DocumentMoves m_result;
 };
 
@@ -98,8 +105,12 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
     case StockEffect::LinesOut: {
         const QString warehouse = readHeader(db, target, col::CKBM, documentId).value(0).toString();
         const int sign = target.effect == StockEffect::LinesOut ? -1 : 1;
-        for (const StoredGoods &line : readLines(db, target, documentId))
-            moves.add(warehouse, line, sign, kCurrentLine);
+        for (const StoredGoods &line : readLines(db, target, documentId)) {
+            // Receipts are typed; issues are priced at cost, and so is a stocktake's loss.
+            const bool computed = target.effect == StockEffect::LinesOut
+                                  || (target.effect == StockEffect::SignedDifference && line.quantity.isNegative());
+            moves.add(warehouse, line, sign, kCurrentLine, computed ? Amount::Computed : Amount::Typed);
+        }
         break;
     }
     case StockEffect::TransferOutIn: {
@@ -108,8 +119,8 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
         int group = 0;
         for (const StoredGoods &line : readLines(db, target, documentId)) {
             ++group;
-            moves.add(from, line, -1, QStringLiteral("调出仓库当前行"), group);
-            moves.add(to, line, 1, QStringLiteral("调入仓库当前行"), group, true);
+            moves.add(from, line, -1, QStringLiteral("调出仓库当前行"), Amount::Computed, group);
+            moves.add(to, line, 1, QStringLiteral("调入仓库当前行"), Amount::Computed, group, true);
         }
         break;
     }
@@ -122,13 +133,13 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
         // to the product of an assembly, or to the first line of a split, as its form puts it there.
         constexpr int kGroup = 1;
         moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"),
-                  kGroup, !split);
+                  Amount::Computed, kGroup, !split);
         const QList<StoredGoods> lines = readLines(db, target, documentId);
         for (const StoredGoods &line : lines) {
             // Components without stock keeping go into the product without leaving any stock.
             if (!split && line.costing.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
                 continue;
-            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine, kGroup, split && &line == &lines.last());
+            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine, Amount::Computed, kGroup, split && &line == &lines.last());
         }
         break;
     }

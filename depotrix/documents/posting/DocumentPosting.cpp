@@ -49,28 +49,35 @@ private:
     QHash<QString, Decimal> m_values;
 };
 
-// Lines (or the header's goods, line 0) whose amount took an emptied row's residue keep the amount
-// that was posted, and their price follows it. True when any amount changed.
+// Lines (or the header's goods, line 0) whose amount was posted otherwise than they hold it keep the
+// amount that was posted: a line that took an emptied row's residue, whose price follows it, and a
+// line of no quantity, which moved no value and keeps its price. True when any amount changed.
 bool writeBackAmounts(Database &db, const PostingTarget &target, const QString &documentId, const DocumentMoves &built,
                       const QList<StockMove> &posted, MessageSink &warnings)
 {
     std::map<int, AmountLine> changed;
     for (qsizetype i = 0; i < posted.size(); ++i) {
-        if (posted[i].amount == built.moves[i].amount)
-            continue;
         const int sign = built.signs[i];
+        if (posted[i].amount * sign == built.storedAmounts[i])
+            continue;
         changed.insert_or_assign(posted[i].lineNumber,
                                  AmountLine(posted[i].quantity * sign, posted[i].amount * sign));
     }
     for (auto &[lineNumber, line] : changed) {
-        bool recalculating = true;
-        recalcAmount(col::JE, line, recalculating, warnings);
-        const QVariantList values = {QVariant::fromValue(line.value(col::JE)),
-                                     QVariant::fromValue(line.value(col::DJ)), documentId};
+        const bool priced = !line.value(col::SL).isZero();
+        if (priced) {
+            bool recalculating = true;
+            recalcAmount(col::JE, line, recalculating, warnings);
+        }
+        const QString columns = priced ? QStringLiteral("JE = ?, DJ = ?") : QStringLiteral("JE = ?");
+        QVariantList values = {QVariant::fromValue(line.value(col::JE))};
+        if (priced)
+            values << QVariant::fromValue(line.value(col::DJ));
+        values << documentId;
         if (lineNumber == 0)
-            db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ?").arg(target.headerTable), values);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(target.headerTable, columns), values);
         else
-            db.exec(QStringLiteral("UPDATE %1 SET JE = ?, DJ = ? WHERE ID = ? AND XH = ?").arg(target.lineTable),
+            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? AND XH = ?").arg(target.lineTable, columns),
                     values + QVariantList{lineNumber});
     }
     return !changed.empty();
@@ -111,7 +118,10 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
             QString advice;
             QList<StockMove> posted;
             try {
-                posted = StockPoster(db, options).post(built.moves, action, warnings, refused);
+                // A mistyped count must never become stock; other documents post whatever goods they name.
+                const GoodsCheck goodsCheck = target.effect == StockEffect::SignedDifference ? GoodsCheck::KnownGoodsOnly
+                                                                                               : GoodsCheck::AnyCode;
+                posted = StockPoster(db, options, goodsCheck).post(built.moves, action, warnings, refused);
             } catch (const StockShortage &unknownGoods) {
                 outcome.shortLine = unknownGoods.lineNumber();
                 throw;

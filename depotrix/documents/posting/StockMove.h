@@ -15,6 +15,11 @@ struct StockMove {
     int lineNumber = 0;  // XH of the line the move comes from; 0 for the goods of the header
     // Where the negative-stock message says the stock falls short: "当前行", "调出仓库当前行", "拆零"...
     QString place{};
+    // The program computed the amount (stock-out, transfer, split, assembly, a stocktake's loss): when
+    // the move leaves its row at exactly 0 quantity it takes the row's remaining value with it. An
+    // amount the operator typed or copied (stock-in, opening stock, a stocktake's gain) and every
+    // cancel post exactly what they name, so such a row keeps the running sum of its moves.
+    bool carriesResidue = false;
     // Moves that carry value from some rows into others within one document (a transfer line's two
     // legs, a split, an assembly) share a group number: the value they take in equals the value they
     // take out, also when an emptied row's residue changes one of them. 0: no group.

@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -144,9 +145,30 @@ void setCost(StockRow &row, int priceDecimals, MessageSink &warnings)
         row.cost = roundToDecimals(priceDecimals, QStringLiteral("成本均价"), row.amount / row.quantity, warnings);
 }
 
+// Changes the amount of move `i` by `change`, and its row's value with it.
+void shiftAmount(qsizetype i, Decimal change, const QList<StockMove> &moves, QList<StockMove> &posted, StockRows &rows,
+                 int priceDecimals, MessageSink &warnings)
+{
+    StockRow &row = rows.at(keyOf(moves[i]));
+    posted[i].amount += change;
+    row.amount += change;
+    setCost(row, priceDecimals, warnings);
+}
+
+Decimal residueOf(const QList<qsizetype> &members, const QList<StockMove> &moves, const QList<StockMove> &posted)
+{
+    Decimal residue;
+    for (qsizetype i : members)
+        residue += posted[i].amount - moves[i].amount.rounded(kAmountPlaces);
+    return residue;
+}
+
 // The moves of each value group take in what they take out: what the group's emptied rows changed
 // goes into one move of the group whose row no later move emptied and that does not end empty, the
-// move marked to take it first, then the others from the last to the first.
+// move marked to take it first, then the others from the last to the first. When there is no such
+// move, every row of the group was emptied: the incoming moves give back what their own rows left
+// them, and the marked move receives what the outgoing side took, so that the document's one amount
+// per line is what left and what arrived.
 void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, StockRows &rows, int priceDecimals,
                    MessageSink &warnings)
 {
@@ -155,9 +177,7 @@ void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, Stoc
         if (moves[i].valueGroup != 0)
             groups[moves[i].valueGroup].append(i);
     for (const auto &[group, members] : groups) {
-        Decimal residue;
-        for (qsizetype i : members)
-            residue += posted[i].amount - moves[i].amount.rounded(kAmountPlaces);
+        const Decimal residue = residueOf(members, moves, posted);
         if (residue.isZero())
             continue;
         QList<qsizetype> candidates;
@@ -167,21 +187,29 @@ void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, Stoc
         for (auto i = members.crbegin(); i != members.crend(); ++i)
             if (!moves[*i].takesResidue)
                 candidates.append(*i);
-        for (qsizetype i : candidates) {
-            StockRow &row = rows.at(keyOf(moves[i]));
-            if (row.lastEmptiedBy >= i || row.quantity.isZero())
-                continue;
-            posted[i].amount -= residue;
-            row.amount -= residue;
-            setCost(row, priceDecimals, warnings);
-            break;
+        const auto taker = std::find_if(candidates.cbegin(), candidates.cend(), [&](qsizetype i) {
+            const StockRow &row = rows.at(keyOf(moves[i]));
+            return row.lastEmptiedBy < i && !row.quantity.isZero();
+        });
+        if (taker != candidates.cend()) {
+            shiftAmount(*taker, -residue, moves, posted, rows, priceDecimals, warnings);
+            continue;
         }
+        for (qsizetype i : members)
+            if (moves[i].quantity > Decimal())
+                shiftAmount(i, moves[i].amount.rounded(kAmountPlaces) - posted[i].amount, moves, posted, rows, priceDecimals,
+                            warnings);
+        if (!candidates.isEmpty())
+            shiftAmount(candidates.first(), -residueOf(members, moves, posted), moves, posted, rows, priceDecimals, warnings);
     }
 }
 
 } // namespace
 
-StockPoster::StockPoster(Database &db, PostingOptions options) : m_db(db), m_options(std::move(options)) {}
+StockPoster::StockPoster(Database &db, PostingOptions options, GoodsCheck goodsCheck)
+    : m_db(db), m_options(std::move(options)), m_goodsCheck(goodsCheck)
+{
+}
 
 QList<StockMove> StockPoster::post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings)
 {
@@ -204,9 +232,11 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
     if (!m_db.inTransaction())
         throw std::logic_error("stock is posted inside the caller's transaction");
 
-    const QList<RefusedLine> unknown = unknownGoods(m_db, moves, m_options.goodsWord);
-    if (!unknown.isEmpty())
-        throw StockShortage(unknown);
+    if (m_goodsCheck == GoodsCheck::KnownGoodsOnly) {
+        const QList<RefusedLine> unknown = unknownGoods(m_db, moves, m_options.goodsWord);
+        if (!unknown.isEmpty())
+            throw StockShortage(unknown);
+    }
 
     StockRows rows;
     for (const StockMove &move : moves)
@@ -229,7 +259,7 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
                                                     .arg(operation, move.place, m_options.goodsWord, before.toString())});
             row.refused += done.quantity;
         }
-        if (!done.quantity.isZero() && row.quantity.isZero()) {
+        if (move.carriesResidue && !done.quantity.isZero() && row.quantity.isZero()) {
             done.amount -= row.amount;
             row.amount = Decimal();
             row.lastEmptiedBy = posted.size();

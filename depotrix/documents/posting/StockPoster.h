@@ -29,19 +29,25 @@ class MessageSink;
 //   after the commit.
 // - Unless negative stock is allowed, a move that leaves KCSL below 0 is refused: every such move is
 //   found, and one StockShortage lists them all before anything is written.
-// - A move that leaves its row at exactly 0 quantity (audit or cancel, in or out) takes the row's
-//   remaining value with it, so an empty row is worth exactly 0 (otherwise the cent left by a rounded
-//   average price would spoil the next receipt's average). Within a value group (StockMove) the
-//   other side receives that residue, so the group still takes in what it takes out. The returned
-//   moves carry the amounts so changed; the caller writes them back to its lines, so that undoing
-//   the posting later reverses exactly what was posted.
-// - Goods codes that BM_SP does not hold are refused before anything is written: one StockShortage
-//   names every such line ("当前行<货品>[code]不存在！").
+// - A move that carries residue (StockMove) and leaves its row at exactly 0 quantity takes the row's
+//   remaining value with it, so that row is worth exactly 0 (otherwise the cent left by a rounded
+//   average price would spoil the next receipt's average). Within a value group the incoming side
+//   receives that residue, so the group still takes in what it takes out; where every row of the
+//   group was emptied, the incoming side takes in exactly what the outgoing side took out and its
+//   row keeps the rest. The returned moves carry the amounts so changed; the caller writes them back
+//   to its lines, so that undoing the posting later reverses exactly what was posted. Other moves
+//   post their amounts unchanged.
+// - With GoodsCheck::KnownGoodsOnly, goods codes that BM_SP does not hold are refused before anything
+//   is written: one StockShortage names every such line ("当前行<货品>[code]不存在！").
 //
 // Returns the moves as posted.
+// Whether the moved goods must exist in BM_SP: so for counts typed into a stocktake, where a mistyped
+// code must never become stock; every other document posts by its own rules.
+enum class GoodsCheck { AnyCode, KnownGoodsOnly };
+
 class StockPoster {
 public:
-    StockPoster(Database &db, PostingOptions options);
+    StockPoster(Database &db, PostingOptions options, GoodsCheck goodsCheck = GoodsCheck::AnyCode);
     QList<StockMove> post(const QList<StockMove> &moves, PostingAction action, MessageSink &warnings);
     // The same, but the refused moves are posted too, the rows written, and each refusal added to
     // `shortLines`: for a caller that runs more checks over the whole posting first and then refuses
@@ -55,4 +61,5 @@ private:
 
     Database &m_db;
     PostingOptions m_options;
+    GoodsCheck m_goodsCheck;
 };

@@ -63,7 +63,8 @@ std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, con
         const std::optional<QVariant> value = setNumericText(text, kAmountPlaces, lines.field(name).caption(), m_messages);
         if (!value)
             return false;
-        lines.setValue(row, col::JE, *value);  // the difference's price stays as it is
+        // The difference's price stays as it is; a difference of nothing is worth nothing.
+        lines.setValue(row, col::JE, lines.decimal(row, col::SL).isZero() ? QVariant::fromValue(Decimal()) : *value);
         session.calculate();
         return true;
     }

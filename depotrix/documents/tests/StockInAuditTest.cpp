@@ -163,16 +163,18 @@ TEST_P(StockInAuditTest, TheFirstLineOfAGoodsItemSetsItsPrice)
     EXPECT_EQ(priceOf("C003"), QStringLiteral("0.8"));
 }
 
-TEST_P(StockInAuditTest, GoodsNoLongerKnownStopTheAuditBeforeAnyStockIsWritten)
+TEST_P(StockInAuditTest, GoodsDeletedBeforeTheAuditArePostedAllTheSameWithoutAPrice)
 {
     auto s = session(DocumentKind::StockIn, &auditor);
     saveStockIn(*s, QStringLiteral("240310001100001"), 4);
     db().exec(QStringLiteral("DELETE FROM BM_SP WHERE BM = 'A001'"));
 
-    EXPECT_FALSE(s->audit());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("审核通过失败！原因：当前行货品[A001]不存在！"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB")), 0);
-    EXPECT_FALSE(s->isAudited());
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("审核通过成功！"));
+    EXPECT_EQ(stockOf("A001"), QStringLiteral("4"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE BM = 'A001'")), 0) << "no price, no goods made up";
+    ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockOf("A001"), QStringLiteral("0"));
 }
 
 TEST_P(StockInAuditTest, UserDefinedColumnsReachTheStockRowOnAuditAndCancel)

@@ -1,3 +1,4 @@
+#include "depotrix/documents/stockin/StockInAudit.h"
 #include "depotrix/documents/tests/PostingFixture.h"
 
 #include <algorithm>
@@ -98,14 +99,28 @@ protected:
                 batch ? QStringLiteral("A") : QStringLiteral("M")};
     }
 
+    // An amount the operator typed: a receipt's (stock-in, opening stock, a stocktake's gain), which no
+    // posting may change, or a line of no quantity, which holds 0 once audited.
+    struct Typed {
+        Decimal amount, price;
+        bool noQuantity = false;
+        bool audited = false;
+    };
+    static bool receives(const Kind &kind) { return kind.effect == StockEffect::LinesIn; }
+
     void writeLines(const Kind &kind, const QString &id, const QList<DocLine> &lines)
     {
         int lineNumber = 0;
-        for (const DocLine &line : lines)
+        for (const DocLine &line : lines) {
+            const Decimal price = line.quantity.isZero() ? Decimal::fromText(QStringLiteral("2.5")) : (line.amount / line.quantity).rounded(4);
             db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                           .arg(kind.target().lineTable),
-                      {id, ++lineNumber, line.goods, line.batch, QVariant::fromValue(line.quantity),
-                       QVariant::fromValue((line.amount / line.quantity).rounded(4)), QVariant::fromValue(line.amount), line.costing});
+                      {id, ++lineNumber, line.goods, line.batch, QVariant::fromValue(line.quantity), QVariant::fromValue(price),
+                       QVariant::fromValue(line.amount), line.costing});
+            const bool typed = receives(kind) || (kind.effect == StockEffect::SignedDifference && line.quantity > Decimal());
+            if (typed || line.quantity.isZero())
+                m_typed[{kind.target().lineTable, id, lineNumber}] = {line.amount, price, line.quantity.isZero()};
+        }
     }
     // A document as its form saves it: the header's totals are its lines'.
     void writeDocument(const Kind &kind, const QString &id, const QString &warehouse, const QList<DocLine> &lines,
@@ -190,9 +205,15 @@ protected:
             const RowKey key = someStockRow(warehouse);
             const Decimal book = stockOf(key).quantity;
             const Decimal difference = pick(0, 1) == 0 && !book.isZero() ? -book : Decimal::fromInt64(pick(1, 3));
-            writeDocument(kStocktake, id, warehouse,
-                          {{key.goods, key.batch, difference, difference.multipliedRounded(costOf(key), 2),
-                            key.batch.isEmpty() ? QStringLiteral("M") : QStringLiteral("A")}});
+            QList<DocLine> lines{{key.goods, key.batch, difference, difference.multipliedRounded(costOf(key), 2),
+                                  key.batch.isEmpty() ? QStringLiteral("M") : QStringLiteral("A")}};
+            // Now and then a count equal to the book with an amount typed all the same.
+            if (pick(0, 2) == 0) {
+                const RowKey same = someStockRow(warehouse);
+                lines.append({same.goods, same.batch, Decimal(), Decimal::fromText(QStringLiteral("5.00")),
+                              same.batch.isEmpty() ? QStringLiteral("M") : QStringLiteral("A")});
+            }
+            writeDocument(kStocktake, id, warehouse, lines);
             return {kStocktake, id};
         }
         }
@@ -201,7 +222,9 @@ protected:
     bool post(Document &document, PostingAction action)
     {
         RecordingMessageSink told;
-        const PostingOutcome outcome = postDocument(db(), document.kind.target(), action, document.id, options, told);
+        const bool stockIn = document.kind.code == kStockIn.code;
+        const PostingOutcome outcome = postDocument(db(), document.kind.target(), action, document.id, options, told,
+                                                    stockIn ? PostingExtension(postStockInAdditions) : PostingExtension());
         if (!outcome.posted) {
             EXPECT_TRUE(told.lastText().contains(QStringLiteral("将为负数"))) << told.lastText().toStdString();
             return false;
@@ -212,7 +235,66 @@ protected:
             row.amount += move.amount;
         }
         document.audited = action == PostingAction::Audit;
+        if (!document.audited)
+            return true;
+        // A row that an issue priced at cost emptied is worth exactly nothing.
+        std::map<RowKey, const StockMove *> lastMoves;
+        for (const StockMove &move : outcome.moves)
+            lastMoves[{move.warehouse, move.goods, move.batch}] = &move;
+        for (const auto &[key, move] : lastMoves) {
+            const Posted stock = stockOf(key);
+            if (!receives(document.kind) && move->quantity.isNegative() && stock.quantity.isZero()) {
+                EXPECT_TRUE(stock.amount.isZero()) << document.id.toStdString() << " " << key.goods.toStdString() << " "
+                                                   << stock.amount.toString().toStdString();
+            }
+        }
+        for (auto &[line, typed] : m_typed)
+            if (std::get<1>(line) == document.id)
+                typed.audited = true;
+        // The goods take the price of their first line in a stock-in, as typed.
+        if (stockIn) {
+            std::map<QString, Decimal> first;
+            for (const auto &[line, typed] : m_typed)
+                if (std::get<0>(line) == kStockIn.target().lineTable && std::get<1>(line) == document.id)
+                    first.try_emplace(db().scalar(QStringLiteral("SELECT SPBM FROM RKD_MX WHERE ID = ? AND XH = ?"),
+                                                  {document.id, std::get<2>(line)}).toString(),
+                                      typed.price);
+            for (const auto &[goods, price] : first)
+                m_prices[goods] = price;
+        }
         return true;
+    }
+
+    // The stock the audited documents hold, from their stored lines signed by their direction.
+    std::map<RowKey, Posted> stockOfAuditedDocuments()
+    {
+        std::map<RowKey, Posted> stock;
+        const auto add = [&](const QString &sql, int sign) {
+            QSqlQuery lines = db().exec(sql);
+            while (lines.next()) {
+                Posted &row = stock[{lines.value(0).toString(), lines.value(1).toString(), lines.value(2).toString()}];
+                row.quantity += toDecimal(lines.value(3), 4) * sign;
+                row.amount += toDecimal(lines.value(4), 2) * sign;
+            }
+        };
+        const auto lines = [](const Kind &kind, const char *warehouse) {
+            return QStringLiteral("SELECT h.%1, m.SPBM, COALESCE(m.PH, ''), m.SL, m.JE FROM %2 h JOIN %3 m ON m.ID = h.ID "
+                                  "WHERE h.SH = 'T' AND COALESCE(m.CB, '') <> 'N'")
+                .arg(QString::fromLatin1(warehouse), kind.target().headerTable, kind.target().lineTable);
+        };
+        const auto header = [](const Kind &kind) {
+            return QStringLiteral("SELECT CKBM, SPBM, COALESCE(PH, ''), SL, JE FROM %1 WHERE SH = 'T'").arg(kind.target().headerTable);
+        };
+        for (const Kind &kind : {kOpening, kStockIn, kStocktake})
+            add(lines(kind, "CKBM"), 1);
+        add(lines(kStockOut, "CKBM"), -1);
+        add(lines(kTransfer, "DCCKBM"), -1);
+        add(lines(kTransfer, "DRCKBM"), 1);
+        add(header(kSplit), -1);
+        add(lines(kSplit, "CKBM"), 1);
+        add(header(kAssembly), 1);
+        add(lines(kAssembly, "CKBM"), -1);
+        return stock;
     }
 
     // Every row holds what was posted into it, an empty row nothing, and every document's header total
@@ -227,10 +309,31 @@ protected:
             SCOPED_TRACE((key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
             EXPECT_EQ(quantity, expected.quantity);
             EXPECT_EQ(amount, expected.amount);
-            if (quantity.isZero()) {
-                EXPECT_TRUE(amount.isZero()) << amount.toString().toStdString();
-            }
         }
+        // Every audit, cancel and audit again moved exactly what the documents hold.
+        std::map<RowKey, Posted> held = stockOfAuditedDocuments();
+        QSqlQuery stock = db().exec(QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, KCJE FROM KC_KCDTB"));
+        while (stock.next()) {
+            const RowKey key{stock.value(0).toString(), stock.value(1).toString(), stock.value(2).toString()};
+            const Posted expected = held[key];
+            held.erase(key);
+            SCOPED_TRACE("documents " + (key.warehouse + u'/' + key.goods + u'/' + key.batch).toStdString());
+            EXPECT_EQ(toDecimal(stock.value(3), 4), expected.quantity);
+            EXPECT_EQ(toDecimal(stock.value(4), 2), expected.amount);
+        }
+        for (const auto &[key, rest] : held)
+            EXPECT_TRUE(rest.quantity.isZero() && rest.amount.isZero()) << key.goods.toStdString() << " has no stock row";
+        // What the operator typed stays, and a line of no quantity is worth nothing once audited.
+        for (const auto &[line, typed] : m_typed) {
+            const auto &[table, id, lineNumber] = line;
+            QSqlQuery stored = db().exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ? AND XH = ?").arg(table), {id, lineNumber});
+            ASSERT_TRUE(stored.next());
+            SCOPED_TRACE((id + u'/' + QString::number(lineNumber)).toStdString());
+            EXPECT_EQ(toDecimal(stored.value(0), 2), typed.noQuantity && typed.audited ? Decimal() : typed.amount);
+            EXPECT_EQ(toDecimal(stored.value(1), 4), typed.price);
+        }
+        for (const auto &[goods, price] : m_prices)
+            EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {goods}), 4), price) << goods.toStdString();
         for (const Kind &kind : {kOpening, kStockIn, kStockOut, kTransfer, kStocktake, kSplit, kAssembly}) {
             const bool headerGoods = kind.effect == StockEffect::HeaderOutLinesIn || kind.effect == StockEffect::HeaderInLinesOut;
             QSqlQuery totals = db().exec(QStringLiteral("SELECT h.ID, h.%1, SUM(m.JE) FROM %2 h JOIN %3 m ON m.ID = h.ID GROUP BY h.ID, h.%1")
@@ -287,6 +390,8 @@ protected:
 private:
     std::mt19937 m_random;
     std::map<RowKey, Posted> m_ledger;
+    std::map<std::tuple<QString, QString, int>, Typed> m_typed;  // line table, document, XH
+    std::map<QString, Decimal> m_prices;                         // BM_SP.DJ each goods must hold
     int m_documents = 0;
 };
 

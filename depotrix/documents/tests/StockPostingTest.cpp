@@ -1,5 +1,7 @@
 #include "depotrix/documents/tests/PostingFixture.h"
 
+#include "depotrix/documents/stockin/StockInAudit.h"
+
 #include "common/DeferredMessageSink.h"
 
 namespace {
@@ -134,7 +136,7 @@ const QList<Scenario> &scenarios()
           {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("2", "4.00", "2.00")}}},
           {kStockOut, "C1", kCancel, "取消审核成功！", {{"G1", row("5", "14.00", "2.80")}}}}},
 
-        {"a cancel that empties a row takes its residue, so the next receipt costs what it cost",
+        {"a receipt's cancel that empties a row leaves it the running sum, and every later step reverses exactly",
          false,
          {{kStockIn, "R1", {{"G1", "", "1", "10.00"}}},
           {kStockIn, "R2", {{"G1", "", "1", "20.00"}}},
@@ -143,12 +145,12 @@ const QList<Scenario> &scenarios()
          {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
           {kStockIn, "R2", kAudit, "审核通过成功！", {}},
           {kStockOut, "C1", kAudit, "审核通过成功！", {{"G1", row("1", "15.00", "15.00")}}},
-          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "15.00")}}},
-          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "10.00", "10.00")}}},
-          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "10.00")}}},
+          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("0", "-5.00", "15.00")}}},
+          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "5.00", "5.00")}}},
+          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "-5.00", "5.00")}}},
           {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("1", "15.00", "15.00")}}}}},
 
-        {"negative stock allowed: a receipt that brings a row back to zero leaves it worth zero",
+        {"negative stock allowed: a receipt that brings a row back to zero keeps the running sum",
          true,
          {{kStockIn, "R1", {{"G1", "", "5", "50.00"}}},
           {kStockOut, "C1", {{"G1", "", "7", "70.00"}}},
@@ -156,10 +158,10 @@ const QList<Scenario> &scenarios()
           {kStockIn, "R3", {{"G1", "", "1", "12.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
           {kStockOut, "C1", kAudit, "审核通过成功！", {{"G1", row("-2", "-20.00", "10.00")}}},
-          {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("0", "0.00", "10.00")}}},
-          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "12.00", "12.00")}}},
-          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "12.00")}}},
-          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("-2", "-20.00", "12.00")}}}}},
+          {kStockIn, "R2", kAudit, "审核通过成功！", {{"G1", row("0", "4.00", "10.00")}}},
+          {kStockIn, "R3", kAudit, "审核通过成功！", {{"G1", row("1", "16.00", "16.00")}}},
+          {kStockIn, "R3", kCancel, "取消审核成功！", {{"G1", row("0", "4.00", "16.00")}}},
+          {kStockIn, "R2", kCancel, "取消审核成功！", {{"G1", row("-2", "-20.00", "16.00")}}}}},
 
         {"a document is audited once and cancelled once",
          false,
@@ -440,15 +442,15 @@ TEST_P(StockPostingTest, TheHeaderTotalFollowsTheLineAmountsThePostingRewrote)
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZSL FROM CKD_ZB WHERE ID = 'C1'")), 4), dec("7"));
 }
 
-TEST_P(StockPostingTest, GoodsThatDoNotExistAreNeverStocked)
+TEST_P(StockPostingTest, OnlyAStocktakeRefusesGoodsThatDoNotExist)
 {
     struct Case {
         const char *name;
         std::function<void()> add;
         Kind kind;
         const char *id;
-        const char *message;
-        int shortLine;
+        const char *message;  // nullptr: posted all the same
+        int shortLine = -1;
     };
     const QList<Case> cases = {
         {"a stocktake line of an unknown code",
@@ -457,28 +459,134 @@ TEST_P(StockPostingTest, GoodsThatDoNotExistAreNeverStocked)
                                 {{"G1", "", "1", "1.00"}, {"A0O1", "", "5", "0.00"}, {"A0O2", "", "1", "0.00"}});
          },
          kStocktake, "P1", "审核通过失败！原因：第2行货品[A0O1]不存在！\r\n第3行货品[A0O2]不存在！", 2},
+        {"a stock-in line", [&] { docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}}); },
+         kStockIn, "R1", nullptr},
         {"an opening-stock line", [&] { docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}}); },
-         kOpening, "Q1", "审核通过失败！原因：当前行货品[A0O1]不存在！", 1},
+         kOpening, "Q1", nullptr},
         {"a transfer line", [&] { docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"), {{"A0O1", "", "1", "1.00"}}); },
-         kTransfer, "T1", "审核通过失败！原因：当前行货品[A0O1]不存在！", 1},
+         kTransfer, "T1", nullptr},
         {"the goods a split takes apart",
          [&] {
              docs().addWithHeaderGoods(kSplit, QStringLiteral("S1"), QStringLiteral("01"), {"A0O1", "", "1", "1.00"},
                                        {{"G1", "", "1", "1.00"}});
          },
-         kSplit, "S1", "审核通过失败！原因：拆零货品[A0O1]不存在！", 0},
+         kSplit, "S1", nullptr},
     };
     options.allowNegativeStock = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
         c.add();
         db().exec(QStringLiteral("DELETE FROM BM_SP WHERE BM LIKE 'A0O%'"));
         const PostingOutcome outcome = post(c.kind, QString::fromLatin1(c.id));
-        EXPECT_FALSE(outcome.posted);
-        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
-        EXPECT_EQ(outcome.shortLine, c.shortLine);
-        EXPECT_EQ(docs().stockRowCount(), 0);
-        EXPECT_EQ(docs().auditState(c.kind, QString::fromLatin1(c.id)), QStringLiteral("F"));
+        if (c.message) {
+            EXPECT_FALSE(outcome.posted);
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(outcome.shortLine, c.shortLine);
+            EXPECT_EQ(docs().stockRowCount(), 0);
+            EXPECT_EQ(docs().auditState(c.kind, QString::fromLatin1(c.id)), QStringLiteral("F"));
+            continue;
+        }
+        ASSERT_TRUE(outcome.posted) << messages.lastText().toStdString();
+        EXPECT_EQ(docs().auditState(c.kind, QString::fromLatin1(c.id)), QStringLiteral("T"));
+        EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("A0O1")).quantity.abs(), dec("1"));
+        ASSERT_TRUE(cancel(c.kind, QString::fromLatin1(c.id)).posted) << messages.lastText().toStdString();
+        const StockRow emptied = docs().stock(QStringLiteral("01"), QStringLiteral("A0O1"));
+        EXPECT_TRUE(emptied.quantity.isZero() && emptied.amount.isZero()) << emptied;
+    }
+}
+
+TEST_P(StockPostingTest, PostingNeverRewritesAReceiptsTypedAmountNorThePriceTakenFromIt)
+{
+    const PostingExtension stockIn = postStockInAdditions;
+    const auto postStockIn = [&](const char *id, PostingAction action) {
+        return postDocument(db(), kStockIn.target(), action, QString::fromLatin1(id), options, messages, stockIn).posted;
+    };
+    const auto total = [&](const char *id) {
+        return toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM RKD_ZB WHERE ID = ?"), {QString::fromLatin1(id)}), 2);
+    };
+    const auto price = [&] { return toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = 'G1'")), 4); };
+
+    // The cancel of a receipt empties a row that an issue at average cost left 1.00 short.
+    docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "3", "10.00"}});
+    docs().addDocument(kStockIn, QStringLiteral("R2"), QStringLiteral("01"), {{"G1", "", "2", "5.00"}});
+    db().exec(QStringLiteral("UPDATE RKD_ZB SET ZJE = 10.00 WHERE ID = 'R1'"));
+    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"), {{"G1", "", "2", "6.00"}});
+    ASSERT_TRUE(postStockIn("R1", kAudit));
+    ASSERT_TRUE(postStockIn("R2", kAudit));
+    ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted);
+    ASSERT_TRUE(postStockIn("R1", kCancel)) << messages.lastText().toStdString();
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "-1.00", "3.00"));
+    EXPECT_EQ(docs().lineAmount(kStockIn, QStringLiteral("R1"), 1), std::pair(dec("10.00"), dec("3.33")));
+    EXPECT_EQ(total("R1"), dec("10.00"));
+    ASSERT_TRUE(postStockIn("R1", kAudit));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("3", "9.00", "3.00"));
+    EXPECT_EQ(price(), dec("3.33"));
+
+    // A receipt that brings a row below zero back to zero keeps its amount and gives its own price.
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = -2, KCJE = -5.00, CBJJ = 2.50 WHERE CKBM = '01' AND SPBM = 'G1'"));
+    options.allowNegativeStock = true;
+    docs().addDocument(kStockIn, QStringLiteral("R3"), QStringLiteral("01"), {{"G1", "", "2", "6.00"}});
+    ASSERT_TRUE(postStockIn("R3", kAudit));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "1.00", "2.50"));
+    EXPECT_EQ(docs().lineAmount(kStockIn, QStringLiteral("R3"), 1), std::pair(dec("6.00"), dec("3.00")));
+    EXPECT_EQ(price(), dec("3.00"));
+    ASSERT_TRUE(postStockIn("R3", kCancel));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("-2", "-5.00", "2.50"));
+    EXPECT_EQ(docs().lineAmount(kStockIn, QStringLiteral("R3"), 1), std::pair(dec("6.00"), dec("3.00")));
+    EXPECT_EQ(price(), dec("3.00"));
+}
+
+TEST_P(StockPostingTest, ALineOfNoQuantityMovesNoValue)
+{
+    struct Case {
+        Kind kind;
+        const char *id;
+    };
+    // A count equal to the book with an amount typed anyway, and a received line of no quantity.
+    const Case cases[] = {{kStocktake, "P1"}, {kStockIn, "R1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.code);
+        db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
+        const QString id = QString::fromLatin1(c.id);
+        docs().addDocument(c.kind, id, QStringLiteral("01"), {{"G1", "", "0", "5.00"}, {"G2", "", "1", "2.00"}});
+        db().exec(QStringLiteral("UPDATE %1 SET DJ = 5 WHERE ID = ? AND XH = 1").arg(c.kind.target().lineTable), {id});
+        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', '', 0, 0, 1.00)"));
+
+        ASSERT_TRUE(post(c.kind, id).posted) << messages.lastText().toStdString();
+        EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "0.00", "1.00"));
+        EXPECT_EQ(docs().lineAmount(c.kind, id, 1), std::pair(dec("0"), dec("5"))) << "the amount goes, the price stays";
+        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM %1 WHERE ID = ?").arg(c.kind.target().headerTable), {id}), 2),
+                  dec("2.00"));
+        ASSERT_TRUE(cancel(c.kind, id).posted);
+        ASSERT_TRUE(post(c.kind, id).posted);
+        EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "0.00", "1.00"));
+        EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G2")), row("1", "2.00", "2.00"));
+    }
+}
+
+// The source row is emptied by the transfer, and so is the target row, which stood below zero at
+// another cost: the line holds one amount, the one that left the source, and the target receives it.
+TEST_P(StockPostingTest, ATransferThatEmptiesBothRowsMovesOneAmountThroughAuditCancelAndReaudit)
+{
+    options.allowNegativeStock = true;
+    docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"G1", "", "3", "10.00"}});
+    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("02"), {{"G1", "", "3", "7.50"}});
+    ASSERT_TRUE(post(kOpening, QStringLiteral("Q1")).posted);
+    ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted);
+    docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"), {{"G1", "", "3", "9.99"}});
+    const auto rows = [&] {
+        return std::pair(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), docs().stock(QStringLiteral("02"), QStringLiteral("G1")));
+    };
+    const auto before = rows();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(post(kTransfer, QStringLiteral("T1")).posted) << messages.lastText().toStdString();
+        EXPECT_EQ(docs().lineAmount(kTransfer, QStringLiteral("T1"), 1).first, dec("10.00"));
+        EXPECT_EQ(rows(), std::pair(row("0", "0.00", "3.33"), row("0", "2.50", "0")));
+        ASSERT_TRUE(cancel(kTransfer, QStringLiteral("T1")).posted);
+        EXPECT_EQ(rows(), before);
     }
 }
 

@@ -387,6 +387,21 @@ TEST_P(StocktakeSessionTest, AnAuditThatWouldLeaveStockNegativeChangesNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
 }
 
+TEST_P(StocktakeSessionTest, ACountEqualToTheBookIsWorthNothingWhateverAmountIsTyped)
+{
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
+    stockSheet();
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("5")));
+    ASSERT_TRUE(s->userEdit(0, QStringLiteral("JE"), QStringLiteral("5")));
+    EXPECT_TRUE(s->lines().decimal(0, QStringLiteral("JE")).isZero());
+    EXPECT_EQ(total("ZJE"), QStringLiteral("0"));
+
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'A001'"), {kWarehouse}), 2),
+              Decimal(10));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM PDD_MX WHERE ID = ?"), {kNumber}), 2), Decimal());
+}
+
 TEST_P(StocktakeSessionTest, HandEntryTakesOnlyCountedGoodsAndTheirBook)
 {
     db().exec(QStringLiteral("UPDATE BM_SP SET CB_FLAG = 'N' WHERE BM = 'C003'"));

@@ -340,15 +340,16 @@ TEST_P(TransferTest, ACopiedTransferIsSplitAnewOverTheSourceWithTheRestAtTheGood
     EXPECT_EQ(failure->message, str("当前行的[批号]还没有填写呢！"));
 }
 
-TEST_P(TransferTest, ACopiedStockInMovesAtTheSourceCostWhereTheSourceHoldsTheBatch)
+TEST_P(TransferTest, ACopiedStockInKeepsItsPricesWhateverTheSourceHolds)
 {
-    stock("01", "B002", "P1", "5", "10", "2");
+    // The source holds the batch at another cost, and holds none of A001: neither is consulted.
+    stock("01", "B002", "P1", "5", "17.5", "3.5");
     db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, PH, SL, DJ, JE, CB) VALUES "
-                             "('IN1', 1, 'B002', '啤酒', 'P1', 4, 9, 36, 'A'), ('IN1', 2, 'A001', '可乐', '', 2, 9, 18.5, 'M')"));
+                             "('IN1', 1, 'B002', '啤酒', 'P1', 2, 1, 2, 'A'), ('IN1', 2, 'A001', '可乐', '', 2, 9, 18.5, 'M')"));
     auto s = opened();
     ASSERT_TRUE(rules->copyStockInLines(*s, QStringLiteral("IN1"), 0));
-    EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "4", "2", "8.00"), line("A001", "", "2", "9", "18.50")}));
-    EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), dec("26.50"));
+    EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "2", "1", "2.00"), line("A001", "", "2", "9", "18.50")}));
+    EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), dec("20.50"));
 }
 
 TEST_P(TransferTest, ThePrintedStockIsTheSourcesOverAllBatches)

@@ -100,10 +100,10 @@ bool TransferRules::copyStockInLines(DocumentSession &session, const QString &nu
 {
     if (!session.isOpen() || session.isAudited())
         return false;
+    // The received lines are copied as they were received, their prices and amounts included.
     QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, PH, SL, DJ, JE FROM ")
                                      + kindTraits(DocumentKind::StockIn).lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
                                  {number.trimmed()});
-    const QString warehouse = warehouseOf(session);
     QList<FilledLine> filled;
     while (source.next()) {
         FilledLine line;
@@ -111,14 +111,8 @@ bool TransferRules::copyStockInLines(DocumentSession &session, const QString &nu
             line.goods << source.value(column).toString();
         line.batch = source.value(9).toString();
         line.quantity = toDecimal(source.value(10));
-        const std::optional<Decimal> cost
-            = warehouse.isEmpty() ? std::nullopt : batchCost(m_db, warehouse, line.goods.first().toString(), line.batch);
-        if (cost && *cost > Decimal()) {
-            line.price = *cost;
-        } else {
-            line.price = toDecimal(source.value(11));
-            line.amount = toDecimal(source.value(12));
-        }
+        line.price = toDecimal(source.value(11));
+        line.amount = toDecimal(source.value(12));
         filled << line;
     }
     return writeLines(session, filled, row, m_messages);

@@ -21,8 +21,8 @@ public:
     bool transferAll(DocumentSession &session, const QString &category, int row);
 
     // The reference copies, filled into line `row` when it holds no goods and appended after it.
-    // A stock-in's lines keep their goods, batches and quantities; their price is the source's cost of
-    // the batch where the source holds it, since a transfer moves stock at cost, else the stock-in's.
+    // A stock-in's lines are copied unchanged, prices and amounts included; the source's stock is not
+    // consulted and no source warehouse is needed.
     // Another transfer's lines are split anew over the source's stock as it stands now, a rest beyond
     // it on a line of its own at the goods price without a batch. False when nothing was copied.
     bool copyStockInLines(DocumentSession &session, const QString &number, int row);
