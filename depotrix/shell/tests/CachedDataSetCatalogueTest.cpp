@@ -138,7 +138,9 @@ TEST_P(CachedDataSetCatalogueTest, ASavedNumberBeyondWhatBothEnginesHoldRefusesT
                 CachedDataSet::applyAll(db(), {&groups, &goods});
                 ADD_FAILURE() << "saved";
             } catch (const DbError &refused) {
-                EXPECT_EQ(QString::fromUtf8(refused.what()), QStringLiteral("[DJ]的值[%1]超出允许范围！").arg(QString::fromLatin1(c.price)));
+                // The field is named as the engine names the column (PostgreSQL in lower case).
+                EXPECT_EQ(QString::fromUtf8(refused.what()).toUpper(),
+                          QStringLiteral("[DJ]的值[%1]超出允许范围！").arg(QString::fromLatin1(c.price)));
             }
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_QXZ")).toInt(), 0);
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 0);
