@@ -13,6 +13,18 @@ bool isFlagOn(const QVariant &value)
     return isFlagOn(QStringView(value.toString()));
 }
 
+// Trimmed and upper-cased the value no longer carries the column's own comparison (NOCASE, citext),
+// so the test is the same plain text comparison on both engines.
+QString flagOnCondition(const QString &column)
+{
+    return QStringLiteral("UPPER(TRIM(%1)) IN ('T', 'Y')").arg(column);
+}
+
+QString flagOffCondition(const QString &column)
+{
+    return QStringLiteral("COALESCE(UPPER(TRIM(%1)), '') NOT IN ('T', 'Y')").arg(column);
+}
+
 QString flagText(bool on)
 {
     return on ? QStringLiteral("T") : QStringLiteral("F");

@@ -178,9 +178,9 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
                                        {request.goods}});
     }
     if (request.audit == AuditChoice::Audited)
-        statement.sql += QStringLiteral(" and Z.SH = 'T'");
+        statement.sql += QStringLiteral(" and ") + flagOnCondition(QStringLiteral("Z.SH"));
     else if (request.audit == AuditChoice::Pending)
-        statement.sql += QStringLiteral(" and Z.SH = 'F'");
+        statement.sql += QStringLiteral(" and ") + flagOffCondition(QStringLiteral("Z.SH"));
     appendFragment(statement, conditions);
     statement.sql += QStringLiteral(" order by Z.RQ, Z.ID");
 

@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -135,11 +136,12 @@ void DocumentSummaryReport::compute(const QDate &from, const QDate &to, const Sq
     const QString table = QString::fromLatin1(textOf(m_kind).table);
     SqlStatement statement{
         QStringLiteral("select %1, %2, sum(M.SL), sum(M.JE)%3 from %4_ZB Z join %4_MX M on Z.ID = M.ID "
-                       "join BM_SP S on M.SPBM = S.BM%5 where Z.SH = 'T'")
+                       "join BM_SP S on M.SPBM = S.BM%5 where %6")
             .arg(code, name, isDocumentTotal() ? QStringLiteral(", sum(M.YDSL), sum(M.WDSL)") : QString(), table,
                  // Goods whose category is missing keep their lines, under "请归类", so every grouping has
                  // the same total.
-                 m_grouping == u"类别" ? QStringLiteral(" left join BM_SPLB L on S.LB = L.BM") : QString()),
+                 m_grouping == u"类别" ? QStringLiteral(" left join BM_SPLB L on S.LB = L.BM") : QString(),
+                 flagOnCondition(QStringLiteral("Z.SH"))),
         {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
     appendFragment(statement, conditions);

@@ -7,6 +7,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -122,9 +123,9 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
     const SqlDialect &dialect = m_db.dialect();
     SqlStatement statement{
         QStringLiteral("select S.BM, S.TM, S.MC, S.SX01, S.SX02, S.JLDW, sum(M.SL), sum(M.JE)%1 from %2_ZB Z "
-                       "join %2_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM where Z.SH = 'T'")
+                       "join %2_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM where %3")
             .arg(isOrderKind() ? QStringLiteral(", sum(M.YDSL), sum(M.WDSL)") : QString(),
-                 QString::fromLatin1(textOf(m_kind).table)),
+                 QString::fromLatin1(textOf(m_kind).table), flagOnCondition(QStringLiteral("Z.SH"))),
         {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, conditions);

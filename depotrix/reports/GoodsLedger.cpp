@@ -9,6 +9,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
@@ -169,7 +170,7 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
                            {}};
     if (kind.onLines)
         statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
-    statement.sql += QStringLiteral(" where Z.SH in ('T', 'Y')");
+    statement.sql += QStringLiteral(" where ") + flagOnCondition(QStringLiteral("Z.SH"));
     if (kind.onLines)
         statement.sql += postedLinesOnly(traits.code, source);
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), m_start, m_request.to));

@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -98,9 +99,9 @@ void GoodsLinesAnalysis::compute(const QString &goodsCode, const QDate &from, co
     m_goodsCode = goodsCode;
     const bool price = isPriceAnalysis(m_kind);
     SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, Z.CKMC, Z.DWMC, M.SL, M.DJ, M.JE%1 from %2_ZB Z "
-                                          "join %2_MX M on Z.ID = M.ID where Z.SH = 'T' and M.SPBM = ?")
+                                          "join %2_MX M on Z.ID = M.ID where %3 and M.SPBM = ?")
                                .arg(price ? QString() : QStringLiteral(", Z.JBRMC"),
-                                    price ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+                                    price ? QStringLiteral("RKD") : QStringLiteral("CKD"), flagOnCondition(QStringLiteral("Z.SH"))),
                            {goodsCode}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
     appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("Z.CKBM")));

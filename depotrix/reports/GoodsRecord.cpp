@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -43,8 +44,9 @@ QString GoodsRecord::caption(const QString &warehouseName, const QString &goodsN
 void GoodsRecord::compute(const QDate &from, const QDate &to)
 {
     SqlStatement statement{QStringLiteral("select Z.RQ, Z.ID, Z.DWMC, M.SL, M.DJ, M.JE, Z.JBRMC, Z.BZ from %1_ZB Z "
-                                          "join %1_MX M on Z.ID = M.ID where Z.SH = 'T' and M.SPBM = ?")
-                               .arg(m_side == AccountSide::StockIns ? QStringLiteral("RKD") : QStringLiteral("CKD")),
+                                          "join %1_MX M on Z.ID = M.ID where %2 and M.SPBM = ?")
+                               .arg(m_side == AccountSide::StockIns ? QStringLiteral("RKD") : QStringLiteral("CKD"),
+                                    flagOnCondition(QStringLiteral("Z.SH"))),
                            {m_goods}};
     // One warehouse means that one alone; all of them means all the operator may see.
     if (m_warehouse == allCode())

@@ -6,6 +6,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QSqlQuery>
 
@@ -29,8 +30,7 @@ constexpr std::int64_t unitsPerWhole(int scale)
     return units;
 }
 
-// Reading treats "T" and "Y" as audited, in either letter case (the columns ignore case).
-const QString kAudited = QStringLiteral(" where Z.SH in ('T', 'Y')");
+const QString kAudited = QStringLiteral(" where ") + flagOnCondition(QStringLiteral("Z.SH"));
 
 // A sum that SQLite hands over as a double is the exact decimal sum give or take a residue far below
 // the column's scale. While its 15 significant digits reach past that scale, rounding it there

@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
@@ -128,8 +129,9 @@ SqlStatement RunningAccount::statement(const RunningAccountRequest &request, con
         QStringLiteral("select %2, Z.ID, L.MC, M.SPBM, M.SPMC, M.SX01, M.SX02, M.SX03, M.JLDW, M.SL, M.DJ, M.JE, "
                        "Z.DWMC, Z.CKMC, Z.JBRMC, Z.ZDR, Z.SHR, M.DEF1, M.DEF2, M.DEF3, M.DEF4, M.DEF5 "
                        "from %1_ZB Z join %1_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
-                       "left join BM_SPLB L on S.LB = L.BM where Z.SH = 'T'")
-            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD"), m_db.dialect().dateTimeText(QStringLiteral("Z.RQ"))),
+                       "left join BM_SPLB L on S.LB = L.BM where %3")
+            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD"), m_db.dialect().dateTimeText(QStringLiteral("Z.RQ")),
+                 flagOnCondition(QStringLiteral("Z.SH"))),
         {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("Z.CKBM")));

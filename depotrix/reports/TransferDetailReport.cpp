@@ -7,6 +7,7 @@
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -66,7 +67,7 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     const SqlDialect &dialect = m_db.dialect();
     SqlStatement statement{QStringLiteral("select S.BM, S.MC, S.SX01, S.SX02, S.JLDW, sum(M.SL), sum(M.JE) "
                                           "from DBD_ZB Z join DBD_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
-                                          "where Z.SH = 'T'"),
+                                          "where ") + flagOnCondition(QStringLiteral("Z.SH")),
                            {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(dialect, m_state, request.source, QStringLiteral("Z.DCCKBM")));

@@ -8,6 +8,7 @@
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
 #include "depotrix/shell/values/Rounding.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -174,7 +175,8 @@ void AssemblyDocument::updateAmount()
         header.setValue(0, col::JE, QVariant::fromValue(amount));
     const Decimal quantity = header.decimal(0, col::SL);
     if (!quantity.isZero()) {
-        const Decimal price = roundToDecimals(m_login.priceDecimals, QStringLiteral("组装单价"), amount / quantity, m_messages);
+        const Decimal price = roundToDecimals(m_login.priceDecimals, QStringLiteral("组装单价"),
+                                               roundedQuotient(amount, quantity, m_login.priceDecimals), m_messages);
         if (header.decimal(0, col::DJ) != price || header.value(0, col::DJ).isNull())
             header.setValue(0, col::DJ, QVariant::fromValue(price));
     }

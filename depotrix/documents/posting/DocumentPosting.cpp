@@ -9,6 +9,7 @@
 #include "common/DeferredMessageSink.h"
 #include "common/Guarded.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -25,8 +26,8 @@ void claimHeader(Database &db, const PostingTarget &target, PostingAction action
 {
     const bool audit = action == PostingAction::Audit;
     const int changed = db.execute(
-        QStringLiteral("UPDATE %1 SET SH = ?, SHR = ? WHERE ID = ? AND COALESCE(SH, '') %2 IN ('T', 't', 'Y', 'y')")
-            .arg(target.headerTable, audit ? QStringLiteral("NOT") : QString()),
+        QStringLiteral("UPDATE %1 SET SH = ?, SHR = ? WHERE ID = ? AND %2")
+            .arg(target.headerTable, audit ? flagOffCondition(col::SH) : flagOnCondition(col::SH)),
         {audit ? QStringLiteral("T") : QStringLiteral("F"), operatorName, documentId});
     if (changed == 1)
         return;

@@ -23,7 +23,7 @@ struct PostingOutcome {
 
 // Audits or cancels the audit of one saved document in one transaction (the caller has checked the
 // rights and, for an audit, saved the document first):
-//   1. UPDATE <header> SET SH, SHR WHERE ID = ? AND SH [NOT] IN ('T','t','Y','y') is the first
+//   1. UPDATE <header> SET SH, SHR WHERE ID = ? AND SH is off (on: flagOffCondition) is the first
 //      statement; when it changes no row, another session has audited (cancelled) the document
 //      already, and nothing is posted;
 //   2. the header and lines are read and their moves posted by StockPoster; a stocktake line naming

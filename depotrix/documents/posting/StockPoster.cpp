@@ -3,7 +3,9 @@
 #include "depotrix/documents/posting/KeyText.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/values/NumberColumnRange.h"
 #include "depotrix/shell/values/Rounding.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
@@ -142,7 +144,8 @@ QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, con
 void setCost(StockRow &row, int priceDecimals, MessageSink &warnings)
 {
     if (row.quantity > Decimal())
-        row.cost = roundToDecimals(priceDecimals, QStringLiteral("成本均价"), row.amount / row.quantity, warnings);
+        row.cost = roundToDecimals(priceDecimals, QStringLiteral("成本均价"),
+                                   roundedQuotient(row.amount, row.quantity, priceDecimals), warnings);
 }
 
 // Changes the amount of move `i` by `change`, and its row's value with it.
@@ -202,6 +205,26 @@ void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, Stoc
         if (!candidates.isEmpty())
             shiftAmount(candidates.first(), -residueOf(members, moves, posted), moves, posted, rows, priceDecimals, warnings);
     }
+}
+
+// What a row would hold that KCSL or KCJE cannot keep exactly on both engines, as a refusal of the
+// last move into that row; a column the moves leave as it was is not judged.
+QList<RefusedLine> beyondStoredRange(const QList<StockMove> &moves, const StockRows &rows, const QString &operation,
+                                     const QString &goodsWord)
+{
+    QList<RefusedLine> refused;
+    for (const auto &[key, row] : rows) {
+        const bool quantityFits = row.quantity == row.storedQuantity || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCSL, row.quantity);
+        const bool amountFits = row.amount == row.storedAmount || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCJE, row.amount);
+        if (quantityFits && amountFits)
+            continue;
+        const auto last = std::find_if(moves.crbegin(), moves.crend(), [&](const StockMove &m) { return keyOf(m) == key; });
+        const QString field = quantityFits ? QStringLiteral("库存金额") : QStringLiteral("库存数量");
+        const Decimal value = quantityFits ? row.amount : row.quantity;
+        refused.append({last->lineNumber, QStringLiteral("%1后，%2%3[%4]的%5(%6)超出允许范围！")
+                                              .arg(operation, last->place, goodsWord, row.goods, field, value.toString())});
+    }
+    return refused;
 }
 
 } // namespace
@@ -268,6 +291,8 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
         posted.append(done);
     }
     balanceGroups(moves, posted, rows, m_options.priceDecimals, warnings);
+    if (const QList<RefusedLine> tooLarge = beyondStoredRange(moves, rows, operation, m_options.goodsWord); !tooLarge.isEmpty())
+        throw StockShortage(tooLarge);
 
     if (shortLines.isEmpty() || writeRefused)
         writeChanges(m_db, rows);

@@ -37,6 +37,9 @@ class MessageSink;
 //   row keeps the rest. The returned moves carry the amounts so changed; the caller writes them back
 //   to its lines, so that undoing the posting later reverses exactly what was posted. Other moves
 //   post their amounts unchanged.
+// - A row that would hold a quantity or value its column cannot keep exactly on both engines
+//   (fitsCatalogueColumn) is refused before anything is written: one StockShortage names the last
+//   line into each such row ("当前行<货品>[code]的库存数量(value)超出允许范围！").
 // - With GoodsCheck::KnownGoodsOnly, goods codes that BM_SP does not hold are refused before anything
 //   is written: one StockShortage names every such line ("当前行<货品>[code]不存在！").
 //

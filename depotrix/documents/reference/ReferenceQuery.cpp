@@ -9,6 +9,7 @@
 #include "common/Database.h"
 #include "common/SqlDialect.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 
 #include <QStringList>
 
@@ -75,7 +76,7 @@ SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source,
         statement.sql += dialect.likeExpression(col::ID);
         statement.params << SqlDialect::startsWithPattern(prefix);
     } else {
-        statement.sql += QStringLiteral("SH IN ('T', 't', 'Y', 'y') AND RQ >= ? AND RQ <= ?");
+        statement.sql += flagOnCondition(col::SH) + QStringLiteral(" AND RQ >= ? AND RQ <= ?");
         statement.params << toBindValue(search.from) << dateTimeText(QDateTime(search.to, QTime(23, 59, 59)));
         if (search.limitToPartner && !search.partnerCode.trimmed().isEmpty()) {
             statement.sql += QStringLiteral(" AND DWBM = ?");

@@ -7,6 +7,7 @@
 
 #include "common/Database.h"
 #include "common/DbError.h"
+#include "common/StoredFlag.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ QString storedText(const CachedDataSet &dataSet)
 
 DocumentRepository::DocumentRepository(Database &db, const KindTraits &traits) : m_db(db), m_traits(traits) {}
 
-QString DocumentRepository::auditedCondition()
-{
-    return QStringLiteral("COALESCE(SH, 'F') IN ('T', 't', 'Y', 'y')");
-}
-
 void DocumentRepository::prepare(CachedDataSet &header, CachedDataSet &lines) const
 {
     addCatalogueFields(header, m_traits.headerTable());
@@ -108,7 +104,7 @@ bool DocumentRepository::lockHeaderIf(const QString &number, bool audited) const
     // Touching the row holds it for the rest of the transaction, so the state read here stays true
     // until the writes that depend on it are done.
     return m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET SH = SH WHERE ID = ? AND ")
-                            + (audited ? QString() : QStringLiteral("NOT ")) + auditedCondition(),
+                            + (audited ? flagOnCondition(col::SH) : flagOffCondition(col::SH)),
                         {number})
            > 0;
 }

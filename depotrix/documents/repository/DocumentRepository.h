@@ -54,9 +54,6 @@ public:
     // "该单已审核通过，不能删除！" otherwise.
     void remove(const QString &number) const;
 
-    // The SQL condition on SH that reads a document as audited ("T", "t", "Y", "y").
-    static QString auditedCondition();
-
 private:
     DocumentVersion readVersion(const QString &number) const;
     // Locks the header for the transaction when it is (audited = false: not) audited; false when not.

@@ -1,10 +1,11 @@
 #include "depotrix/documents/split/SplitRecalculation.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 
 namespace {
 
 Decimal priceOf(const SplitLine &line, int priceDecimals)
 {
-    return line.quantity.isZero() ? Decimal() : (line.amount / line.quantity).rounded(priceDecimals);
+    return line.quantity.isZero() ? Decimal() : roundedQuotient(line.amount, line.quantity, priceDecimals);
 }
 
 } // namespace
@@ -18,7 +19,7 @@ std::optional<int> recalculateSplitLines(QList<SplitLine> &lines, Decimal header
         line.quantity = headerQuantity.multipliedRounded(line.splitNumber, quantityDecimals);
         if (line.quantity.isZero())
             return i;
-        line.amount = (line.share * headerAmount / Decimal(100)).rounded(2);
+        line.amount = roundedQuotient(line.share * headerAmount, Decimal(100), 2);
         line.price = priceOf(line, priceDecimals);
     }
     lines = result;

@@ -1,6 +1,7 @@
 #include "depotrix/documents/stocktake/StocktakeGeneration.h"
 
 #include "depotrix/documents/stocktake/CountAllocation.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -152,7 +153,7 @@ QList<StocktakeLine> linesFromStock(Database &db, const QString &warehouse, cons
         line.counted = book;
         line.value = value;
         if (book > Decimal())
-            line.price = (value / book).rounded(priceDecimals);
+            line.price = roundedQuotient(value, book, priceDecimals);
         lines.append(line);
     }
     return lines;

@@ -119,8 +119,8 @@ TEST_P(DocumentSearchTest, FiltersByWarehouseGoodsAndAuditState)
         // Any line with the goods.
         {"RKD_ZB", {{}, {}, QStringLiteral("%"), QStringLiteral("A")}, {"R1", "R3"}},
         {"RKD_ZB", {{}, {}, QStringLiteral("%"), QStringLiteral("C")}, {"R1", "R2", "R3"}},
-        // 待审核 is SH 'F' only; an empty SH shows only under 全部.
-        {"RKD_ZB", {{}, {}, QStringLiteral("%"), {}, AuditChoice::Pending}, {"R2"}},
+        // 待审核 is every state not read as audited, an empty SH included, as the state column shows it.
+        {"RKD_ZB", {{}, {}, QStringLiteral("%"), {}, AuditChoice::Pending}, {"R2", "R3"}},
         {"RKD_ZB", {{}, {}, QStringLiteral("%"), {}, AuditChoice::Audited}, {"R1"}},
         // A split is found by the goods of its header, not of its lines.
         {"CLD_ZB", {{}, {}, QStringLiteral("%"), QStringLiteral("A")}, {"S1"}},

@@ -126,6 +126,8 @@ void CachedDataSet::apply(Database &db)
 void CachedDataSet::applyAll(Database &db, const QList<CachedDataSet *> &dataSets,
                              const std::function<void()> &alsoInTransaction)
 {
+    for (const CachedDataSet *ds : dataSets)
+        checkNumbersFit(ds->m_fields, ds->m_rows);
     {
         Transaction transaction(db);
         if (alsoInTransaction)

@@ -1,6 +1,7 @@
 #include "depotrix/shell/data/FieldInputCheck.h"
 
 #include "depotrix/shell/data/FieldValues.h"
+#include "depotrix/shell/values/NumberColumnRange.h"
 
 #include <limits>
 
@@ -13,11 +14,7 @@ bool fitsField(const DataField &field, const QVariant &value)
         // Counted in characters, as the databases count them.
         return field.size <= 0 || value.toString().toUcs4().size() <= field.size;
     case FieldKind::Number: {
-        if (field.precision <= 0)
-            return true;
-        const QString whole = value.value<Decimal>().abs().truncatedTo(0).toString();
-        const int wholeDigits = whole == u"0" ? 0 : int(whole.size());
-        return wholeDigits <= field.precision - field.size;
+        return field.precision <= 0 || fitsNumberColumn(value.value<Decimal>(), field.precision, field.size);
     }
     case FieldKind::Integer: {
         // Integer columns are 32 bits on PostgreSQL; SQLite would take more, so both refuse alike.

@@ -1,6 +1,7 @@
 #include "depotrix/shell/data/RowChanges.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/data/FieldInputCheck.h"
 #include "depotrix/shell/data/FieldValues.h"
 #include "depotrix/shell/data/RowWriter.h"
 
@@ -104,10 +105,30 @@ private:
 
 } // namespace
 
+void checkNumbersFit(const FieldSchema &fields, const RowStore &rows)
+{
+    if (!rows.hasPending())
+        return;
+    for (const RowStore::Row &row : rows.rows()) {
+        if (row.transient || (row.state != RowState::Modified && row.state != RowState::Inserted))
+            continue;
+        for (int f = 0; f < fields.count(); ++f) {
+            const DataField &field = fields.at(f);
+            if (!field.stored || field.kind != FieldKind::Number)
+                continue;
+            if (row.state == RowState::Modified && FieldValues::same(row.values[f], row.original[f]))
+                continue;
+            if (!fitsField(field, row.values[f]))
+                throw DbError(outOfRangeMessage(field, row.values[f]));
+        }
+    }
+}
+
 void writeRowChanges(Database &db, const FieldSchema &fields, const RowStore &rows, const SaveTarget &target)
 {
     if (!rows.hasPending())
         return;
+    checkNumbersFit(fields, rows);
     if (target.table.isEmpty())
         throw DbError(QStringLiteral("数据集没有指定要保存的表"));
     ChangeWriter writer(db, fields, target);

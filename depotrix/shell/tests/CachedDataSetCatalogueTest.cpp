@@ -2,6 +2,8 @@
 
 #include "depotrix/shell/data/CachedDataSet.h"
 
+#include "common/DbError.h"
+#include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -58,7 +60,12 @@ TEST_P(CachedDataSetCatalogueTest, EnteredValuesMustFitTheirColumns)
         {"BM_QXZ", "BM", "BM", "采购主管A", false},
         {"BM_QXZ", "BM", "MC", "123456789012345678901234567890", true},
         {"BM_QXZ", "BM", "MC", "1234567890123456789012345678901", false},
-        {"BM_SP", "BM", "DJ", "123456789012.5", true},
+        // numeric(16,4) holds 15 digits exactly on both engines (SQLite keeps a double).
+        {"BM_SP", "BM", "DJ", "99999999999.9999", true},
+        {"BM_SP", "BM", "DJ", "-99999999999.9999", true},
+        {"BM_SP", "BM", "DJ", "100000000000", false},
+        {"BM_SP", "BM", "DJ", "99999999999.99995", false},  // stored rounded to four places
+        {"BM_SP", "BM", "DJ", "123456789012.5", false},
         {"BM_SP", "BM", "DJ", "1234567890123", false},
         {"BM_SP", "BM", "DJ", "-1234567890123", false},
         {"BM_SP", "BM", "DJ", "0.1234", true},
@@ -102,6 +109,44 @@ TEST_P(CachedDataSetCatalogueTest, WhatFitsIsStoredAndWhatDoesNotNeverReachesThe
     // Values set by the program itself are its own responsibility.
     groups.setValue(0, QStringLiteral("MC"), QString(40, u'名'));
     EXPECT_EQ(groups.text(0, QStringLiteral("MC")).size(), 40);
+}
+
+// A number the program derived is held to the same range as a typed one when it is saved: the save
+// of several datasets is refused before any of them is written, naming the field and the value.
+TEST_P(CachedDataSetCatalogueTest, ASavedNumberBeyondWhatBothEnginesHoldRefusesTheWholeSave)
+{
+    const struct {
+        const char *price;
+        bool saved;
+    } cases[] = {{"99999999999.9999", true}, {"-99999999999.9999", true}, {"100000000000", false}, {"123399999999.8766", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        db().exec(QStringLiteral("DELETE FROM BM_QXZ"));
+        db().exec(QStringLiteral("DELETE FROM BM_SP"));
+        CachedDataSet groups, goods;
+        open(groups, QStringLiteral("BM_QXZ"), QStringLiteral("BM"));
+        groups.setValue(0, QStringLiteral("BM"), QStringLiteral("01"));
+        open(goods, QStringLiteral("BM_SP"), QStringLiteral("BM"));
+        goods.setValue(0, QStringLiteral("BM"), QStringLiteral("A"));
+        const Decimal price = Decimal::fromText(QString::fromLatin1(c.price));
+        goods.setValue(0, QStringLiteral("DJ"), QVariant::fromValue(price));
+        if (c.saved) {
+            CachedDataSet::applyAll(db(), {&groups, &goods});
+            EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP")), 4), price);
+        } else {
+            try {
+                CachedDataSet::applyAll(db(), {&groups, &goods});
+                ADD_FAILURE() << "saved";
+            } catch (const DbError &refused) {
+                // The field is named as the engine names the column (PostgreSQL in lower case).
+                EXPECT_EQ(QString::fromUtf8(refused.what()).toUpper(),
+                          QStringLiteral("[DJ]的值[%1]超出允许范围！").arg(QString::fromLatin1(c.price)));
+            }
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_QXZ")).toInt(), 0);
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 0);
+            EXPECT_TRUE(goods.hasPendingUpdates());
+        }
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CachedDataSetCatalogueTest);

@@ -2,6 +2,10 @@
 
 #include "testsupport/QtPrinters.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +52,41 @@ TEST(Ean13, ModulesHaveGuardsAndTheParityOfTheFirstDigit)
     // The first right-hand digit, 1, is the complement of its A code 0011001.
     EXPECT_EQ(modules->mid(50, 7), QStringLiteral("1100110"));
     EXPECT_FALSE(ean13Modules(QStringLiteral("5901234123458")));
+}
+
+// A standard reader decodes the bars of a code for every first digit, each of which sets its own
+// parities of the left half.
+TEST(Ean13, AStandardReaderDecodesTheBarsOfEveryFirstDigit)
+{
+    const QStringList codes = {"0012345678905", "1012345678904", "2012345678903", "3012345678902", "4012345678901",
+                               "5012345678900", "6901234567892", "7012345678908", "8012345678907", "9012345678906"};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (const QString &code : codes) {
+        const std::optional<QString> modules = ean13Modules(code);
+        ASSERT_TRUE(modules) << code.toStdString();
+        // Three pixels a module, with the quiet zones, as a plain grey-scale image.
+        constexpr int kPixels = 3, kHeight = 60;
+        const QString all = QString(kEan13LeftQuietModules, u'0') + *modules + QString(kEan13RightQuietModules, u'0');
+        QByteArray line;
+        for (QChar module : all)
+            line += QByteArray(kPixels, module == u'1' ? char(0) : char(255));
+        QFile image(dir.filePath(code + QStringLiteral(".pgm")));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray("P5 ") + QByteArray::number(line.size()) + " " + QByteArray::number(kHeight) + " 255\n");
+        for (int y = 0; y < kHeight; ++y)
+            image.write(line);
+        image.close();
+        files << image.fileName();
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable")}
+                   + files);
+    ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (zbar-tools) is needed";
+    const QStringList decoded = QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(decoded, codes) << zbar.readAllStandardError().toStdString();
 }
 
 } // namespace

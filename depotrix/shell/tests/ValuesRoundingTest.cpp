@@ -1,3 +1,5 @@
+#include "depotrix/shell/values/NumberColumnRange.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 #include "depotrix/shell/values/Rounding.h"
 
 #include "testsupport/RecordingMessageSink.h"
@@ -93,6 +95,55 @@ TEST(RoundToDecimals, OutOfRangeIsSilentWithoutCaption)
 
     EXPECT_EQ(roundToDecimals(3, QStringLiteral("数量"), dec("1000000000000"), messages), Decimal());
     EXPECT_EQ(messages.lastText(), QStringLiteral("[数量]的值[1000000000000]超出允许范围！"));
+}
+
+// A quotient is rounded once from its exact value, half away from zero, never from the six-place one.
+TEST(RoundedQuotient, IsRoundedOnceFromTheExactValue)
+{
+    const struct {
+        const char *dividend, *divisor;
+        int places;
+        const char *expected;
+    } cases[] = {
+        {"0.01", "2.0001", 2, "0"},       // 0.0049997...: the six-place quotient 0.005 would give 0.01
+        {"-0.01", "2.0001", 2, "0"},
+        {"0.01", "-2.0001", 2, "0"},
+        {"0.01", "2", 2, "0.01"},         // exactly half: away from zero
+        {"-0.01", "2", 2, "-0.01"},
+        {"0.01", "1.9999", 2, "0.01"},    // 0.0050002...
+        {"2", "3", 4, "0.6667"},
+        {"1", "3", 6, "0.333333"},
+        {"-10", "4", 0, "-3"},
+        {"999999999999.99", "0.0001", 0, "9999999999999900"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.dividend) + " / " + c.divisor);
+        EXPECT_EQ(roundedQuotient(dec(c.dividend), dec(c.divisor), c.places), dec(c.expected));
+    }
+    EXPECT_THROW(roundedQuotient(dec("1"), Decimal(), 2), std::domain_error);
+}
+
+// What a number column holds exactly on both engines: min(precision, 15) digits at its scale.
+TEST(NumberColumnRange, FifteenDigitsAtTheColumnsScaleAtMost)
+{
+    const struct {
+        const char *value;
+        int precision, scale;
+        bool fits;
+    } cases[] = {
+        {"99999999999.9999", 16, 4, true},   {"-99999999999.9999", 16, 4, true},
+        {"100000000000", 16, 4, false},      {"99999999999.99995", 16, 4, false},  // rounded to the scale
+        {"99999999999.99994", 16, 4, true},  {"999999999999.99", 14, 2, true},
+        {"1000000000000", 14, 2, false},     {"-999999999999.995", 14, 2, false},
+        {"9999999999.99", 12, 2, true},      {"10000000000", 12, 2, false},
+        {"0", 16, 4, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fitsNumberColumn(dec(c.value), c.precision, c.scale), c.fits) << c.value << " numeric(" << c.precision << "," << c.scale << ")";
+    EXPECT_TRUE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCSL"), dec("99999999999.9999")));
+    EXPECT_FALSE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCSL"), dec("100000000000")));
+    EXPECT_FALSE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCJE"), dec("1000000000000")));
+    EXPECT_TRUE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("SPBM"), dec("1000000000000")));
 }
 
 } // namespace

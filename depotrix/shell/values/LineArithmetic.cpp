@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/Rounding.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -44,9 +45,9 @@ void recalcAmount(const QString &changedField, LineFields &line, bool &enabled, 
         const Decimal quantity = line.value(col::SL);
         const Decimal price = line.value(col::DJ);
         if (!quantity.isZero())
-            line.setValue(col::DJ, roundAmount(QStringLiteral("单价"), amount / quantity, messages));
+            line.setValue(col::DJ, roundAmount(QStringLiteral("单价"), roundedQuotient(amount, quantity, 2), messages));
         else if (!price.isZero())
-            line.setValue(col::SL, roundAmount(QStringLiteral("数量"), amount / price, messages));
+            line.setValue(col::SL, roundAmount(QStringLiteral("数量"), roundedQuotient(amount, price, 2), messages));
     }
 }
 
