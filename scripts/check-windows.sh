@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Opens every menu item of Depotrix under Xvfb (1600x1000, the demonstration account set, logged in as
-# the administrator), saves a picture of each window and fails when a window's title or a column
-# caption is cut off or shows a stored field name; the offences are listed at the end.
+# Opens every menu item of Depotrix under Xvfb (1600x1000, the demonstration account set with a few
+# audited documents added, logged in as the administrator), computes each report, saves a picture of
+# each window and fails when a window's title, a column caption or a cell of a report's rows is cut off,
+# a caption shows a stored field name, or one letter marks two buttons of a window; the offences are
+# listed at the end.
 # Usage: scripts/check-windows.sh [PICTURE_FOLDER]   (default build/window-pictures)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
 #include "common/ui/ProgressWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QProgressDialog>
 
 namespace {
@@ -8,11 +9,63 @@ namespace {
 constexpr int kShowAfterMs = 800;
 constexpr int kRepaintEveryMs = 50;
 constexpr int kSteps = 1000;
-}
+
+// Drops the user's input to every window but a progress window and the modal dialog on top, from the
+// start of the work (the progress window blocks its parent only once it shows, after a moment).
+class InputGate : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window's own copy of an event passes: the widget it is meant for gets its own, judged here.
+        // A shortcut goes to its action or shortcut object instead, not to a widget.
+        if (!watched->isWidgetType() && event->type() != QEvent::Shortcut)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+            if (reachable(watched))
+                return false;
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+            if (reachable(watched))
+                return false;
+            event->accept();  // taken, so no shortcut of another window runs
+            return true;
+        case QEvent::Close:
+            // The window system's close box of another window: that window waits for the work.
+            if (!event->spontaneous() || reachable(watched))
+                return false;
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool reachable(QObject *watched)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        QWidget *window = widget->window();
+        return qobject_cast<QProgressDialog *>(window) || window == QApplication::activeModalWidget();
+    }
+};
+} // namespace
 
 ProgressWindow::ProgressWindow(QWidget *parent, const QString &label)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent))
+    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent)),
+      m_inputGate(std::make_unique<InputGate>())
 {
+    qApp->installEventFilter(m_inputGate.get());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(kShowAfterMs);
@@ -20,18 +73,19 @@ ProgressWindow::ProgressWindow(QWidget *parent, const QString &label)
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
     m_sinceStart.start();
-    m_sinceRepaint.start();
 }
 
 ProgressWindow::~ProgressWindow()
 {
     m_dialog->close();
     QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(m_inputGate.get());
 }
 
 bool ProgressWindow::advance(qint64 done, qint64 total)
 {
-    if (m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
+    // The first step repaints at once, then every few milliseconds.
+    if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
         if (total > 0) {
             m_dialog->setValue(int(qBound(qint64(0), done * kSteps / total, qint64(kSteps))));
         } else {
@@ -42,9 +96,14 @@ bool ProgressWindow::advance(qint64 done, qint64 total)
                 m_dialog->show();
         }
         QApplication::processEvents();
-        m_sinceRepaint.restart();
+        m_sinceRepaint.start();
     }
     return !m_dialog->wasCanceled();
+}
+
+void ProgressWindow::cancel()
+{
+    m_dialog->cancel();
 }
 
 ProgressOnDemand::ProgressOnDemand(QWidget *parent, QString label) : m_parent(parent), m_label(std::move(label)) {}

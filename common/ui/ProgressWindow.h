@@ -7,12 +7,16 @@
 
 #include <memory>
 
+class QObject;
 class QProgressDialog;
 class QWidget;
 
 // Shows the busy cursor at once and, when the work is still going after a moment, a progress window with
 // 取消; the window keeps repainting while the work runs on the calling thread. Work that cannot know
 // its total (rows still coming from a query) passes 0 and gets a moving bar.
+// While the work runs, the user's clicks, keys and shortcuts reach only the progress window and a
+// dialog the work itself asks with: the repainting lets events through, and nothing else may start on
+// the connection the work is reading (another 汇总, another form's command, a window closed).
 class ProgressWindow : public Progress {
 public:
     ProgressWindow(QWidget *parent, const QString &label);
@@ -21,9 +25,12 @@ public:
     ProgressWindow &operator=(const ProgressWindow &) = delete;
 
     bool advance(qint64 done, qint64 total) override;
+    // As 取消 does: the next advance() says stop.
+    void cancel();
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
+    std::unique_ptr<QObject> m_inputGate;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceRepaint;
 };

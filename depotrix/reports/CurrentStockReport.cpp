@@ -157,11 +157,13 @@ bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *p
     int goodsCount = 0;
     QVariantList total = sums.totalRow(QStringLiteral("BM"));
     if (summary) {
-        // Every goods item with positive stock counts once, also one without a category. The codes are
-        // made distinct before the goods are looked up: once per item, not once per warehouse and batch.
+        // Every categorised goods item with positive stock counts once: the count is of the goods
+        // filed under the category tree, so one without a category stays out of it on 全部 too. The
+        // codes are made distinct before the goods are looked up: once per item, not once per
+        // warehouse and batch.
         SqlStatement count{QStringLiteral("select count(*) from (select distinct K.SPBM from KC_KCDTB K where K.KCSL > 0"), {}};
         appendFragment(count, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("K.CKBM")));
-        count.sql += QStringLiteral(") K join BM_SP S on K.SPBM = S.BM where 1 = 1");
+        count.sql += QStringLiteral(") K join BM_SP S on K.SPBM = S.BM where S.LB is not null");
         appendFragment(count, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
         goodsCount = m_db.scalar(count.sql, count.params).toInt();
         total[MC] = QStringLiteral("共[%1]个品种").arg(goodsCount);

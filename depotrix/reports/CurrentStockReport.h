@@ -56,8 +56,8 @@ public:
     CachedDataSet &table() { return m_table; }
 
     // Throws DbError. The last row is the total: "合  计", the goods count "共[N]个品种" (summary
-    // only: distinct goods with positive stock in the chosen warehouses and category, whatever the
-    // display type), the quantity and value sums. False when the user cancelled through `progress`
+    // only: distinct goods with positive stock in the chosen warehouses and category, goods without
+    // a category left out, whatever the display type), the quantity and value sums. False when the user cancelled through `progress`
     // (which may be null): the report keeps what it showed.
     bool compute(const CurrentStockRequest &request, Progress *progress = nullptr);
     // The statement compute() reads the stock rows with.

@@ -159,7 +159,7 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
             row[SortField] = 1;
         }
         sums.addRow(row);
-        rowOfGoods.insert(row[SPBM].toString(), int(m_rows.size()));
+        rowOfGoods.insert(row[SPBM].toString().toUpper(), int(m_rows.size()));
         m_rows << row;
     }
     m_total = sums.totalRow(col::SPMC);
@@ -170,10 +170,14 @@ void GoodsDetailReport::compute(const GoodsDetailRequest &request, const SqlCond
         appendFragment(stock, warehouseFilter(dialect, m_state, request.warehouse, col::CKBM));
         stock.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
         QSqlQuery stockQuery = m_db.exec(stock.sql, stock.params);
+        // Codes are matched as the database matches them, letter case ignored; where it still tells two
+        // spellings apart (a letter beyond ASCII on SQLite), both belong to the one goods row.
         while (stockQuery.next()) {
-            const auto hit = rowOfGoods.constFind(stockQuery.value(0).toString());
-            if (hit != rowOfGoods.constEnd())
-                m_rows[*hit][Extra1] = QVariant::fromValue(toDecimal(stockQuery.value(1), kQuantityScale));
+            const auto hit = rowOfGoods.constFind(stockQuery.value(0).toString().toUpper());
+            if (hit == rowOfGoods.constEnd())
+                continue;
+            QVariant &stock = m_rows[*hit][Extra1];
+            stock = QVariant::fromValue(toDecimal(stock) + toDecimal(stockQuery.value(1), kQuantityScale));
         }
     }
     setRanking(m_ranking);

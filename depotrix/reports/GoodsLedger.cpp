@@ -27,23 +27,31 @@ enum class Side { Increase, Decrease, BySign };
 
 // One of the ten sources of ledger rows, in the order that sorts the rows of one day. The goods,
 // batch and amounts are the lines' own, or the header's for the split source and assembled product.
+// A split or an assembly turns goods into other goods whatever batch they came from, so a chosen
+// batch narrows only the kinds that move a batch as it is.
 struct LedgerKind {
     int sort;
     DocumentKind kind;
     bool onLines;
     const char *warehouseColumn;
     Side side;
+    bool byBatch;
 };
 
 const QList<LedgerKind> &ledgerKinds()
 {
     using K = DocumentKind;
     static const QList<LedgerKind> kinds = {
-        {1, K::OpeningStock, true, col::CKBM, Side::Increase}, {2, K::StockIn, true, col::CKBM, Side::Increase},
-        {3, K::Split, true, col::CKBM, Side::Increase},        {4, K::Assembly, false, col::CKBM, Side::Increase},
-        {5, K::Transfer, true, col::DRCKBM, Side::Increase},   {6, K::StockOut, true, col::CKBM, Side::Decrease},
-        {7, K::Stocktake, true, col::CKBM, Side::BySign},       {8, K::Split, false, col::CKBM, Side::Decrease},
-        {9, K::Assembly, true, col::CKBM, Side::Decrease},     {10, K::Transfer, true, col::DCCKBM, Side::Decrease},
+        {1, K::OpeningStock, true, col::CKBM, Side::Increase, true},
+        {2, K::StockIn, true, col::CKBM, Side::Increase, true},
+        {3, K::Split, true, col::CKBM, Side::Increase, false},
+        {4, K::Assembly, false, col::CKBM, Side::Increase, false},
+        {5, K::Transfer, true, col::DRCKBM, Side::Increase, true},
+        {6, K::StockOut, true, col::CKBM, Side::Decrease, true},
+        {7, K::Stocktake, true, col::CKBM, Side::BySign, true},
+        {8, K::Split, false, col::CKBM, Side::Decrease, false},
+        {9, K::Assembly, true, col::CKBM, Side::Decrease, false},
+        {10, K::Transfer, true, col::DCCKBM, Side::Decrease, true},
     };
     return kinds;
 }
@@ -178,8 +186,7 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
                                               QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
     statement.sql += QStringLiteral(" and %1.SPBM = ?").arg(source);
     statement.params << m_request.goods.code;
-    // A chosen batch holds for every kind, split and assembly included, so the balance is the batch's.
-    if (!m_request.batch.isEmpty()) {
+    if (kind.byBatch && !m_request.batch.isEmpty()) {
         statement.sql += QStringLiteral(" and %1.PH = ?").arg(source);
         statement.params << m_request.batch;
     }
@@ -279,7 +286,8 @@ TablePrintRequest GoodsLedger::printRequest() const
     print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：") +
                        m_request.goods.name;
     print.headerAlignment = 0;
-    print.pageFooter = QStringLiteral("日期:") + dateText(m_request.from) + QStringLiteral("至") + dateText(m_request.to);
+    // The days the balance was counted over, from the first one read.
+    print.pageFooter = QStringLiteral("日期:") + dateText(m_start) + QStringLiteral("至") + dateText(m_request.to);
     print.paperNumber = 8;
     print.landscape = true;
     return print;

@@ -128,7 +128,7 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
         row[QM] = QVariant::fromValue(amount ? goods.closingAmount() : goods.closingQuantity());
         sums.addRow(row);
         rows.append(row);
-    });
+    }, GroupTransfers::LeftOut);
     if (!computed) {
         tellCrossYearRange(m_messages);
         return false;

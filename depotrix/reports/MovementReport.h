@@ -19,7 +19,9 @@ QString movementModeText(MovementMode mode);  // "按数量汇总", "按金额�
 // The movement report (<goods word>增减变动表): per goods the opening, the period's movements by
 // document kind (入库, 调入, 盘盈, 拆零, 组装 in; 出库, 调出, 盘亏, 拆零, 组装 out) and the closing
 // value, in quantity or in amount. Its closing QM equals the stock analysis' closing for the same
-// choices. Headless; the form shows table() in its grid.
+// choices. A chosen warehouse's 调入 and 调出 are the transfers that cross the bounds of the warehouse
+// and its sub-warehouses: a move inside the group changes none of its stock. Headless; the form shows
+// table() in its grid.
 class MovementReport {
 public:
     MovementReport(Database &db, const LoginState &state, MessageSink &messages);

@@ -81,8 +81,8 @@ bool takesAway(const PeriodStockSource &source)
 class Computation {
 public:
     Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail,
-                PeriodValues values)
-        : m_db(db), m_state(state), m_request(request), m_detail(detail), m_values(values)
+                PeriodValues values, GroupTransfers transfers)
+        : m_db(db), m_state(state), m_request(request), m_detail(detail), m_values(values), m_transfers(transfers)
     {
     }
 
@@ -158,7 +158,19 @@ private:
         appendFragment(m_branches, dates);
         appendFragment(m_branches, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
                                                    QStringLiteral("Z.") + source.warehouseColumn));
+        if (m_transfers == GroupTransfers::LeftOut)
+            appendFragment(m_branches, otherSideOutsideGroup(source));
         appendFragment(m_branches, categoryFilter(m_db.dialect(), m_request.category, goods + QStringLiteral(".SPBM")));
+    }
+
+    // For a transfer into (out of) the chosen warehouse group: its source (target) lies outside it.
+    SqlCondition otherSideOutsideGroup(const PeriodStockSource &source) const
+    {
+        const bool in = source.movement == StockMovement::TransferIn;
+        if ((!in && source.movement != StockMovement::TransferOut) || m_request.warehouse == allCode())
+            return {};
+        return outsideWarehouseFilter(m_db.dialect(), m_request.warehouse,
+                                      QStringLiteral("Z.") + (in ? col::DCCKBM : col::DRCKBM));
     }
 
     void useTag(int tag)
@@ -236,6 +248,7 @@ private:
     const PeriodStockRequest &m_request;
     const PeriodDetail m_detail;
     const PeriodValues m_values;
+    const GroupTransfers m_transfers;
     SqlStatement m_branches;
     QList<int> m_tags;  // every tag a branch gives its rows
 };
@@ -273,8 +286,8 @@ Decimal GoodsPeriodStock::closingAmount() const
 }
 
 bool PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values,
-                                const GoodsVisitor &visit)
+                                const GoodsVisitor &visit, GroupTransfers transfers)
 {
-    return Computation(m_db, m_state, request, detail, values).run(visit);
+    return Computation(m_db, m_state, request, detail, values, transfers).run(visit);
 }
 

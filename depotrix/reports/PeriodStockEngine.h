@@ -90,7 +90,8 @@ using GoodsVisitor = std::function<void(const GoodsPeriodStock &)>;
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
 // One statement reads every kind of every pass and sums per goods code and column in the database,
 // with the goods' names beside them; the warehouse and category choices hold for every kind,
-// transfers included (a parent warehouse counts its sub-warehouses' transfers too).
+// transfers included (a parent warehouse counts its sub-warehouses' transfers too, or, on request,
+// only those that cross the bounds of the group).
 
 // Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
 // Throws DbError.
@@ -105,6 +106,11 @@ enum class PeriodDetail { ByMovement, ByDirection };
 // its sign decides between gain and loss).
 enum class PeriodValues { QuantitiesAndAmounts, Quantities, Amounts };
 
+// Transfers within a chosen warehouse and its sub-warehouses: counted in and out (the group's
+// stock is the same either way), or left out, so the transfer columns show only what came into or
+// went out of the group.
+enum class GroupTransfers { Counted, LeftOut };
+
 class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
@@ -112,7 +118,8 @@ public:
     // apart as it compares them, letter case ignored. False, and nothing given, when audited opening
     // stock exists in D2's year and D1 lies in another year.
     // Throws DbError.
-    bool compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values, const GoodsVisitor &visit);
+    bool compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values, const GoodsVisitor &visit,
+                 GroupTransfers transfers = GroupTransfers::Counted);
 
     // The first day the passes read from when the year has no audited opening stock.
     static QDate earliestDay() { return QDate(1899, 1, 1); }

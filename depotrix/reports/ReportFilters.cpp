@@ -33,6 +33,15 @@ SqlCondition warehouseFilter(const SqlDialect &dialect, const LoginState &state,
     return prefixFilter(dialect, field, warehouseKey);
 }
 
+SqlCondition outsideWarehouseFilter(const SqlDialect &dialect, const QString &warehouseKey, const QString &field)
+{
+    checkField(field);
+    if (warehouseKey == allCode())
+        return {};
+    return {QStringLiteral(" and not (") + dialect.likeExpression(QStringLiteral("coalesce(") + field + QStringLiteral(", '')")) + u')',
+            {SqlDialect::startsWithPattern(warehouseKey)}};
+}
+
 SqlCondition categoryFilter(const SqlDialect &dialect, const QString &categoryKey, const QString &goodsField)
 {
     checkField(goodsField);

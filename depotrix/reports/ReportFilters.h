@@ -16,6 +16,10 @@
 SqlCondition warehouseFilter(const SqlDialect &dialect, const LoginState &state, const QString &warehouseKey,
                              const QString &field);
 
+// The opposite of a chosen warehouse k on `field`: neither k nor one of its sub-warehouses (an empty
+// field is neither). "%" adds nothing.
+SqlCondition outsideWarehouseFilter(const SqlDialect &dialect, const QString &warehouseKey, const QString &field);
+
 // The category choice on the goods code `goodsField`: the goods of category c and its sub-categories;
 // "%" adds nothing.
 SqlCondition categoryFilter(const SqlDialect &dialect, const QString &categoryKey, const QString &goodsField);

@@ -96,9 +96,10 @@ TEST_P(CurrentStockReportTest, DisplayTypesSelectStockRowsBeforeSumming)
         detail.compute({.filter = c.filter});
         EXPECT_EQ(goodsRows(summary.table()), c.summary);
         EXPECT_EQ(goodsRows(detail.table()), c.detail);
-        // The goods count ignores the display type: A, B and C (no category) have positive stock.
-        EXPECT_EQ(summary.goodsCount(), 3);
-        EXPECT_EQ(shown(summary.table(), summary.table().rowCount() - 1, "MC"), QStringLiteral("共[3]个品种"));
+        // The goods count ignores the display type: A, B and C have positive stock, but C has no
+        // category and is left out of the count (though its rows show).
+        EXPECT_EQ(summary.goodsCount(), 2);
+        EXPECT_EQ(shown(summary.table(), summary.table().rowCount() - 1, "MC"), QStringLiteral("共[2]个品种"));
     }
 }
 

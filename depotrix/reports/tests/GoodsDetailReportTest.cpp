@@ -178,6 +178,16 @@ TEST_P(GoodsDetailReportTest, StockOutRankingsTiesStockAndRights)
     EXPECT_EQ(detail(report, {}, fields), (QStringList{"|1|1||", "D|1|1|9|"}));
 }
 
+TEST_P(GoodsDetailReportTest, StockOutDetailFindsTheStockOfACodeWrittenInAnotherLetterCase)
+{
+    db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, JLDW) values ('K1', '钾', '01', '个')"));
+    document("CKD", "C1", "2024-06-01", "01", "L1", {{"k1", "2", "0", "4"}});
+    db().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL) values ('01', 'k1', 'P1', 200.5), "
+                             "('0101', 'k1', 'P2', 7.4169)"));
+    GoodsDetailReport report(db(), state, DetailKind::StockOuts);
+    EXPECT_EQ(detail(report, {{}, {}, u("01")}, {"SPBM", "CKSL", "KCSL"}), (QStringList{"|2|", "K1|2|207.9169"}));
+}
+
 TEST_P(GoodsDetailReportTest, OrdersTotalReceivedAndOutstandingAndHideRequestCosts)
 {
     document("DHD", "H1", "2024-06-01", "", "", {{"A", "4", "0", "10"}, {"B", "0", "0", "0"}});

@@ -101,14 +101,18 @@ TEST_P(GoodsLedgerTest, RowsOfOneDayFollowTheKindsThenTheNumberAndLine)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-TEST_P(GoodsLedgerTest, ThePrintedLedgerShowsTheChosenPeriod)
+TEST_P(GoodsLedgerTest, ThePrintedLedgerShowsTheDaysItsBalanceCounts)
 {
-    // No opening stock this year: the ledger reads from 1899-01-01, yet prints the period asked for.
+    // No opening stock this year: the balance counts from 1899-01-01, and the footer says so.
     insert(db(), {"RKD", "R1", QDate(2024, 5, 10), "01", {}, {}, {{"A", 10, 100}}});
     GoodsLedger ledger(db(), state, messages);
     ASSERT_TRUE(ledger.compute(request("A", "01")));
     EXPECT_EQ(ledger.startDay(), QDate(1899, 1, 1));
-    EXPECT_EQ(ledger.printRequest().pageFooter, QStringLiteral("日期:2024-06-01至2024-06-30"));
+    EXPECT_EQ(ledger.printRequest().pageFooter, QStringLiteral("日期:1899-01-01至2024-06-30"));
+    // With audited opening stock in D2's year it counts from 1 January.
+    insert(db(), {"QCKCD", "Q1", QDate(2024, 1, 1), "01", {}, {}, {{"A", 1, 10}}});
+    ASSERT_TRUE(ledger.compute(request("A", "01")));
+    EXPECT_EQ(ledger.printRequest().pageFooter, QStringLiteral("日期:2024-01-01至2024-06-30"));
 }
 
 struct LedgerCase {
@@ -140,12 +144,15 @@ QList<LedgerCase> ledgerCases()
           {"RKD", "R2", QDate(2024, 6, 3), "01", {}, {}, {{"A", dec("0.0001"), dec("0.01")}}}},
          "A", {}, {"R1", "R2", ""},
          {{0, "JCSL", "0.0001"}, {0, "CBJJ", ""}, {1, "JCSL", "0.0002"}, {1, "CBJJ", "100"}}},
-        {"a chosen batch holds for split and assembly rows too",
+        {"a chosen batch narrows the stock documents, but split and assembly rows show for every batch",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"P", 5, 50, "B1"}, {"P", 4, 40, "B2"}}},
           {"CLD", "S1", QDate(2024, 6, 3), "01", {}, Line{"P", 1, 10, "B2"}, {{"P", 2, 10, "B1"}}},
-          {"ASS", "Z1", QDate(2024, 6, 4), "01", {}, Line{"P", 1, 10, "B1"}, {{"P", 1, 10, "B2"}}}},
-         "P", "B1", {"R1", "S1", "Z1", ""},
-         {{0, "JCSL", "5"}, {1, "RKSL", "2"}, {2, "RKSL", "1"}, {2, "JCSL", "8"}, {-1, "JCJE", "70"}}},
+          {"ASS", "Z1", QDate(2024, 6, 4), "01", {}, Line{"P", 1, 10, "B1"}, {{"P", 1, 10, "B2"}}},
+          {"CKD", "C1", QDate(2024, 6, 5), "01", {}, {}, {{"P", 3, 30, "B2"}}},
+          {"DBD", "T1", QDate(2024, 6, 5), "02", "01", {}, {{"P", 1, 10, "B2"}, {"P", 2, 20, "B1"}}}},
+         "P", "B1", {"R1", "S1", "S1", "Z1", "Z1", "T1", ""},
+         {{0, "JCSL", "5"}, {1, "RKSL", "2"}, {2, "CKSL", "1"}, {2, "JCSL", "6"}, {3, "RKSL", "1"},
+          {4, "CKSL", "1"}, {4, "JCSL", "6"}, {5, "RKSL", "2"}, {5, "JCSL", "8"}, {-1, "JCJE", "70"}}},
     };
 }
 

@@ -1,4 +1,5 @@
 #include "depotrix/reports/CurrentStockReport.h"
+#include "depotrix/reports/GoodsDetailReport.h"
 #include "depotrix/reports/GoodsLedger.h"
 #include "depotrix/reports/MovementReport.h"
 #include "depotrix/reports/StockAnalysisReport.h"
@@ -14,6 +15,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,11 @@ const QStringList kLeaves = {QStringLiteral("0101"), QStringLiteral("0102"), QSt
 const QStringList kGoods = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 // Labour: costed "N", a component of assemblies that keeps no stock.
 const QString kLabour = QStringLiteral("L");
+// D has no category; the others have one.
+const QStringList kCategorised = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+// D's lines carry one of two batches.
+const QString kBatchGoods = QStringLiteral("D");
+const QStringList kBatches = {QStringLiteral("P1"), QStringLiteral("P2")};
 
 class PeriodStockInvariantTest : public testsupport::AccountSetTest {
 protected:
@@ -37,7 +44,10 @@ protected:
         state.qtyDecimals = 4;
         state.priceDecimals = 2;
         for (const QString &code : kGoods)
-            db().exec(QStringLiteral("insert into BM_SP (BM, MC) values (?, ?)"), {code, QStringLiteral("货") + code});
+            db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB) values (?, ?, ?)"),
+                      {code, QStringLiteral("货") + code,
+                       kCategorised.contains(code) ? QVariant(QStringLiteral("0") + QString::number(kGoods.indexOf(code) % 2 + 1))
+                                                   : QVariant()});
         db().exec(QStringLiteral("insert into BM_SP (BM, MC, CB_FLAG) values (?, '工时', 'N')"), {kLabour});
         // 0102 was disabled while it still holds stock.
         db().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), "
@@ -55,6 +65,7 @@ protected:
         insert(db(), doc);
         if (!audited)
             return;
+        posted.append(doc);
         RecordingMessageSink told;
         const PostingOutcome outcome =
             postDocument(db(), postingTarget(*kindTraitsByCode(doc.kind)), PostingAction::Audit, doc.id, posting, told);
@@ -85,7 +96,9 @@ protected:
         if (signedQuantity && random.bounded(2) == 0)
             quantity = -quantity;
         const Decimal amount = Decimal(quantity) * Decimal::fromInt64(random.bounded(100, 2000)) / Decimal(100);
-        return {kGoods[random.bounded(int(kGoods.size()))], quantity, amount.rounded(2)};
+        const QString goods = kGoods[random.bounded(int(kGoods.size()))];
+        // The batch follows from the quantity, so the random sequence stays that of the goods alone.
+        return {goods, quantity, amount.rounded(2), goods == kBatchGoods ? kBatches[qAbs(quantity) % 2] : QString()};
     }
 
     QList<Line> randomLines(QRandomGenerator &random, bool signedQuantity = false)
@@ -137,11 +150,37 @@ protected:
         QSqlQuery q = db().exec(QStringLiteral("select SPBM, sum(KCSL), sum(KCJE) from KC_KCDTB where CKBM like ? group by SPBM"),
                                 {warehouse + u'%'});
         while (q.next())
-            stock.insert(q.value(0).toString(), {toDecimal(q.value(1), 4), toDecimal(q.value(2), 2)});
+            stock.insert(q.value(0).toString().toUpper(), {toDecimal(q.value(1), 4), toDecimal(q.value(2), 2)});
         return stock;
     }
 
+    // The closing quantity of a goods item's batch in the warehouses beginning with `warehouse`, from
+    // the audited documents: the stock documents of that batch, and every split and assembly of the
+    // goods whatever their batch.
+    Decimal batchClosing(const QString &goods, const QString &batch, const QString &warehouse) const
+    {
+        Decimal total;
+        const auto in = [&warehouse](const QString &code) { return code.startsWith(warehouse); };
+        for (const Document &doc : posted) {
+            const bool splitOrAssembly = doc.kind == u"CLD" || doc.kind == u"ASS";
+            if (doc.headerGoods && doc.headerGoods->goods == goods && in(doc.warehouse))
+                total += doc.kind == u"ASS" ? doc.headerGoods->quantity : -doc.headerGoods->quantity;
+            for (const Line &line : doc.lines) {
+                if (line.goods != goods || line.costing == u"N" || (!splitOrAssembly && line.batch != batch))
+                    continue;
+                if (doc.kind == u"DBD") {
+                    total += in(doc.target) ? line.quantity : Decimal();
+                    total -= in(doc.warehouse) ? line.quantity : Decimal();
+                } else if (in(doc.warehouse)) {
+                    total += doc.kind == u"CKD" || doc.kind == u"ASS" ? -line.quantity : line.quantity;
+                }
+            }
+        }
+        return total;
+    }
+
     LoginState state;
+    QList<Document> posted;  // the audited documents, in order
     PostingOptions posting;
     int residueTakers = 0;  // audited documents whose amounts the audit changed
     RecordingMessageSink messages;
@@ -213,6 +252,48 @@ TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
     const auto all = stockTable(QString());
     for (const QString &goods : kGoods)
         EXPECT_EQ(shown.value(goods), all.value(goods)) << "current stock " << goods.toStdString();
+    // Its goods count: the categorised goods with a stock row of positive quantity.
+    QSet<QString> counted, uncategorised;
+    QSqlQuery positive = db().exec(QStringLiteral("select SPBM from KC_KCDTB where KCSL > 0"));
+    while (positive.next()) {
+        const QString code = positive.value(0).toString().toUpper();
+        (kCategorised.contains(code) ? counted : uncategorised).insert(code);
+    }
+    ASSERT_FALSE(uncategorised.isEmpty()) << "the sequence leaves an uncategorised goods item in stock";
+    EXPECT_EQ(current.goodsCount(), counted.size());
+
+    // A batch's ledger: the stock documents of that batch, every split and assembly of the goods.
+    int splitsAndAssemblies = 0;
+    for (const Document &doc : posted)
+        if ((doc.kind == u"CLD" || doc.kind == u"ASS") && doc.headerGoods && doc.headerGoods->goods == kBatchGoods)
+            ++splitsAndAssemblies;
+    ASSERT_GT(splitsAndAssemblies, 0);
+    for (const QString &warehouse : kLeaves + QStringList{QStringLiteral("01")}) {
+        for (const QString &batch : kBatches) {
+            GoodsLedger ledger(db(), state, messages);
+            ASSERT_TRUE(ledger.compute({ledger.goods(kBatchGoods), batch, warehouse, QDate(2024, 1, 1), kYearEnd}));
+            EXPECT_EQ(ledger.closingQuantity(), batchClosing(kBatchGoods, batch, warehouse))
+                << "batch ledger " << warehouse.toStdString() << ' ' << batch.toStdString();
+        }
+    }
+
+    // Stock rows whose codes are written in another letter case still count in the stock-out detail.
+    db().exec(QStringLiteral("update KC_KCDTB set SPBM = lower(SPBM) where CKBM = '0101'"));
+    for (const QString &warehouse : kLeaves + QStringList{QStringLiteral("01")}) {
+        const QHash<QString, std::pair<Decimal, Decimal>> stock = stockTable(warehouse);
+        GoodsDetailReport detail(db(), state, DetailKind::StockOuts);
+        detail.compute({QDate(2024, 1, 1), kYearEnd, warehouse}, {});
+        int goodsRows = 0;
+        for (int r = 0; r < detail.table().rowCount(); ++r) {
+            const QString code = detail.table().text(r, QStringLiteral("SPBM"));
+            if (code.isEmpty())
+                continue;
+            ++goodsRows;
+            EXPECT_EQ(detail.table().decimal(r, QStringLiteral("KCSL")), stock.value(code.toUpper()).first)
+                << "stock-out detail " << warehouse.toStdString() << ' ' << code.toStdString();
+        }
+        EXPECT_GT(goodsRows, 0) << warehouse.toStdString();
+    }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

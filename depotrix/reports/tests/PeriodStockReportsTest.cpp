@@ -70,6 +70,15 @@ struct EdgeCase {
     int shownRows = -1;  // rows of the stock analysis under `filter` (total row included); -1 = not checked
 };
 
+// Stock-in to 0101, then transfers 0101 -> 02, 02 -> 0101 and 0101 -> its parent 01.
+QList<Document> transfersAroundAGroup()
+{
+    return {{"RKD", "R1", QDate(2024, 3, 1), "0101", {}, {}, {{"A", 10, 100}}},
+            {"DBD", "D1", QDate(2024, 3, 2), "0101", "02", {}, {{"A", 4, 40}}},
+            {"DBD", "D2", QDate(2024, 3, 3), "02", "0101", {}, {{"A", 1, 10}}},
+            {"DBD", "D3", QDate(2024, 3, 4), "0101", "01", {}, {{"A", 2, 20}}}};
+}
+
 QList<EdgeCase> edgeCases()
 {
     const QDate jan1(2024, 1, 1);
@@ -118,14 +127,16 @@ QList<EdgeCase> edgeCases()
          {{"A", "JCSL", "0"}, {"A", "JCJE", "1"}, {"A", "CBJJ", ""}},
          {{"A", "QM", "0"}},
          StockDisplayFilter::NonZeroClosing, 0},
-        {"a parent warehouse counts its sub-warehouses' transfers too",
-         {{"RKD", "R1", QDate(2024, 3, 1), "0101", {}, {}, {{"A", 10, 100}}},
-          {"DBD", "D1", QDate(2024, 3, 2), "0101", "02", {}, {{"A", 4, 40}}},
-          {"DBD", "D2", QDate(2024, 3, 3), "02", "0101", {}, {{"A", 1, 10}}},
-          {"DBD", "D3", QDate(2024, 3, 4), "0101", "01", {}, {{"A", 2, 20}}}},
+        {"a parent warehouse counts its sub-warehouses' transfers; the movement report only those leaving or entering the group",
+         transfersAroundAGroup(),
          {QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("01")},
          {{"A", "RKSL", "13"}, {"A", "CKSL", "6"}, {"A", "JCSL", "7"}},
-         {{"A", "RK", "10"}, {"A", "DR", "3"}, {"A", "DC", "6"}, {"A", "QM", "7"}}},
+         {{"A", "RK", "10"}, {"A", "DR", "1"}, {"A", "DC", "4"}, {"A", "QM", "7"}}},
+        {"a sub-warehouse's transfer to its parent leaves the sub-warehouse",
+         transfersAroundAGroup(),
+         {QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("0101")},
+         {{"A", "RKSL", "11"}, {"A", "CKSL", "6"}, {"A", "JCSL", "5"}},
+         {{"A", "RK", "10"}, {"A", "DR", "1"}, {"A", "DC", "6"}, {"A", "QM", "5"}}},
         {"documents of D1 and D2 count, of the days around them not; unaudited ones never",
          {{"RKD", "R0", QDate(2024, 2, 29), "01", {}, {}, {{"A", 1, 1}}},
           {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, {{"A", 10, 10}}},

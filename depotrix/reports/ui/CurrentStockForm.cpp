@@ -41,7 +41,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     addGoodsFilter([this](int row) { return m_report->isGoodsRow(row); });
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &CurrentStockForm::openLedger);
-    connect(addCommand(QStringLiteral("补货[&H]"), QStringLiteral("tbBH")), &QAction::triggered, this,
+    connect(addCommand(QStringLiteral("补货[&R]"), QStringLiteral("tbBH")), &QAction::triggered, this,
             [this] { ReplenishmentDialog::showRemembered(m_dm, this); });
     connect(addCommand(QStringLiteral("删除[&D]"), QStringLiteral("tbDelete")), &QAction::triggered, this,
             &CurrentStockForm::removeEmptyRows);

@@ -32,6 +32,7 @@ GoodsAnalysisForm::GoodsAnalysisForm(DataModule &dm, std::unique_ptr<GoodsLinesA
     connect(m_filterField, &QComboBox::currentIndexChanged, m_filter, &QLineEdit::clear);
     connect(m_filter, &QLineEdit::textChanged, this, &GoodsAnalysisForm::filterGoods);
     m_goodsGrid = new DataGrid(this);
+    m_goodsGrid->setFitsGivenWidths(true);
     m_goodsGrid->setToolTip(QStringLiteral("双击查询"));
     // The goods above the lines, so the lines follow the goods chosen.
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))

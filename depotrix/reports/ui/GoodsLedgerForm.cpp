@@ -96,10 +96,32 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
         setWarehouse(warehouse);
     m_search->setText(code);
     searchGoods();
-    // The exact code, not the first goods whose code contains it.
-    const int exact = m_goods->findData(code, Qt::UserRole, Qt::MatchFixedString);
-    if (exact >= 0)
+    // The exact code (letter case ignored, as the database compares), never another goods whose code
+    // contains it: when the search's first goods leave it out, it joins the list.
+    int exact = m_goods->findData(code, Qt::UserRole, Qt::MatchFixedString);
+    if (exact < 0) {
+        LedgerGoods goods;
+        if (!guarded(m_dm.messages(), QStringLiteral("查询"), [&] { goods = m_ledger->goods(code); }))
+            return;
+        if (goods.code.isEmpty()) {
+            // A code the goods list no longer holds: no ledger of another goods stands in for it.
+            m_ledger->table().clearRows();
+            m_goods->setCurrentIndex(-1);
+            const QString word = m_dm.state().goodsWord;
+            m_dm.messages().warn(word + QStringLiteral("资料中没有编码为[") + code + QStringLiteral("]的") + word +
+                                     QStringLiteral("，不能查看它的进出流水帐！"),
+                                 kNoticeCaption);
+            return;
+        }
+        QSignalBlocker block(m_goods);
+        m_goods->insertItem(0, goods.code + u' ' + goods.name, goods.code);
+        exact = 0;
+    }
+    {
+        QSignalBlocker block(m_goods);
         m_goods->setCurrentIndex(exact);
+    }
+    fillBatches();
     compute();
 }
 

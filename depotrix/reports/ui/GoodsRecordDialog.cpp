@@ -46,6 +46,7 @@ GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QSt
     filters->addStretch(1);
     filters->addWidget(exit);
     m_grid = new DataGrid(this);
+    m_grid->setFitsGivenWidths(true);
     m_grid->setDataSet(&m_record.table());
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);

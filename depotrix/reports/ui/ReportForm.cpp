@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ ReportForm::ReportForm(DataModule &dm, CachedDataSet &table, const QString &capt
     layout->addWidget(m_toolBar);
     buildFilters(layout);
     m_grid = new DataGrid(this);
+    m_grid->setFitsGivenWidths(true);
     m_grid->setDataSet(&m_table);
     layout->addWidget(m_grid, 1);
     enableEnterAsTab(this);
@@ -268,17 +270,50 @@ void ReportForm::applyGoodsFilter()
     }
 }
 
+Progress *ReportForm::progress() const
+{
+    return m_progress;
+}
+
 void ReportForm::compute()
 {
+    if (isComputing())
+        return;  // the statement of the running computation is still being read
     if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
         m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), kNoticeCaption);
         return;
     }
-    ProgressWindow window(this, QStringLiteral("正在汇总，请稍候..."));
-    m_progress = &window;
-    guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
-    m_progress = nullptr;
+    QList<QAction *> switchedOff;
+    for (QAction *action : m_toolBar->actions())
+        if (action->isEnabled() && !action->isSeparator()) {
+            action->setEnabled(false);
+            switchedOff << action;
+        }
+    {
+        ProgressWindow window(this, QStringLiteral("正在汇总，请稍候..."));
+        m_progress = &window;
+        guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+        m_progress = nullptr;
+    }
+    for (QAction *action : switchedOff)
+        action->setEnabled(true);
     applyGoodsFilter();
+    if (m_closeWhenStopped) {
+        m_closeWhenStopped = false;
+        m_exit->trigger();
+    }
+}
+
+void ReportForm::closeEvent(QCloseEvent *event)
+{
+    if (!isComputing()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Closed while computing: the computation stops at its next step, and the window closes then.
+    event->ignore();
+    m_closeWhenStopped = true;
+    m_progress->cancel();
 }
 
 void ReportForm::exportTable()

@@ -9,7 +9,9 @@
 #include <functional>
 
 class Progress;
+class ProgressWindow;
 class CachedDataSet;
+class QCloseEvent;
 class DataGrid;
 class DataModule;
 class QAction;
@@ -24,7 +26,9 @@ class QTreeWidget;
 // from and to dates, warehouse and category) and the result grid with its two-row titles. A report
 // gives its table and its computation; the frame runs it with the hourglass, reports a failure as
 // "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总, nor for a period
-// that ends before it starts (which it says).
+// that ends before it starts (which it says). One computation at a time: while it reads, the form's
+// commands are off and a second 汇总 does nothing; closing the form stops it and closes once it has
+// stopped. The columns show their whole contents and captions.
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +39,7 @@ public:
     QComboBox *goodsFilterField() const { return m_filterField; }
     QLineEdit *goodsFilterText() const { return m_filterText; }
     QAction *computeAction() const { return m_compute; }
+    bool isComputing() const { return m_progress != nullptr; }
     PeriodStockRequest request() const;
     // A report opened for another's row takes over its choices; a warehouse missing from the list
     // joins it.
@@ -51,7 +56,7 @@ protected:
     virtual void computeReport(const PeriodStockRequest &request) = 0;
     // While computeReport() runs: the window that shows how far a long report is and lets the user
     // cancel it (a report that stops leaves its rows as they were).
-    Progress *progress() const { return m_progress; }
+    Progress *progress() const;
     virtual TablePrintRequest printRequest() const = 0;
     virtual QString exportTitle() const { return windowTitle(); }
     // A report whose rows need a right of their own to leave the program says no here (after telling).
@@ -85,8 +90,11 @@ protected:
     // again; rows for which `filtered` says no (a total row) always stay.
     void addGoodsFilter(std::function<bool(int row)> filtered);
 
+    void closeEvent(QCloseEvent *event) override;
+
 private:
-    Progress *m_progress = nullptr;
+    ProgressWindow *m_progress = nullptr;
+    bool m_closeWhenStopped = false;
     void buildFilters(QBoxLayout *layout);
     void applyGoodsFilter();
 

@@ -19,6 +19,7 @@ StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QL
     for (const StockShare &share : shares)
         m_table.appendTransientRow({byWarehouse ? share.name : share.code, QVariant::fromValue(share.quantity)});
     m_grid = new DataGrid(this);
+    m_grid->setFitsGivenWidths(true);
     m_grid->setDataSet(&m_table);
     if (byWarehouse)
         m_grid->setupFooter(QString(), col::SL);

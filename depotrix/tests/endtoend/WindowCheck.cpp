@@ -1,9 +1,14 @@
 // Opens every item of the administrator's menu on the demonstration account set, as a new user's first
 // hour would, and looks at each window the way a reader does: a title or a column caption that is cut
-// off, or that shows a stored field name (a header reading "YDSL"), is reported. Each window is also
-// saved as a picture, so that a person can look at them. Run by scripts/check-windows.sh on a real X
-// display; DEPOTRIX_WINDOW_PICTURES names the folder for the pictures.
+// off, or that shows a stored field name (a header reading "YDSL"), is reported; so is a letter that
+// marks two buttons of one window (Alt and the letter runs only one of them). The account set gets a
+// warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
+// cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
+// window is also saved as a picture, so that a person can look at them. Run by
+// scripts/check-windows.sh on a real X display; DEPOTRIX_WINDOW_PICTURES names the folder for the
+// pictures.
 
+#include "common/Database.h"
 #include "common/ui/DialogTitleFit.h"
 #include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/shell/app/DataModule.h"
@@ -18,16 +23,24 @@
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +76,7 @@ protected:
         ASSERT_TRUE(createDemoAccountSetWhenEmpty(*dm)) << messages.lastText().toStdString();
         window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
         ASSERT_NE(window, nullptr);
+        seedReportRows();
         window->resize(1600, 1000);
         window->showNavigator();
         QApplication::processEvents();
@@ -102,6 +116,99 @@ protected:
                                       .arg(caption).arg(header->sectionSize(logical)).arg(needed));
             }
         }
+        lookAtLetters(where, shown);
+    }
+
+    // Two warehouses, audited stock-in, stock-out and transfer documents of today numbered as the
+    // program numbers them, and the stock they leave: rows for the reports to show.
+    void seedReportRows()
+    {
+        Database &db = dm->main();
+        const QDate today = dm->state().serverDate;
+        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓库', 0, 'T'), ('02', '门市仓库', 0, 'T')"));
+        QStringList goods;
+        QSqlQuery found = db.exec(QStringLiteral("select BM from BM_SP order by BM"));
+        while (found.next() && goods.size() < 3)
+            goods << found.value(0).toString();
+        ASSERT_FALSE(goods.isEmpty());
+        const QString prefix = today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("00010");
+        int serial = 0;
+        const auto document = [&](const QString &kind, const QString &warehouseColumns, const QVariantList &warehouses,
+                                  double quantity) {
+            const QString id = prefix + QString::number(++serial).rightJustified(4, u'0');
+            QVariantList values{id, QDateTime(today, QTime(0, 0))};
+            values += warehouses;
+            db.exec(QStringLiteral("insert into %1_ZB (ID, RQ, %2, JBRMC, ZDR, SH) values (?, ?, %3, '张三', 'admin', 'T')")
+                        .arg(kind, warehouseColumns, QStringList(warehouses.size(), QStringLiteral("?")).join(u',')),
+                    values);
+            int line = 0;
+            for (const QString &code : goods)
+                db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, SL, DJ, JE) values (?, ?, ?, ?, 12.5, ?)").arg(kind),
+                        {id, ++line, code, quantity, quantity * 12.5});
+        };
+        document(QStringLiteral("RKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")}, 1200);
+        document(QStringLiteral("CKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")}, 300);
+        document(QStringLiteral("DBD"), QStringLiteral("DCCKBM, DCCKMC, DRCKBM, DRCKMC"),
+                 {QStringLiteral("01"), QStringLiteral("总仓库"), QStringLiteral("02"), QStringLiteral("门市仓库")}, 100);
+        for (const QString &code : goods)
+            db.exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) values "
+                                   "('01', ?, '', 800, 10000, 12.5), ('02', ?, '', 100, 1250, 12.5)"),
+                    {code, code});
+    }
+
+    // The cells of the rows a report shows: one cut off ("2026-1…") is an offence.
+    void lookAtCells(const QString &where, QWidget *shown)
+    {
+        QApplication::processEvents();
+        for (QTableView *view : shown->findChildren<QTableView *>()) {
+            QAbstractItemModel *model = view->model();
+            if (!view->isVisibleTo(shown) || !model)
+                continue;
+            const int rows = qMin(model->rowCount(), 100);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (view->isColumnHidden(column) || view->columnWidth(column) == 0)
+                    continue;
+                for (int row = 0; row < rows; ++row) {
+                    const QModelIndex index = model->index(row, column);
+                    const QString text = index.data().toString();
+                    if (text.isEmpty())
+                        continue;
+                    const int needed = view->sizeHintForIndex(index).width() + (view->showGrid() ? 1 : 0);
+                    if (view->columnWidth(column) < needed) {
+                        offend(where, QStringLiteral("the cell \"%1\" under \"%2\" is cut off (%3 px wide, needs %4)")
+                                          .arg(text, model->headerData(column, Qt::Horizontal).toString())
+                                          .arg(view->columnWidth(column)).arg(needed));
+                        break;  // one offence per column
+                    }
+                }
+            }
+        }
+    }
+
+    // The marked letters of a window's buttons and tool-bar commands: each marks one of them.
+    void lookAtLetters(const QString &where, QWidget *shown)
+    {
+        QMap<QString, QStringList> marked;  // letter -> the captions it marks
+        const auto mark = [&marked](const QString &caption) {
+            const QString letter = QKeySequence::mnemonic(caption).toString();
+            if (!letter.isEmpty())
+                marked[letter] << caption;
+        };
+        for (QToolBar *bar : shown->findChildren<QToolBar *>()) {
+            if (!bar->isVisibleTo(shown))
+                continue;
+            for (QAction *action : bar->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    mark(action->text());
+        }
+        for (QAbstractButton *button : shown->findChildren<QAbstractButton *>()) {
+            auto *tool = qobject_cast<QToolButton *>(button);
+            if (button->isVisibleTo(shown) && !(tool && tool->defaultAction()))
+                mark(button->text());
+        }
+        for (auto it = marked.cbegin(); it != marked.cend(); ++it)
+            if (it.value().size() > 1)
+                offend(where, QStringLiteral("the letter %1 marks %2").arg(it.key(), it.value().join(QStringLiteral(" and "))));
     }
 
     void lookAtTab(const QString &where)
@@ -148,6 +255,15 @@ protected:
         if (QMdiSubWindow *child = window->openChild(item.name)) {
             look(where, child->widget());
             lookAtTab(where);
+            // A report computes its rows on 汇总; a dialog it asks with is answered as it comes.
+            if (auto *compute = child->widget()->findChild<QAction *>(QStringLiteral("tbHZ"))) {
+                catchingModals([compute] { compute->trigger(); }, nullptr, [&](QWidget *modal) {
+                    look(where, modal);
+                    modal->close();
+                });
+                messages.messages.clear();
+                lookAtCells(where, child->widget());
+            }
             picture(window.get(), name);
             child->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

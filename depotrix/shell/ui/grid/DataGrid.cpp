@@ -227,7 +227,7 @@ void DataGrid::fitColumnsToContents()
     const int widest = qMax(defaultColumnWidth(), m_view->fontMetrics().averageCharWidth() * 40);
     for (int c = 0; c < m_dataSet->fieldCount(); ++c) {
         const DataField &f = m_dataSet->field(c);
-        if (f.displayWidth > 0 || !f.visible)
+        if ((f.displayWidth > 0 && !m_fitsGivenWidths) || !f.visible)
             continue;
         const int contents = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(c);
         const int wanted = qMin(qMax(contents, m_view->horizontalHeader()->sectionSizeHint(c)), widest);

@@ -68,6 +68,9 @@ public:
     // Widens each shown column without a width of its own to its title and the rows it holds (a bar
     // code, a partner's name, a date), up to forty characters; done whenever rows are loaded.
     void fitColumnsToContents();
+    // A grid whose rows are only read (a report) widens the columns that have a width of their own
+    // too: the width is where such a column starts, and a date or a number shows whole.
+    void setFitsGivenWidths(bool on) { m_fitsGivenWidths = on; }
 
 signals:
     void titleClicked(int column);
@@ -94,6 +97,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<int> m_appliedWidths;
+    bool m_fitsGivenWidths = false;
     QList<QMetaObject::Connection> m_modelConnections;
 
     friend class GridFooter;
