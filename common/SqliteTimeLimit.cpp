@@ -6,9 +6,10 @@
 #include <sqlite3.h>
 
 namespace {
-// Virtual machine steps between two looks at the clock: often enough to stop within milliseconds,
-// rare enough to cost nothing measurable.
-constexpr int kStepsBetweenChecks = 10000;
+// Virtual machine steps between two looks at the clock. One step may be slow (a function building a
+// long value), so a few of them must already reach the clock: a look costs tens of nanoseconds, a
+// hundred of the quickest steps about as much again.
+constexpr int kStepsBetweenChecks = 100;
 }
 
 SqliteTimeLimit::SqliteTimeLimit(Database &db, int milliseconds) : m_deadline(milliseconds)

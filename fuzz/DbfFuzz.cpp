@@ -18,12 +18,14 @@ int main(int argc, char **argv)
                                    r % 2 == 0};
     FuzzRun run;
     run.name = QStringLiteral("dbf");
-    run.seeds = {encodeDbf(table)};
+    run.seeds = {encodeDbf(table).table};
     table.rows.clear();
-    run.seeds << encodeDbf(table);
+    run.seeds << encodeDbf(table).table;
     run.target = [](const QByteArray &input) {
         try {
-            decodeDbf(input, 100000);
+            DbfLimits limits;
+            limits.maxRows = 100000;
+            decodeDbf(input, {}, limits);
         } catch (const DbfError &e) {
             return e.reason();
         }

@@ -41,3 +41,18 @@ TEST(SqliteTimeLimit, AQueryWithinTheLimitIsNotStopped)
               500500);
     EXPECT_FALSE(limit.expired());
 }
+
+TEST(SqliteTimeLimit, StopsAStatementWhoseStepsAreEachSlow)
+{
+    // Every row builds a long value: few machine steps, each of them slow.
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db = Database::open(ConnectionSpec::sqlite(dir.filePath(QStringLiteral("t.db"))));
+    SqliteTimeLimit limit(*db, 200);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                           "SELECT sum(length(randomblob(20000000))) FROM n")),
+                 DbError);
+    EXPECT_TRUE(limit.expired());
+    EXPECT_LT(clock.elapsed(), 5000);
+}

@@ -1,7 +1,11 @@
+#include "depotrix/accounts/transfer/DbfFile.h"
 #include "depotrix/accounts/transfer/TableFiles.h"
 #include "depotrix/shell/tests/PackageFiles.h"
 
+#include "common/Database.h"
 #include "testsupport/LimitedChild.h"
+
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -32,5 +36,104 @@ TEST(TableFileReading, HostileWorkbooksAreRefusedWithinBoundedMemoryAndStack)
         });
         ASSERT_TRUE(outcome.finished) << c.file.toStdString() << ": " << outcome.failure.toStdString();
         EXPECT_TRUE(outcome.text.startsWith(QString::fromUtf8(c.reason))) << outcome.text.toStdString();
+    }
+}
+
+namespace {
+
+QString makeDatFile(const QString &path, const QStringList &statements)
+{
+    std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(path));
+    for (const QString &sql : statements)
+        file->exec(sql);
+    return path;
+}
+
+} // namespace
+
+// A few kilobytes of SQLite file can describe gigabytes: a computed column builds its value anew for
+// every row read. Such a file is refused before a row is read, in a child whose memory is capped.
+TEST(TableFileReading, AHostileDatFileIsRefusedBeforeItsComputedValuesAreBuilt)
+{
+    QTemporaryDir dir;
+    const QString file = makeDatFile(
+        dir.filePath(QStringLiteral("BM_SP.db")),
+        {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text GENERATED ALWAYS AS (printf('%.*c', 300000000, 'x')) VIRTUAL)"),
+         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                        "INSERT INTO BM_SP (BM) SELECT printf('%04d', i) FROM n")});
+    ASSERT_LT(QFileInfo(file).size(), 16 * 1024);
+    const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(1024LL * 1024 * 1024, [&] {
+        readTableFile(file, TableFileKind::Sqlite, QStringLiteral("BM_SP"));
+        return QStringLiteral("read");
+    });
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.text, QStringLiteral("文件中表[BM_SP]的字段[MC]是计算字段或隐藏字段，不能导入"));
+}
+
+TEST(TableFileReading, DatFilesGiveTheStoredValuesOfKnownColumnsWithinTheBounds)
+{
+    QTemporaryDir dir;
+    TableFileLimits limits;
+    limits.maxValueBytes = 1024 * 1024;
+    limits.maxReadBytes = 4 * 1024 * 1024;
+    const struct {
+        const char *name;
+        QStringList statements;
+        const char *reason;  // empty: read
+    } cases[] = {
+        {"a value longer than one may be",
+         {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text)"),
+          QStringLiteral("INSERT INTO BM_SP VALUES ('0001', 'short'), ('0002', printf('%.*c', 2000000, 'x'))")},
+         "文件中表[BM_SP]有超过1048576字节的值"},
+        {"values longer together than a read may hold",
+         {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text)"),
+          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                         "INSERT INTO BM_SP SELECT i, printf('%.*c', 300000, 'x') FROM n")},
+         "文件中表[BM_SP]的数据超过4194304字节"},
+        {"a long value in a column the account set does not know is not read",
+         {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), JUNK blob, MC text)"),
+          QStringLiteral("INSERT INTO BM_SP VALUES ('0001', zeroblob(3000000), '螺丝')")},
+         ""},
+    };
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".db"));
+        makeDatFile(file, c.statements);
+        QString outcome;
+        TableRows rows;
+        try {
+            rows = readTableFile(file, TableFileKind::Sqlite, QStringLiteral("BM_SP"), limits);
+        } catch (const std::exception &e) {
+            outcome = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.reason)) << c.name;
+        if (outcome.isEmpty()) {
+            EXPECT_EQ(rows.columns, (QStringList{QStringLiteral("BM"), QStringLiteral("MC")})) << c.name;
+            ASSERT_EQ(rows.rows.size(), 1) << c.name;
+            EXPECT_EQ(rows.rows[0], (QVariantList{QStringLiteral("0001"), QStringLiteral("螺丝")})) << c.name;
+        }
+    }
+}
+
+// Many rows may name one long memo: what the memos give is bounded together.
+TEST(TableFileReading, MemosAreBoundedTogether)
+{
+    DbfTable table;
+    table.fields = {{QStringLiteral("BM"), 'C', 10, 0}, {QStringLiteral("MC"), 'M', 10, 0}};
+    for (int r = 0; r < 20; ++r)
+        table.rows << QVariantList{QString::number(r), r == 0 ? QString(100000, u'x') : QString()};
+    DbfFiles files = encodeDbf(table);
+    // Every row's memo field names the first memo.
+    const int headerLength = 32 + 32 * 2 + 1;
+    const int recordLength = 1 + 10 + 10;
+    for (int r = 1; r < 20; ++r)
+        files.table.replace(headerLength + r * recordLength + 11, 10, files.table.mid(headerLength + 11, 10));
+    DbfLimits limits;
+    limits.maxMemoBytes = 1000000;
+    EXPECT_EQ(decodeDbf(files.table, files.memo, {}).rows.last().at(1).toString().size(), 100000);
+    try {
+        decodeDbf(files.table, files.memo, limits);
+        ADD_FAILURE() << "read";
+    } catch (const DbfError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("备注的文字超过1000000字节"));
     }
 }

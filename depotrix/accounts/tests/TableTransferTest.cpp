@@ -1,15 +1,20 @@
 #include "depotrix/accounts/transfer/DbfFile.h"
 #include "depotrix/accounts/transfer/TableTransfer.h"
+#include "depotrix/accounts/transfer/TransferTableList.h"
+#include "depotrix/shell/login/CredentialCheck.h"
 #include "depotrix/shell/tests/CatalogueTables.h"
 #include "depotrix/shell/tests/WorkbookFiles.h"
 
 #include "depotrix/shell/session/LoginState.h"
 
+#include "common/IniFile.h"
+#include "common/PasswordHash.h"
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,6 +157,7 @@ TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
     db().exec(text("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth) VALUES "
                    "('001', 'RKD', 1, '单价', '进价', 80)"));
     db().exec(text("UPDATE RKD_ZB SET BZ = '' WHERE BZ IS NULL"));
+    db().exec(text("UPDATE BM_SP SET JLDW = '   ' WHERE BM = '0100'"));
     const QStringList tables{text("BM_SP"), text("RKD_ZB"), text("KC_KCDTB"), text("BM_YG"), text("GG_TB_GS")};
     QHash<QString, QStringList> before;
     for (const QString &t : tables)
@@ -163,8 +169,11 @@ TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
         ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, kind, tables))) << messages.lastText().toStdString();
         for (const QString &t : tables) {
             QStringList expected = before.value(t);
-            if (kind == TableFileKind::Dbf)
-                expected.replaceInStrings(text("  前后 "), text("  前后"));  // dBASE pads texts with blanks
+            if (kind == TableFileKind::Dbf) {
+                // dBASE pads texts with blanks and cuts them off: blanks only are the empty text, never NULL.
+                expected.replaceInStrings(text("  前后 "), text("  前后"));
+                expected.replaceInStrings(text("|   |"), text("||"));
+            }
             EXPECT_EQ(snapshot(t), expected) << t.toStdString();
         }
     }
@@ -175,6 +184,52 @@ TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
     EXPECT_EQ(dbfFieldName(employees, text("PrintFormatDJ")), text("PrintForDJ"));
     EXPECT_EQ(dbfFieldName(employees, text("PrintFormatBB")), text("PrintForBB"));
     EXPECT_EQ(dbfFieldName(employees, text("QY_FLAG")), text("QY_FLAG"));
+}
+
+TEST_P(TableTransferTest, DbfCarriesLongTextsAsMemosSoEveryTableComesBack)
+{
+    QStringList tables;
+    for (const CatalogueTable &t : TableCatalogue::shipped().tablesInUse()) {
+        if (!db().tableExists(t.name))
+            createCatalogueTables(db(), {t.name});
+        db().execute(text("DELETE FROM ") + t.name);
+        tables << t.name;
+    }
+    // Every column as full as it may be: a varchar all Chinese (two GBK bytes a character, a remark
+    // of 250 is 500 bytes), a text of many rights, binary columns empty.
+    QString rights;
+    for (int i = 0; i < 60; ++i)
+        rights += text("'RIGHT%1',").arg(i, 2, 10, QChar(u'0'));
+    for (const CatalogueTable &t : TableCatalogue::shipped().tablesInUse()) {
+        QStringList names;
+        QVariantList values;
+        for (const CatalogueColumn &c : t.columns) {
+            if (c.type == u"blob")
+                continue;
+            names << c.name;
+            if (c.type == u"varchar")
+                values << QString(c.width, QChar(0x4ED3));  // 仓
+            else if (c.type == u"text")
+                values << rights;
+            else if (c.type == u"numeric")
+                values << (c.decimals > 0 ? text("12.5") : text("12"));
+            else if (c.type == u"datetime")
+                values << QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
+            else
+                values << 7;
+        }
+        db().exec(text("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, names.join(u','), QStringList(names.size(), text("?")).join(u',')),
+                  values);
+    }
+    QHash<QString, QStringList> before;
+    for (const QString &t : tables)
+        before.insert(t, snapshot(t));
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, tables))) << messages.lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(text("RKD_ZB.dbt"))));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_JLDW.dbt")))) << "a table of short texts has no memo file";
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, tables))) << messages.lastText().toStdString();
+    for (const QString &t : tables)
+        EXPECT_EQ(snapshot(t), before.value(t)) << t.toStdString();
 }
 
 TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
@@ -192,6 +247,14 @@ TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
     // Excel keeps every character, and the Dat file the templates.
     EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("RKD_ZB")})));
     EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("GG_PZ")})));
+    // An Excel cell holds 32767 characters: a longer text is refused before anything is written;
+    // dBASE takes it as a memo.
+    db().exec(text("UPDATE BM_YG SET QX_CD = ?"), {QString(40000, u'x')});
+    EXPECT_FALSE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("BM_YG")})));
+    EXPECT_EQ(messages.lastText(), text("导出失败！原因：表[BM_YG]第1行：字段[QX_CD]的文字长40000个字符，超过Excel单元格的上限32767个字符，"
+                                        "请导出为Dat或DBF文件"));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_YG.xlsx"))));
+    EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_YG")})));
 }
 
 TEST_P(TableTransferTest, DbfKeepsNamesCutToTenCharactersAndExcelTakesAnOlderXls)
@@ -244,54 +307,57 @@ TEST_P(TableTransferTest, OnlyTheAdministratorImportsRights)
     db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
     const QString everything = text("'SJIN','SJOUT','SJQL','SEE_CB'");
     // The administrator's export, edited: the clerk's own rights widened, a group and a ghost added.
-    const auto writeEdited = [&] {
-        writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
-                  {{text("BM"), text("MC"), text("DLMC"), text("QY_FLAG"), text("QX_CD"), text("QX_QT"), text("QXZ")},
-                   {text("001"), text("张三"), text("zhang"), text("T"), text("'RK_RKD','XT_QX'"), everything, text("01")},
-                   {text("099"), text("ghost"), text("ghost"), text("T"), text("'XT_QX'"), everything, text("01")}});
-        writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")),
-                  {{text("BM"), text("MC"), text("QX_QT")}, {text("01"), text("仓管"), everything}, {text("02"), text("全部"), everything}});
-    };
+    writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
+              {{text("BM"), text("MC"), text("DLMC"), text("QY_FLAG"), text("QX_CD"), text("QX_QT"), text("QXZ")},
+               {text("001"), text("张三"), text("zhang"), text("T"), text("'RK_RKD','XT_QX'"), everything, text("01")},
+               {text("099"), text("ghost"), text("ghost"), text("T"), text("'XT_QX'"), everything, text("01")}});
+    writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")),
+              {{text("BM"), text("MC"), text("QX_QT")}, {text("02"), text("全部"), everything}});
     LoginState clerk;
     clerk.currentLoginName = text("zhang");
     clerk.currentUserCode = text("001");
     clerk.otherRights = text("'SJIN'");
     const QStringList tables{text("BM_YG"), text("BM_QXZ")};
+    const QStringList employees = snapshot(text("BM_YG"));
+    const QStringList groups = snapshot(text("BM_QXZ"));
     for (const auto operation : {TableTransfer::Operation::Replace, TableTransfer::Operation::Append}) {
         SCOPED_TRACE(int(operation));
-        writeEdited();
-        if (operation == TableTransfer::Operation::Append) {
-            db().execute(text("DELETE FROM BM_YG WHERE BM = '099'"));
-            db().execute(text("DELETE FROM BM_QXZ WHERE BM = '02'"));
-            writeXlsx(m_dir.filePath(text("BM_YG.xlsx")),
-                      {{text("BM"), text("MC"), text("DLMC"), text("QX_QT")}, {text("099"), text("ghost"), text("ghost"), everything}});
-            writeXlsx(m_dir.filePath(text("BM_QXZ.xlsx")), {{text("BM"), text("MC"), text("QX_QT")}, {text("02"), text("全部"), everything}});
-        }
-        ASSERT_TRUE(run(request(operation, TableFileKind::Excel, tables), clerk)) << messages.lastText().toStdString();
-        EXPECT_EQ(messages.lastText(), text("导入成功！"));
-        QSqlQuery own = db().exec(text("SELECT QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '001'"));
-        ASSERT_TRUE(own.next());
-        EXPECT_EQ(own.value(0).toString(), text("'RK_RKD'"));
-        EXPECT_EQ(own.value(1).toString(), text("'SJIN'"));
-        EXPECT_TRUE(own.value(2).toString().isEmpty());
-        EXPECT_EQ(own.value(3).toString(), text("$pbkdf2-old"));
-        QSqlQuery ghost = db().exec(text("SELECT MC, QX_CD, QX_QT, QXZ, MM FROM BM_YG WHERE BM = '099'"));
-        ASSERT_TRUE(ghost.next());
-        EXPECT_EQ(ghost.value(0).toString(), text("ghost"));
-        for (int c = 1; c <= 4; ++c)
-            EXPECT_TRUE(ghost.value(c).toString().isEmpty()) << c;
-        EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '01'")).toString(), text("'SJIN'"));
-        EXPECT_TRUE(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString().isEmpty());
+        messages.messages.clear();
+        EXPECT_FALSE(run(request(operation, TableFileKind::Excel, tables), clerk));
+        EXPECT_EQ(messages.lastText(), text("只有管理员能导入表[BM_YG]、[BM_QXZ]：其中有密码、权限或登录设置！"));
+        EXPECT_EQ(messages.messages.size(), 1) << "refused before the question";
+        EXPECT_EQ(snapshot(text("BM_YG")), employees);
+        EXPECT_EQ(snapshot(text("BM_QXZ")), groups);
+        // Nor by a way round the dialog.
+        EXPECT_THROW(TableTransfer::importTable(db(), text("BM_QXZ"), m_dir.path(), TableFileKind::Excel,
+                                                operation == TableTransfer::Operation::Replace, false),
+                     std::runtime_error);
+        EXPECT_EQ(snapshot(text("BM_QXZ")), groups);
     }
 
     // The administrator's import brings the rights of the file; passwords still stay.
-    writeEdited();
     ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, tables)));
     EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_YG WHERE BM = '001'")).toString(), everything);
     EXPECT_EQ(db().scalar(text("SELECT QXZ FROM BM_YG WHERE BM = '001'")).toString(), text("01"));
     EXPECT_EQ(db().scalar(text("SELECT QX_CD FROM BM_YG WHERE BM = '099'")).toString(), text("'XT_QX'"));
     EXPECT_EQ(db().scalar(text("SELECT QX_QT FROM BM_QXZ WHERE BM = '02'")).toString(), everything);
     EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
+    EXPECT_TRUE(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '099'")).isNull());
+}
+
+TEST_P(TableTransferTest, TheAdministratorsPasswordSurvivesAReplaceThatBringsNoSettingsRow)
+{
+    const QStringList settings = snapshot(text("GG_XTBL"));
+    for (const TableFileKind kind : {TableFileKind::Excel, TableFileKind::Dbf, TableFileKind::Sqlite}) {
+        SCOPED_TRACE(int(kind));
+        db().execute(text("DELETE FROM GG_XTBL"));
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, kind, {text("GG_XTBL")})));  // headers only
+        db().exec(text("INSERT INTO GG_XTBL (DWMC, SoftVersion, AdminPassword) VALUES (?, ?, ?)"),
+                  {text("演示公司"), text("Ver15.0809"), text("$pbkdf2-admin")});
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Replace, kind, {text("GG_XTBL")})));
+        EXPECT_EQ(messages.lastText(), text("导入失败！原因：表[GG_XTBL]：文件中没有数据行，替换后其中的密码将会丢失"));
+        EXPECT_EQ(snapshot(text("GG_XTBL")), settings);
+    }
 }
 
 TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
@@ -317,7 +383,7 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
              DbfTable t;
              t.fields = {{text("BM"), 'C', 10, 0}};
              t.rows = {{text("0001")}};
-             QByteArray bytes = encodeDbf(t);
+             QByteArray bytes = encodeDbf(t).table;
              bytes[10] = 99;  // record length
              writeFile("BM_SP.dbf", bytes);
          },
@@ -331,6 +397,32 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
                              "SELECT max(i) AS BM FROM n"));
          },
          "文件中没有表[BM_SP]"},
+        {"a dbf whose memo points past its memo file", TableFileKind::Dbf,
+         [&] {
+             DbfTable t;
+             t.fields = {{text("BM"), 'C', 10, 0}, {text("MC"), 'M', 10, 0}};
+             t.rows = {{text("0001"), QString(300, QChar(0x4ED3))}};
+             const DbfFiles files = encodeDbf(t);
+             writeFile("BM_SP.dbf", files.table);
+             writeFile("BM_SP.dbt", files.memo.left(512));
+         },
+         "不是有效的dBASE文件：字段[MC]的备注位置[1]不在备注文件中"},
+        {"a table file whose column is computed", TableFileKind::Sqlite,
+         [&] {
+             QFile::remove(m_dir.filePath(text("BM_SP.db")));
+             std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(m_dir.filePath(text("BM_SP.db"))));
+             file->exec(text("CREATE TABLE BM_SP (BM varchar(30), MC GENERATED ALWAYS AS (printf('%.*c', 10, 'x')))"));
+             file->exec(text("INSERT INTO BM_SP (BM) VALUES ('0001')"));
+         },
+         "文件中表[BM_SP]的字段[MC]是计算字段或隐藏字段，不能导入"},
+        {"a table file whose table is virtual", TableFileKind::Sqlite,
+         [&] {
+             QFile::remove(m_dir.filePath(text("BM_SP.db")));
+             std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(m_dir.filePath(text("BM_SP.db"))));
+             file->exec(text("CREATE VIRTUAL TABLE BM_SP USING fts5(BM, MC)"));
+             file->exec(text("INSERT INTO BM_SP (BM, MC) VALUES ('0001', '全文')"));
+         },
+         "文件中的表[BM_SP]不是普通数据表，不能导入"},
         {"sheet without the key column", TableFileKind::Excel,
          [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("MC")}, {text("无编码")}}); }, "表[BM_SP]第1行："},
         {"a number column holding text", TableFileKind::Excel,
@@ -344,7 +436,7 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
              DbfTable t;
              t.fields = {{text("BM"), 'C', 10, 0}, {text("DJ"), 'C', 40, 0}};
              t.rows = {{text("0001"), text(kBeyondRange)}};
-             QByteArray bytes = encodeDbf(t);
+             QByteArray bytes = encodeDbf(t).table;
              bytes[32 + 32 + 11] = 'N';  // DJ's type, written as text to get past the writer's own check
              writeFile("BM_SP.dbf", bytes);
          },
@@ -399,5 +491,106 @@ TEST_P(TableTransferTest, MissingFilesAreSkippedAndTheFolderAndRightsAreChecked)
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TableTransferTest);
+
+// On a whole new account set, as the import dialog offers its tables.
+class AccessImportTest : public testsupport::AccountSetTest {
+protected:
+    // Every row of the table, every column as text, in a stable order.
+    QStringList rowsOf(const QString &table)
+    {
+        QSqlQuery q = db().exec(text("SELECT * FROM ") + table);
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << (q.value(c).isNull() ? text("<null>") : q.value(c).toString());
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        return rows;
+    }
+
+    // A file of the table with every catalogue column, passwords and rights included: headers only,
+    // or one row of values of each column's kind with every right there is.
+    void writeFile(const QString &table, bool withRow)
+    {
+        QVariantList headers;
+        QVariantList row;
+        for (const CatalogueColumn &c : TableCatalogue::shipped().table(table)->columns) {
+            headers << c.name;
+            if (c.type == u"text")
+                row << text("'SJIN','SJOUT','SJQL','XT_QX','SEE_CB'");
+            else if (c.type == u"varchar")
+                row << text("Z9").left(c.width);
+            else if (c.type == u"numeric" || c.type == u"int" || c.type == u"integer")
+                row << 1.0;
+            else if (c.type == u"datetime")
+                row << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+            else
+                row << QVariant();
+        }
+        QList<QVariantList> rows{headers};
+        if (withRow)
+            rows << row;
+        writeXlsx(m_dir.filePath(table + text(".xlsx")), rows);
+    }
+
+    QTemporaryDir m_dir;
+    RecordingMessageSink messages;
+};
+
+TEST_P(AccessImportTest, AnImportWithoutTheAdministratorLeavesPasswordsRightsAndLoginsAsTheyWere)
+{
+    QTemporaryDir settingsFolder;
+    const IniFile settings(settingsFolder.filePath(text("Default.ini")));
+    db().exec(text("UPDATE GG_XTBL SET AdminPassword = ?"), {hashPassword(text("admin-own"))});
+    db().exec(text("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_QT, QXZ) VALUES ('001', '张三', 'zhang', ?, 'T', "
+                   "'''RK_RKD''', '''SJIN''', '01')"),
+              {hashPassword(text("zhang-own"))});
+    db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
+    LoginState clerk;
+    clerk.currentLoginName = text("zhang");
+    clerk.currentUserCode = text("001");
+    clerk.otherRights = text("'SJIN'");
+
+    CachedDataSet offered;
+    TransferTableList::load(db(), offered, text("货品"));
+    QStringList tables;
+    for (int r = 0; r < offered.rowCount(); ++r)
+        tables << offered.text(r, text("TableName"));
+    // Where passwords, rights and login settings live.
+    const QStringList access{text("BM_YG"), text("BM_QXZ"), text("GG_XTBL"), text("GG_QX")};
+    for (const QString &t : access)
+        ASSERT_TRUE(tables.contains(t)) << t.toStdString();
+    QHash<QString, QStringList> before;
+    for (const QString &t : access)
+        before.insert(t, rowsOf(t));
+
+    for (const QString &table : tables) {
+        for (const bool withRow : {false, true}) {
+            SCOPED_TRACE(table.toStdString() + (withRow ? " with a row" : " headers only"));
+            writeFile(table, withRow);
+            messages.messages.clear();
+            messages.replies = {MsgYes};
+            const bool imported = TableTransfer::run(db(), clerk, messages,
+                                                     {{table}, m_dir.path(), TableTransfer::Operation::Replace, TableFileKind::Excel});
+            if (access.contains(table)) {
+                EXPECT_FALSE(imported);
+                EXPECT_EQ(messages.lastText(), text("只有管理员能导入表[%1]：其中有密码、权限或登录设置！").arg(table));
+            }
+            for (const QString &t : access)
+                EXPECT_EQ(rowsOf(t), before.value(t)) << t.toStdString();
+        }
+    }
+
+    // Everyone logs in as before: the administrator with his own password, not the default one.
+    EXPECT_EQ(CredentialCheck(settings).check(db(), text("admin"), text("admin-own")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), text("admin"), text("806")).outcome, CheckOutcome::WrongPassword);
+    const CheckResult own = CredentialCheck(settings).check(db(), text("zhang"), text("zhang-own"));
+    ASSERT_EQ(own.outcome, CheckOutcome::Passed);
+    EXPECT_EQ(own.identity.otherRights, text("'SJIN'"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(AccessImportTest);
 
 } // namespace

@@ -7,16 +7,46 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
-constexpr char kVersion = 0x03;       // dBASE III without memo
-constexpr char kGbkDriver = 0x4D;     // language driver: Chinese GBK (code page 936)
+constexpr quint8 kVersion = 0x03;          // dBASE III without memo
+constexpr quint8 kVersionWithMemo = 0x83;  // dBASE III with a .dbt
+constexpr char kGbkDriver = 0x4D;          // language driver: Chinese GBK (code page 936)
 constexpr int kDescriptorSize = 32;
+constexpr int kMemoBlock = 512;
+// A dBASE III memo runs up to this byte (written twice).
+constexpr char kMemoEnd = 0x1A;
 
 QTextCodec *gbk()
 {
     static QTextCodec *codec = QTextCodec::codecForName("GBK");
     return codec;
+}
+
+// GBK writes what it cannot hold as "?": such a text is refused, never changed.
+QByteArray gbkText(const DbfField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QString text = value.toString();
+    const QByteArray bytes = gbk()->fromUnicode(text);
+    if (gbk()->toUnicode(bytes) != text) {
+        QString lost;
+        for (int i = 0; i < text.size(); ++i) {
+            const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, length);
+            if (gbk()->toUnicode(gbk()->fromUnicode(one)) != one) {
+                lost = one;
+                break;
+            }
+            i += length - 1;
+        }
+        throw DbfError(QStringLiteral("字段[%1]的值[%2]中的字符[%3]不能用GBK编码保存").arg(field.name, text, lost));
+    }
+    return bytes;
 }
 
 QByteArray fieldText(const DbfField &field, const QVariant &value)
@@ -39,31 +69,29 @@ QByteArray fieldText(const DbfField &field, const QVariant &value)
     }
     case 'L':
         return value.toBool() ? "T" : "F";
-    default: {
-        // GBK writes what it cannot hold as "?": such a text is refused, never changed.
-        const QString text = value.toString();
-        const QByteArray bytes = gbk()->fromUnicode(text);
-        if (gbk()->toUnicode(bytes) != text) {
-            QString lost;
-            for (int i = 0; i < text.size(); ++i) {
-                const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                const QString one = text.mid(i, length);
-                if (gbk()->toUnicode(gbk()->fromUnicode(one)) != one) {
-                    lost = one;
-                    break;
-                }
-                i += length - 1;
-            }
-            throw DbfError(QStringLiteral("字段[%1]的值[%2]中的字符[%3]不能用GBK编码保存").arg(field.name, text, lost));
-        }
-        return bytes;
+    default:
+        return gbkText(field, value);
     }
-    }
+}
+
+// Appends the text as a memo of whole blocks and returns the field's value, the first block's number.
+QByteArray memoPointer(const DbfField &field, const QVariant &value, QByteArray &memo)
+{
+    const QByteArray text = gbkText(field, value);
+    if (text.isEmpty())
+        return {};
+    if (text.contains(kMemoEnd))
+        throw DbfError(QStringLiteral("字段[%1]的值中有控制字符(0x1A)，不能写入备注文件").arg(field.name));
+    const qint64 block = memo.size() / kMemoBlock;
+    memo.append(text);
+    memo.append(2, kMemoEnd);
+    memo.append(QByteArray((kMemoBlock - memo.size() % kMemoBlock) % kMemoBlock, '\0'));
+    return QByteArray::number(block).rightJustified(field.length, ' ');
 }
 
 } // namespace
 
-QByteArray encodeDbf(const DbfTable &table)
+DbfFiles encodeDbf(const DbfTable &table)
 {
     if (table.fields.isEmpty() || table.fields.size() > 255)
         throw DbfError(QStringLiteral("dBASE表须有1至255个字段"));
@@ -77,9 +105,14 @@ QByteArray encodeDbf(const DbfTable &table)
     if (recordLength > 65535)
         throw DbfError(QStringLiteral("记录太长"));
 
-    QByteArray out(headerLength, '\0');
+    const bool withMemo = std::any_of(table.fields.cbegin(), table.fields.cend(), [](const DbfField &f) { return f.type == 'M'; });
+    DbfFiles files;
+    if (withMemo)
+        files.memo = QByteArray(kMemoBlock, '\0');  // the first block tells the next free one
+    QByteArray &out = files.table;
+    out = QByteArray(headerLength, '\0');
     const QDate today = QDate::currentDate();
-    out[0] = kVersion;
+    out[0] = char(withMemo ? kVersionWithMemo : kVersion);
     out[1] = char(today.year() - 1900);
     out[2] = char(today.month());
     out[3] = char(today.day());
@@ -106,7 +139,8 @@ QByteArray encodeDbf(const DbfTable &table)
             const DbfField &f = table.fields[i];
             QByteArray text;
             try {
-                text = fieldText(f, i < row.size() ? row[i] : QVariant());
+                const QVariant &value = i < row.size() ? row[i] : QVariant();
+                text = f.type == 'M' ? memoPointer(f, value, files.memo) : fieldText(f, value);
             } catch (const DbfError &e) {
                 throw DbfError(QStringLiteral("第%1行：").arg(r + 1) + e.reason());
             }
@@ -117,11 +151,17 @@ QByteArray encodeDbf(const DbfTable &table)
         }
     }
     out.append(char(0x1A));
-    return out;
+    if (withMemo) {
+        if (files.memo.size() / kMemoBlock > std::numeric_limits<quint32>::max())
+            throw DbfError(QStringLiteral("备注文件太大"));
+        qToLittleEndian<quint32>(quint32(files.memo.size() / kMemoBlock), files.memo.data());
+    }
+    return files;
 }
 
-DbfTable decodeDbf(const QByteArray &bytes, int maxRows)
+DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLimits &limits)
 {
+    const int maxRows = limits.maxRows;
     const auto bad = [](const QString &why) { return DbfError(QStringLiteral("不是有效的dBASE文件：") + why); };
     if (bytes.size() < kDescriptorSize + 1)
         throw bad(QStringLiteral("文件太短"));
@@ -134,6 +174,9 @@ DbfTable decodeDbf(const QByteArray &bytes, int maxRows)
     if (headerLength < kDescriptorSize * 2 + 1 || headerLength > bytes.size())
         throw bad(QStringLiteral("文件头长度[%1]无效").arg(headerLength));
 
+    // Other versions' memos (dBASE IV, FoxPro) are laid out otherwise and are not read.
+    const bool readsMemo = version == kVersionWithMemo;
+    qint64 memoBytes = 0;
     DbfTable table;
     int fieldsLength = 1;
     int at = kDescriptorSize;
@@ -168,7 +211,10 @@ DbfTable decodeDbf(const QByteArray &bytes, int maxRows)
             const QByteArray raw(record + offset, f.length);
             offset += f.length;
             const QByteArray text = raw.trimmed();
-            if (text.isEmpty()) {
+            // A text field of blanks is empty; other white space is text ("\t" stays "\t").
+            const bool blank = f.type == 'C' ? std::all_of(raw.cbegin(), raw.cend(), [](char c) { return c == ' '; })
+                                             : text.isEmpty();
+            if (blank) {
                 row << QVariant();
                 continue;
             }
@@ -197,8 +243,29 @@ DbfTable decodeDbf(const QByteArray &bytes, int maxRows)
                 row << gbk()->toUnicode(kept);
             }
                 break;
+            case 'M': {
+                if (!readsMemo) {
+                    row << QVariant();
+                    break;
+                }
+                bool number = false;
+                const qint64 block = text.toLongLong(&number);
+                if (memo.size() < kMemoBlock)
+                    throw bad(QStringLiteral("缺少备注文件(.dbt)"));
+                if (!number || block < 1 || block >= memo.size() / kMemoBlock)
+                    throw bad(QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(f.name, QString::fromLatin1(text)));
+                const qint64 start = block * kMemoBlock;
+                const qint64 end = memo.indexOf(kMemoEnd, start);
+                if (end < 0)
+                    throw bad(QStringLiteral("备注文件不完整"));
+                memoBytes += end - start;
+                if (memoBytes > limits.maxMemoBytes)
+                    throw DbfError(QStringLiteral("备注的文字超过%1字节").arg(limits.maxMemoBytes));
+                row << gbk()->toUnicode(memo.constData() + start, int(end - start));
+                break;
+            }
             default:
-                row << QVariant();  // memo pointers and other kinds are not read
+                row << QVariant();  // other kinds are not read
             }
         }
         table.rows << row;

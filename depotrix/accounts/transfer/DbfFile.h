@@ -7,20 +7,21 @@
 
 #include <stdexcept>
 
-// dBASE III table files (.dbf) with GBK text, as older Chinese programs exchange them: no memo file,
-// field names of at most 10 characters, character fields of at most 254 bytes.
+// dBASE III table files (.dbf) with GBK text, as older Chinese programs exchange them: field names of
+// at most 10 characters, character fields of at most 254 bytes; longer texts in memo fields, whose
+// texts stand in the memo file (.dbt) beside the table.
 struct DbfField {
     QString name;
-    char type = 'C';   // C character, N number, D date, L logical (F is read like N)
+    char type = 'C';   // C character, M memo, N number, D date, L logical (F is read like N)
     int length = 1;
     int decimals = 0;
 };
 
 struct DbfTable {
     QList<DbfField> fields;
-    // C: QString; N: a number text or Decimal; D: QDate or QDateTime (the date is kept); L: bool.
-    // Read back: C as QString with trailing blanks cut, N as its number text, D as a QDateTime at
-    // midnight, L as bool; a blank field is null.
+    // C, M: QString; N: a number text or Decimal; D: QDate or QDateTime (the date is kept); L: bool.
+    // Read back: C as QString with trailing blanks cut, M as the memo's text, N as its number text, D
+    // as a QDateTime at midnight, L as bool; a blank field is null.
     QList<QVariantList> rows;
 };
 
@@ -33,7 +34,21 @@ private:
     QString m_reason;
 };
 
+struct DbfFiles {
+    QByteArray table;  // the .dbf
+    QByteArray memo;   // the .dbt; empty when the table has no memo field
+};
+
 // Throws DbfError for a value that does not fit its field (never cut silently).
-QByteArray encodeDbf(const DbfTable &table);
-// Throws DbfError for a file that is no dBASE table or is cut short, or that has more rows than `maxRows`.
-DbfTable decodeDbf(const QByteArray &bytes, int maxRows);
+DbfFiles encodeDbf(const DbfTable &table);
+
+struct DbfLimits {
+    int maxRows = 1000000;
+    // The memo texts read, together: many rows may name one long memo.
+    qint64 maxMemoBytes = 256LL * 1024 * 1024;
+};
+
+// `memo`: the .dbt beside the table, read when the table says it has one. Throws DbfError for a file
+// that is no dBASE table or is cut short, a memo that is missing or points outside its file, or more
+// than the limits.
+DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLimits &limits);

@@ -4,12 +4,14 @@
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/excel/ExcelExport.h"
 #include "depotrix/shell/excel/SheetReader.h"
 
 #include "common/AtomicFile.h"
 #include "common/Database.h"
 #include "common/Decimal.h"
 #include "common/SqlValues.h"
+#include "common/SqliteHandle.h"
 #include "common/SqliteTimeLimit.h"
 
 #include <QDir>
@@ -17,19 +19,19 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 
 namespace {
-
-constexpr int kMaxRows = 1000000;
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-constexpr int kMaxReadMs = 60000;
 
 bool isTimeless(const TableRows &rows, int column)
 {
@@ -72,6 +74,18 @@ private:
     bool m_renamed = false;
 };
 
+// Texts that may be longer than a character field's 254 bytes travel as memos.
+bool isDbfMemo(const CatalogueColumn &column)
+{
+    return column.type == u"text" || (column.type == u"varchar" && column.width * 2 > 254);
+}
+
+QString dbfMemoFileName(const QString &dbfFileName)
+{
+    const QFileInfo info(dbfFileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".dbt"));
+}
+
 void writeDbf(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
 {
     const CatalogueTable *known = TableCatalogue::shipped().table(table.name);
@@ -81,10 +95,11 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
         const CatalogueColumn &column = table.columns[c];
         DbfField f;
         f.name = dbfFieldName(known ? *known : table, column.name);
-        if (column.type == u"varchar") {
-            f.length = qBound(1, column.width * 2, 254);  // GBK: two bytes a Chinese character
-        } else if (column.type == u"text") {
-            f.length = 254;
+        if (isDbfMemo(column)) {
+            f.type = 'M';
+            f.length = 10;
+        } else if (column.type == u"varchar") {
+            f.length = qMax(1, column.width * 2);  // GBK: two bytes a Chinese character
         } else if (column.type == u"numeric") {
             f.type = 'N';
             f.length = qBound(3, column.width + 2, 20);
@@ -113,11 +128,32 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
         }
         dbf.rows << values;
     }
-    writeFileAtomically(fileName, encodeDbf(dbf));
+    const DbfFiles files = encodeDbf(dbf);
+    // Both files are complete before either is renamed: only a crash between the two renames can
+    // pair files of two exports.
+    const QString memoName = dbfMemoFileName(fileName);
+    if (!files.memo.isEmpty()) {
+        SiblingTemp memo(memoName);
+        SiblingTemp table(fileName);
+        writeFileAtomically(memo.path(), files.memo);
+        writeFileAtomically(table.path(), files.table);
+        memo.renameTo(memoName);
+        table.renameTo(fileName);
+    } else {
+        writeFileAtomically(fileName, files.table);
+        QFile::remove(memoName);  // a memo file of an earlier export belongs to no table now
+    }
 }
 
 void writeXlsx(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
 {
+    // Cut, a text would come back changed: such a table is refused before anything is written.
+    for (int r = 0; r < rows.rows.size(); ++r)
+        for (int c = 0; c < table.columns.size(); ++c)
+            if (const QVariant &v = rows.rows[r].at(c); v.metaType().id() == QMetaType::QString && v.toString().size() > kExcelCellCharacters)
+                throw std::runtime_error(QStringLiteral("表[%1]第%2行：字段[%3]的文字长%4个字符，超过Excel单元格的上限%5个字符，请导出为Dat或DBF文件")
+                                             .arg(table.name).arg(r + 1).arg(table.columns[c].name).arg(v.toString().size()).arg(kExcelCellCharacters)
+                                             .toStdString());
     SiblingTemp temp(fileName);
     {
         lxw_workbook_options options{};
@@ -195,45 +231,91 @@ TableRows fromSheet(const SheetData &sheet)
     return {sheet.columns, sheet.rows};
 }
 
-TableRows readSqlite(const QString &fileName, const QString &table)
+// What a value read takes in memory.
+qint64 heldBytes(const QVariant &value)
 {
+    switch (value.metaType().id()) {
+    case QMetaType::QString: return 2 * qint64(value.toString().size());
+    case QMetaType::QByteArray: return value.toByteArray().size();
+    default: return qint64(sizeof(QVariant));
+    }
+}
+
+TableRows readSqlite(const QString &fileName, const QString &table, const TableFileLimits &limits)
+{
+    const CatalogueTable *known = TableCatalogue::shipped().table(table);
+    if (!known)
+        throw std::runtime_error(QStringLiteral("表[%1]不在数据表目录中").arg(table).toStdString());
     ConnectionSpec spec = ConnectionSpec::sqlite(fileName);
     spec.readOnly = true;
     std::unique_ptr<Database> file = Database::open(spec);
-    // The file's schema comes from a user: none of its triggers, views or functions may run. Only a
-    // stored table is read (a view may be an endless query), and never for longer than the limit.
+    // The file's schema comes from a user: none of its triggers, views or functions may run, no value
+    // may be longer than the limit, whether stored or built by an expression, and no statement may
+    // run longer than the limit.
     file->exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
-    if (!file->scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}).isValid())
-        throw std::runtime_error(QStringLiteral("文件中没有表[%1]").arg(table).toStdString());
-    const SqliteTimeLimit limit(*file, kMaxReadMs);
-    const auto tooLong = [&] {
-        return std::runtime_error(QStringLiteral("读取表[%1]超过%2秒，文件可能已损坏").arg(table).arg(kMaxReadMs / 1000).toStdString());
-    };
-    QSqlQuery query;
-    try {
-        query = file->exec(QStringLiteral("SELECT * FROM %1").arg(file->dialect().quoteIdentifier(table)));
-    } catch (const DbError &) {
-        if (limit.expired())
-            throw tooLong();
-        throw;
-    }
+    sqlite3_limit(sqliteHandle(*file), SQLITE_LIMIT_LENGTH, int(std::min<qint64>(limits.maxValueBytes, INT_MAX)));
+    const SqliteTimeLimit limit(*file, limits.maxReadMs);
+    const auto refuse = [](const QString &why) { return std::runtime_error(why.toStdString()); };
     TableRows result;
-    const QSqlRecord record = query.record();
-    for (int c = 0; c < record.count(); ++c)
-        result.columns << record.fieldName(c);
-    while (query.next()) {
-        if (result.rows.size() >= kMaxRows)
-            throw std::runtime_error(QStringLiteral("行数超过%1").arg(kMaxRows).toStdString());
-        QVariantList row;
-        for (int c = 0; c < record.count(); ++c)
-            row << query.value(c);
-        result.rows << row;
+    try {
+        // Only a stored table is read: a view or a virtual table computes its rows, perhaps without end.
+        QSqlQuery found = file->exec(QStringLiteral("SELECT name, sql, rootpage FROM sqlite_master "
+                                                    "WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                                     {table});
+        if (!found.next())
+            throw refuse(QStringLiteral("文件中没有表[%1]").arg(table));
+        const QString name = found.value(0).toString();
+        static const QRegularExpression storedTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        if (found.value(2).toLongLong() <= 0 || !storedTable.match(found.value(1).toString()).hasMatch())
+            throw refuse(QStringLiteral("文件中的表[%1]不是普通数据表，不能导入").arg(table));
+        // A computed column runs the file's expression for every row read; hidden ones belong to
+        // virtual tables. Of the others only those the account set knows are read.
+        QStringList columns;
+        QSqlQuery described = file->exec(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"), {name});
+        while (described.next()) {
+            const QString column = described.value(0).toString();
+            if (described.value(1).toInt() != 0)
+                throw refuse(QStringLiteral("文件中表[%1]的字段[%2]是计算字段或隐藏字段，不能导入").arg(table, column));
+            if (known->column(column) && !columns.contains(column, Qt::CaseInsensitive))
+                columns << column;
+        }
+        if (columns.isEmpty())
+            return result;
+        QStringList quoted;
+        for (const QString &c : columns)
+            quoted << file->dialect().quoteIdentifier(c);
+        // Forward only: the driver keeps no second copy of the rows.
+        QSqlQuery query(file->handle());
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), file->dialect().quoteIdentifier(name))))
+            throw DbError(query.lastError().text());
+        result.columns = columns;
+        qint64 held = 0;
+        while (query.next()) {
+            if (result.rows.size() >= limits.maxRows)
+                throw std::runtime_error(QStringLiteral("行数超过%1").arg(limits.maxRows).toStdString());
+            QVariantList row;
+            for (int c = 0; c < columns.size(); ++c) {
+                row << query.value(c);
+                held += heldBytes(row.last());
+            }
+            if (held > limits.maxReadBytes)
+                throw refuse(QStringLiteral("文件中表[%1]的数据超过%2字节").arg(table).arg(limits.maxReadBytes));
+            result.rows << row;
+        }
+        // An interrupted query ends like one without more rows.
+        if (!limit.expired() && query.lastError().isValid()) {
+            if (query.lastError().nativeErrorCode() == QString::number(SQLITE_TOOBIG))
+                throw refuse(QStringLiteral("文件中表[%1]有超过%2字节的值").arg(table).arg(limits.maxValueBytes));
+            throw DbError(query.lastError().text());
+        }
+    } catch (const DbError &) {
+        if (!limit.expired())
+            throw;
     }
-    // An interrupted query ends like one without more rows.
     if (limit.expired())
-        throw tooLong();
-    if (query.lastError().isValid())
-        throw DbError(query.lastError().text());
+        throw refuse(QStringLiteral("读取表[%1]超过%2秒，文件可能已损坏").arg(table).arg(limits.maxReadMs / 1000));
     return result;
 }
 
@@ -256,15 +338,10 @@ bool isPasswordColumn(const QString &table, const QString &column)
     return false;
 }
 
-bool isRightsColumn(const QString &table, const QString &column)
+bool holdsAccess(const QString &table)
 {
-    static const QStringList rights = {col::QX_CD, col::QX_DJ, col::QX_CK,
-                                       col::QX_QT};
-    if (table.compare(tbl::BM_YG, Qt::CaseInsensitive) == 0)
-        return rights.contains(column, Qt::CaseInsensitive) || column.compare(col::QXZ, Qt::CaseInsensitive) == 0;
-    if (table.compare(tbl::BM_QXZ, Qt::CaseInsensitive) == 0)
-        return rights.contains(column, Qt::CaseInsensitive);
-    return false;
+    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX};
+    return tables.contains(table, Qt::CaseInsensitive);
 }
 
 QString dbfFieldName(const CatalogueTable &table, const QString &column)
@@ -298,6 +375,15 @@ bool isTextColumn(const CatalogueColumn &column)
 
 namespace {
 
+// A dBASE character field pads its text with blanks and cuts them off again: one of blanks only
+// comes back blank, as the empty text.
+bool readsAsBlank(TableFileKind kind, const CatalogueColumn &column, const QString &text)
+{
+    if (kind != TableFileKind::Dbf || isDbfMemo(column))
+        return text.isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
 // dBASE and Excel cells hold no NULL and no binary data: blobs must be empty, and empty texts are
 // marked in an extra column, since a blank cell reads as NULL.
 void writeCells(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows)
@@ -328,7 +414,7 @@ void writeCells(const QString &fileName, TableFileKind kind, const CatalogueTabl
         QString mark;
         for (int c : kept) {
             const QVariant &v = row.at(c);
-            const bool emptyText = isTextColumn(columns.columns[c]) && !v.isNull() && v.toString().isEmpty();
+            const bool emptyText = isTextColumn(columns.columns[c]) && !v.isNull() && readsAsBlank(kind, columns.columns[c], v.toString());
             mark += emptyText ? u'E' : u'.';
             anyEmpty = anyEmpty || emptyText;
             values << v;
@@ -363,16 +449,25 @@ void writeTableFile(const QString &fileName, TableFileKind kind, const Catalogue
     }
 }
 
-TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table)
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table, const TableFileLimits &limits)
 {
-    if (QFileInfo(fileName).size() > kMaxFileBytes)
+    const auto readWhole = [&](const QString &name) {
+        QFile file(name);
+        if (file.size() > limits.maxFileBytes)
+            throw std::runtime_error(QStringLiteral("文件[%1]太大").arg(name).toStdString());
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2").arg(name, file.errorString()).toStdString());
+        return file.readAll();
+    };
+    if (QFileInfo(fileName).size() > limits.maxFileBytes)
         throw std::runtime_error(QStringLiteral("文件[%1]太大").arg(fileName).toStdString());
     switch (kind) {
     case TableFileKind::Dbf: {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        const DbfTable dbf = decodeDbf(file.readAll(), kMaxRows);
+        const QString memoName = dbfMemoFileName(fileName);
+        DbfLimits dbfLimits;
+        dbfLimits.maxRows = limits.maxRows;
+        dbfLimits.maxMemoBytes = limits.maxReadBytes / 2;  // held as two bytes a character
+        const DbfTable dbf = decodeDbf(readWhole(fileName), QFileInfo(memoName).isFile() ? readWhole(memoName) : QByteArray(), dbfLimits);
         TableRows rows;
         for (const DbfField &f : dbf.fields)
             rows.columns << f.name;
@@ -380,13 +475,13 @@ TableRows readTableFile(const QString &fileName, TableFileKind kind, const QStri
         return rows;
     }
     case TableFileKind::Excel: {
-        SheetLimits limits;
-        limits.maxFileBytes = kMaxFileBytes;
-        limits.maxRows = kMaxRows;
-        return fromSheet(readSheet(fileName, limits));
+        SheetLimits sheetLimits;
+        sheetLimits.maxFileBytes = limits.maxFileBytes;
+        sheetLimits.maxRows = limits.maxRows;
+        return fromSheet(readSheet(fileName, sheetLimits));
     }
     case TableFileKind::Sqlite:
-        return readSqlite(fileName, table);
+        return readSqlite(fileName, table, limits);
     }
     return {};
 }

@@ -23,8 +23,9 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
-// The rights of employees and rights groups, and an employee's rights group.
-bool isRightsColumn(const QString &table, const QString &column);
+// Tables that hold a password, a right or a login setting (employees with their login names, rights
+// groups, the special rights, the system settings with the administrator's password).
+bool holdsAccess(const QString &table);
 
 // The dBASE field name of a column of the table: at most 10 characters and unique within the table,
 // the same for the export and the import.
@@ -37,10 +38,22 @@ bool isTextColumn(const CatalogueColumn &column);
 
 // Writers: the file is built beside the target and renamed over it when complete, so a failure keeps
 // the old file. `columns` describe the values of `rows` (catalogue types). dBASE and Excel cannot
-// hold binary data: a blob column that holds any is refused, an empty one left out. Throw
-// std::runtime_error.
+// hold binary data: a blob column that holds any is refused, an empty one left out. dBASE writes
+// long texts as memos into T.dbt beside T.dbf. A text longer than an Excel cell holds is refused
+// with its row and column before anything is written. Throw std::runtime_error.
 void writeTableFile(const QString &fileName, TableFileKind kind, const CatalogueTable &columns, const TableRows &rows);
 
-// Readers: an Excel file may also be an .xls. Files are read whole with limits, and nothing in them
-// is run. Throw std::runtime_error with the reason.
-TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table);
+// Table files come from users: what reading one may take is bounded.
+struct TableFileLimits {
+    qint64 maxFileBytes = 512LL * 1024 * 1024;  // the file, and a dBASE memo file besides
+    int maxRows = 1000000;
+    qint64 maxValueBytes = 64LL * 1024 * 1024;   // one stored value of a Dat file
+    qint64 maxReadBytes = 512LL * 1024 * 1024;   // all values read, as held in memory
+    int maxReadMs = 60000;                       // reading a Dat file's table
+};
+
+// Readers: an Excel file may also be an .xls. Files are read whole within the limits, and nothing in
+// them is run: of a Dat file only the stored values of the table's catalogue columns are read, and a
+// table with computed or hidden columns, a view or a virtual table is refused. Throw
+// std::runtime_error with the reason.
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table, const TableFileLimits &limits = {});

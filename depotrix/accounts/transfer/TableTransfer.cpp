@@ -135,18 +135,11 @@ QStringList keyColumns(const CatalogueTable &table)
     return keys;
 }
 
-// Passwords never come from a file; rights only from the administrator's import, so that the right
-// to import is not the right to grant oneself every other.
-bool mayNotImport(const QString &table, const QString &column, bool writesRights)
-{
-    return isPasswordColumn(table, column) || (!writesRights && isRightsColumn(table, column));
-}
-
-KeptValues readKeptValues(Database &db, const CatalogueTable &full, bool writesRights)
+KeptValues readKeptValues(Database &db, const CatalogueTable &full)
 {
     KeptValues kept;
     for (const CatalogueColumn &c : full.columns)
-        if (mayNotImport(full.name, c.name, writesRights) && db.columnExists(full.name, c.name))
+        if (isPasswordColumn(full.name, c.name) && db.columnExists(full.name, c.name))
             kept.columns << c.name;
     if (kept.columns.isEmpty())
         return kept;
@@ -173,10 +166,13 @@ void restoreKeptValues(Database &db, const CatalogueTable &full, const KeptValue
     for (const QString &c : kept.columns)
         assignments << db.dialect().quoteIdentifier(c) + QStringLiteral(" = ?");
     if (keys.isEmpty()) {
-        // A settings table of one row: the row that replaces it keeps the values.
-        if (kept.keysAndValues.size() == 1)
-            db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, assignments.join(QStringLiteral(", "))),
-                       kept.keysAndValues.first());
+        // A settings table of one row: what replaces it keeps the values. Without a row to keep them
+        // the administrator's password would be lost, and with it the way in.
+        if (kept.keysAndValues.isEmpty())
+            return;
+        if (db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, assignments.join(QStringLiteral(", "))),
+                       kept.keysAndValues.first()) == 0)
+            fail(QStringLiteral("表[%1]：文件中没有数据行，替换后其中的密码将会丢失").arg(full.name));
         return;
     }
     QStringList where;
@@ -232,8 +228,10 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
 }
 
 bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace,
-                 bool writesRights)
+                 bool byAdministrator)
 {
+    if (!byAdministrator && holdsAccess(table))
+        fail(QStringLiteral("表[%1]中有密码、权限或登录设置，只有管理员能导入").arg(table));
     const QString file = sourceFile(folder, table, kind);
     if (!QFileInfo(file).isFile())
         return false;
@@ -244,7 +242,7 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
     QStringList names;
     QList<int> sourceColumns;
     for (int s = 0; s < targets.size(); ++s) {
-        if (targets[s] < 0 || mayNotImport(table, target.columns[targets[s]].name, writesRights))
+        if (targets[s] < 0 || isPasswordColumn(table, target.columns[targets[s]].name))
             continue;
         names << db.dialect().quoteIdentifier(target.columns[targets[s]].name);
         sourceColumns << s;
@@ -258,7 +256,7 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
     Transaction transaction(db);
     KeptValues kept;
     if (replace) {
-        kept = readKeptValues(db, catalogued(table), writesRights);
+        kept = readKeptValues(db, catalogued(table));
         db.execute(QStringLiteral("DELETE FROM %1").arg(db.dialect().quoteIdentifier(table)));
     }
     const int marks = int(source.columns.indexOf(emptyTextColumn()));
@@ -288,6 +286,17 @@ bool run(Database &db, const LoginState &state, MessageSink &messages, const Req
     const bool exporting = request.operation == Operation::Export;
     if (lacksOtherRight(db, state, exporting ? QStringLiteral("SJOUT") : QStringLiteral("SJIN"), messages))
         return false;
+    // The right to import is not the right to grant oneself every other, nor to take the
+    // administrator's password: checked for every table before any is touched.
+    QStringList refused;
+    for (const QString &table : request.tables)
+        if (!exporting && !state.isAdministrator() && holdsAccess(table))
+            refused << u'[' + table + u']';
+    if (!refused.isEmpty()) {
+        messages.warn(QStringLiteral("只有管理员能导入表") + refused.join(QStringLiteral("、"))
+                      + QStringLiteral("：其中有密码、权限或登录设置！"));
+        return false;
+    }
     if (!messages.confirm(exporting ? QStringLiteral("您确信要导出吗?") : QStringLiteral("您确信要导入吗?")))
         return false;
     BusyScope busy(messages);

@@ -22,12 +22,13 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
 // Reads the table's file from `folder` into the table in one transaction (replace: after deleting
 // its rows), so a failure leaves the table as it was; columns are matched by name, ignoring case (a
 // dBASE name cut to 10 characters finds its column), and columns the file lacks keep their defaults.
-// Password columns are never written, nor rights columns unless `writesRights` (the administrator
-// imports): in replace mode a row whose key was there before keeps its stored values, other rows
-// get none. Returns false, changing nothing, when the file is missing. Throws with the table, row
-// and reason on failure.
+// Tables that hold a password, a right or a login setting are imported only `byAdministrator`
+// (otherwise refused, unchanged). Password columns are never written: in replace mode a row whose
+// key was there before keeps its stored password, other rows get none, and a settings table left
+// without a row for its password is refused. Returns false, changing nothing, when the file is
+// missing. Throws with the table, row and reason on failure.
 bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace,
-                 bool writesRights);
+                 bool byAdministrator);
 
 enum class Operation { Append = 0, Replace = 1, Export = 2 };
 
@@ -38,7 +39,8 @@ struct Request {
     TableFileKind kind = TableFileKind::Sqlite;
 };
 
-// "开始": checks the folder and the right (SJOUT to export, SJIN to import), asks, then runs table
+// "开始": checks the folder and the right (SJOUT to export, SJIN to import; importing a table that
+// holds access needs the administrator), asks, then runs table
 // by table and reports "导出成功！"/"导入成功！" or the first failure, which stops the run; tables
 // done before it keep their result. `progress` hears the number of tables done. True when all ran.
 bool run(Database &db, const LoginState &state, MessageSink &messages, const Request &request,

@@ -64,20 +64,21 @@ struct WorkbookCloser {
     void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
 };
 
-void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportField &field, const QVariant &value,
+// Writes the value; true when its text had to be cut to fit the cell.
+bool writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportField &field, const QVariant &value,
                lxw_format *format)
 {
     if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())) {
         check(worksheet_write_blank(sheet, row, col, format), "写入单元格");
-        return;
+        return false;
     }
     switch (field.kind) {
     case ExportFieldKind::Float:
         check(worksheet_write_number(sheet, row, col, toDecimal(value).toDouble(), format), "写入单元格");
-        return;
+        return false;
     case ExportFieldKind::Integer:
         check(worksheet_write_number(sheet, row, col, double(value.toLongLong()), format), "写入单元格");
-        return;
+        return false;
     case ExportFieldKind::Date:
     case ExportFieldKind::DateTime:
     case ExportFieldKind::Time: {
@@ -94,20 +95,35 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportF
                      double(dt.time().second())};
         }
         check(worksheet_write_datetime(sheet, row, col, &stamp, format), "写入单元格");
-        return;
+        return false;
     }
     case ExportFieldKind::Text:
         break;
     }
     // Written as a string cell, so codes keep their leading zeros and a name beginning with "=" is
     // never taken for a formula.
-    check(worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), format), "写入单元格");
+    QString text = value.toString();
+    const bool cut = text.size() > kExcelCellCharacters;
+    if (cut)
+        text.truncate(text.at(kExcelCellCharacters - 1).isHighSurrogate() ? kExcelCellCharacters - 1 : kExcelCellCharacters);
+    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format), "写入单元格");
+    return cut;
+}
+
+// "A", "B", ... "Z", "AA", ... as the sheet names its columns.
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
 }
 
 } // namespace
 
-void writeExcelWorkbook(const QString &fileName, const ExportSource &source, const ExcelTitle &title)
+QList<CutCell> writeExcelWorkbook(const QString &fileName, const ExportSource &source, const ExcelTitle &title)
 {
+    QList<CutCell> cut;
     QList<int> columns;
     const QList<ExportField> fields = source.fields();
     for (int i = 0; i < fields.size(); ++i)
@@ -156,7 +172,8 @@ void writeExcelWorkbook(const QString &fileName, const ExportSource &source, con
         check(worksheet_write_string(sheet, 1, lxw_col_t(c), field.label.toUtf8().constData(), captionFormat), "写入标题");
         for (int r = 0; r < rows; ++r) {
             const QVariant value = source.value(r, columns[c]);
-            writeCell(sheet, lxw_row_t(r + 2), lxw_col_t(c), field, value, cellFormat);
+            if (writeCell(sheet, lxw_row_t(r + 2), lxw_col_t(c), field, value, cellFormat))
+                cut << CutCell{r + 1, field.label, columnLetters(c) + QString::number(r + 3)};
             width = std::max(width, displayWidth(cellText(field, value)));
         }
         check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(width + 2, 100), nullptr), "设置列宽");
@@ -169,6 +186,21 @@ void writeExcelWorkbook(const QString &fileName, const ExportSource &source, con
     std::filesystem::rename(std::filesystem::path(partial.toStdU16String()), std::filesystem::path(fileName.toStdU16String()), error);
     if (error)
         throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromStdString(error.message())).toStdString());
+    std::stable_sort(cut.begin(), cut.end(), [](const CutCell &a, const CutCell &b) { return a.record < b.record; });
+    return cut;
+}
+
+QString cutCellsNotice(const QList<CutCell> &cells)
+{
+    constexpr int kNamed = 10;
+    QStringList lines;
+    for (int i = 0; i < cells.size() && i < kNamed; ++i)
+        lines << QStringLiteral("第%1行[%2]（单元格%3）").arg(cells[i].record).arg(cells[i].field, cells[i].cell);
+    if (cells.size() > kNamed)
+        lines << QStringLiteral("等，共%1个单元格").arg(cells.size());
+    return QStringLiteral("文件已保存。以下单元格的文字超过Excel单元格的上限%1个字符，只保存了前%1个字符：\r\n")
+               .arg(kExcelCellCharacters)
+           + lines.join(QStringLiteral("\r\n"));
 }
 
 QString exportStartFolder(const QString &inOutPath)

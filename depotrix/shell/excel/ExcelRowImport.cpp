@@ -219,7 +219,7 @@ QString ExcelRowImport::appendSheetRow(const QVariantList &values, const QList<Q
             const QVariant stored = m_target.value(row, field);
             if (!m_target.fitsField(field, stored))
                 throw std::runtime_error(QStringLiteral("[%1]的值[%2]超出允许范围！")
-                                             .arg(m_target.field(field).caption(), values.at(column).toString())
+                                             .arg(m_source->columns.at(column), values.at(column).toString())
                                              .toStdString());
         }
         if (m_hooks.checkRow)

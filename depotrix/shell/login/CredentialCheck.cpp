@@ -1,6 +1,7 @@
 #include "depotrix/shell/login/CredentialCheck.h"
 
 #include "common/Database.h"
+#include "common/DbError.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -33,7 +34,12 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
         result.identity.administrator = true;
         result.identity.code = QStringLiteral("000");
         result.identity.name = QStringLiteral("管理员");
-        stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+        // Only an empty password stands for the default: a set whose settings row is gone has lost
+        // the password, and whoever took it must not be let in with the default.
+        QSqlQuery settings = db.exec(QStringLiteral("SELECT AdminPassword FROM GG_XTBL"));
+        if (!settings.next())
+            throw DbError(QStringLiteral("帐套的系统参数表[GG_XTBL]中没有记录，无法核对管理员密码"));
+        stored = settings.value(0).toString();
         storedInTable = stored;
         if (stored.isEmpty()) {
             stored = adminDefaultPassword(m_settings);

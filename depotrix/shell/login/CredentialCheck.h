@@ -38,8 +38,8 @@ struct CheckResult {
 // stored salted hash; a plain value still stored from older versions, or a hash with fewer
 // iterations than new ones get, verifies once and is then replaced by a fresh hash. The
 // administrator ("admin" in any letter case) uses GG_XTBL.AdminPassword, or the setting [Public]
-// AdminDefaultPassword while that is empty. Database errors throw DbError: a failed check never
-// lets anyone in. A check takes most of a second (the password hash).
+// AdminDefaultPassword while that is empty; a set without the settings row admits no administrator
+// (DbError). Database errors throw DbError: a failed check never lets anyone in. A check takes most of a second (the password hash).
 //
 // Nobody works without a password: an operator whose password is empty (a new employee, an imported
 // row, an empty default for the administrator) passes only by setting one through the first-password

@@ -92,6 +92,36 @@ TEST(ExcelExport, WritesTitleCaptionsTypedValuesAndLeavesHiddenFieldsOut)
     EXPECT_GE(widths[QStringLiteral("F")].toDouble(), 19);
 }
 
+TEST(ExcelExport, ATextLongerThanACellHoldsIsCutToFitAndTheCellsAreNamed)
+{
+    QTemporaryDir dir;
+    TableSource source;
+    source.m_fields = {{QStringLiteral("编码"), ExportFieldKind::Text}, {QStringLiteral("备注"), ExportFieldKind::Text}};
+    // The second cut falls inside a character of two halves (an emoji): the whole character goes.
+    const QString halves = QString(32766, u'x') + QStringLiteral("😀") + QStringLiteral("tail");
+    source.m_rows = {{QStringLiteral("01"), QString(32767, QChar(0x957F))},
+                     {QString(40000, u'a'), QStringLiteral("短")},
+                     {QStringLiteral("03"), halves}};
+    const QString file = dir.filePath(QStringLiteral("长文本.xlsx"));
+    const QList<CutCell> cut = writeExcelWorkbook(file, source, {QStringLiteral("长文本")});
+
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut[0].record, 2);
+    EXPECT_EQ(cut[0].field, QStringLiteral("编码"));
+    EXPECT_EQ(cut[0].cell, QStringLiteral("A4"));
+    EXPECT_EQ(cut[1].record, 3);
+    EXPECT_EQ(cut[1].field, QStringLiteral("备注"));
+    EXPECT_EQ(cut[1].cell, QStringLiteral("B5"));
+    const QJsonObject sheet = readBack(file);
+    EXPECT_EQ(cell(sheet, QStringLiteral("B3"))[QStringLiteral("value")].toString().size(), 32767) << "a full cell is kept whole";
+    EXPECT_EQ(cell(sheet, QStringLiteral("A4"))[QStringLiteral("value")].toString(), QString(32767, u'a'));
+    EXPECT_EQ(cell(sheet, QStringLiteral("B4"))[QStringLiteral("value")].toString(), QStringLiteral("短"));
+    EXPECT_EQ(cell(sheet, QStringLiteral("B5"))[QStringLiteral("value")].toString(), QString(32766, u'x'));
+    EXPECT_EQ(cutCellsNotice(cut),
+              QStringLiteral("文件已保存。以下单元格的文字超过Excel单元格的上限32767个字符，只保存了前32767个字符：\r\n"
+                             "第2行[编码]（单元格A4）\r\n第3行[备注]（单元格B5）"));
+}
+
 TEST(ExcelExport, EmptyDatasetGivesTitleAndBorderedCaptionsOnly)
 {
     QTemporaryDir dir;

@@ -311,10 +311,12 @@ TEST_P(ExcelRowImportTest, AValueTooLargeForItsFieldOrARefusalOfTheCallerStopsTh
     EXPECT_EQ(prepared, 2);
     EXPECT_EQ(lines.rowCount(), 0);
 
-    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("002"), 123456789012345.0}})));
+    // The sheet's own caption names the column, as the user sees it there.
+    import.setSourceColumn(2, text("Qty"));
+    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("Qty")}, {text("002"), 123456789012345.0}})));
     messages.replies = {MsgYes};
     EXPECT_EQ(import.importRows(), 0);
-    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第2行：[数量]的值[123456789012345]超出允许范围！"));
+    EXPECT_EQ(messages.lastText(), text("导入失败！原因：第2行：[Qty]的值[123456789012345]超出允许范围！"));
     EXPECT_EQ(lines.rowCount(), 0);
 }
 

@@ -52,6 +52,15 @@ TEST_P(CredentialTest, AdministratorUsesTheDefaultPasswordUntilOneIsSet)
     EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("secret")).outcome, CheckOutcome::Passed);
 }
 
+TEST_P(CredentialTest, ASetWithoutItsSettingsRowAdmitsNoAdministrator)
+{
+    // The default password stands for an empty one only; a lost row is no way in with it.
+    db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
+    for (const QString &password : {QStringLiteral("806"), QString()})
+        EXPECT_THROW(CredentialCheck(settings).check(db(), QStringLiteral("admin"), password), DbError) << password.toStdString();
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
+}
+
 TEST_P(CredentialTest, EmployeesByLoginNameOrCodeIgnoringCase)
 {
     CredentialCheck check(settings);

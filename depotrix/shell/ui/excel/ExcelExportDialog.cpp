@@ -17,13 +17,16 @@ bool exportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle
     dialog.selectFile(title.text);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    QList<CutCell> cut;
     try {
         BusyCursor busy;
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        writeExcelWorkbook(dialog.selectedFiles().constFirst(), source, title);
-        return true;
+        cut = writeExcelWorkbook(dialog.selectedFiles().constFirst(), source, title);
     } catch (const std::exception &e) {
         messages.failure(QStringLiteral("导出Excel"), QString::fromUtf8(e.what()));
         return false;
     }
+    if (!cut.isEmpty())
+        messages.warn(cutCellsNotice(cut));
+    return true;
 }
