@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens every menu item of Depotrix under Xvfb (1600x1000, the demonstration account set, logged in as
 # the administrator), saves a picture of each window and fails when a window's title or a column
-# caption is cut off or shows a stored field name; the offences are listed at the end.
+# caption is cut off or shows a stored field name; the offences are listed at the end. The program's
+# message boxes are opened and looked at too (pictures message-box-*.png).
 # Usage: scripts/check-windows.sh [PICTURE_FOLDER]   (default build/window-pictures)
 set -euo pipefail
 cd "$(dirname "$0")/.."

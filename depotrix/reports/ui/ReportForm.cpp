@@ -274,7 +274,7 @@ void ReportForm::compute()
         m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), kNoticeCaption);
         return;
     }
-    ProgressWindow window(this, QStringLiteral("正在汇总，请稍候..."));
+    ProgressWindow window(this, windowTitle(), QStringLiteral("正在汇总，请稍候..."));
     m_progress = &window;
     guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
     m_progress = nullptr;
