@@ -95,7 +95,6 @@ TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
     const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
     BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
     window.show();
-    QApplication::setActiveWindow(&window);
 
     const struct {
         Qt::Key letter;
@@ -112,9 +111,11 @@ TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
             }
         });
         poll.start();
+        // Offscreen, no window becomes active again by itself when a dialog closes.
+        QApplication::setActiveWindow(&window);
         QTest::keyClick(&window, c.letter, Qt::AltModifier);
         // A button pressed by its letter clicks a moment later, as it shows itself pressed.
-        QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << c.dialog;
         EXPECT_EQ(opened, QString::fromUtf8(c.dialog)) << c.dialog;
     }
 }

@@ -28,6 +28,7 @@ TEST(MessageBoxCheck, EveryMessageBoxShowsItsTitleWhole)
     QTemporaryDir scratch;
     const QString wanted = qEnvironmentVariable("DEPOTRIX_WINDOW_PICTURES");
     const QString pictures = wanted.isEmpty() ? scratch.path() : wanted;
+    ASSERT_TRUE(QDir().mkpath(pictures));
     const QString captions[] = {kNoticeCaption, QStringLiteral("提示"), QStringLiteral("升级提示"),
                                 QStringLiteral("[热键]提示：")};
     const MsgIcon icons[] = {MsgIcon::Information, MsgIcon::Warning, MsgIcon::Question, MsgIcon::None};
