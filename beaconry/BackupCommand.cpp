@@ -41,7 +41,7 @@ BackupCommand BackupCommand::pgDump(const AccountSet &set, const QString &pgDump
                                                            backupLoginPassword(set), set.effectiveTimeout());
     BackupCommand command;
     command.target = QDir(backupFolder).filePath(backupFileName(set.name, when));
-    command.partial = command.target + QStringLiteral(".part");
+    command.partial = partialFileName(command.target);
     const PgToolCommand dump = PgTools::dump(server, pgDumpProgram, command.partial);
     command.program = dump.program;
     command.arguments = dump.arguments;

@@ -3,6 +3,7 @@
 #include "beaconry/BeaconrySettings.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/AtomicFile.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/PgTools.h"
 #include "common/DbError.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 DailyBackup::DailyBackup(QString programFolder, QObject *parent)
     : QObject(parent), m_programFolder(std::move(programFolder)),
@@ -96,8 +98,9 @@ bool DailyBackup::check()
         return false;
 
     try {
-        if (!QDir().mkpath(backupFolder()))
-            throw std::runtime_error(QStringLiteral("无法创建文件夹[%1]").arg(backupFolder()).toStdString());
+        makePrivateFolder(backupFolder());
+        // Backups of earlier runs that were killed half-way.
+        removeStalePartials(backupFolder());
         start(BackupCommand::pgDump(*set, m_pgDump, backupFolder(), now));
     } catch (const std::exception &e) {
         fail(errorText(e));
@@ -108,20 +111,19 @@ bool DailyBackup::check()
 
 void DailyBackup::start(const BackupCommand &command)
 {
-    QFile::remove(command.partial);
+    // Private from its first byte, and known as a running backup's while it is written.
+    m_partial = std::make_unique<PartialFile>(command.partial);
     auto *process = new QProcess(this);
     m_process = process;
-    process->setProgram(command.program);
-    process->setArguments(command.arguments);
-    process->setProcessEnvironment(command.environment);
-    process->setStandardInputFile(QProcess::nullDevice());
     connect(process, &QProcess::finished, this, [this, process, command](int exitCode, QProcess::ExitStatus status) {
         const QString errors = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
         process->deleteLater();
         m_process = nullptr;
         if (status == QProcess::NormalExit && exitCode == 0) {
             try {
-                replaceFile(command.partial, command.target);
+                publish(command);
+                m_partial->release();
+                m_partial.reset();
                 m_status.clear();
                 emit changed();
                 emit finished(true);
@@ -132,20 +134,31 @@ void DailyBackup::start(const BackupCommand &command)
         } else {
             fail(errors.isEmpty() ? QStringLiteral("pg_dump异常结束（退出代码%1）").arg(exitCode) : errors);
         }
-        QFile::remove(command.partial);
+        m_partial.reset();
         emit finished(false);
     });
-    connect(process, &QProcess::errorOccurred, this, [this, process, command](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         const QString reason = QStringLiteral("无法启动pg_dump：") + process->errorString();
         process->deleteLater();
         m_process = nullptr;
-        QFile::remove(command.partial);
+        m_partial.reset();
         fail(reason);
         emit finished(false);
     });
-    process->start();
+    PgTools::start(*process, {command.program, command.arguments, command.environment});
+}
+
+void DailyBackup::publish(const BackupCommand &command)
+{
+    // As Depotrix writes its backups: a restore can tell a whole, unchanged file by its checksum. A
+    // crash between the steps leaves the new backup without one, never with the checksum of the
+    // file it replaced.
+    const QByteArray checksum = checksumLine(command.partial, QFileInfo(command.target).fileName());
+    QFile::remove(checksumFileName(command.target));
+    replaceFile(command.partial, command.target);
+    writeFileAtomically(checksumFileName(command.target), checksum, kPrivateFile);
 }
 
 void DailyBackup::fail(const QString &reason)

@@ -5,6 +5,7 @@
 
 #include "common/AccountSetRegistry.h"
 #include "common/IniFile.h"
+#include "common/backup/PartialFile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // The daily backup of the registry's default server account set. A precise one-minute timer checks
 // whether the backup is due; pg_dump then runs as a child process while the window stays usable.
@@ -47,6 +49,8 @@ signals:
 
 private:
     void start(const BackupCommand &command);
+    // The finished dump takes the place of the backup, with its checksum beside it.
+    static void publish(const BackupCommand &command);
     void fail(const QString &reason);
     // Reads the registry's default account set: the server one to back up, or nothing (a default
     // file account set is refused, shown until the registry or the options change).
@@ -59,6 +63,7 @@ private:
     BackupSchedule m_schedule;
     QTimer m_timer;
     QPointer<QProcess> m_process;
+    std::unique_ptr<PartialFile> m_partial;  // the file the running pg_dump writes
     QString m_status;
     QString m_timeProblem;
     QString m_defaultProblem;

@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/SqlValues.h"
+#include "common/backup/BackupFiles.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -74,6 +75,15 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
     {
         QSqlDatabase handle;
         if (spec.engine == Engine::SQLite) {
+            // Before SQLite would make an empty database under the name of a set a killed restore
+            // had kept aside.
+            if (!spec.readOnly) {
+                try {
+                    recoverInterruptedReplace(spec.filePath);
+                } catch (const std::exception &e) {
+                    throw DbError(QString::fromStdString(e.what()));
+                }
+            }
             handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             handle.setDatabaseName(spec.filePath);
             handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, spec.timeoutSeconds) * 1000)

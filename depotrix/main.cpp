@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     applyProgramIcon();
 
     {
-        ProgressWindow progress(nullptr, QStringLiteral("正在创建演示帐套..."));
+        ProgressWindow progress(nullptr, QStringLiteral("创建演示帐套"), QStringLiteral("正在创建演示帐套..."));
         createDemoAccountSetWhenEmpty(dm, &progress);
     }
     {

@@ -6,6 +6,8 @@
 #include "common/Credentials.h"
 #include "common/IniFile.h"
 #include "common/PostgresAdmin.h"
+#include "common/backup/BackupFiles.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -13,8 +15,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +169,16 @@ protected:
         AccountSetRegistry::addAccountSet(*m_registry, set);
     }
 
+    static QStringList withChecksums(const QStringList &backups)
+    {
+        QStringList files;
+        for (const QString &backup : backups)
+            files << backup << checksumFileName(backup);
+        return files;
+    }
+
+    QString backupFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("backup")); }
+
     QStringList backupFiles() const
     {
         return QDir(QDir(m_home.path()).filePath(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden);
@@ -272,12 +287,12 @@ TEST_F(DailyBackupTest, ARestartTheSameDayDoesNotBackUpAgain)
     restarted.setPgDump(pgDump);
     restarted.configure(true, QStringLiteral("23:00"));
     EXPECT_FALSE(runAt(restarted, at(5, 23, 30)));
-    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("总部(2024-03-05-23-00).bak")});
+    EXPECT_EQ(backupFiles(), withChecksums({QStringLiteral("总部(2024-03-05-23-00).bak")}));
     // The time moved back in the options the same day: still once a day.
     restarted.configure(true, QStringLiteral("22:00"));
     EXPECT_FALSE(runAt(restarted, at(5, 23, 40)));
     EXPECT_TRUE(runAt(restarted, at(6, 22, 0)));
-    EXPECT_EQ(backupFiles().size(), 2);
+    EXPECT_EQ(backupFiles().size(), 4);
     EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")), QStringLiteral("2024-03-06"));
 }
 
@@ -339,7 +354,7 @@ TEST_F(DailyBackupTest, NoDefaultIsSilentADefaultFileSetIsRefusedAndADefaultServ
     backup.configure(true, QStringLiteral("08:00"));
     EXPECT_TRUE(runAt(backup, at(6, 8, 0))) << backup.status().toStdString();
     EXPECT_TRUE(backup.status().isEmpty());
-    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("总部(2024-03-06-08-00).bak")});
+    EXPECT_EQ(backupFiles(), withChecksums({QStringLiteral("总部(2024-03-06-08-00).bak")}));
 }
 
 TEST_F(DailyBackupTest, TheFirstDefaultServerSetIsUsed)
@@ -350,6 +365,95 @@ TEST_F(DailyBackupTest, TheFirstDefaultServerSetIsUsed)
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->name, QStringLiteral("第一"));
     EXPECT_EQ(chosen->serverDatabase, QStringLiteral("db_one"));
+}
+
+// Each daily backup carries its checksum, as Depotrix's do, so that a restore can tell it whole and
+// unchanged; the backup, its checksum and the folder the program makes for them are the owner's only.
+TEST_F(DailyBackupTest, ABackupCarriesItsChecksumAndIsPrivate)
+{
+    addSet(serverSet(QStringLiteral("总部"), QStringLiteral("zb")));
+    QTemporaryDir tools;
+    DailyBackup backup(m_home.path());
+    backup.setPgDump(fakePgDump(tools.path(), 0));
+    backup.configure(true, QStringLiteral("23:00"));
+    ASSERT_TRUE(runAt(backup, at(5, 23, 0))) << backup.status().toStdString();
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("总部(2024-03-05-23-00).bak"));
+    ASSERT_EQ(backupFiles(), withChecksums({QFileInfo(file).fileName()}));
+    EXPECT_NO_THROW(checkChecksum(file));
+
+    const auto others = [](const QString &path) {
+        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    EXPECT_EQ(others(backupFolder()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(others(file), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(others(checksumFileName(file)), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A stand-in pg_dump that begins its file, writes its process id to `pid` and then takes its time.
+QString slowPgDump(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("slow_pg_dump"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
+                                "echo $$ > '%1/pid'\n"
+                                "exec sleep 30\n")
+                     .arg(folder)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// True while `pid` runs; one that ended but was not yet reaped does not.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
+// Beaconry killed while its pg_dump runs: the dump dies with it, and the next day's backup takes away
+// the partial file it left.
+TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp)
+{
+    addSet(serverSet(QStringLiteral("总部"), QStringLiteral("zb")));
+    QTemporaryDir tools;
+    const QString pidFile = tools.filePath(QStringLiteral("pid"));
+    const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(1) << 30, [&] {
+        DailyBackup backup(m_home.path());
+        backup.setPgDump(slowPgDump(tools.path()));
+        backup.configure(true, QStringLiteral("23:00"));
+        backup.setClock([] { return at(5, 23, 0); });
+        if (!backup.check())
+            return QStringLiteral("not started");
+        for (int waited = 0; waited < 100 && QFileInfo(pidFile).size() == 0; ++waited)
+            QThread::msleep(50);
+        ::raise(SIGKILL);
+        return QStringLiteral("alive");
+    });
+    ASSERT_EQ(outcome.failure, QStringLiteral("signal %1").arg(SIGKILL)) << outcome.text.toStdString();
+    EXPECT_FALSE(QDir(backupFolder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const qint64 dump = pid.readAll().trimmed().toLongLong();
+    ASSERT_GT(dump, 0);
+    for (int waited = 0; waited < 50 && processRuns(dump); ++waited)
+        QThread::msleep(100);
+    const bool orphan = processRuns(dump);
+    if (orphan)
+        ::kill(pid_t(dump), SIGKILL);  // not left behind by the test either
+    EXPECT_FALSE(orphan) << "pg_dump kept running after Beaconry was killed";
+
+    DailyBackup backup(m_home.path());
+    backup.setPgDump(fakePgDump(tools.path(), 0));
+    backup.configure(true, QStringLiteral("23:00"));
+    ASSERT_TRUE(runAt(backup, at(6, 23, 0))) << backup.status().toStdString();
+    EXPECT_EQ(backupFiles(), withChecksums({QStringLiteral("总部(2024-03-06-23-00).bak")}));
 }
 
 // A login of the test server for the backup, removed again at the end.
@@ -407,7 +511,8 @@ TEST_P(ServerBackupTest, RealBackupOfTheTestServerIsReadable)
     m_registry->execute(QStringLiteral("UPDATE GG_ZT SET UserPass = ?"), {QStringLiteral("abc")});
     ASSERT_TRUE(runAt(backup, at(6, 23, 1))) << backup.status().toStdString();
     EXPECT_TRUE(backup.status().isEmpty());
-    ASSERT_EQ(backupFiles(), QStringList{QStringLiteral("__总部(2024-03-06-23-01).bak")});
+    ASSERT_EQ(backupFiles(), withChecksums({QStringLiteral("__总部(2024-03-06-23-01).bak")}));
+    EXPECT_NO_THROW(checkChecksum(QDir(m_home.path()).filePath(QStringLiteral("backup/__总部(2024-03-06-23-01).bak"))));
 
     QProcess restore;
     restore.start(QStringLiteral("/usr/lib/postgresql/15/bin/pg_restore"),

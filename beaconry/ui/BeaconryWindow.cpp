@@ -40,6 +40,14 @@ const char *const usageNotes =
     "<li>客户端不需要运行本程序。</li>"
     "</ol>";
 
+// A tool button shows the icon text of its action, and a text derived from the caption loses the
+// "&" of its letter: given whole, the letter works with Alt.
+QAction *withLetter(QAction *action)
+{
+    action->setIconText(action->text());
+    return action;
+}
+
 } // namespace
 
 BeaconryWindow::BeaconryWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
@@ -58,10 +66,11 @@ BeaconryWindow::BeaconryWindow(const QString &programFolder, IniFile &settings, 
     auto *toolbar = addToolBar(QStringLiteral("工具栏"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_cmd = toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this, &BeaconryWindow::toggleService);
-    toolbar->addAction(QStringLiteral("密码[&P]"), this, &BeaconryWindow::showPasswordDialog);
-    toolbar->addAction(QStringLiteral("选项[&O]"), this, &BeaconryWindow::showOptions);
-    toolbar->addAction(QStringLiteral("关于[&A]"), this, &BeaconryWindow::showAbout);
+    m_cmd = withLetter(
+        toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this, &BeaconryWindow::toggleService));
+    withLetter(toolbar->addAction(QStringLiteral("密码[&P]"), this, &BeaconryWindow::showPasswordDialog));
+    withLetter(toolbar->addAction(QStringLiteral("选项[&O]"), this, &BeaconryWindow::showOptions));
+    withLetter(toolbar->addAction(QStringLiteral("关于[&A]"), this, &BeaconryWindow::showAbout));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -131,6 +140,7 @@ void BeaconryWindow::refresh()
     const QString caption = running ? QStringLiteral("停止[&P]") : QStringLiteral("启动[&S]");
     const QIcon image = running ? BeaconryIcons::stopImage() : BeaconryIcons::startImage();
     m_cmd->setText(caption);
+    withLetter(m_cmd);
     m_cmd->setIcon(image);
     if (m_trayCmd) {
         m_trayCmd->setText(caption);

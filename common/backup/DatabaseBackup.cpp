@@ -2,17 +2,20 @@
 
 #include "common/AtomicFile.h"
 #include "common/backup/BackupFiles.h"
+#include "common/backup/PartialFile.h"
 #include "common/backup/PgTools.h"
 #include "common/SqliteHandle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -146,28 +149,54 @@ bool runCountingTables(PgToolCommand command, Progress *progress, qint64 tables,
     return stopAsked;
 }
 
-// Removes a file when the guard ends unless it was released (the partial file of a failed step).
-class RemoveUnlessKept {
-public:
-    explicit RemoveUnlessKept(QString path) : m_path(std::move(path)) {}
-    ~RemoveUnlessKept()
+// Brings what the journals of the closed SQLite database hold into its file (a hot journal is rolled
+// back, a write-ahead log written back), so that the file alone is the whole database and can be
+// kept aside by its name. Throws when another program still has the database open.
+void settleJournals(const QString &databaseFile)
+{
+    static const char *const journals[] = {"-wal", "-journal"};
+    const auto journalLeft = [&] {
+        for (const char *suffix : journals)
+            if (QFileInfo(databaseFile + QLatin1String(suffix)).size() > 0)
+                return true;
+        return false;
+    };
+    if (!journalLeft())
+        return;
     {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
+        ConnectionSpec spec = ConnectionSpec::sqlite(databaseFile);
+        auto settled = Database::open(spec);
+        settled->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        if (settled->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
+            settled->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    void keep() { m_path.clear(); }
-    bool kept() const { return m_path.isEmpty(); }
+    if (journalLeft())
+        throw std::runtime_error(QStringLiteral("帐套文件[%1]正在被其他程序使用，请关闭后再恢复")
+                                     .arg(QDir::toNativeSeparators(databaseFile))
+                                     .toStdString());
+}
 
-private:
-    QString m_path;
-};
+// Keeps the set under a second name while it stays under its own (a hard link), so that the restored
+// copy can take its name by one rename. Where the file system has no links, the set is moved aside:
+// a program killed before the restored copy is in place finds it there at its next start.
+void keepAside(const QString &file, const QString &aside)
+{
+    QFile::remove(aside);
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::path(file.toStdU16String()),
+                                      std::filesystem::path(aside.toStdU16String()), error);
+    if (error)
+        replaceFile(file, aside);
+}
 
 } // namespace
 
 void backup(Database &db, const QString &target, Progress *progress)
 {
-    const QString partial = partialFileName(target);
-    RemoveUnlessKept cleanUp(partial);
+    // Backups of earlier runs that were killed half-way.
+    removeStalePartials(QFileInfo(target).absolutePath());
+    PartialFile written(partialFileName(target));
+    const QString &partial = written.path();
     if (db.engine() == Engine::SQLite)
         copySqlitePages(db, partial, progress);
     else
@@ -180,8 +209,8 @@ void backup(Database &db, const QString &target, Progress *progress)
     // accepts as it does older backups, never with the checksum of the file it replaced.
     QFile::remove(checksumFileName(target));
     replaceFile(partial, target);
-    cleanUp.keep();
-    writeFileAtomically(checksumFileName(target), checksum);
+    written.release();
+    writeFileAtomically(checksumFileName(target), checksum, kPrivateFile);
 }
 
 QStringList verify(const QString &file, Engine engine)
@@ -204,10 +233,11 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
 {
     requireKind(backupFile, Engine::SQLite);
     checkChecksum(backupFile);
+    recoverInterruptedReplace(databaseFile);
     // The copy lies beside the database, so it can take the database's place by a rename; QSaveFile
     // has it on the disk before it is used.
-    const QString copy = partialFileName(databaseFile);
-    RemoveUnlessKept cleanUp(copy);
+    PartialFile copied(partialFileName(databaseFile));
+    const QString &copy = copied.path();
     {
         QFile source(backupFile);
         if (!source.open(QIODevice::ReadOnly))
@@ -216,7 +246,7 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
         if (!target.open(QIODevice::WriteOnly))
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
         // The restored file is as private as the one it replaces.
-        if (QFile::exists(databaseFile) && !target.setPermissions(QFile::permissions(databaseFile)))
+        if (!target.setPermissions(QFile::exists(databaseFile) ? QFile::permissions(databaseFile) : kPrivateFile))
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
         const qint64 total = source.size();
         qint64 done = 0;
@@ -234,38 +264,34 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
             throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
     }
     verify(copy, Engine::SQLite);
-    // The replaced file, with its journals (which would be applied to the restored one when it
-    // opens), stays aside until the restored one has opened and passed the checks.
-    const QString replaced = partialFileName(databaseFile);
-    static const char *const journals[] = {"", "-wal", "-shm", "-journal"};
-    QStringList moved;
-    const auto putBack = [&] {
-        for (const QString &suffix : moved)
-            replaceFile(replaced + suffix, databaseFile + suffix);
-    };
+    // The replaced set stays under a second name until the restored one has opened and passed the
+    // checks; the restored copy takes the set's name in one rename. Killed at any moment, the program
+    // finds the old set or the restored one under the name at its next start.
+    const QString aside = keptAsideFileName(databaseFile);
+    const auto asideLock = fileLock(aside);
+    if (!asideLock->tryLock(0))
+        throw std::runtime_error(QStringLiteral("帐套文件[%1]正在被恢复").arg(QDir::toNativeSeparators(databaseFile)).toStdString());
+    const bool replacing = QFileInfo::exists(databaseFile);
+    if (replacing) {
+        settleJournals(databaseFile);
+        keepAside(databaseFile, aside);
+    }
+    replaceFile(copy, databaseFile);
+    copied.release();
     try {
-        for (const char *suffix : journals) {
-            if (!QFile::exists(databaseFile + QLatin1String(suffix)))
-                continue;
-            replaceFile(databaseFile + QLatin1String(suffix), replaced + QLatin1String(suffix));
-            moved << QLatin1String(suffix);
-        }
-        replaceFile(copy, databaseFile);
-        cleanUp.keep();
         if (openAndCheck)
             openAndCheck();
     } catch (...) {
-        if (!cleanUp.kept())
-            QFile::remove(copy);
-        // Journals there now are the restored file's, once the replaced one is aside.
-        if (moved.contains(QString()))
-            for (const char *suffix : {"-wal", "-shm", "-journal"})
-                QFile::remove(databaseFile + QLatin1String(suffix));
-        putBack();
+        // The restored file is closed: journals there now are its own.
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(databaseFile + QLatin1String(suffix));
+        if (replacing)
+            replaceFile(aside, databaseFile);
+        else
+            QFile::remove(databaseFile);
         throw;
     }
-    for (const QString &suffix : moved)
-        QFile::remove(replaced + suffix);
+    QFile::remove(aside);
 }
 
 void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role, Progress *progress)

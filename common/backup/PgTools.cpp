@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace PgTools {
 
 namespace {
@@ -119,14 +125,28 @@ PgToolCommand list(const QString &program, const QString &file)
     return command;
 }
 
-QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLineWatch &watch)
+void start(QProcess &process, const PgToolCommand &command)
 {
-    QProcess process;
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     process.setProcessEnvironment(command.environment);
     process.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_LINUX
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        // Runs in the child before the program starts. A parent that died before the signal was
+        // asked for is no longer our parent.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+    });
+#endif
     process.start();
+}
+
+QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLineWatch &watch)
+{
+    QProcess process;
+    start(process, command);
     if (!process.waitForStarted())
         throw std::runtime_error(
             QStringLiteral("无法启动%1：%2").arg(QFileInfo(command.program).fileName(), process.errorString()).toStdString());

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ PgToolCommand dump(const ConnectionSpec &server, const QString &program, const Q
 PgToolCommand restore(const ConnectionSpec &server, const QString &program, const QString &file, const QString &role);
 // pg_restore --list: reads the whole table of contents of a dump without touching a database.
 PgToolCommand list(const QString &program, const QString &file);
+
+// Starts the command in `process` (not waiting for it) as a child that dies with this program: a
+// killed Depotrix or Beaconry leaves no dump or restore running on. Never a shell line.
+void start(QProcess &process, const PgToolCommand &command);
 
 // Sees each line the program writes to its standard error while it runs (a --verbose program tells
 // there how far it is), and an empty line at least every tenth of a second; false stops the program.

@@ -2,14 +2,20 @@
 #include "common/backup/DatabaseBackup.h"
 #include "common/backup/PgTools.h"
 
+#include "testsupport/FileStepKill.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -230,6 +236,129 @@ TEST_P(DatabaseBackupTest, ARestoreStoppedHalfWayLeavesTheDatabaseAsItWas)
     if (GetParam() == Engine::SQLite) {
         EXPECT_EQ(QDir(databaseFolder).entryList(QDir::Files), filesBefore);
     }
+}
+
+// A restore killed at each rename or link of its files in turn (a child process that stops itself
+// there), then the next start opening the set: it finds the old set or the restored one, whole, and
+// nothing of the restore is left beside it.
+TEST_P(DatabaseBackupTest, ARestoreKilledAtAnyStepLeavesTheOldSetOrTheRestoredOne)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server database is restored in one transaction";
+    const QString database = scratch().spec().filePath;
+    const QString folder = QFileInfo(database).path();
+    DatabaseBackup::backup(db(), backupPath());
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    db().close();
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+    QFile set(database);
+    ASSERT_TRUE(set.open(QIODevice::ReadOnly));
+    const QByteArray changedSet = set.readAll();
+    set.close();
+
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        ASSERT_LT(step, 20) << "the restore never finished";
+        SCOPED_TRACE(step);
+        const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(1) << 30, [&] {
+            testsupport::killAtFileStep(step);
+            DatabaseBackup::restoreSqlite(backupPath(), database, [&] {
+                Database::open(ConnectionSpec::sqlite(database))->scalar(QStringLiteral("SELECT qty FROM stock"));
+            });
+            return QStringLiteral("restored");
+        });
+        const int found = quantity();  // the next start
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), filesBefore);
+        if (outcome.finished) {
+            EXPECT_EQ(outcome.text, QStringLiteral("restored"));
+            EXPECT_EQ(found, 5);
+            break;
+        }
+        EXPECT_EQ(outcome.failure, QStringLiteral("signal %1").arg(SIGKILL));
+        EXPECT_TRUE(found == 5 || found == 9) << found;
+        ++killed;
+        // The next round starts from the changed set again.
+        ASSERT_TRUE(set.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        set.write(changedSet);
+        set.close();
+    }
+    // The copy's rename into place, and keeping the replaced set aside before it, at least.
+    EXPECT_GE(killed, 2);
+}
+
+// Stops the process that runs the work, as kill -9 would, once the work has begun writing.
+class KilledOnceBegun : public Progress {
+public:
+    bool advance(qint64 done, qint64) override
+    {
+        if (done > 0)
+            ::raise(SIGKILL);
+        return true;
+    }
+};
+
+// A stand-in pg_dump that writes part of its file, tells of its first table and then takes its time;
+// it writes its process id to `pid` in `folder`.
+QString slowPgDump(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("pg_dump"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "echo $$ > '%1/pid'\n"
+                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
+                                "echo 'pg_dump: dumping contents of table \"public.stock\"' >&2\n"
+                                "exec sleep 30\n")
+                     .arg(folder)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// True while `pid` runs; a process that ended but was not yet reaped by its new parent does not.
+bool processRuns(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
+// A backup whose program is killed while it writes: the dump program dies with it, and the next backup
+// takes the partial file it left away.
+TEST_P(DatabaseBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp)
+{
+    grow();
+    QTemporaryDir tools;
+    if (GetParam() == Engine::PostgreSQL)
+        slowPgDump(tools.path());
+    const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(2) << 30, [&] {
+        qputenv("PATH", tools.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+        KilledOnceBegun killed;
+        DatabaseBackup::backup(*scratch().openAnother(), backupPath(), &killed);
+        return QStringLiteral("finished");
+    });
+    ASSERT_EQ(outcome.failure, QStringLiteral("signal %1").arg(SIGKILL)) << outcome.text.toStdString();
+    EXPECT_FALSE(QDir(m_folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    if (GetParam() == Engine::PostgreSQL) {
+        QFile pidFile(tools.filePath(QStringLiteral("pid")));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const pid_t dump = pid_t(pidFile.readAll().trimmed().toLongLong());
+        ASSERT_GT(dump, 0);
+        for (int waited = 0; waited < 50 && processRuns(dump); ++waited)
+            QThread::msleep(100);
+        const bool orphan = processRuns(dump);
+        if (orphan)
+            ::kill(dump, SIGKILL);  // not left behind by the test either
+        EXPECT_FALSE(orphan) << "pg_dump kept running after its program was killed";
+    }
+
+    DatabaseBackup::backup(db(), backupPath());
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("a(20150809).bak"), QStringLiteral("a(20150809).bak.sha256")}));
 }
 
 TEST(PgToolsTest, RestoreKeepsThePasswordOutOfTheArgumentsAndNamesTheDatabaseAsAnOption)

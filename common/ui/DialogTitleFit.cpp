@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QMessageBox>
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -10,6 +13,18 @@ namespace {
 // The window icon, the minimise, maximise and close buttons and the frame's margins, at the sizes
 // common desktops draw them.
 constexpr int kFrameAllowance = 160;
+
+// A message box fixes its own size as it is shown, from its contents and a title allowance too small
+// for the frames of common desktops ("提示：" came out as "提···"). Its row of buttons spans the box:
+// that row is made as wide as the title needs, before the box sizes itself.
+void widenButtonRow(QMessageBox *box)
+{
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    if (!buttons || !box->layout())
+        return;
+    const QMargins margins = box->layout()->contentsMargins();
+    buttons->setMinimumWidth(widthForTitle(box->windowTitle()) - margins.left() - margins.right());
+}
 
 class DialogTitleFilter : public QObject {
 public:
@@ -20,7 +35,9 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             auto *dialog = qobject_cast<QDialog *>(watched);
-            if (dialog && dialog->isWindow()) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                widenButtonRow(box);
+            else if (dialog && dialog->isWindow()) {
                 const int wanted = widthForTitle(dialog->windowTitle());
                 if (dialog->width() < wanted)
                     dialog->resize(qMin(wanted, dialog->maximumWidth()), dialog->height());

@@ -8,12 +8,16 @@
 #include "common/IniFile.h"
 #include "common/ipservice/IpServiceClient.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,41 @@ TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
             return label->text() == QStringLiteral("备份时间[%1]不正确，请在[选项]中重新设置！").arg(time);
         })) << time.toStdString();
         EXPECT_EQ(ini.readString(QStringLiteral("Backup"), QStringLiteral("Time")), time);
+    }
+}
+
+// Alt and the marked letter of a tool-bar button open what a click opens.
+TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
+{
+    FakeIpService service;
+    const IpServiceClient client(service.baseUrl(), 3000);
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+    const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
+    BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    window.show();
+
+    const struct {
+        Qt::Key letter;
+        const char *dialog;
+    } cases[] = {{Qt::Key_P, "修改密码"}, {Qt::Key_O, "选项"}, {Qt::Key_A, "关于"}};
+    for (const auto &c : cases) {
+        QString opened;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        // Offscreen, no window becomes active again by itself when a dialog closes.
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, c.letter, Qt::AltModifier);
+        // A button pressed by its letter clicks a moment later, as it shows itself pressed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << c.dialog;
+        EXPECT_EQ(opened, QString::fromUtf8(c.dialog)) << c.dialog;
     }
 }
 

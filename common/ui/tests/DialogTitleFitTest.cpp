@@ -1,7 +1,11 @@
 #include "common/ui/DialogTitleFit.h"
+#include "common/ui/WidgetMessageSink.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -24,4 +28,23 @@ TEST(DialogTitleFit, DialogsOpenAtLeastAsWideAsTheirTitle)
     wide.resize(widthForTitle(title) + 300, 200);
     wide.show();
     EXPECT_EQ(wide.width(), widthForTitle(title) + 300);
+}
+
+// A message box sizes itself from its text: with a short one, the title "提示：" came out as "提···".
+// Every box of the program is shown through its message sink.
+TEST(DialogTitleFit, MessageBoxesOpenAtLeastAsWideAsTheirTitle)
+{
+    fitDialogsToTheirTitles();
+    for (const QString &caption : {QStringLiteral("提示："), QStringLiteral("升级提示"),
+                                   QStringLiteral("帐套切换(断网重连) - 演示帐套 - 管理员")}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            box->done(QMessageBox::Ok);
+        });
+        WidgetMessageSink().warn(QStringLiteral("好"), caption);
+        EXPECT_GE(width, widthForTitle(caption)) << caption.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include "common/MessageSink.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
+#include "common/backup/PartialFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,23 +23,36 @@ bool hasFolderPart(const QString &fileName)
            || fileName == QLatin1String(".");
 }
 
-// Copies the backup into `folder`, again replacing a same-named file only once the copy is complete.
+// Copies `file` into `folder`, replacing a same-named file only once the copy is complete.
+void copyFileInto(const QString &file, const QString &folder)
+{
+    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+    PartialFile partial(partialFileName(target));
+    QFile source(file);
+    QFile copy(partial.path());
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+    }
+    if (!copy.flush())
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+    copy.close();
+    replaceFile(partial.path(), target);
+    partial.release();
+}
+
+// Copies the backup and its checksum into `folder`.
 void copyInto(const QString &file, const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("无法创建文件夹[%1]").arg(QDir::toNativeSeparators(folder)).toStdString());
-    const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-    const QString partial = partialFileName(target);
-    if (!QFile::copy(file, partial)) {
-        QFile::remove(partial);
-        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
-    }
-    try {
-        replaceFile(partial, target);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
+    makePrivateFolder(folder);
+    removeStalePartials(folder);
+    QFile::remove(QDir(folder).filePath(QFileInfo(checksumFileName(file)).fileName()));
+    copyFileInto(file, folder);
+    if (QFileInfo::exists(checksumFileName(file)))
+        copyFileInto(checksumFileName(file), folder);
 }
 
 } // namespace
@@ -82,8 +96,13 @@ bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settin
     if (folder.isEmpty())
         return false;
     const bool isDefaultFolder = folder == defaultBackupFolder(m_programFolder);
-    if (isDefaultFolder)
-        QDir().mkpath(folder);
+    if (isDefaultFolder) {
+        try {
+            makePrivateFolder(folder);
+        } catch (const std::exception &) {
+            // Told below as a folder that does not exist.
+        }
+    }
     if (!QFileInfo(folder).isDir()) {
         m_messages.warn(QStringLiteral("备份文件存放位置[") + folder + QStringLiteral("]不存在。"));
         return false;

@@ -5,6 +5,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/ServerDatabaseName.h"
+#include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
 
 #include <QDir>
@@ -67,6 +68,14 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
         messages.failure(QStringLiteral("数据恢复"), errorText(e));
         return false;
     }
+    // Without its checksum nobody can tell a backup changed since it was made (one of an older version,
+    // or one copied without it): the user decides.
+    if (!QFileInfo::exists(checksumFileName(file))
+        && !messages.confirm(QStringLiteral("备件文件[") + file + QStringLiteral("]没有校验文件[")
+                             + QFileInfo(checksumFileName(file)).fileName()
+                             + QStringLiteral("]，无法确认它在备份之后没有被改动过。") + QStringLiteral("\r\r")
+                             + QStringLiteral("您确信要继续恢复吗?")))
+        return false;
     const QString database = m_dm.state().databaseName;
     if (!messages.confirm(QStringLiteral("执行恢复后，当前数据库[") + database + QStringLiteral("]的数据将被删除！")
                           + QStringLiteral("\r\r") + QStringLiteral("您确信要恢复吗?")))

@@ -380,12 +380,72 @@ TEST_P(AccountSetBackupTest, ABackupChangedAfterItWasWrittenIsRefusedByItsChecks
     EXPECT_TRUE(m_messages.lastText().contains(QStringLiteral("校验和"))) << m_messages.lastText().toStdString();
     EXPECT_EQ(companyName(), QStringLiteral("新名称"));
 
-    // A backup of an older version has no checksum: the other checks decide.
+    // Without the checksum the user is asked, then the other checks decide.
     if (GetParam() == Engine::SQLite) {
         ASSERT_TRUE(QFile::remove(file + QStringLiteral(".sha256")));
-        m_messages.replies = {MsgYes};
+        m_messages.replies = {MsgYes, MsgYes};
         EXPECT_TRUE(AccountSetRestore(*m_dm).run(file)) << m_messages.lastText().toStdString();
         EXPECT_NE(companyName(), QStringLiteral("新名称"));
+    }
+}
+
+// A backup that lost its checksum (one of an older version, or copied without it) may have been
+// changed since: the restore says so and goes on only when the user says yes.
+TEST_P(AccountSetBackupTest, ARestoreOfABackupWithoutItsChecksumAsksFirst)
+{
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("a.bak"));
+    ASSERT_TRUE(QFile::remove(file + QStringLiteral(".sha256")));
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
+
+    m_messages.messages.clear();
+    m_messages.replies = {MsgNo};
+    EXPECT_FALSE(AccountSetRestore(*m_dm).run(file));
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages.first().text,
+              QStringLiteral("备件文件[%1]没有校验文件[a.bak.sha256]，无法确认它在备份之后没有被改动过。\r\r您确信要继续恢复吗?")
+                  .arg(file));
+    EXPECT_EQ(m_messages.messages.first().defaultButton, MsgNo);
+    EXPECT_EQ(companyName(), QStringLiteral("新名称"));
+
+    m_messages.replies = {MsgYes, MsgYes};
+    ASSERT_TRUE(AccountSetRestore(*m_dm).run(file)) << m_messages.lastText().toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("旧名称"));
+}
+
+// Backups hold what the account set holds: readable by its owner only, as the set is, in a backup
+// folder of the owner's when the program makes it; also the copy a remote backup leaves here.
+TEST_P(AccountSetBackupTest, BackupsAreAsPrivateAsTheAccountSet)
+{
+    const auto others = [](const QString &path) {
+        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    const QFileDevice::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_FALSE(QFileInfo::exists(backupFolder()));
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    EXPECT_EQ(others(backupFolder()), privateFile | QFile::ExeOwner);
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("a.bak"));
+    EXPECT_EQ(others(file), privateFile);
+    EXPECT_EQ(others(file + QStringLiteral(".sha256")), privateFile);
+
+    if (GetParam() == Engine::PostgreSQL) {
+        QTemporaryDir share;
+        BackupSettings remote;
+        remote.local = false;
+        remote.shareFolder = share.path();
+        remote.copyHere = true;
+        ASSERT_TRUE(backup().run(QStringLiteral("b.bak"), remote));
+        for (const QString &folder : {share.path(), backupFolder()}) {
+            const QString copy = QDir(folder).filePath(QStringLiteral("b.bak"));
+            EXPECT_EQ(others(copy), privateFile) << copy.toStdString();
+            EXPECT_EQ(others(copy + QStringLiteral(".sha256")), privateFile) << copy.toStdString();
+        }
+        // The copy here carries its checksum: restoring it asks nothing more than any restore.
+        m_messages.messages.clear();
+        m_messages.replies = {MsgYes};
+        ASSERT_TRUE(AccountSetRestore(*m_dm).run(QDir(backupFolder()).filePath(QStringLiteral("b.bak"))))
+            << m_messages.lastText().toStdString();
+        EXPECT_EQ(m_messages.messages.size(), 2);
     }
 }
 

@@ -363,7 +363,8 @@ bool AccountSetRegistryDialog::createDatabase(bool demo)
     }
     try {
         AccountSetSetup builder = setup();
-        ProgressWindow progress(this, demo ? QStringLiteral("正在创建演示数据库...") : QStringLiteral("正在创建正式数据库..."));
+        ProgressWindow progress(this, demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"),
+                                demo ? QStringLiteral("正在创建演示数据库...") : QStringLiteral("正在创建正式数据库..."));
         builder.setProgress(&progress);
         return builder.create(set, demo);
     } catch (const std::exception &e) {

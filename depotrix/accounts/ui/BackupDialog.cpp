@@ -100,7 +100,7 @@ BackupSettings BackupDialog::settings() const
 
 bool BackupDialog::backUp()
 {
-    ProgressOnDemand progress(this, QStringLiteral("正在备份数据..."));
+    ProgressOnDemand progress(this, windowTitle(), QStringLiteral("正在备份数据..."));
     return m_backup.run(m_fileName->text(), settings(), &progress);
 }
 

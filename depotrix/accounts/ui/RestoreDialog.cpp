@@ -105,7 +105,7 @@ bool RestoreDialog::restore()
 {
     bool restored = false;
     {
-        ProgressOnDemand progress(this, QStringLiteral("正在恢复数据..."));
+        ProgressOnDemand progress(this, windowTitle(), QStringLiteral("正在恢复数据..."));
         restored = AccountSetRestore(m_dm).run(m_file->text(), &progress);
     }
     // The log of the account set as it is now.

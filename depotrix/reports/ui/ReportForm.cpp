@@ -290,7 +290,7 @@ void ReportForm::compute()
             switchedOff << action;
         }
     {
-        ProgressWindow window(this, QStringLiteral("正在汇总，请稍候..."));
+        ProgressWindow window(this, windowTitle(), QStringLiteral("正在汇总，请稍候..."));
         m_progress = &window;
         guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
         m_progress = nullptr;

@@ -92,7 +92,7 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
     connect(all, &QPushButton::clicked, this, [this] { m_import.selectAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { m_import.selectAll(false); });
     connect(run, &QPushButton::clicked, this, [this] {
-        ProgressOnDemand progress(this, QStringLiteral("正在导入..."));
+        ProgressOnDemand progress(this, QStringLiteral("导入"), QStringLiteral("正在导入..."));
         m_imported += m_import.importRows(&progress);
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,7 +119,7 @@ void ExcelRowImportDialog::chooseSource(const QString &fileName)
 {
     bool opened = false;
     {
-        ProgressOnDemand progress(this, QStringLiteral("正在读取数据源文件..."));
+        ProgressOnDemand progress(this, QStringLiteral("读取数据源文件"), QStringLiteral("正在读取数据源文件..."));
         opened = m_import.openSource(fileName, &progress);
     }
     m_file->setText(opened ? QDir::toNativeSeparators(fileName) : QString());
