@@ -127,6 +127,8 @@ void Database::close()
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
+    if (m_observer)
+        m_observer(sql, params);
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
@@ -160,6 +162,8 @@ QSqlQuery Database::prepare(const QString &sql)
 
 void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
 {
+    if (m_observer)
+        m_observer(statement.lastQuery(), params);
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
     if (!statement.exec())
