@@ -185,6 +185,15 @@ void CompactRows::appendRow(const QVariantList &values)
         setValue(c, values[c]);
 }
 
+void CompactRows::setDecimalAt(int row, int column, const Decimal &value)
+{
+    Column &c = m_columns[column];
+    if (c.kind != FieldKind::Number || row < 0 || row >= m_count)
+        return;
+    c.numbers[size_t(row)] = value;
+    c.nulls[size_t(row)] = false;
+}
+
 QVariant CompactRows::value(int row, int column) const
 {
     const Column &c = m_columns.at(column);
@@ -231,4 +240,5 @@ void CompactRows::reorder(const QVector<int> &order)
         permute(column.nulls, order);
         permute(column.others, order);
     }
+    m_count = int(order.size());
 }
