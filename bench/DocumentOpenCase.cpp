@@ -40,7 +40,7 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     int lines = 0;
     StatementReplay statements;
     try {
-        if (!statements.record(db, [&] { return open(db, document, nullptr, lines); })) {
+        if (!statements.record([&] { return open(db, document, nullptr, lines); })) {
             state.SkipWithError("the document is missing");
             return;
         }

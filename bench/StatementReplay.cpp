@@ -1,21 +1,22 @@
 #include "bench/StatementReplay.h"
 
 #include "common/Database.h"
+#include "common/StatementObserver.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
-bool StatementReplay::record(Database &db, const std::function<bool()> &work)
+bool StatementReplay::record(const std::function<bool()> &work)
 {
     m_statements.clear();
-    db.setStatementObserver([this](const QString &sql, const QVariantList &params) { m_statements.append({sql, params}); });
+    observeStatements([this](const QString &sql, const QVariantList &params) { m_statements.append({sql, params}); });
     try {
         const bool done = work();
-        db.setStatementObserver({});
+        observeStatements({});
         return done;
     } catch (...) {
-        db.setStatementObserver({});
+        observeStatements({});
         throw;
     }
 }

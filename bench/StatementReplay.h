@@ -14,8 +14,8 @@ class Database;
 // and commits its transactions as the work did (they are among its statements).
 class StatementReplay {
 public:
-    // Runs `work` once, recording what it sends; returns what `work` returned.
-    bool record(Database &db, const std::function<bool()> &work);
+    // Runs `work` once, recording what it sends on this thread; returns what `work` returned.
+    bool record(const std::function<bool()> &work);
     // Throws DbError.
     void replay(Database &db) const;
     qsizetype count() const { return m_statements.size(); }

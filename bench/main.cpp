@@ -67,7 +67,7 @@ void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase 
         return postingCase.timed == PostingAction::Cancel || post(state, db, document, other);
     };
     StatementReplay statements;
-    if (!startOver() || !statements.record(db, [&] { return post(state, db, document, postingCase.timed); }) || !backAgain())
+    if (!startOver() || !statements.record([&] { return post(state, db, document, postingCase.timed); }) || !backAgain())
         return;
     double plainSeconds = 0;
     bool postFirst = true;

@@ -1,6 +1,7 @@
 #include "common/Database.h"
 
 #include "common/SqlValues.h"
+#include "common/StatementObserver.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -125,10 +126,21 @@ void Database::close()
     m_transactionDepth = 0;
 }
 
+namespace {
+
+thread_local StatementObserver t_observer;
+
+} // namespace
+
+void observeStatements(StatementObserver observer)
+{
+    t_observer = std::move(observer);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
-    if (m_observer)
-        m_observer(sql, params);
+    if (t_observer)
+        t_observer(sql, params);
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
@@ -162,8 +174,8 @@ QSqlQuery Database::prepare(const QString &sql)
 
 void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
 {
-    if (m_observer)
-        m_observer(statement.lastQuery(), params);
+    if (t_observer)
+        t_observer(statement.lastQuery(), params);
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
     if (!statement.exec())

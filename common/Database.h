@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 // Where an account set or the registry lives.
@@ -69,11 +68,6 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
-    // Is told every statement this connection runs, with its values, just before it runs (the
-    // benchmarks replay a piece of work's statements to time the engine alone). Empty: nobody.
-    using StatementObserver = std::function<void(const QString &sql, const QVariantList &params)>;
-    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
-
 private:
     friend class Transaction;
     Database(ConnectionSpec spec, QString connectionName);
@@ -86,7 +80,6 @@ private:
     SqlDialect m_dialect;
     int m_transactionDepth = 0;
     int m_savepointCounter = 0;
-    StatementObserver m_observer;
 };
 
 // Rolls back unless committed. Nested transactions become savepoints, so a helper that needs a

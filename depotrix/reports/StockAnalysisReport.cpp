@@ -31,14 +31,45 @@ const QStringList kSummed = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QSt
 // Every amount and the average cost: an operator without the cost right sees none of them.
 const QString kCostFields = QStringLiteral("[QCJE][RKJE][CKJE][CBJJ][JCJE]");
 
-// The rows of a computation, made straight into the shown form while the goods are read, with what
-// the current stock and the total row still need of them.
+// A code's current stock (KC_KCDTB) and whether a row shows it yet.
+struct CurrentStock {
+    QString code;  // as the current stock spells it
+    Decimal quantity;
+    bool shown = false;
+};
+
+// The current stock of the request's warehouse and category that is not zero, by upper-case code.
+QHash<QString, CurrentStock> readCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request)
+{
+    SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
+    appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, col::CKBM));
+    appendFragment(current, categoryFilter(db.dialect(), request.category, col::SPBM));
+    current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
+    QHash<QString, CurrentStock> stock;
+    QSqlQuery query = db.exec(current.sql, current.params);
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        const Decimal quantity = toDecimal(query.value(1), 4);
+        if (quantity.isZero())
+            continue;  // a floating-point residue of an SQLite sum
+        const auto it = stock.find(code.toUpper());
+        if (it == stock.end())
+            stock.insert(code.toUpper(), {code, quantity});
+        else
+            it->quantity = quantity;
+    }
+    return stock;
+}
+
+// The rows of a computation, made straight into the shown form while the goods are read, with
+// their codes for the sort and their sums for the total row.
 struct AnalysisRows {
     CompactRows rows;
-    QVector<QString> codes;                 // SPBM of each row
-    QVector<Decimal> closing;               // JCSL of each row
-    QVector<std::optional<Decimal>> current; // KCSL of each row, once the current stock is read
+    QVector<QString> codes;  // SPBM of each row
     ColumnSums sums;
+    const LoginState &state;
+    // When the range ends on the server date: the current stock, for its column and the difference.
+    std::optional<QHash<QString, CurrentStock>> current;
 
     void setNumber(int field, const std::optional<Decimal> &value)
     {
@@ -48,13 +79,12 @@ struct AnalysisRows {
         sums.add(field, *value);
     }
 
-    // Adds the row of a goods item's period stock; `note` goes into BZ. Current stock columns stay
-    // empty.
-    void add(const QString &code, const GoodsPeriodStock &goods, const GoodsNameRow *names, const QString &note,
-             const LoginState &state)
+    // Adds the row of a goods item's period stock; `note` goes into BZ.
+    void add(const QString &code, const GoodsPeriodStock &goods, const GoodsNameRow *names, const QString &note = {})
     {
         rows.addRow();
         rows.setText(SPBM, code);
+        codes.append(code);
         if (!note.isEmpty())
             rows.setText(BZ, note);
         if (names) {
@@ -77,54 +107,36 @@ struct AnalysisRows {
         setNumber(JCJE, closingAmount);
         if (closingQuantity > Decimal())
             rows.setDecimal(CBJJ, averageByAddingHalf(closingAmount, closingQuantity, state.priceDecimals));
-        codes.append(code);
-        closing.append(closingQuantity);
-        current.append(std::nullopt);
+        if (current)
+            addCurrentStock(code, closingQuantity);
+    }
+
+    void addCurrentStock(const QString &code, const Decimal &closingQuantity)
+    {
+        Decimal quantity;
+        if (const auto it = current->find(code.toUpper()); it != current->end()) {
+            it->shown = true;
+            quantity = it->quantity;
+            setNumber(KCSL, quantity);
+        }
+        const Decimal difference = roundToDecimals(state.qtyDecimals, quantity - closingQuantity);
+        if (!difference.isZero())
+            setNumber(KCCY, difference);
+    }
+
+    // A row for each code only the current stock knows.
+    void addCurrentOnly(Database &db, const QString &category)
+    {
+        std::optional<GoodsNames> names;  // loaded for the first such code
+        for (const CurrentStock &stock : std::as_const(*current)) {
+            if (stock.shown)
+                continue;
+            if (!names)
+                names = GoodsNames::load(db, category);
+            add(stock.code, GoodsPeriodStock(), names->find(stock.code), QStringLiteral("该编码在业务单据中不存在！"));
+        }
     }
 };
-
-// Adds the current stock (KC_KCDTB) and its difference from the closing stock to the rows, and a row
-// for each code only the current stock knows.
-void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request, AnalysisRows &analysis)
-{
-    SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
-    appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, col::CKBM));
-    appendFragment(current, categoryFilter(db.dialect(), request.category, col::SPBM));
-    current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
-    QHash<QString, qsizetype> rowOf;  // by upper-case code
-    rowOf.reserve(analysis.codes.size());
-    for (qsizetype i = 0; i < analysis.codes.size(); ++i)
-        rowOf.insert(analysis.codes[i].toUpper(), i);
-    std::optional<GoodsNames> names;  // loaded for the first code only the current stock knows
-    QSqlQuery query = db.exec(current.sql, current.params);
-    while (query.next()) {
-        const QString code = query.value(0).toString();
-        const Decimal quantity = toDecimal(query.value(1), 4);
-        if (quantity.isZero())
-            continue;  // a floating-point residue of an SQLite sum
-        const QString key = code.toUpper();
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            if (!names)
-                names = GoodsNames::load(db, request.category);
-            it = rowOf.insert(key, analysis.codes.size());
-            analysis.add(code, GoodsPeriodStock(), names->find(code), QStringLiteral("该编码在业务单据中不存在！"), state);
-        }
-        analysis.current[*it] = quantity;
-    }
-    for (int row = 0; row < analysis.rows.count(); ++row) {
-        const std::optional<Decimal> &quantity = analysis.current[row];
-        if (quantity) {
-            analysis.rows.setDecimalAt(row, KCSL, *quantity);
-            analysis.sums.add(KCSL, *quantity);
-        }
-        const Decimal difference = roundToDecimals(state.qtyDecimals, quantity.value_or(Decimal()) - analysis.closing[row]);
-        if (!difference.isZero()) {
-            analysis.rows.setDecimalAt(row, KCCY, difference);
-            analysis.sums.add(KCCY, difference);
-        }
-    }
-}
 
 } // namespace
 
@@ -178,16 +190,18 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
     m_request = request;
     m_rows = CompactRows();
     m_table.clearRows();
-    AnalysisRows analysis{m_table.compactRows(), {}, {}, {}, ColumnSums(m_table, kSummed)};
+    AnalysisRows analysis{m_table.compactRows(), {}, ColumnSums(m_table, kSummed), m_state, std::nullopt};
+    if (request.to == m_state.serverDate)
+        analysis.current = readCurrentStock(m_db, m_state, request);
     const bool refused = !PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &goods) {
-        analysis.add(goods.code, goods, goods.names ? &*goods.names : nullptr, {}, m_state);
+        analysis.add(goods.code, goods, goods.names ? &*goods.names : nullptr);
     });
     if (refused) {
         tellCrossYearRange(m_messages);
         return false;
     }
-    if (request.to == m_state.serverDate)
-        addCurrentStock(m_db, m_state, request, analysis);
+    if (analysis.current)
+        analysis.addCurrentOnly(m_db, request.category);
     sortByCode(analysis.rows, analysis.codes);
     analysis.rows.appendRow(analysis.sums.totalRow(col::SPMC));
     m_rows = std::move(analysis.rows);

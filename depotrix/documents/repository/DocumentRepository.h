@@ -3,7 +3,7 @@
 #include "depotrix/documents/KindTraits.h"
 
 #include <QString>
-#include <QtTypes>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>

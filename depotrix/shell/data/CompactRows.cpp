@@ -185,15 +185,6 @@ void CompactRows::appendRow(const QVariantList &values)
         setValue(c, values[c]);
 }
 
-void CompactRows::setDecimalAt(int row, int column, const Decimal &value)
-{
-    Column &c = m_columns[column];
-    if (c.kind != FieldKind::Number || row < 0 || row >= m_count)
-        return;
-    c.numbers[size_t(row)] = value;
-    c.nulls[size_t(row)] = false;
-}
-
 QVariant CompactRows::value(int row, int column) const
 {
     const Column &c = m_columns.at(column);

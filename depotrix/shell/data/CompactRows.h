@@ -39,12 +39,9 @@ public:
     void setValue(int column, const QVariant &value);
     // A whole row, its values in column order (fewer values leave the rest null).
     void appendRow(const QVariantList &values);
-    // A number of a row added earlier, in a Number column (known only after later rows were read).
-    void setDecimalAt(int row, int column, const Decimal &value);
 
     QVariant value(int row, int column) const;
-    // Puts the rows in the order of `order` (the row that comes first, then the next ...); rows it
-    // leaves out are dropped.
+    // Keeps the rows `order` names, in its order (the first row, then the next ...); others go.
     void reorder(const QVector<int> &order);
 
 private:

@@ -60,11 +60,10 @@ void RowStore::addColumn()
     }
 }
 
-void RowStore::appendLoaded(QVector<QVariant> values)
+void RowStore::appendLoaded(const QVector<QVariant> &values)
 {
     expandCompact();
-    QVector<QVariant> original = values;  // shares the values until one changes
-    m_rows.append({std::move(values), std::move(original), RowState::Unchanged, false});
+    m_rows.append({values, values, RowState::Unchanged, false});
 }
 
 void RowStore::insertNew(int position, const QVector<QVariant> &values)
