@@ -6,7 +6,7 @@
 #include "bench/PeakMemory.h"
 
 #include "depotrix/reports/CurrentStockReport.h"
-#include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/reports/RunningAccount.h"
 #include "depotrix/shell/session/LoginState.h"
 

@@ -39,6 +39,8 @@ const QList<PeriodCase> &periodCases()
     return cases;
 }
 
+const PeriodCase kSmallSetCase{"period_year_all_10k", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+
 LoginState reportLogin()
 {
     LoginState state;
@@ -144,22 +146,31 @@ void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &per
     state.counters[BenchLineReporter::kPlainCounter] = plainSeconds * 1000 / double(state.iterations());
 }
 
+void registerCase(BenchEngine &engine, const PeriodCase &periodCase, int iterations)
+{
+    BenchEngine *bench = &engine;
+    const std::string name = std::string(periodCase.name) + "/" + bench->name();
+    benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase](benchmark::State &state) {
+        runCase(state, *bench, periodCase);
+    })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(iterations);
+}
+
 } // namespace
 
 namespace PeriodCases {
 
 void registerOn(BenchEngine &engine)
 {
-    BenchEngine *bench = &engine;
-    for (const PeriodCase &periodCase : periodCases()) {
-        const std::string name = std::string(periodCase.name) + "/" + bench->name();
-        benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase](benchmark::State &state) {
-            runCase(state, *bench, periodCase);
-        })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(4);
-    }
+    for (const PeriodCase &periodCase : periodCases())
+        registerCase(engine, periodCase, 4);
+}
+
+void registerSmallSet(BenchEngine &engine)
+{
+    registerCase(engine, kSmallSetCase, 10);
 }
 
 } // namespace PeriodCases

@@ -9,5 +9,8 @@ class BenchEngine;
 namespace PeriodCases {
 
 void registerOn(BenchEngine &engine);
+// period_year_all_10k: the stock analysis of 2024 over a set of 10,000 lines, where what a report
+// does per goods item weighs more than the reading.
+void registerSmallSet(BenchEngine &engine);
 
 } // namespace PeriodCases

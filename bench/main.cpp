@@ -1,5 +1,6 @@
 #include "bench/BenchDocuments.h"
 #include "bench/BenchEngine.h"
+#include "bench/DocumentOpenCase.h"
 #include "bench/BenchLineReporter.h"
 #include "bench/GeneratedAccountSet.h"
 #include "bench/GoodsAccountSet.h"
@@ -9,6 +10,7 @@
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
 #include "bench/StocktakeAccountSet.h"
+#include "bench/StatementReplay.h"
 #include "bench/StocktakeCases.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
@@ -27,14 +29,15 @@ struct PostingCase {
     const char *name;
     const BenchDocument &(*document)();
     PostingAction timed;  // the other action runs untimed, to bring the account set back
+    int iterations;
 };
 
 const PostingCase kCases[] = {
-    {"audit_in_500", BenchDocuments::stockIn500, PostingAction::Audit},
-    {"audit_in_5000", BenchDocuments::stockIn5000, PostingAction::Audit},
-    {"cancel_in_5000", BenchDocuments::stockIn5000, PostingAction::Cancel},
-    {"audit_out_5000", BenchDocuments::stockOut5000, PostingAction::Audit},
-    {"cancel_out_5000", BenchDocuments::stockOut5000, PostingAction::Cancel},
+    {"audit_in_500", BenchDocuments::stockIn500, PostingAction::Audit, 10},
+    {"audit_in_5000", BenchDocuments::stockIn5000, PostingAction::Audit, 3},
+    {"cancel_in_5000", BenchDocuments::stockIn5000, PostingAction::Cancel, 3},
+    {"audit_out_5000", BenchDocuments::stockOut5000, PostingAction::Audit, 3},
+    {"cancel_out_5000", BenchDocuments::stockOut5000, PostingAction::Cancel, 3},
 };
 
 bool post(benchmark::State &state, Database &db, const BenchDocument &document, PostingAction action)
@@ -49,23 +52,50 @@ bool post(benchmark::State &state, Database &db, const BenchDocument &document, 
     return false;
 }
 
+// Times the posting and the replay of the statements it sent in turns, each first every other time,
+// as the period cases do; before each, the other action (untimed) brings the document back to where
+// the timed one starts.
 void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase &postingCase)
 {
     Database &db = engine.db();
     const BenchDocument &document = postingCase.document();
     const PostingAction other = postingCase.timed == PostingAction::Audit ? PostingAction::Cancel : PostingAction::Audit;
+    const auto startOver = [&] {
+        return postingCase.timed == PostingAction::Audit || post(state, db, document, other);
+    };
+    const auto backAgain = [&] {
+        return postingCase.timed == PostingAction::Cancel || post(state, db, document, other);
+    };
+    StatementReplay statements;
+    if (!startOver() || !statements.record([&] { return post(state, db, document, postingCase.timed); }) || !backAgain())
+        return;
+    double plainSeconds = 0;
+    bool postFirst = true;
     for (auto _ : state) {
-        if (postingCase.timed == PostingAction::Cancel && !post(state, db, document, other))
-            return;
         QElapsedTimer timer;
+        const auto timePlain = [&] {
+            if (!startOver())
+                return false;
+            timer.start();
+            statements.replay(db);
+            plainSeconds += double(timer.nsecsElapsed()) / 1e9;
+            return backAgain();
+        };
+        if (!postFirst && !timePlain())
+            return;
+        if (!startOver())
+            return;
         timer.start();
         if (!post(state, db, document, postingCase.timed))
             return;
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (postingCase.timed == PostingAction::Audit && !post(state, db, document, other))
+        if (!backAgain() || (postFirst && !timePlain()))
             return;
+        postFirst = !postFirst;
     }
     state.counters["lines"] = document.lines;
+    state.counters["statements"] = double(statements.count());
+    state.counters[BenchLineReporter::kPlainCounter] = plainSeconds * 1000 / double(state.iterations());
 }
 
 // The posting cases' account set: 100,000 goods with stock in two warehouses and their documents.
@@ -77,11 +107,12 @@ QString generatePostingSet(Database &db)
     return QStringLiteral("%1 goods, %2 stock rows and the documents").arg(size.goods).arg(size.goods * size.warehouses);
 }
 
+template <int lines>
 QString generatePeriodSet(Database &db)
 {
-    const int lines = PeriodAccountSet::lineCount();
-    PeriodAccountSet::fill(db, lines);
-    return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(lines);
+    const int count = lines > 0 ? lines : PeriodAccountSet::lineCount();
+    PeriodAccountSet::fill(db, count);
+    return QStringLiteral("%1 goods and %2 document lines over two years").arg(PeriodAccountSet::kGoods).arg(count);
 }
 
 // The current stock case's account set: 20,000 goods with a stock row in each of 20 warehouses.
@@ -126,10 +157,12 @@ int main(int argc, char **argv)
                                          [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(postingCase.iterations);
+        DocumentOpenCase::registerOn(*bench);
         // Generated only when a period case runs.
-        BenchEngine &period = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet));
+        BenchEngine &period = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet<0>));
         PeriodCases::registerOn(period);
+        PeriodCases::registerSmallSet(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet<10'000>)));
         ListReportCases::registerRunningAccount(period);
         ListReportCases::registerCurrentStock(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStockSet)));
         BenchEngine &goods = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>));

@@ -2,6 +2,7 @@
 
 #include "common/SqlValues.h"
 #include "common/backup/BackupFiles.h"
+#include "common/StatementObserver.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -135,8 +136,21 @@ void Database::close()
     m_transactionDepth = 0;
 }
 
+namespace {
+
+thread_local StatementObserver t_observer;
+
+} // namespace
+
+void observeStatements(StatementObserver observer)
+{
+    t_observer = std::move(observer);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
+    if (t_observer)
+        t_observer(sql, params);
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
@@ -170,6 +184,8 @@ QSqlQuery Database::prepare(const QString &sql)
 
 void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
 {
+    if (t_observer)
+        t_observer(statement.lastQuery(), params);
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
     if (!statement.exec())

@@ -1,6 +1,6 @@
 #include "depotrix/reports/GoodsNames.h"
 
-#include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 

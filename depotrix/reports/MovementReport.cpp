@@ -6,8 +6,11 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
+
+#include <optional>
 
 namespace {
 
@@ -23,11 +26,6 @@ const MovementColumn kMovementColumns[kStockMovementCount] = {
     {"ZR", "本期增加|组装"}, {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
     {col::CC, "本期减少|拆零"}, {"ZC", "本期减少|组装"},
 };
-
-QVariant valueOf(const std::optional<Decimal> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
 
 // "0." followed by one zero per decimal ("0" for none).
 QString decimalsFormat(int decimals)
@@ -110,32 +108,38 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
     for (int f = QC; f <= QM; ++f)
         summed << m_table.field(f).name;
     ColumnSums sums(m_table, summed);
-    QList<QVariantList> rows;
+    // The shown rows are made while the goods are read, with their codes beside them for the sort.
+    CompactRows rows = m_table.compactRows();
+    QVector<QString> codes;
+    const auto setNumber = [&](int field, const std::optional<Decimal> &value) {
+        if (!value)
+            return;
+        rows.setDecimal(field, *value);
+        sums.add(field, *value);
+    };
     const PeriodValues values = amount ? PeriodValues::Amounts : PeriodValues::Quantities;
     const bool computed = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByMovement, values, [&](const GoodsPeriodStock &goods) {
-        QVariantList row(FieldCount);
-        row[SPBM] = goods.code;
+        rows.addRow();
+        rows.setText(SPBM, goods.code);
+        codes.append(goods.code);
         if (goods.names) {
-            row[SPMC] = goods.names->name;
-            row[SX01] = goods.names->attribute1;
-            row[SX02] = goods.names->attribute2;
-            row[JLDW] = goods.names->unit;
+            rows.setText(SPMC, goods.names->name);
+            rows.setText(SX01, goods.names->attribute1);
+            rows.setText(SX02, goods.names->attribute2);
+            rows.setText(JLDW, goods.names->unit);
         }
-        row[QC] = valueOf(amount ? goods.openingAmount() : goods.openingQuantity());
+        setNumber(QC, amount ? goods.openingAmount() : goods.openingQuantity());
         for (int m = 0; m < kStockMovementCount; ++m)
-            row[FirstMovement + m] =
-                valueOf(amount ? goods.movementAmount(StockMovement(m)) : goods.movementQuantity(StockMovement(m)));
-        row[QM] = QVariant::fromValue(amount ? goods.closingAmount() : goods.closingQuantity());
-        sums.addRow(row);
-        rows.append(row);
+            setNumber(FirstMovement + m, amount ? goods.movementAmount(StockMovement(m)) : goods.movementQuantity(StockMovement(m)));
+        setNumber(QM, amount ? goods.closingAmount() : goods.closingQuantity());
     }, GroupTransfers::LeftOut);
     if (!computed) {
         tellCrossYearRange(m_messages);
         return false;
     }
-    sortByCode(rows, SPBM);
-    rows.append(sums.totalRow(col::SPMC));
-    showRows(m_table, rows);
+    sortByCode(rows, codes);
+    rows.appendRow(sums.totalRow(col::SPMC));
+    m_table.setTransientRows(std::move(rows));
     return true;
 }
 

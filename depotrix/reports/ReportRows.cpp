@@ -2,8 +2,10 @@
 
 #include "common/SqlValues.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/CompactRows.h"
 
 #include <algorithm>
+#include <numeric>
 
 ColumnSums::ColumnSums(const CachedDataSet &table, const QStringList &summedFields) : m_table(table)
 {
@@ -46,6 +48,17 @@ void sortByCode(QList<QVariantList> &rows, int codeField)
     };
     if (!std::is_sorted(rows.begin(), rows.end(), before))
         std::stable_sort(rows.begin(), rows.end(), before);
+}
+
+void sortByCode(CompactRows &rows, const QVector<QString> &codes)
+{
+    const auto before = [&codes](int a, int b) { return QString::compare(codes[a], codes[b], Qt::CaseInsensitive) < 0; };
+    QVector<int> order(rows.count());
+    std::iota(order.begin(), order.end(), 0);
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+        rows.reorder(order);
+    }
 }
 
 void showRows(CachedDataSet &table, const QList<QVariantList> &rows, const std::function<bool(const QVariantList &)> &passes)

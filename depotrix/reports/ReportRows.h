@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 
 class CachedDataSet;
+class CompactRows;
 
 // A report computes its rows once, as values in the field order of its result table, and shows them
 // through its display filter; a change of the filter shows them again without a new computation.
@@ -37,6 +39,8 @@ private:
 // Puts the rows in the order of their codes in field `codeField`, letter case ignored; rows that are
 // in that order already, as a database's grouping often gives them, are left as they are.
 void sortByCode(QList<QVariantList> &rows, int codeField);
+// The same for rows made straight into their shown form; `codes` holds each row's code.
+void sortByCode(CompactRows &rows, const QVector<QString> &codes);
 
 // Replaces the table's rows by those of `rows` that `passes` lets through (all without a filter).
 // The rows are shown and never written.

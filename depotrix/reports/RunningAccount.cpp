@@ -6,8 +6,8 @@
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
-#include "depotrix/shell/data/ForwardQuery.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
+#include "depotrix/shell/data/ReadRow.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 

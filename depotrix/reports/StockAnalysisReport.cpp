@@ -31,77 +31,112 @@ const QStringList kSummed = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QSt
 // Every amount and the average cost: an operator without the cost right sees none of them.
 const QString kCostFields = QStringLiteral("[QCJE][RKJE][CKJE][CBJJ][JCJE]");
 
-QVariant valueOf(const std::optional<Decimal> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
+// A code's current stock (KC_KCDTB) and whether a row shows it yet.
+struct CurrentStock {
+    QString code;  // as the current stock spells it
+    Decimal quantity;
+    bool shown = false;
+};
 
-// The row of a goods item's period stock; `note` goes into BZ. Current stock columns stay empty.
-QVariantList analysisRow(const QString &code, const GoodsPeriodStock &goods, const GoodsNameRow *names, const QString &note,
-                         const LoginState &state)
-{
-    QVariantList row(FieldCount);
-    row[SPBM] = code;
-    row[BZ] = note.isEmpty() ? QVariant() : QVariant(note);
-    if (names) {
-        row[SPMC] = names->name;
-        row[SX01] = names->attribute1;
-        row[SX02] = names->attribute2;
-        row[JLDW] = names->unit;
-    } else {
-        row[BZ] = QStringLiteral("该编码在") + state.goodsWord + QStringLiteral("资料表中不存在！");
-    }
-    row[QCSL] = valueOf(goods.openingQuantity());
-    row[QCJE] = valueOf(goods.openingAmount());
-    row[RKSL] = valueOf(goods.incomingQuantity());
-    row[RKJE] = valueOf(goods.incomingAmount());
-    row[CKSL] = valueOf(goods.outgoingQuantity());
-    row[CKJE] = valueOf(goods.outgoingAmount());
-    const Decimal closingQuantity = goods.closingQuantity();
-    const Decimal closingAmount = goods.closingAmount();
-    row[JCSL] = QVariant::fromValue(closingQuantity);
-    row[JCJE] = QVariant::fromValue(closingAmount);
-    if (closingQuantity > Decimal())
-        row[CBJJ] = QVariant::fromValue(averageByAddingHalf(closingAmount, closingQuantity, state.priceDecimals));
-    return row;
-}
-
-// Adds the current stock (KC_KCDTB) and its difference from the closing stock to the rows, and a row
-// for each code only the current stock knows.
-void addCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request, QList<QVariantList> &rows)
+// The current stock of the request's warehouse and category that is not zero, by upper-case code.
+QHash<QString, CurrentStock> readCurrentStock(Database &db, const LoginState &state, const PeriodStockRequest &request)
 {
     SqlStatement current{QStringLiteral("select SPBM, sum(KCSL) from KC_KCDTB where 1 = 1"), {}};
     appendFragment(current, warehouseFilter(db.dialect(), state, request.warehouse, col::CKBM));
     appendFragment(current, categoryFilter(db.dialect(), request.category, col::SPBM));
     current.sql += QStringLiteral(" group by SPBM having sum(KCSL) <> 0");
-    QHash<QString, qsizetype> rowOf;  // by upper-case code
-    rowOf.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rowOf.insert(rows[i][SPBM].toString().toUpper(), i);
-    std::optional<GoodsNames> names;  // loaded for the first code only the current stock knows
+    QHash<QString, CurrentStock> stock;
     QSqlQuery query = db.exec(current.sql, current.params);
     while (query.next()) {
         const QString code = query.value(0).toString();
         const Decimal quantity = toDecimal(query.value(1), 4);
         if (quantity.isZero())
             continue;  // a floating-point residue of an SQLite sum
-        const QString key = code.toUpper();
-        auto it = rowOf.constFind(key);
-        if (it == rowOf.constEnd()) {
-            if (!names)
-                names = GoodsNames::load(db, request.category);
-            it = rowOf.insert(key, rows.size());
-            rows.append(analysisRow(code, GoodsPeriodStock(), names->find(code),
-                                    QStringLiteral("该编码在业务单据中不存在！"), state));
-        }
-        rows[*it][KCSL] = QVariant::fromValue(quantity);
+        const auto it = stock.find(code.toUpper());
+        if (it == stock.end())
+            stock.insert(code.toUpper(), {code, quantity});
+        else
+            it->quantity = quantity;
     }
-    for (QVariantList &row : rows) {
-        const Decimal difference = roundToDecimals(state.qtyDecimals, toDecimal(row[KCSL]) - toDecimal(row[JCSL]));
-        if (!difference.isZero())
-            row[KCCY] = QVariant::fromValue(difference);
-    }
+    return stock;
 }
+
+// The rows of a computation, made straight into the shown form while the goods are read, with
+// their codes for the sort and their sums for the total row.
+struct AnalysisRows {
+    CompactRows rows;
+    QVector<QString> codes;  // SPBM of each row
+    ColumnSums sums;
+    const LoginState &state;
+    // When the range ends on the server date: the current stock, for its column and the difference.
+    std::optional<QHash<QString, CurrentStock>> current;
+
+    void setNumber(int field, const std::optional<Decimal> &value)
+    {
+        if (!value)
+            return;
+        rows.setDecimal(field, *value);
+        sums.add(field, *value);
+    }
+
+    // Adds the row of a goods item's period stock; `note` goes into BZ.
+    void add(const QString &code, const GoodsPeriodStock &goods, const GoodsNameRow *names, const QString &note = {})
+    {
+        rows.addRow();
+        rows.setText(SPBM, code);
+        codes.append(code);
+        if (!note.isEmpty())
+            rows.setText(BZ, note);
+        if (names) {
+            rows.setText(SPMC, names->name);
+            rows.setText(SX01, names->attribute1);
+            rows.setText(SX02, names->attribute2);
+            rows.setText(JLDW, names->unit);
+        } else {
+            rows.setText(BZ, QStringLiteral("该编码在") + state.goodsWord + QStringLiteral("资料表中不存在！"));
+        }
+        setNumber(QCSL, goods.openingQuantity());
+        setNumber(QCJE, goods.openingAmount());
+        setNumber(RKSL, goods.incomingQuantity());
+        setNumber(RKJE, goods.incomingAmount());
+        setNumber(CKSL, goods.outgoingQuantity());
+        setNumber(CKJE, goods.outgoingAmount());
+        const Decimal closingQuantity = goods.closingQuantity();
+        const Decimal closingAmount = goods.closingAmount();
+        setNumber(JCSL, closingQuantity);
+        setNumber(JCJE, closingAmount);
+        if (closingQuantity > Decimal())
+            rows.setDecimal(CBJJ, averageByAddingHalf(closingAmount, closingQuantity, state.priceDecimals));
+        if (current)
+            addCurrentStock(code, closingQuantity);
+    }
+
+    void addCurrentStock(const QString &code, const Decimal &closingQuantity)
+    {
+        Decimal quantity;
+        if (const auto it = current->find(code.toUpper()); it != current->end()) {
+            it->shown = true;
+            quantity = it->quantity;
+            setNumber(KCSL, quantity);
+        }
+        const Decimal difference = roundToDecimals(state.qtyDecimals, quantity - closingQuantity);
+        if (!difference.isZero())
+            setNumber(KCCY, difference);
+    }
+
+    // A row for each code only the current stock knows.
+    void addCurrentOnly(Database &db, const QString &category)
+    {
+        std::optional<GoodsNames> names;  // loaded for the first such code
+        for (const CurrentStock &stock : std::as_const(*current)) {
+            if (stock.shown)
+                continue;
+            if (!names)
+                names = GoodsNames::load(db, category);
+            add(stock.code, GoodsPeriodStock(), names->find(stock.code), QStringLiteral("该编码在业务单据中不存在！"));
+        }
+    }
+};
 
 } // namespace
 
@@ -153,45 +188,40 @@ void StockAnalysisReport::defineFields()
 bool StockAnalysisReport::compute(const PeriodStockRequest &request)
 {
     m_request = request;
-    m_rows.clear();
+    m_rows = CompactRows();
     m_table.clearRows();
-    bool refused = false;
-    m_rows = computeRows(request, refused);
+    AnalysisRows analysis{m_table.compactRows(), {}, ColumnSums(m_table, kSummed), m_state, std::nullopt};
+    if (request.to == m_state.serverDate)
+        analysis.current = readCurrentStock(m_db, m_state, request);
+    const bool refused = !PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &goods) {
+        analysis.add(goods.code, goods, goods.names ? &*goods.names : nullptr);
+    });
     if (refused) {
         tellCrossYearRange(m_messages);
         return false;
     }
+    if (analysis.current)
+        analysis.addCurrentOnly(m_db, request.category);
+    sortByCode(analysis.rows, analysis.codes);
+    analysis.rows.appendRow(analysis.sums.totalRow(col::SPMC));
+    m_rows = std::move(analysis.rows);
     fill();
     return true;
 }
 
-QList<QVariantList> StockAnalysisReport::computeRows(const PeriodStockRequest &request, bool &refused)
-{
-    QList<QVariantList> rows;
-    refused = !PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &goods) {
-        rows.append(analysisRow(goods.code, goods, goods.names ? &*goods.names : nullptr, {}, m_state));
-    });
-    if (refused)
-        return {};
-    if (request.to == m_state.serverDate)
-        addCurrentStock(m_db, m_state, request, rows);
-    sortByCode(rows, SPBM);
-    ColumnSums sums(m_table, kSummed);
-    for (const QVariantList &row : rows)
-        sums.addRow(row);
-    rows.append(sums.totalRow(col::SPMC));
-    return rows;
-}
-
-bool StockAnalysisReport::passes(const QVariantList &row) const
+bool StockAnalysisReport::passes(int row) const
 {
     switch (m_filter) {
     case StockDisplayFilter::All:
         return true;
-    case StockDisplayFilter::NonZeroClosing:
-        return row[JCSL].isValid() && !toDecimal(row[JCSL]).isZero();
-    case StockDisplayFilter::DifferencesOnly:
-        return row[KCCY].isValid() && !toDecimal(row[KCCY]).isZero();
+    case StockDisplayFilter::NonZeroClosing: {
+        const QVariant closing = m_rows.value(row, JCSL);
+        return closing.isValid() && !toDecimal(closing).isZero();
+    }
+    case StockDisplayFilter::DifferencesOnly: {
+        const QVariant difference = m_rows.value(row, KCCY);
+        return difference.isValid() && !toDecimal(difference).isZero();
+    }
     }
     return true;
 }
@@ -204,7 +234,15 @@ void StockAnalysisReport::setDisplayFilter(StockDisplayFilter filter)
 
 void StockAnalysisReport::fill()
 {
-    showRows(m_table, m_rows, [this](const QVariantList &row) { return passes(row); });
+    CompactRows shown = m_rows;
+    if (m_filter != StockDisplayFilter::All) {
+        QVector<int> passing;
+        for (int row = 0; row < m_rows.count(); ++row)
+            if (passes(row))
+                passing.append(row);
+        shown.reorder(passing);
+    }
+    m_table.setTransientRows(std::move(shown));
 }
 
 TablePrintRequest StockAnalysisReport::printRequest() const

@@ -3,10 +3,9 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/printing/TablePrint.h"
 
-#include <QList>
-#include <QVariantList>
 
 class Database;
 class MessageSink;
@@ -47,8 +46,7 @@ public:
 
 private:
     void defineFields();
-    QList<QVariantList> computeRows(const PeriodStockRequest &request, bool &refused);
-    bool passes(const QVariantList &row) const;
+    bool passes(int row) const;
     void fill();
 
     Database &m_db;
@@ -57,5 +55,5 @@ private:
     CachedDataSet m_table;
     PeriodStockRequest m_request;
     StockDisplayFilter m_filter = StockDisplayFilter::NonZeroClosing;
-    QList<QVariantList> m_rows;  // every computed row in field order, the total row last
+    CompactRows m_rows;  // every computed row in field order, the total row last
 };

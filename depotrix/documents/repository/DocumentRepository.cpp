@@ -3,11 +3,15 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/data/FieldValues.h"
 #include "depotrix/shell/data/RowWriter.h"
 
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/StoredFlag.h"
+
+#include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -45,19 +49,50 @@ void addCatalogueFields(CachedDataSet &dataSet, const QString &tableName)
     }
 }
 
-// The stored values of every row, one text, for telling whether anything changed since.
-QString storedText(const CachedDataSet &dataSet)
+// Folds one 64-bit value into a running hash (the finaliser of MurmurHash3 over the sum).
+quint64 mixed(quint64 hash, quint64 value)
 {
-    QStringList rows;
-    for (int row = 0; row < dataSet.rowCount(); ++row) {
-        QStringList values;
-        for (int f = 0; f < dataSet.fieldCount(); ++f) {
-            if (dataSet.field(f).stored)
-                values << dataSet.text(row, dataSet.field(f).name);
-        }
-        rows << values.join(QChar(0x1f));
+    quint64 h = hash + value + 0x9e3779b97f4a7c15ULL;
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+    h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 33);
+}
+
+// A held value as the text of it would tell it apart: null alike with "", numbers by their exact
+// value, date-times by their moment.
+quint64 valueHash(const QVariant &value)
+{
+    if (FieldValues::isNull(value))
+        return qHash(QStringView());
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return qHash(*static_cast<const QString *>(value.constData()));
+    case QMetaType::QDateTime:
+        return qHash(static_cast<const QDateTime *>(value.constData())->toMSecsSinceEpoch());
+    case QMetaType::LongLong:
+        return qHash(value.toLongLong());
+    default:
+        break;
     }
-    return rows.join(QChar(0x1e));
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return qHashBits(value.constData(), sizeof(Decimal));
+    return qHash(FieldValues::text(value));
+}
+
+// The stored values of every row, hashed, for telling whether anything changed since: a read that
+// differs in a value or in its rows gives another hash (two stored states meeting in one of 2^64
+// hashes is left to chance).
+quint64 storedHash(const CachedDataSet &dataSet, quint64 hash)
+{
+    QList<int> stored;
+    for (int f = 0; f < dataSet.fieldCount(); ++f)
+        if (dataSet.field(f).stored)
+            stored.append(f);
+    hash = mixed(hash, quint64(dataSet.rowCount()));
+    for (int row = 0; row < dataSet.rowCount(); ++row)
+        for (const int f : stored)
+            hash = mixed(hash, valueHash(dataSet.valueAt(row, f)));
+    return hash;
 }
 
 } // namespace
@@ -80,7 +115,7 @@ DocumentRepository::load(const QString &number, CachedDataSet &header, CachedDat
                {number});
     if (header.rowCount() == 0)
         return std::nullopt;
-    return DocumentVersion{storedText(header) + QChar(0x1d) + storedText(lines)};
+    return DocumentVersion{storedHash(lines, storedHash(header, 0))};
 }
 
 bool DocumentRepository::exists(const QString &number) const

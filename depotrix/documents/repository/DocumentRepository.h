@@ -3,6 +3,7 @@
 #include "depotrix/documents/KindTraits.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -30,8 +31,10 @@ public:
     };
 
     // What the stored rows looked like when they were loaded: a save refuses when they changed since.
+    // A hash of every stored value, kept rather than the values: a document of thousands of lines
+    // is opened far more often than saved.
     struct DocumentVersion {
-        QString stored;
+        quint64 stored = 0;
     };
 
     DocumentRepository(Database &db, const KindTraits &traits);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using documentstest::DocumentTest;
@@ -87,6 +89,44 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
     ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
     ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
     EXPECT_EQ(storedQuantities(), QStringLiteral("1:9 2:2"));
+}
+
+// The rows the other operator writes are untouched by the first one's change: only the version read
+// on opening (every stored value of header and lines) can tell that the document changed.
+TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSave)
+{
+    auto s = session();
+    saveStockIn(*s, kNumber, 1);
+    const int second = s->appendLine();
+    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    struct Case {
+        const char *label;
+        std::function<void(DocumentSession &)> change;
+    };
+    const Case cases[] = {
+        {"the remark", [](DocumentSession &d) { d.setRemark(QStringLiteral("改过")); }},
+        {"another line", [](DocumentSession &d) { ASSERT_TRUE(d.userEdit(1, QStringLiteral("SL"), QStringLiteral("7"))); }},
+        {"a line added",
+         [](DocumentSession &d) {
+             const int row = d.appendLine();
+             ASSERT_TRUE(d.userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+             ASSERT_TRUE(d.userEdit(row, QStringLiteral("SL"), QStringLiteral("3")));
+         }},
+        {"a line deleted", [](DocumentSession &d) { ASSERT_TRUE(d.deleteLine(d.lines().rowCount() - 1)); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(s->open(kNumber), Open::Opened);
+        ASSERT_EQ(other->open(kNumber), Open::Opened);
+        c.change(*s);
+        ASSERT_TRUE(s->save(Save::Explicit)) << c.label << ": " << messages.lastText().toStdString();
+        ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
+
+        EXPECT_FALSE(other->save(Save::Explicit)) << c.label;
+        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！")) << c.label;
+        EXPECT_TRUE(storedQuantities().startsWith(QStringLiteral("1:1 "))) << c.label;
+    }
 }
 
 TEST_P(DocumentSaveConflictTest, TheSecondRemarkOnAnAuditedDocumentIsRefused)

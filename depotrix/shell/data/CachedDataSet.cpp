@@ -1,5 +1,6 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 
+#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/shell/data/RowOrder.h"
 
 #include "common/Database.h"
@@ -70,7 +71,8 @@ void CachedDataSet::concealField(int index)
 
 void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = db.exec(sql, params);
+    // Read once, front to back: the driver then keeps no copy of the rows beside the ones made here.
+    QSqlQuery query = forwardQuery(db, {sql, params});
     const QSqlRecord record = query.record();
 
     beginResetModel();
@@ -79,20 +81,20 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
 
     QList<int> guessed;  // fields whose kind this load decides
     const QVector<int> fieldOf = m_fields.adoptColumns(record, guessed);
-    QVector<QVector<QVariant>> raw;
+    QVector<QVector<QVariant>> read;
     while (query.next()) {
         QVector<QVariant> values = m_fields.nullValues();
         for (int c = 0; c < record.count(); ++c)
             values[fieldOf[c]] = query.value(c);
-        raw.append(values);
+        read.append(std::move(values));
     }
-    m_fields.recogniseDateTimes(db.dialect(), guessed, raw);
+    m_fields.recogniseDateTimes(db.dialect(), guessed, read);
 
-    m_rows.reserve(raw.size());
-    for (auto &values : raw) {
+    m_rows.reserve(read.size());
+    for (QVector<QVariant> &values : read) {
         for (int f = 0; f < values.size(); ++f)
             values[f] = converted(f, values[f]);
-        m_rows.appendLoaded(values);
+        m_rows.appendLoaded(std::move(values));
     }
     endResetModel();
     emit fieldsChanged();

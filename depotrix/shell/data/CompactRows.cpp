@@ -231,4 +231,5 @@ void CompactRows::reorder(const QVector<int> &order)
         permute(column.nulls, order);
         permute(column.others, order);
     }
+    m_count = int(order.size());
 }

@@ -41,7 +41,7 @@ public:
     void appendRow(const QVariantList &values);
 
     QVariant value(int row, int column) const;
-    // Puts the rows in the order of `order` (the row that comes first, then the next ...).
+    // Keeps the rows `order` names, in its order (the first row, then the next ...); others go.
     void reorder(const QVector<int> &order);
 
 private:

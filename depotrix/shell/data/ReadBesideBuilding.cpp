@@ -1,6 +1,7 @@
 #include "depotrix/shell/data/ReadBesideBuilding.h"
 
-#include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardReader.h"
+#include "depotrix/shell/data/ReadRow.h"
 
 #include <QVariant>
 

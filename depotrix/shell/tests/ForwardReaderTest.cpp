@@ -1,5 +1,6 @@
-#include "depotrix/shell/data/ForwardQuery.h"
+#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
+#include "depotrix/shell/data/ReadRow.h"
 
 #include "common/Database.h"
 #include "common/Progress.h"
