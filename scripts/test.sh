@@ -3,8 +3,12 @@
 # SQLite files and that server, and stops the cluster again. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every C++ source as .clang-format lays it out. Not yet a failure: the tree is laid out once, on its own.
+bash scripts/check-format.sh >/dev/null || echo "test.sh: sources not laid out as .clang-format says (not yet a failure)"
+
 # Warnings are errors here, where the compiler is the one the code was written for; run.sh only shows them.
-# Exported, so the window check's own build step keeps the same flags instead of building everything again.
+# Both builds take the same objects from the compiler cache (cmake/ccache-compile.sh). Exported, so the
+# window check's own build step keeps the same flags instead of building everything again.
 export DEPOTRIX_WERROR=ON
 bash scripts/build.sh
 
@@ -22,3 +26,6 @@ bash scripts/check-windows.sh
 # The readers of outside files under AddressSanitizer and UndefinedBehaviorSanitizer, briefly: a longer run
 # is `scripts/fuzz.sh 5000`.
 bash scripts/fuzz.sh 300
+
+# The reading thread of the big lists under ThreadSanitizer, briefly: `scripts/tsan.sh 20` runs it longer.
+bash scripts/tsan.sh 1
