@@ -4,12 +4,14 @@
 # Exits non-zero on any sanitizer stop; the input that caused it is kept in the build folder as
 # stop-<reader>-<n>.bin.
 # Usage: scripts/fuzz.sh [INPUTS]   (default 5000 a reader)
+#        scripts/fuzz.sh --build-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 inputs="${1:-5000}"
 # The asan tree of CMakePresets.json, in build-asan/. The sanitizers' instrumentation may bring warnings of
 # its own: they never stop the fuzz run.
 DEPOTRIX_PRESET=asan DEPOTRIX_WERROR= bash scripts/build.sh fuzz_drivers
+if [[ "$inputs" == "--build-only" ]]; then exit 0; fi
 dir="$PWD/build-asan"
 
 # Seed workbooks of the older format are written by xlwt: shared texts, Chinese, numbers, dates,

@@ -20,8 +20,20 @@ export QT_QPA_PLATFORM=offscreen
 export PATH="$pgbin:$PATH"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 
+# The sanitizer trees build while the window check opens one window after another on about one core.
+(bash scripts/fuzz.sh --build-only && bash scripts/tsan.sh --build-only) >build/sanitizer-builds.log 2>&1 &
+sanitizer_builds=$!
+
 # Every menu window on a real (virtual) X display: titles and column captions whole and readable.
-bash scripts/check-windows.sh
+windows=0
+bash scripts/check-windows.sh || windows=$?
+
+if ! wait "$sanitizer_builds"; then
+  cat build/sanitizer-builds.log
+  echo "test.sh: the sanitizer builds failed" >&2
+  exit 1
+fi
+if ((windows != 0)); then exit "$windows"; fi
 
 # The readers of outside files under AddressSanitizer and UndefinedBehaviorSanitizer, briefly: a longer run
 # is `scripts/fuzz.sh 5000`.

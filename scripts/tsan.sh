@@ -4,11 +4,13 @@
 # building beside it, the compact rows it fills, the list reports on it and their cancel. Exits non-zero
 # on any failure or race.
 # Usage: scripts/tsan.sh [REPEAT]   (default 3; uses DEPOTRIX_TEST_PG when set, else its own cluster)
+#        scripts/tsan.sh --build-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeat="${1:-3}"
 # Only the two test programs that hold these tests, and what they link.
 DEPOTRIX_PRESET=tsan DEPOTRIX_WERROR= bash scripts/build.sh depotrix_shell_tests depotrix_reports_tests
+if [[ "$repeat" == "--build-only" ]]; then exit 0; fi
 
 if [[ -z "${DEPOTRIX_TEST_PG:-}" ]]; then
   source scripts/throwaway-pg.sh
