@@ -28,6 +28,15 @@ export CCACHE_IGNOREOPTIONS="-Werror"
 # 5 GB they pushed each other out.
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 
+# A precompiled header is made from a header that includes itself: the compiler looks for the .gch beside it,
+# so ccache hashes the one a former build left there. That file differs from build to build, and so would
+# the key of the new one and of every file that includes it: the old one goes first.
+previous=""
+for argument in "$@"; do
+  if [[ "$previous" == "-o" && "$argument" == *.gch ]]; then rm -f "$argument"; fi
+  previous=$argument
+done
+
 if ((werror == 0)); then
   exec "$@"
 fi
