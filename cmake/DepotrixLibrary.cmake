@@ -1,5 +1,5 @@
 # Precompiled headers: the Qt and standard headers nearly every file includes are parsed once per target.
-# With the ccache settings of scripts/build.sh, clones of the project still share cache entries.
+# With the ccache settings of cmake/ccache-compile.sh, clones of the project still share cache entries.
 function(depotrix_precompile target set)
   target_precompile_headers(${target} PRIVATE "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/pch/${set}.h>")
 endfunction()

@@ -3,17 +3,16 @@
 # build folder and runs each fuzz driver (xlsx, xls, csv, dbf, table files) over INPUTS generated inputs.
 # Exits non-zero on any sanitizer stop; the input that caused it is kept in the build folder as
 # stop-<reader>-<n>.bin.
-# Usage: scripts/fuzz.sh [INPUTS]   (default 5000 a reader; DEPOTRIX_FUZZ_DIR sets the build folder)
+# Usage: scripts/fuzz.sh [INPUTS]   (default 5000 a reader)
+#        scripts/fuzz.sh --build-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 inputs="${1:-5000}"
-dir="$(realpath -m "${DEPOTRIX_FUZZ_DIR:-build-fuzz}")"
-bash scripts/install-deps.sh
-
-source scripts/ccache-env.sh
-# The sanitizers' instrumentation may bring warnings of its own: they never stop the fuzz run.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEPOTRIX_FUZZ=ON -DDEPOTRIX_WERROR=OFF
-cmake --build "$dir" --parallel "${DEPOTRIX_JOBS:-$(nproc)}" --target fuzz_drivers
+# The asan tree of CMakePresets.json, in build-asan/. The sanitizers' instrumentation may bring warnings of
+# its own: they never stop the fuzz run.
+DEPOTRIX_PRESET=asan DEPOTRIX_WERROR= bash scripts/build.sh fuzz_drivers
+if [[ "$inputs" == "--build-only" ]]; then exit 0; fi
+dir="$PWD/build-asan"
 
 # Seed workbooks of the older format are written by xlwt: shared texts, Chinese, numbers, dates,
 # several sheets.
