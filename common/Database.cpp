@@ -1,8 +1,10 @@
 #include "common/Database.h"
 
 #include "common/SqlValues.h"
-#include "common/backup/BackupFiles.h"
 #include "common/StatementObserver.h"
+#include "common/SqliteHandle.h"
+#include "common/SqliteLockWait.h"
+#include "common/backup/BackupFiles.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -20,6 +22,10 @@ QString driverMessage(const QSqlError &error)
         text = error.text().trimmed();
     return text;
 }
+
+// An SQLite writer waits at least this long for the sessions ahead of it: under a few dozen users
+// auditing at once a turn can take many seconds, and a failure there only makes the user try again.
+constexpr int kSqliteLockWaitSeconds = 60;
 
 QString nextConnectionName()
 {
@@ -87,8 +93,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
             }
             handle = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             handle.setDatabaseName(spec.filePath);
-            handle.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(1, spec.timeoutSeconds) * 1000)
-                                     + (spec.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+            if (spec.readOnly)
+                handle.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         } else {
             handle = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
             if (!spec.host.isEmpty())
@@ -105,8 +111,10 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
         if (!handle.open())
             throw DbError(driverMessage(handle.lastError()));
     }
-    if (spec.engine == Engine::SQLite)
+    if (spec.engine == Engine::SQLite) {
+        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db), qMax(kSqliteLockWaitSeconds, spec.timeoutSeconds));
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
     else
         db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return db;
@@ -130,6 +138,7 @@ bool Database::isOpen() const
 
 void Database::close()
 {
+    m_lockWait.reset();
     QSqlDatabase h = handle();
     if (h.isOpen())
         h.close();

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class SqliteLockWait;
+
 // Where an account set or the registry lives.
 struct ConnectionSpec {
     Engine engine = Engine::SQLite;
@@ -80,6 +82,7 @@ private:
     SqlDialect m_dialect;
     int m_transactionDepth = 0;
     int m_savepointCounter = 0;
+    std::unique_ptr<SqliteLockWait> m_lockWait;
 };
 
 // Rolls back unless committed. Nested transactions become savepoints, so a helper that needs a

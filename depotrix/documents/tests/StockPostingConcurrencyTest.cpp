@@ -19,8 +19,6 @@ class StockPostingConcurrencyTest : public testsupport::EngineTest {
 protected:
     void prepare() override
     {
-        if (GetParam() == Engine::SQLite)
-            db().exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         PostingFixture::createTables(db());
         options.priceDecimals = 2;
         options.operatorName = QStringLiteral("张三");
@@ -175,10 +173,10 @@ std::map<Key, Decimal> auditedQuantities(Database &db)
     return totals;
 }
 
-TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGoodsNeverLoseOrOverIssue)
+TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingSharedGoodsNeverLoseOrOverIssue)
 {
     constexpr int kDocuments = 1000;
-    constexpr int kSessions = 8;
+    constexpr int kSessions = 32;
     const QList<Key> keys = stressKeys();
     std::mt19937 random(20240310);
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -227,34 +225,22 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
     for (qsizetype i = 0; i < operations.size(); ++i)
         std::swap(operations[i], operations[qMin(operations.size() - 1, i + pick(0, 20))]);
 
+    // The sessions open the set as the program does (its own journal mode and disk flushes), so a
+    // writer waits its turn the way a user's does.
     std::vector<Attempt> results(operations.size());
     std::atomic<qsizetype> next{0};
-    std::atomic<int> retries{0};
     std::vector<std::thread> sessions;
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {
             auto own = Database::open(scratch().spec());
-            // WAL's usual setting: a commit waits for no disk flush, so the run measures the locking.
-            if (GetParam() == Engine::SQLite)
-                own->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
             for (qsizetype i = next++; i < operations.size(); i = next++) {
                 const Operation &op = operations[i];
-                // A refusal is final; anything else (a lock wait that timed out, a serialisation
-                // failure) is told to the user like any failure, and here tried again.
-                for (int attempt = 0; attempt < 5; ++attempt) {
-                    RecordingMessageSink sink;
-                    const PostingOutcome outcome = postDocument(*own, op.kind.target(), op.action, op.id, options, sink);
-                    results[i].posted = outcome.posted;
-                    results[i].moves = outcome.moves;
-                    results[i].messages.clear();
-                    for (const Message &message : sink.messages)
-                        results[i].messages << message.text;
-                    const QString told = sink.lastText();
-                    if (results[i].posted || told.contains(QStringLiteral("将为负数")) || told.contains(QStringLiteral("不能重复审核"))
-                        || told.contains(QStringLiteral("不能取消审核")))
-                        break;
-                    ++retries;
-                }
+                RecordingMessageSink sink;
+                const PostingOutcome outcome = postDocument(*own, op.kind.target(), op.action, op.id, options, sink);
+                results[i].posted = outcome.posted;
+                results[i].moves = outcome.moves;
+                for (const Message &message : sink.messages)
+                    results[i].messages << message.text;
             }
         });
     for (std::thread &session : sessions)
@@ -271,8 +257,13 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
             EXPECT_EQ(result.messages.first(), op + QStringLiteral("成功！"));
             netAudits[operations[i].id] += operations[i].action == PostingAction::Audit ? 1 : -1;
         } else {
-            EXPECT_TRUE(result.messages.first().startsWith(op + QStringLiteral("失败！原因："))) << result.messages.first().toStdString();
-            (result.messages.first().contains(QStringLiteral("将为负数")) ? shortages : refusals) += 1;
+            // Only the document's own state refuses it: no session is told of a lock it waited for.
+            const QString &told = result.messages.first();
+            EXPECT_TRUE(told.startsWith(op + QStringLiteral("失败！原因："))) << told.toStdString();
+            const bool shortage = told.contains(QStringLiteral("将为负数"));
+            EXPECT_TRUE(shortage || told.contains(QStringLiteral("不能重复审核")) || told.contains(QStringLiteral("不能取消审核")))
+                << told.toStdString();
+            (shortage ? shortages : refusals) += 1;
         }
     }
     // Each document is audited at most once at a time: its successful audits less its cancels is its state.
@@ -311,7 +302,6 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingAndCancellingSharedGood
     EXPECT_GT(refusals, 0);
     RecordProperty("shortages", shortages);
     RecordProperty("refusals", refusals);
-    RecordProperty("retries", retries.load());
 }
 
 TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingStockInsOfSharedGoodsIntoTheirOwnWarehousesAllPost)
@@ -353,8 +343,6 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingStockInsOfSharedGoodsIn
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {
             auto own = Database::open(scratch().spec());
-            if (GetParam() == Engine::SQLite)
-                own->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
             for (qsizetype i = next++; i < ids.size(); i = next++) {
                 RecordingMessageSink sink;
                 results[i].posted = postDocument(*own, kStockIn.target(), PostingAction::Audit, ids[i], options, sink,
