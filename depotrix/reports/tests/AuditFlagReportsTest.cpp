@@ -83,11 +83,12 @@ TEST_P(AuditFlagReportsTest, EveryReportCountsTheDocumentsTheProgramReadsAsAudit
     record.compute(from, to);
     QStringList recorded = column(record.table(), QStringLiteral("ID"));
     recorded.removeLast();  // the total row
+    recorded.sort();
     EXPECT_EQ(recorded, audited) << "goods record";
 
     GoodsLinesAnalysis prices(db(), state, LinesAnalysisKind::PurchasePrice);
     prices.compute(QStringLiteral("A"), from, to);
-    QStringList priced = column(prices.table(), QStringLiteral("ID"));
+    QStringList priced = column(prices.lines(), QStringLiteral("ID"));
     priced.sort();
     EXPECT_EQ(priced, audited) << "purchase prices";
 
