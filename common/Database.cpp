@@ -1,7 +1,7 @@
 #include "common/Database.h"
 
 #include "common/SqlValues.h"
-#include "common/backup/BackupFiles.h"
+#include "common/FileReplacement.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
