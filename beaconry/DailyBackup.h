@@ -5,7 +5,7 @@
 
 #include "common/AccountSetRegistry.h"
 #include "common/IniFile.h"
-#include "common/backup/PartialFile.h"
+#include "common/FileReplacement.h"
 
 #include <QObject>
 #include <QPointer>

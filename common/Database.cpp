@@ -1,10 +1,10 @@
 #include "common/Database.h"
 
 #include "common/SqlValues.h"
+#include "common/FileReplacement.h"
 #include "common/StatementObserver.h"
 #include "common/SqliteHandle.h"
 #include "common/SqliteLockWait.h"
-#include "common/backup/BackupFiles.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>

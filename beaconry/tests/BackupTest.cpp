@@ -395,7 +395,9 @@ QString slowPgDump(const QString &folder)
     const QString path = QDir(folder).filePath(QStringLiteral("slow_pg_dump"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\n"
+    script.write(QStringLiteral("#!/bin/bash\n"
+                                // Holds none of the test's pipes open: it outlives its parent only if let.
+                                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
                                 "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
                                 "echo $$ > '%1/pid'\n"
                                 "exec sleep 30\n")

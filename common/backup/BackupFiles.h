@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileReplacement.h"
+
 #include <QFileDevice>
 #include <QString>
 
@@ -12,27 +14,12 @@ QString safeFileName(const QString &name);
 
 BackupFileKind backupFileKind(const QString &path);
 
-// Puts `replacement` in the place of `target` in one step (a rename within the folder): whoever looks
-// finds either the old file or the new one, never a half-written one. Throws std::runtime_error.
-void replaceFile(const QString &replacement, const QString &target);
-
-// A name for a file written beside `target` before it takes the target's place:
-// "<target>.<8 hex digits>.part", the naming PartialFile locks and removeStalePartials knows.
-QString partialFileName(const QString &target);
-
-// Backups hold the books: they are as private as the account sets.
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Backups hold the books: they are as private as the account sets (kPrivateFile), and so is the folder
+// the program makes for them.
 constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 // Makes `folder` when it is missing, readable by its owner only; a folder that exists is left as it
 // is. Throws std::runtime_error.
 void makePrivateFolder(const QString &folder);
-
-// Where a restore keeps the file it replaces until the restored one has passed its checks.
-QString keptAsideFileName(const QString &file);
-// What the start of a program does for a file a restore was replacing when it was killed: the file
-// kept aside comes back when `file` is missing, and goes once `file` is there (the old file or the
-// restored one, each whole); restore copies left half-written go too.
-void recoverInterruptedReplace(const QString &file);
 
 // The SHA-256 checksum written beside a backup ("<backup>.sha256", as sha256sum writes it), so that a
 // restore finds a backup changed since it was made.

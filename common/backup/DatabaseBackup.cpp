@@ -1,8 +1,8 @@
 #include "common/backup/DatabaseBackup.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileReplacement.h"
 #include "common/backup/BackupFiles.h"
-#include "common/backup/PartialFile.h"
 #include "common/backup/PgTools.h"
 #include "common/SqliteHandle.h"
 

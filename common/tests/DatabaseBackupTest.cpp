@@ -304,7 +304,9 @@ QString slowPgDump(const QString &folder)
     const QString path = QDir(folder).filePath(QStringLiteral("pg_dump"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\n"
+    script.write(QStringLiteral("#!/bin/bash\n"
+                                // Holds none of the test's pipes open: it outlives its parent only if let.
+                                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
                                 "echo $$ > '%1/pid'\n"
                                 "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
                                 "echo 'pg_dump: dumping contents of table \"public.stock\"' >&2\n"

@@ -3,10 +3,10 @@
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
+#include "common/FileReplacement.h"
 #include "common/MessageSink.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
-#include "common/backup/PartialFile.h"
 
 #include <QDir>
 #include <QFile>

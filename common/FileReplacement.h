@@ -1,10 +1,25 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 #include <memory>
 
 class QLockFile;
+
+// Files written beside their target and then put in its place, and what a killed program leaves of
+// that: partial files with their locks, and the file a replacement keeps aside.
+
+// Puts `replacement` in the place of `target` in one step (a rename within the folder): whoever looks
+// finds either the old file or the new one, never a half-written one. Throws std::runtime_error.
+void replaceFile(const QString &replacement, const QString &target);
+
+// Readable and writable by the owner only.
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A name for a file written beside `target` before it takes the target's place:
+// "<target>.<8 hex digits>.part", the naming PartialFile locks and removeStalePartials knows.
+QString partialFileName(const QString &target);
 
 // A file being written beside its target under a name of partialFileName, private to its owner from
 // the first byte, with a lock "<that>.lock" held while the object lives. A killed program leaves both
@@ -36,3 +51,10 @@ std::unique_ptr<QLockFile> fileLock(const QString &path);
 // Removes the partial files of `folder` (and their locks) left by a program that died while
 // writing them; only those named after `target` when it is given.
 void removeStalePartials(const QString &folder, const QString &target = {});
+
+// Where a replacement (a restore) keeps the file it replaces until the new one has passed its checks.
+QString keptAsideFileName(const QString &file);
+// What opening `file` does after a replacement of it was killed: the file kept aside comes back when
+// `file` is missing, and goes once `file` is there (the old file or the new one, each whole); partial
+// files of it left half-written go too. A replacement still running is left alone.
+void recoverInterruptedReplace(const QString &file);

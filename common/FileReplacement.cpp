@@ -1,15 +1,16 @@
-#include "common/backup/PartialFile.h"
-
-#include "common/backup/BackupFiles.h"
+#include "common/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QHash>
+#include <QUuid>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -72,3 +73,45 @@ void removeStalePartials(const QString &folder, const QString &target)
         lock->unlock();
     }
 }
+
+void replaceFile(const QString &replacement, const QString &target)
+{
+    // std::filesystem::rename replaces an existing target on every system (QFile::rename does not).
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(replacement.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), error);
+    if (error)
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2")
+                                     .arg(target, QString::fromLocal8Bit(error.message()))
+                                     .toStdString());
+}
+
+QString partialFileName(const QString &target)
+{
+    return target + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+}
+
+QString keptAsideFileName(const QString &file)
+{
+    return file + QStringLiteral(".replaced");
+}
+
+void recoverInterruptedReplace(const QString &file)
+{
+    // An SQLite database in memory, or a temporary one, has no file to recover.
+    if (file.isEmpty() || file.startsWith(u':'))
+        return;
+    const QString aside = keptAsideFileName(file);
+    if (QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral(".lock"))) {
+        // A restore that is still running holds the lock: its file kept aside is its own business.
+        const auto lock = fileLock(aside);
+        if (lock->tryLock(0) && QFileInfo::exists(aside)) {
+            if (QFileInfo::exists(file))
+                QFile::remove(aside);
+            else
+                replaceFile(aside, file);
+        }
+    }
+    removeStalePartials(QFileInfo(file).absolutePath(), file);
+}
+
