@@ -3,7 +3,7 @@
 #include "depotrix/documents/posting/KeyText.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/values/NumberColumnRange.h"
+#include "depotrix/shell/data/NumberColumnRange.h"
 #include "depotrix/shell/values/Rounding.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
 

@@ -1,7 +1,7 @@
 #include "depotrix/shell/data/FieldInputCheck.h"
 
 #include "depotrix/shell/data/FieldValues.h"
-#include "depotrix/shell/values/NumberColumnRange.h"
+#include "depotrix/shell/data/NumberColumnRange.h"
 
 #include <limits>
 

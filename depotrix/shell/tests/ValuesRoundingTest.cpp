@@ -1,4 +1,4 @@
-#include "depotrix/shell/values/NumberColumnRange.h"
+#include "depotrix/shell/data/NumberColumnRange.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
 #include "depotrix/shell/values/Rounding.h"
 

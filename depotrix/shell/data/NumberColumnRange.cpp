@@ -1,4 +1,4 @@
-#include "depotrix/shell/values/NumberColumnRange.h"
+#include "depotrix/shell/data/NumberColumnRange.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 
