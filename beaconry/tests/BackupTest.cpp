@@ -8,6 +8,7 @@
 #include "common/PostgresAdmin.h"
 #include "common/backup/BackupFiles.h"
 #include "testsupport/LimitedChild.h"
+#include "testsupport/StandInDump.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -389,36 +390,6 @@ TEST_F(DailyBackupTest, ABackupCarriesItsChecksumAndIsPrivate)
     EXPECT_EQ(others(checksumFileName(file)), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// A stand-in pg_dump that begins its file, writes its process id to `pid` and then takes its time.
-QString slowPgDump(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("slow_pg_dump"));
-    QFile script(path);
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/bash\n"
-                                // Holds none of the test's pipes open: it outlives its parent only if let.
-                                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
-                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
-                                "echo $$ > '%1/pid'\n"
-                                "exec sleep 30\n")
-                     .arg(folder)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
-// True while `pid` runs; one that ended but was not yet reaped does not.
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName >= 0 && line.mid(afterName + 2, 1) != "Z";
-}
-
 // Beaconry killed while its pg_dump runs: the dump dies with it, and the next day's backup takes away
 // the partial file it left.
 TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp)
@@ -428,7 +399,7 @@ TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp
     const QString pidFile = tools.filePath(QStringLiteral("pid"));
     const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(1) << 30, [&] {
         DailyBackup backup(m_home.path());
-        backup.setPgDump(slowPgDump(tools.path()));
+        backup.setPgDump(testsupport::writeSlowPgDump(tools.path()));
         backup.configure(true, QStringLiteral("23:00"));
         backup.setClock([] { return at(5, 23, 0); });
         if (!backup.check())
@@ -444,9 +415,9 @@ TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const qint64 dump = pid.readAll().trimmed().toLongLong();
     ASSERT_GT(dump, 0);
-    for (int waited = 0; waited < 50 && processRuns(dump); ++waited)
+    for (int waited = 0; waited < 50 && testsupport::processRuns(dump); ++waited)
         QThread::msleep(100);
-    const bool orphan = processRuns(dump);
+    const bool orphan = testsupport::processRuns(dump);
     if (orphan)
         ::kill(pid_t(dump), SIGKILL);  // not left behind by the test either
     EXPECT_FALSE(orphan) << "pg_dump kept running after Beaconry was killed";

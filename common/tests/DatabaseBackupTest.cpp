@@ -4,6 +4,7 @@
 
 #include "testsupport/FileStepKill.h"
 #include "testsupport/LimitedChild.h"
+#include "testsupport/StandInDump.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
@@ -297,38 +298,6 @@ public:
     }
 };
 
-// A stand-in pg_dump that writes part of its file, tells of its first table and then takes its time;
-// it writes its process id to `pid` in `folder`.
-QString slowPgDump(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("pg_dump"));
-    QFile script(path);
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/bash\n"
-                                // Holds none of the test's pipes open: it outlives its parent only if let.
-                                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
-                                "echo $$ > '%1/pid'\n"
-                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
-                                "echo 'pg_dump: dumping contents of table \"public.stock\"' >&2\n"
-                                "exec sleep 30\n")
-                     .arg(folder)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
-// True while `pid` runs; a process that ended but was not yet reaped by its new parent does not.
-bool processRuns(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName >= 0 && line.mid(afterName + 2, 1) != "Z";
-}
-
 // A backup whose program is killed while it writes: the dump program dies with it, and the next backup
 // takes the partial file it left away.
 TEST_P(DatabaseBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp)
@@ -336,7 +305,7 @@ TEST_P(DatabaseBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidie
     grow();
     QTemporaryDir tools;
     if (GetParam() == Engine::PostgreSQL)
-        slowPgDump(tools.path());
+        testsupport::writeSlowPgDump(tools.path());
     const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(2) << 30, [&] {
         qputenv("PATH", tools.path().toLocal8Bit() + ':' + qgetenv("PATH"));
         KilledOnceBegun killed;
@@ -350,9 +319,9 @@ TEST_P(DatabaseBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidie
         ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
         const pid_t dump = pid_t(pidFile.readAll().trimmed().toLongLong());
         ASSERT_GT(dump, 0);
-        for (int waited = 0; waited < 50 && processRuns(dump); ++waited)
+        for (int waited = 0; waited < 50 && testsupport::processRuns(dump); ++waited)
             QThread::msleep(100);
-        const bool orphan = processRuns(dump);
+        const bool orphan = testsupport::processRuns(dump);
         if (orphan)
             ::kill(dump, SIGKILL);  // not left behind by the test either
         EXPECT_FALSE(orphan) << "pg_dump kept running after its program was killed";
