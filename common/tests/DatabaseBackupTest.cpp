@@ -223,6 +223,12 @@ TEST_P(DatabaseBackupTest, ABackupStoppedHalfWayLeavesTheOlderFileAndNoOther)
 TEST_P(DatabaseBackupTest, ARestoreStoppedHalfWayLeavesTheDatabaseAsItWas)
 {
     grow();
+    if (GetParam() == Engine::PostgreSQL) {
+        // pg_restore takes the stop at its first table; the small tables alone are often all restored and
+        // committed before the stop reaches it, and a stop after the commit rightly changes nothing.
+        db().exec(QStringLiteral("CREATE TABLE bulk5 (id integer PRIMARY KEY, note varchar(40))"));
+        db().exec(QStringLiteral("INSERT INTO bulk5 (id, note) SELECT i, 'row ' || i FROM generate_series(1, 400000) AS n(i)"));
+    }
     DatabaseBackup::backup(db(), backupPath());
     db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
     db().exec(QStringLiteral("DELETE FROM bulk3 WHERE id > 10"));
