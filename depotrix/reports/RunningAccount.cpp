@@ -180,7 +180,7 @@ TablePrintRequest RunningAccount::printRequest() const
 {
     TablePrintRequest print;
     print.title = caption();
-    // The computer's own date, as the account was always printed.
+    // The computer's own date, not the server's: the day the account is printed.
     print.pageFooter = QStringLiteral("制表日期：") + dateText(QDate::currentDate());
     print.landscape = true;
     print.paperNumber = 8;

@@ -53,8 +53,8 @@ TEST_F(GoodsPictureFilesTest, CodesBecomeOneHarmlessNameInsideThePictureFolder)
     }
 }
 
-// Codes that the old name-making folded together ("A/1" and "A_1" both wrote A_1.JPG) each get
-// a file of their own.
+// Codes that a plain replacement of unsafe characters would fold together ("A/1" and "A_1" both as
+// A_1.JPG) each get a file of their own.
 TEST_F(GoodsPictureFilesTest, DistinctCodesNeverShareAFileName)
 {
     const char *codes[] = {"A/1", "A_1", "A\\1", "A:1", "A%1", "A%2F1", "A%5F1", "A.", "A", "A..", "_A", ".A",

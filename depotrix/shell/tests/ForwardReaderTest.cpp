@@ -16,7 +16,8 @@ namespace {
 
 using testsupport::EngineTest;
 
-// The long way a stored date-time was always read: the stored format, then ISO, then the day alone.
+// A stored date-time read by Qt's general parsers, one format after another: the stored format, then
+// ISO, then the day alone. The digit-by-digit readers must agree with it on every text.
 QDateTime longDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -86,8 +87,8 @@ protected:
     }
 };
 
-// Each value of a row as it is handed over and decoded, next to what the long conversions make of the
-// same value.
+// Each value of a row as it is handed over and decoded, next to what the general conversions make of
+// the same value.
 TEST_P(ForwardReaderTest, DecodesAsTheLongConversionsDo)
 {
     // The sums and the product are computed by the engine: SQLite hands them over as floating point.
