@@ -1,12 +1,9 @@
 #include "depotrix/masterdata/ui/CategoryEditorForm.h"
 
+#include "depotrix/masterdata/ui/EditedTableTools.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
-#include "depotrix/shell/data/ShownColumnsModel.h"
-#include "depotrix/shell/excel/DataSetExportSource.h"
-#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
 
 #include "common/Guarded.h"
 
@@ -14,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTableView>
@@ -46,19 +42,8 @@ CategoryEditorForm::CategoryEditorForm(Database &db, MessageSink &messages, Cate
 {
     setWindowTitle(caption);
 
-    auto *saveButton = new QPushButton(QStringLiteral("保存[&S]"), this);
-    auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
-    auto *printButton = new QPushButton(QStringLiteral("打印[&P]"), this);
-    auto *exitButton = new QPushButton(QStringLiteral("退出[&E]"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(saveButton, &QPushButton::clicked, this, &CategoryEditorForm::save);
-    connect(exportButton, &QPushButton::clicked, this, &CategoryEditorForm::exportRows);
-    connect(printButton, &QPushButton::clicked, this, &CategoryEditorForm::printRows);
-    connect(exitButton, &QPushButton::clicked, this, &CategoryEditorForm::closeWindow);
-    auto *tools = new QHBoxLayout;
-    for (QPushButton *button : {saveButton, exportButton, printButton, exitButton})
-        tools->addWidget(button);
-    tools->addStretch();
+    QHBoxLayout *tools = editedTableTools(this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); },
+                                                 [this] { closeWindow(); }});
 
     m_tree = new QTreeWidget(this);
     m_grid = new DataGrid(this);
@@ -157,21 +142,12 @@ void CategoryEditorForm::save()
 
 void CategoryEditorForm::exportRows()
 {
-    guarded(m_messages, QStringLiteral("导出"), [&] {
-        exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{listTitle()}, m_messages, m_inOutPath);
-    });
+    exportEditedRows(this, m_editor.rows(), listTitle(), m_messages, m_inOutPath);
 }
 
 void CategoryEditorForm::printRows()
 {
-    guarded(m_messages, QStringLiteral("打印"), [&] {
-        TablePrintRequest request;
-        request.title = listTitle();
-        request.titleAlignment = 0;
-        request.landscape = true;
-        const ShownColumnsModel shown(m_editor.rows());
-        previewTable(request, shown, this);
-    });
+    printEditedRows(this, m_editor.rows(), listTitle(), m_messages);
 }
 
 void CategoryEditorForm::closeWindow()

@@ -1,17 +1,13 @@
 #include "depotrix/masterdata/ui/EditedTableDialog.h"
 
 #include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/masterdata/ui/EditedTableTools.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
-#include "depotrix/shell/data/ShownColumnsModel.h"
-#include "depotrix/shell/excel/DataSetExportSource.h"
-#include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
 
 #include "common/Guarded.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,21 +17,8 @@ EditedTableDialog::EditedTableDialog(EditedTable &table, std::function<int()> ap
 {
     setWindowTitle(caption);
 
-    auto *saveButton = new QPushButton(QStringLiteral("保存[&S]"), this);
-    auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
-    auto *printButton = new QPushButton(QStringLiteral("打印[&P]"), this);
-    auto *exitButton = new QPushButton(QStringLiteral("退出[&E]"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(saveButton, &QPushButton::clicked, this, &EditedTableDialog::save);
-    connect(exportButton, &QPushButton::clicked, this, &EditedTableDialog::exportRows);
-    connect(printButton, &QPushButton::clicked, this, &EditedTableDialog::printRows);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *tools = new QHBoxLayout;
-    for (QPushButton *button : {saveButton, exportButton, printButton, exitButton}) {
-        button->setAutoDefault(false);
-        tools->addWidget(button);
-    }
-    tools->addStretch();
+    QHBoxLayout *tools = editedTableTools(this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); },
+                                                 [this] { reject(); }});
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_table.rows());
@@ -69,21 +52,12 @@ void EditedTableDialog::save()
 
 void EditedTableDialog::exportRows()
 {
-    guarded(m_messages, QStringLiteral("导出"), [&] {
-        exportToExcel(this, DataSetExportSource(m_table.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
-    });
+    exportEditedRows(this, m_table.rows(), windowTitle(), m_messages, m_inOutPath);
 }
 
 void EditedTableDialog::printRows()
 {
-    guarded(m_messages, QStringLiteral("打印"), [&] {
-        TablePrintRequest request;
-        request.title = windowTitle();
-        request.titleAlignment = 0;
-        request.landscape = true;
-        const ShownColumnsModel shown(m_table.rows());
-        previewTable(request, shown, this);
-    });
+    printEditedRows(this, m_table.rows(), windowTitle(), m_messages);
 }
 
 void EditedTableDialog::done(int result)

@@ -4,8 +4,10 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,6 +23,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +112,36 @@ TEST_F(KindTableDialogTest, EachMenuItemOpensItsTableAndSavesNewRows)
                   QStringLiteral("一般"));
         EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + c.table).toInt(), 2);
     }
+}
+
+// The export proposes the table's caption as the file in the exchange folder and writes the rows
+// the grid shows under that caption.
+TEST_F(KindTableDialogTest, TheExportWritesTheShownRowsUnderTheCaption)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_ZW (BM, MC) VALUES ('01', ?)"), {QStringLiteral("经理")});
+    dm.state().inOutPath = folder.path();
+    const QString workbook = folder.filePath(QStringLiteral("职务资料.xlsx"));
+    runFromMenu(QStringLiteral("ZL_ZW"), [&](EditedTableDialog *dialog) {
+        QString proposed;
+        answerModal<QFileDialog>([&](QFileDialog *save) {
+            proposed = save->selectedFiles().value(0);
+            static_cast<QDialog *>(save)->accept();
+        });
+        QPushButton *exportButton = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("导出[&O]"))
+                exportButton = button;
+        ASSERT_NE(exportButton, nullptr);
+        exportButton->click();
+        EXPECT_EQ(proposed, workbook);
+    });
+    const SheetData sheet = readSheet(workbook);
+    ASSERT_FALSE(sheet.columns.isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(sheet.columns.first(), QStringLiteral("职务资料"));
+    const bool written = std::any_of(sheet.rows.begin(), sheet.rows.end(), [](const QVariantList &row) {
+        return row.contains(QStringLiteral("01")) && row.contains(QStringLiteral("经理"));
+    });
+    EXPECT_TRUE(written) << "no row holds the stored position";
 }
 
 } // namespace

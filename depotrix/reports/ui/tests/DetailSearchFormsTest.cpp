@@ -5,7 +5,7 @@
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/GoodsRecordDialog.h"
-#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 #include "depotrix/reports/ui/RunningAccountForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
@@ -14,17 +14,12 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/excel/SheetReader.h"
 #include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +33,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -47,47 +41,22 @@ namespace {
 
 using namespace stockdocs;
 
-class DetailSearchFormsTest : public ::testing::Test {
+class DetailSearchFormsTest : public reportstest::ReportWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
-        testsupport::createAccountSetSchema(dm.main());
-        Database &db = dm.main();
         db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC, TM, JLDW, QY_FLAG) values ('A', '螺丝', 'TA', '个', 'T'), "
                                "('B', '螺母', 'TB', '个', 'T')"));
         const QDate today = QDate::currentDate();
         insert(db, {"CKD", "C1", today, "01", {}, {}, {{"A", dec("2"), dec("20")}, {"B", dec("5"), dec("10")}}});
         insert(db, {"DBD", "T1", today, "01", "02", {}, {{"A", dec("2"), dec("20")}}, QStringLiteral("F")});
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("admin");
-        s.currentUserCode = QStringLiteral("000");
-        s.serverDate = today;
-        window = std::make_unique<MainWindow>(dm);
-        registerDocumentForms(*window, dm);
-        registerReportForms(*window, dm);
-        window->applyMenuRights();
-        window->show();
     }
-
-    template <typename Form>
-    Form *openFromMenu(const QString &item)
+    void registerForms() override
     {
-        QAction *action = window->action(item);
-        EXPECT_NE(action, nullptr);
-        if (!action)
-            return nullptr;
-        action->trigger();
-        QMdiSubWindow *child = window->openChild(item);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        registerDocumentForms(*window, dm);
+        ReportWindowTest::registerForms();
     }
-
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(DetailSearchFormsTest, TheStockOutDetailRanksByTheChosenEntry)

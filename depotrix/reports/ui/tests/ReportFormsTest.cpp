@@ -3,7 +3,7 @@
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
 #include "depotrix/reports/ui/StockSharesDialog.h"
-#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 
@@ -15,12 +15,7 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "depotrix/masterdata/ui/GoodsPickerDialog.h"
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,7 +27,6 @@
 #include <QTableView>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -42,37 +36,14 @@ namespace {
 
 using namespace stockdocs;
 
-class ReportFormsTest : public ::testing::Test {
+class ReportFormsTest : public reportstest::ReportWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
-        testsupport::createAccountSetSchema(dm.main());
-        dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T')"));
-        dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
-        dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('AB', '长螺丝', '01', 5, 'T')"));
-        insert(dm.main(), {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", 10, 100}}});
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("admin");
-        s.serverDate = QDate::currentDate();
-        window = std::make_unique<MainWindow>(dm);
-        registerReportForms(*window, dm);
-        window->applyMenuRights();
-        window->resize(1200, 800);
-        window->show();
-    }
-
-    template <typename Form>
-    Form *openFromMenu(const QString &item)
-    {
-        QAction *action = window->action(item);
-        EXPECT_NE(action, nullptr);
-        if (!action)
-            return nullptr;
-        action->trigger();
-        QMdiSubWindow *child = window->openChild(item);
-        EXPECT_NE(child, nullptr);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T')"));
+        db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
+        db.exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('AB', '长螺丝', '01', 5, 'T')"));
+        insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", 10, 100}}});
     }
 
     static int rowOf(CachedDataSet *table, const QString &code)
@@ -82,12 +53,6 @@ protected:
                 return r;
         return -1;
     }
-
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(ReportFormsTest, TheStockAnalysisOpensFromItsMenuItemAndFillsOnCompute)

@@ -1,25 +1,16 @@
 #include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/DocumentSummaryForm.h"
-#include "depotrix/reports/ui/ReportRegistrations.h"
+#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
-#include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
-#include "testsupport/AccountSetFixture.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/RecordingMessageSink.h"
-
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +18,10 @@ namespace {
 
 using namespace stockdocs;
 
-class SummaryFormsTest : public ::testing::Test {
+class SummaryFormsTest : public reportstest::ReportWindowTest {
 protected:
-    void SetUp() override
+    void fill(Database &db) override
     {
-        dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("set.db")))));
-        testsupport::createAccountSetSchema(dm.main());
-        Database &db = dm.main();
         db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
         // Two items of this report's own, in place of the shipped ones.
@@ -43,33 +31,7 @@ protected:
         insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", dec("10"), dec("100")}}});
         insert(db, {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", dec("3"), dec("30")}}});
         insert(db, {"DBD", "T1", QDate::currentDate(), "01", "02", {}, {{"A", dec("2"), dec("20")}}});
-        LoginState &s = dm.state();
-        s.currentLoginName = QStringLiteral("admin");
-        s.currentUserCode = QStringLiteral("000");
-        s.serverDate = QDate::currentDate();
-        window = std::make_unique<MainWindow>(dm);
-        registerReportForms(*window, dm);
-        window->applyMenuRights();
-        window->show();
     }
-
-    template <typename Form>
-    Form *openFromMenu(const QString &item)
-    {
-        QAction *action = window->action(item);
-        EXPECT_NE(action, nullptr);
-        if (!action)
-            return nullptr;
-        action->trigger();
-        QMdiSubWindow *child = window->openChild(item);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
-    }
-
-    QTemporaryDir folder;
-    RecordingMessageSink messages;
-    RecordingLauncher launcher;
-    DataModule dm{folder.path(), messages, launcher};
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SummaryFormsTest, ConditionsFromTheDialogNarrowTheStockInSummary)
