@@ -30,7 +30,7 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
                                    MessageSink &messages, BatchChoicePort &batches)
     : StockOutRules(db, login, messages, batches), m_session(session)
 {
-    m_session.setLineEntryRules(this);
+    m_session.lineEntry().setLineEntryRules(this);
     // Every change of a line amount, however it came (typed, allocated, a line deleted), moves the
     // product's amount with it.
     CachedDataSet &lines = m_session.lines();
@@ -44,7 +44,7 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
 
 AssemblyDocument::~AssemblyDocument()
 {
-    m_session.setLineEntryRules(nullptr);
+    m_session.lineEntry().setLineEntryRules(nullptr);
 }
 
 bool AssemblyDocument::editable() const
@@ -148,7 +148,7 @@ void AssemblyDocument::appendComponent(const QString &goods, const QStringList &
                                        const QString &batch, Decimal quantity, Decimal price)
 {
     CachedDataSet &lines = m_session.lines();
-    const int row = m_session.appendLine();
+    const int row = m_session.lineEntry().appendLine();
     lines.setValue(row, col::SPBM, goods);
     int i = 0;
     for (const char *name : {col::SPMC, col::SX01, col::SX02, col::JLDW})

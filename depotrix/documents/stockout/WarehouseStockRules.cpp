@@ -72,8 +72,8 @@ std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row
         if (lacksWarehouse(session) || lacksGoods(session, row) || !isBatchGoods(session, row))
             return false;
         const QString goods = session.lines().text(row, col::SPBM).trimmed();
-        session.setValue(row, col::PH, text);
-        session.setValue(row, col::DJ,
+        session.lineEntry().setValue(row, col::PH, text);
+        session.lineEntry().setValue(row, col::DJ,
                          QVariant::fromValue(costOrGoodsPrice(batchCost(m_db, warehouseOf(session), goods, text), goods)));
         return true;
     }
@@ -97,14 +97,14 @@ bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal qu
     for (int i = 0; i < pieces.size(); ++i) {
         int line = row;
         if (i > 0) {
-            line = session.appendLine();
+            line = session.lineEntry().appendLine();
             for (const auto &[column, value] : goodsColumns)
-                session.setValue(line, column, value);
+                session.lineEntry().setValue(line, column, value);
         }
         // The price first: setting the quantity then derives the amount and the packages from both.
-        session.setValue(line, col::PH, pieces[i].batch);
-        session.setValue(line, col::DJ, QVariant::fromValue(pieces[i].price));
-        session.setValue(line, col::SL, QVariant::fromValue(pieces[i].quantity));
+        session.lineEntry().setValue(line, col::PH, pieces[i].batch);
+        session.lineEntry().setValue(line, col::DJ, QVariant::fromValue(pieces[i].price));
+        session.lineEntry().setValue(line, col::SL, QVariant::fromValue(pieces[i].quantity));
     }
     return true;
 }
@@ -124,8 +124,8 @@ void WarehouseStockRules::goodsFilled(DocumentSession &session, int row)
     const QString goods = session.lines().text(row, col::SPBM).trimmed();
     const QList<BatchStock> batches = batchesInStock(m_db, warehouseOf(session), goods);
     const std::optional<Decimal> cost = batches.isEmpty() ? std::nullopt : std::optional<Decimal>(batches.first().cost);
-    session.setValue(row, col::PH, batches.isEmpty() ? QString() : batches.first().batch);
-    session.setValue(row, col::DJ, QVariant::fromValue(costOrGoodsPrice(cost, goods)));
+    session.lineEntry().setValue(row, col::PH, batches.isEmpty() ? QString() : batches.first().batch);
+    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(costOrGoodsPrice(cost, goods)));
 }
 
 bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
@@ -137,7 +137,7 @@ bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
         = m_batches.chooseBatch(warehouseOf(session), session.lines().text(row, col::SPBM).trimmed());
     if (!chosen || chosen->batch.isEmpty())
         return false;
-    session.setValue(row, col::PH, chosen->batch);
-    session.setValue(row, col::DJ, QVariant::fromValue(chosen->cost));
+    session.lineEntry().setValue(row, col::PH, chosen->batch);
+    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(chosen->cost));
     return true;
 }

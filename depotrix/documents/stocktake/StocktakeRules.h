@@ -16,9 +16,9 @@ struct LoginState;
 // audit is refused.
 //
 //     StocktakeRules rules(db, login, messages, batches);
-//     session.setLineEntryRules(&rules);
+//     session.lineEntry().setLineEntryRules(&rules);
 //     rules.generateFromPreparation(session);   // or generateFromStock(session, filter)
-//     session.userEdit(row, "SPSL", "12");      // selects the line
+//     session.lineEntry().userEdit(row, "SPSL", "12");      // selects the line
 class StocktakeRules : public LineEntryRules {
 public:
     StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches);
