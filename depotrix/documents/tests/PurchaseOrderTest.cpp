@@ -236,7 +236,7 @@ TEST_P(PurchaseOrderTest, AStaleUnauditedOrderIsRefusedRatherThanOverwritten)
     ASSERT_EQ(stale->open(kOrder), Open::Opened);
     db().exec(QStringLiteral("UPDATE DHD_MX SET YDSL = 4, WDSL = 6 WHERE ID = ?"), {kOrder});
 
-    ASSERT_TRUE(stale->userEdit(0, QStringLiteral("DJ"), QStringLiteral("3")));
+    ASSERT_TRUE(stale->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("3")));
     EXPECT_FALSE(stale->save(Save::Explicit));
 
     EXPECT_EQ(storedLine(QStringLiteral("DHD_MX"), kOrder), QStringLiteral("10/4/6"));

@@ -88,7 +88,7 @@ TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding
     in.setPartnerCode(QStringLiteral("G01"));
     in.setStockKind(in.choices().kinds.value(0).code);
     ASSERT_EQ(copyReferenceLines(dm.main(), in, DocumentKind::PurchaseOrder, kOrder, 0), 1);
-    ASSERT_TRUE(in.userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    ASSERT_TRUE(in.lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
     stockIn->action(QStringLiteral("audit"))->trigger();
     ASSERT_EQ(in.state(), DocumentState::Audited) << messages.lastText().toStdString();
 
