@@ -4,7 +4,7 @@
 #include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -26,7 +26,7 @@ bool isBatchCosting(const QString &flag)
 
 } // namespace
 
-AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const LoginState &login,
+AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const AccountSetSettings &login,
                                    MessageSink &messages, BatchChoicePort &batches)
     : StockOutRules(db, login, messages, batches), m_session(session)
 {

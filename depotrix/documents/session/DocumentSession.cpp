@@ -202,7 +202,7 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     m_header.setValue(0, column, entry->code);
     m_header.setValue(0, column.chopped(2) + col::MC, entry->plainName.trimmed());
     if (warehouseBecomesDefault(m_traits.kind))
-        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
+        m_login.rememberDefaultWarehouse(entry->code);  // the next new document starts in it
     if (m_entry.rules())
         m_entry.rules()->headerChanged(*this, column);
     return true;

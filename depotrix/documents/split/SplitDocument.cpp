@@ -5,7 +5,7 @@
 #include "depotrix/documents/split/SplitRecalculation.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
 
@@ -46,7 +46,7 @@ void writeLines(CachedDataSet &lines, const QList<SplitLine> &values)
 
 } // namespace
 
-SplitDocument::SplitDocument(DocumentSession &session, Database &db, const LoginState &login, MessageSink &messages,
+SplitDocument::SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                              BatchChoicePort &batches)
     : m_session(session), m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {

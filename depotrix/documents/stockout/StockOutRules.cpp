@@ -6,7 +6,7 @@
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-StockOutRules::StockOutRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+StockOutRules::StockOutRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::CKBM, QStringLiteral("请先填写[仓库]！"))
 {
 }

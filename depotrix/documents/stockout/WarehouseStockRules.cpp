@@ -4,7 +4,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/MessageSink.h"
@@ -19,7 +19,7 @@ bool isBatchGoods(DocumentSession &session, int row)
 
 } // namespace
 
-WarehouseStockRules::WarehouseStockRules(Database &db, const LoginState &login, MessageSink &messages,
+WarehouseStockRules::WarehouseStockRules(Database &db, const AccountSetSettings &login, MessageSink &messages,
                                          BatchChoicePort &batches, QString warehouseColumn, QString missingWarehouse)
     : m_db(db), m_login(login), m_messages(messages), m_batches(batches), m_warehouseColumn(std::move(warehouseColumn)),
       m_missingWarehouse(std::move(missingWarehouse))

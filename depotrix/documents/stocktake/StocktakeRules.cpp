@@ -3,7 +3,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/CompanyInfoCheck.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Database.h"
@@ -42,7 +42,7 @@ void withoutRecalculation(DocumentSession &session, Change change)
 
 } // namespace
 
-StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+StocktakeRules::StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
 }

@@ -5,7 +5,7 @@
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/ListRows.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -34,7 +34,7 @@ struct FilledLine {
 
 } // namespace
 
-TransferRules::TransferRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+TransferRules::TransferRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::DCCKBM, QStringLiteral("请先填写[调出仓库]！"))
 {
 }
