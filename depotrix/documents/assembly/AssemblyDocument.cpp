@@ -4,7 +4,7 @@
 #include "depotrix/documents/session/GoodsHeaderCheck.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/AccountSetSettings.h"
+#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -80,7 +80,7 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
         header.setValue(0, QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
     header.setValue(0, col::JLDW, goods->unit);
     header.setValue(0, col::CB, goods->costing);
-    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_login.serverDate) : QString());
+    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_session.loginState().serverDate) : QString());
     header.setValue(0, col::SL, 1);
     buildComponents();
     return true;
