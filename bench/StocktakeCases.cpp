@@ -71,7 +71,7 @@ bool takeStock(DocumentSession &session, StocktakeRules &rules, const QString &n
     for (int row = 0; row < lines.rowCount(); row += kTypedEvery) {
         const Decimal book = lines.decimal(row, QStringLiteral("ZMSL"));
         const Decimal counted = (row / kTypedEvery) % 2 ? book + Decimal(3) : book - Decimal(2);
-        if (!session.userEdit(row, QStringLiteral("SPSL"), counted.toString()))
+        if (!session.lineEntry().userEdit(row, QStringLiteral("SPSL"), counted.toString()))
             return false;
     }
     timings.count += step.restart();
@@ -99,7 +99,7 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     int iteration = 0;
     for (auto _ : state) {
         DocumentSession session(db, login, told, choices, kindTraits(DocumentKind::Stocktake), &auditor);
-        session.setLineEntryRules(&rules);
+        session.lineEntry().setLineEntryRules(&rules);
         const QString number = QStringLiteral("PD2403100%1").arg(++iteration, 4, 10, QLatin1Char('0'));
         QElapsedTimer timer;
         timer.start();
@@ -132,7 +132,7 @@ void runCount(benchmark::State &state, BenchEngine &engine)
     NoChoices choices;
     StocktakeRules rules(db, login, told, choices);
     DocumentSession session(db, login, told, choices, kindTraits(DocumentKind::Stocktake));
-    session.setLineEntryRules(&rules);
+    session.lineEntry().setLineEntryRules(&rules);
     if (session.open(QStringLiteral("PD240310009999")) != DocumentSession::OpenOutcome::Created
         || !session.setHandler(StocktakeAccountSet::handler()) || !rules.generateFromStock(session, {})) {
         state.SkipWithError(told.text.toStdString().c_str());
@@ -141,7 +141,7 @@ void runCount(benchmark::State &state, BenchEngine &engine)
     rules.selectAll(session, true);
     CachedDataSet &lines = session.lines();
     const auto typeCount = [&](int row) {
-        return session.userEdit(row, QStringLiteral("SPSL"), (lines.decimal(row, QStringLiteral("ZMSL")) + Decimal(3)).toString());
+        return session.lineEntry().userEdit(row, QStringLiteral("SPSL"), (lines.decimal(row, QStringLiteral("ZMSL")) + Decimal(3)).toString());
     };
     const PeakMemory memory;
     if (!typeCount(0)) {

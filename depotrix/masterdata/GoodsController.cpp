@@ -8,7 +8,7 @@
 #include "depotrix/shell/lookup/NextCode.h"
 #include "depotrix/shell/lookup/RebuildPinyin.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericFieldEntry.h"
 
 #include "common/Database.h"
@@ -84,7 +84,7 @@ const NameList *nameListOf(const QString &field)
 
 } // namespace
 
-GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
+GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const AccountSetSettings &state,
                                  QString barcodeLibrary, const QList<DataField> &leadingFields)
     : PagedEditedTable(db, messages, tbl::BM_SP, kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
       m_dialect(db.dialect()), m_pinyin(db)

@@ -14,7 +14,7 @@
 
 class CodePicker;
 class IniFile;
-struct LoginState;
+struct AccountSetSettings;
 
 // The goods list (BM_SP) beside its category tree: which goods a page shows, what a new row starts
 // with, how typed values are checked and looked up, and which changes are refused. The window shows
@@ -33,7 +33,7 @@ public:
     static constexpr int kDefaultPageSize = 100;
 
     // `leadingFields` come before the goods columns (a picker's selection column).
-    GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const LoginState &state,
+    GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const AccountSetSettings &state,
                     QString barcodeLibrary, const QList<DataField> &leadingFields = {});
 
     // ---- which goods are listed (besides the category and the search, a caption of
@@ -93,7 +93,7 @@ private:
     QString listTitle(int attribute) const;
 
     CodePicker &m_picker;
-    const LoginState &m_state;
+    const AccountSetSettings &m_state;
     QString m_barcodeLibrary;
     SqlDialect m_dialect;
     PinyinTableLookup m_pinyin;

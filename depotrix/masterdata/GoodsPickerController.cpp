@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/IniFile.h"
 

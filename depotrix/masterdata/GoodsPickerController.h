@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+struct LoginState;
+struct OperatorRights;
+
 // The goods picker: the goods list with its editing rules, a selection kept in the caller's list,
 // and saving allowed only to operators with the special right SPTZ. In new-goods mode (list item
 // 0 "1") the list starts empty for entering new goods, and a chosen row is saved before its code is
@@ -43,7 +46,7 @@ public:
 private:
     QStringList loadedCodes() const;
 
-    const LoginState &m_state;
+    const OperatorRights &m_state;
     GoodsSelection m_selection;
     bool m_newGoods = false;
 };

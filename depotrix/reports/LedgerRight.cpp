@@ -1,9 +1,9 @@
 #include "depotrix/reports/LedgerRight.h"
 
 #include "depotrix/shell/rights/RightsString.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
-bool mayOpenLedgerFromReport(const LoginState &state)
+bool mayOpenLedgerFromReport(const OperatorRights &state)
 {
     const RightsSet rights(state.menuRights);
     return state.isAdministrator() || rights.isEmpty() || rights.contains(QStringLiteral("KC_TZ"));

@@ -80,7 +80,7 @@ bool takesAway(const PeriodStockSource &source)
 
 class Computation {
 public:
-    Computation(Database &db, const LoginState &state, const PeriodStockRequest &request, PeriodDetail detail,
+    Computation(Database &db, const OperatorRights &state, const PeriodStockRequest &request, PeriodDetail detail,
                 PeriodValues values, GroupTransfers transfers)
         : m_db(db), m_state(state), m_request(request), m_detail(detail), m_values(values), m_transfers(transfers)
     {
@@ -244,7 +244,7 @@ private:
     }
 
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
     const PeriodStockRequest &m_request;
     const PeriodDetail m_detail;
     const PeriodValues m_values;

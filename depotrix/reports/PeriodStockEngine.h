@@ -4,7 +4,7 @@
 #include "depotrix/reports/PeriodStockKinds.h"
 
 #include "common/Decimal.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QDate>
@@ -113,7 +113,7 @@ enum class GroupTransfers { Counted, LeftOut };
 
 class PeriodStockEngine {
 public:
-    PeriodStockEngine(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
+    PeriodStockEngine(Database &db, const OperatorRights &state) : m_db(db), m_state(state) {}
     // Gives every goods item's stock to `visit`, in no particular order; the database tells codes
     // apart as it compares them, letter case ignored. False, and nothing given, when audited opening
     // stock exists in D2's year and D1 lies in another year.
@@ -126,5 +126,5 @@ public:
 
 private:
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
 };

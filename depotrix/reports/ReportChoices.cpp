@@ -7,7 +7,7 @@
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/values/ListRows.h"
 
-QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state)
+QList<WarehouseEntry> reportWarehouseChoices(Database &db, const OperatorRights &state)
 {
     QString firstWarehouse;
     return openWarehouseList(db, QStringLiteral("ALL"), warehouseRightFilter(state, col::BM), firstWarehouse);

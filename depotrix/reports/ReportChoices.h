@@ -5,12 +5,12 @@
 #include <QList>
 
 class Database;
-struct LoginState;
+struct OperatorRights;
 
 // The choices of a report's filter boxes, "全部" (code "%") first, names indented by level.
 
 // The active warehouses within the operator's warehouse rights.
-QList<WarehouseEntry> reportWarehouseChoices(Database &db, const LoginState &state);
+QList<WarehouseEntry> reportWarehouseChoices(Database &db, const OperatorRights &state);
 // The name of a warehouse the choices leave out (disabled since, or outside the rights); empty when
 // there is no such warehouse.
 QString reportWarehouseName(Database &db, const QString &code);

@@ -25,7 +25,7 @@ SqlCondition prefixFilter(const SqlDialect &dialect, const QString &field, const
 
 } // namespace
 
-SqlCondition warehouseFilter(const SqlDialect &dialect, const LoginState &state, const QString &warehouseKey,
+SqlCondition warehouseFilter(const SqlDialect &dialect, const OperatorRights &state, const QString &warehouseKey,
                              const QString &field)
 {
     if (warehouseKey == allCode())

@@ -2,7 +2,7 @@
 
 #include "common/SqlCondition.h"
 #include "common/SqlDialect.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QDate>
 #include <QString>
@@ -13,7 +13,7 @@
 // The warehouse choice on `field` (a column of the query, "Z.CKBM"): a chosen code k matches k and
 // its sub-warehouses (codes beginning with k), without a rights test; "%" (全部) limits the rows to
 // the operator's warehouse rights (nothing for the administrator, no rows without any right).
-SqlCondition warehouseFilter(const SqlDialect &dialect, const LoginState &state, const QString &warehouseKey,
+SqlCondition warehouseFilter(const SqlDialect &dialect, const OperatorRights &state, const QString &warehouseKey,
                              const QString &field);
 
 // The opposite of a chosen warehouse k on `field`: neither k nor one of its sub-warehouses (an empty

@@ -9,7 +9,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ CodeAndName lookUpTypedPartner(Database &db, MessageSink &messages, const QStrin
     return {taken.code, taken.name};
 }
 
-std::optional<CodeAndName> lookUpTypedGoods(Database &db, const LoginState &state, MessageSink &messages,
+std::optional<CodeAndName> lookUpTypedGoods(Database &db, const AccountSetSettings &state, MessageSink &messages,
                                             const QString &text, bool exactCode, const GoodsLookupRule &rule,
                                             GoodsChoosers &choosers)
 {

@@ -9,7 +9,7 @@
 class Database;
 class GoodsChoosers;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // A code a report filter holds and the name shown beside it.
 struct CodeAndName {
@@ -37,6 +37,6 @@ struct GoodsLookupRule {
 // `exactCode`, as a picker's choice is), the one the user takes among several. Nothing when the
 // field stays as typed: the match list was cancelled, or nothing matched and the rule keeps the
 // text. Nothing matched always warns "无符合条件的<goods word>！".
-std::optional<CodeAndName> lookUpTypedGoods(Database &db, const LoginState &state, MessageSink &messages,
+std::optional<CodeAndName> lookUpTypedGoods(Database &db, const AccountSetSettings &state, MessageSink &messages,
                                             const QString &text, bool exactCode, const GoodsLookupRule &rule,
                                             GoodsChoosers &choosers);

@@ -2,7 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/RowWriter.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/InstallationSettings.h"
 
 #include "common/Database.h"
 #include "common/IniFile.h"
@@ -61,7 +61,7 @@ const QStringList kCaptionColumns{col::SX01, col::SX02, col::SX03, col::SX04};
 
 } // namespace
 
-InstallationOptions InstallationOptions::load(const IniFile &settings, const LoginState &state)
+InstallationOptions InstallationOptions::load(const IniFile &settings, const InstallationSettings &state)
 {
     InstallationOptions o;
     o.pictureStorage = settings.readInteger(QStringLiteral("Public"), QStringLiteral("FS"), 0);

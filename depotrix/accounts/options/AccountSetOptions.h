@@ -9,7 +9,7 @@
 class Database;
 class IniFile;
 class MessageSink;
-struct LoginState;
+struct InstallationSettings;
 
 // The "常规" page: company data, the negative-stock rule, the goods term (GG_XTBL) and the captions of
 // the four goods attributes (GG_SX).
@@ -30,7 +30,7 @@ struct InstallationOptions {
     QString inputMethod;          // [Public] SRF: kept as text, it has no effect here
     bool accumulateSameGoods = true;  // [CKD] LJ: what the stock-out form assumes when the key is missing
 
-    static InstallationOptions load(const IniFile &settings, const LoginState &state);
+    static InstallationOptions load(const IniFile &settings, const InstallationSettings &state);
     void save(IniFile &settings) const;
 };
 

@@ -3,6 +3,7 @@
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/SqlValues.h"
 #include "common/backup/DatabaseBackup.h"

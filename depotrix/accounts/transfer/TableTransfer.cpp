@@ -1,7 +1,7 @@
 #include "depotrix/accounts/transfer/TableTransfer.h"
 
 #include "depotrix/shell/rights/RightsChecks.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include "common/Database.h"
 #include "common/Decimal.h"
@@ -276,7 +276,7 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
     return true;
 }
 
-bool run(Database &db, const LoginState &state, MessageSink &messages, const Request &request,
+bool run(Database &db, const OperatorRights &state, MessageSink &messages, const Request &request,
          const std::function<void(int done)> &progress)
 {
     if (!QFileInfo(request.folder).isDir()) {

@@ -8,7 +8,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct OperatorRights;
 
 // Copies of whole account-set tables in files, one file a table (数据导入导出).
 namespace TableTransfer {
@@ -43,7 +43,7 @@ struct Request {
 // holds access needs the administrator), asks, then runs table
 // by table and reports "导出成功！"/"导入成功！" or the first failure, which stops the run; tables
 // done before it keep their result. `progress` hears the number of tables done. True when all ran.
-bool run(Database &db, const LoginState &state, MessageSink &messages, const Request &request,
+bool run(Database &db, const OperatorRights &state, MessageSink &messages, const Request &request,
          const std::function<void(int done)> &progress = {});
 
 } // namespace TableTransfer

@@ -61,7 +61,7 @@ QList<std::pair<QString, QString>> goodsUses(Database &db)
 
 } // namespace
 
-AccountSetClearing::AccountSetClearing(Database &db, const LoginState &state, MessageSink &messages)
+AccountSetClearing::AccountSetClearing(Database &db, const OperatorRights &state, MessageSink &messages)
     : m_db(db), m_state(state), m_messages(messages)
 {
 }

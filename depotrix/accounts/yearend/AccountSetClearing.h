@@ -8,14 +8,14 @@
 class CachedDataSet;
 class Database;
 class MessageSink;
-struct LoginState;
+struct OperatorRights;
 
 // Empties account-set data so that a year or the whole set can start afresh. Every action needs the
 // special right SJQL and asks first; table names come only from the catalogue. Messages go through
 // the sink.
 class AccountSetClearing {
 public:
-    AccountSetClearing(Database &db, const LoginState &state, MessageSink &messages);
+    AccountSetClearing(Database &db, const OperatorRights &state, MessageSink &messages);
 
     // The year-end clearing of `yearText`: empties the tables marked for year end and the opening-stock
     // documents dated before 1 January of the next year, keeping the ones just carried forward. One
@@ -39,6 +39,6 @@ private:
     bool mayClear();
 
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
     MessageSink &m_messages;
 };

@@ -2,7 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
@@ -10,7 +10,7 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
-StockAdjustment::StockAdjustment(Database &db, const LoginState &state, MessageSink &messages, QObject *parent)
+StockAdjustment::StockAdjustment(Database &db, const OperatorRights &state, MessageSink &messages, QObject *parent)
     : QObject(parent), m_db(db), m_state(state), m_messages(messages)
 {
     m_rows.addField({.name = col::CKBM, .visible = false, .readOnly = true});

@@ -7,7 +7,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct OperatorRights;
 
 // 库存调整: the stock rows (KC_KCDTB) of one warehouse and goods item, and of one batch when given,
 // corrected by hand. Changing the quantity KCSL or the cost CBJJ sets the value KCJE to their
@@ -21,7 +21,7 @@ struct LoginState;
 class StockAdjustment : public QObject {
     Q_OBJECT
 public:
-    StockAdjustment(Database &db, const LoginState &state, MessageSink &messages, QObject *parent = nullptr);
+    StockAdjustment(Database &db, const OperatorRights &state, MessageSink &messages, QObject *parent = nullptr);
 
     CachedDataSet &rows() { return m_rows; }
     void load(const QString &warehouse, const QString &goods, const QString &batch);
@@ -37,7 +37,7 @@ private:
     void onChanged(const QModelIndex &from, const QModelIndex &to);
 
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
     MessageSink &m_messages;
     CachedDataSet m_rows;
     bool m_deriving = false;

@@ -27,11 +27,11 @@ bool isBatchCosting(const QString &flag)
 
 } // namespace
 
-AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const LoginState &login,
+AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const AccountSetSettings &login,
                                    MessageSink &messages, BatchChoicePort &batches)
     : StockOutRules(db, login, messages, batches), m_session(session)
 {
-    m_session.setLineEntryRules(this);
+    m_session.lineEntry().setLineEntryRules(this);
     // Every change of a line amount, however it came (typed, allocated, a line deleted), moves the
     // product's amount with it.
     CachedDataSet &lines = m_session.lines();
@@ -45,7 +45,7 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
 
 AssemblyDocument::~AssemblyDocument()
 {
-    m_session.setLineEntryRules(nullptr);
+    m_session.lineEntry().setLineEntryRules(nullptr);
 }
 
 bool AssemblyDocument::editable() const
@@ -81,7 +81,7 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
         header.setValue(0, QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
     header.setValue(0, col::JLDW, goods->unit);
     header.setValue(0, col::CB, goods->costing);
-    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_login.serverDate) : QString());
+    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_session.loginState().serverDate) : QString());
     header.setValue(0, col::SL, 1);
     buildComponents();
     return true;
@@ -149,7 +149,7 @@ void AssemblyDocument::appendComponent(const QString &goods, const QStringList &
                                        const QString &batch, Decimal quantity, Decimal price)
 {
     CachedDataSet &lines = m_session.lines();
-    const int row = m_session.appendLine();
+    const int row = m_session.lineEntry().appendLine();
     lines.setValue(row, col::SPBM, goods);
     int i = 0;
     for (const char *name : {col::SPMC, col::SX01, col::SX02, col::JLDW})

@@ -10,7 +10,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // The assembly document's own rules over a DocumentSession of the kind "ASS" (numbered as "ZZD"):
 // the header holds the product made, the lines the components taken out of the warehouse. Setting
@@ -27,7 +27,7 @@ struct LoginState;
 //     session.audit();
 class AssemblyDocument : public StockOutRules {
 public:
-    AssemblyDocument(DocumentSession &session, Database &db, const LoginState &login, MessageSink &messages,
+    AssemblyDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                      BatchChoicePort &batches);
     ~AssemblyDocument() override;
 

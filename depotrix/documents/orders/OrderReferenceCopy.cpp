@@ -1,12 +1,10 @@
 #include "depotrix/documents/orders/OrderReferenceCopy.h"
 
+#include "depotrix/documents/reference/SourceLines.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 
-#include "common/Database.h"
 #include "common/SqlValues.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -26,29 +24,16 @@ int copyOrderReferenceLines(Database &db, DocumentSession &session, DocumentKind
         return 0;
     const bool outstanding = source == DocumentKind::PurchaseOrder;
     const QString quantity = outstanding ? col::WDSL : col::SL;
-    // The table comes from the kind table and the quantity column from the two above.
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, JE FROM %3 WHERE ID = ? ORDER BY XH")
-                                  .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, kindTraits(source).lineTable()),
-                              {number});
     CachedDataSet &lines = session.lines();
-    int copied = 0;
-    session.setRecalculation(false);
-    while (query.next()) {
-        const int row = session.lineToFill(copied > 0 ? -1 : currentRow);
-        for (int i = 0; i < kCopiedTexts.size(); ++i)
-            lines.setValue(row, kCopiedTexts[i], query.value(i).toString());
-        const int next = int(kCopiedTexts.size());
-        const Decimal copiedQuantity = toDecimal(query.value(next), kQuantityPlaces);
-        const Decimal price = toDecimal(query.value(next + 1), kQuantityPlaces);
+    return copySourceLines(db, session, kindTraits(source).lineTable(), number, kCopiedTexts,
+                           {quantity, col::DJ, col::JE}, currentRow, [&](int row, const QVariantList &values) {
+        const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
+        const Decimal price = toDecimal(values[1], kQuantityPlaces);
         const Decimal amount = outstanding ? copiedQuantity.multipliedRounded(price, kAmountPlaces)
-                                           : toDecimal(query.value(next + 2), kAmountPlaces);
+                                           : toDecimal(values[2], kAmountPlaces);
         lines.setValue(row, col::YDSL, QVariant());
-        session.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
+        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
         lines.setValue(row, col::DJ, QVariant::fromValue(price));
         lines.setValue(row, col::JE, QVariant::fromValue(amount));
-        ++copied;
-    }
-    session.setRecalculation(true);
-    session.calculate();
-    return copied;
+    });
 }

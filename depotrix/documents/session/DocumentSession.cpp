@@ -6,19 +6,13 @@
 #include "depotrix/shell/numbering/DocumentOwnership.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/values/LineArithmetic.h"
-#include "depotrix/shell/values/NumericText.h"
-#include "depotrix/shell/values/Periods.h"
-#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
 #include "common/StoredFlag.h"
 
-#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -40,22 +34,6 @@ LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
     return LineCheckPurpose::Audit;
 }
 
-// The header totals and the line columns they sum.
-const struct {
-    const char *line;
-    const char *total;
-    const char *caption;
-} kTotals[] = {{col::SL, col::ZSL, "总数量"}, {col::JS, col::ZJS, "总件数"},
-               {col::SS, col::ZSS, "总散数"}, {col::JE, col::ZJE, "总金额"}};
-
-QList<LineTotals::Column> summedColumns()
-{
-    QList<LineTotals::Column> columns;
-    for (const auto &t : kTotals)
-        columns.append(LineTotals::Column{t.line, t.total});
-    return columns;
-}
-
 // The kinds whose chosen warehouse the operator's next new documents start in; a stock-out, a
 // transfer and a split leave the default alone.
 bool warehouseBecomesDefault(DocumentKind kind)
@@ -67,23 +45,10 @@ bool warehouseBecomesDefault(DocumentKind kind)
 
 } // namespace
 
-// One line as the shared line arithmetic sees it; its writes are assigned values, so they run the
-// line's recalculation again under the same switch and flags.
-class DocumentSession::Line : public LineFields {
-public:
-    Line(DocumentSession &session, int row) : m_session(session), m_row(row) {}
-    Decimal value(const QString &name) const override { return m_session.m_lines.decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_session.setValue(m_row, name, QVariant::fromValue(value)); }
-
-private:
-    DocumentSession &m_session;
-    int m_row;
-};
-
 DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &messages, DocumentUiPort &ui,
                                  const KindTraits &traits, DocumentAuditor *auditor)
     : m_db(db), m_login(state), m_messages(messages), m_ui(ui), m_traits(traits), m_auditor(auditor),
-      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits)), m_totals(m_lines, summedColumns())
+      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits)), m_entry(*this, db)
 {
     m_repository.prepare(m_header, m_lines);
     captionLineFields(m_lines);
@@ -117,7 +82,7 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
         if (lacksWarehouseRightFor({}))
             return refuse();
         if (m_lines.rowCount() > 0)
-            calculate();
+            m_entry.calculate();
         return OpenOutcome::Opened;
     }
     if (lacksDocRight(m_login, m_traits.code, QStringLiteral("Add"), m_messages))
@@ -159,7 +124,7 @@ void DocumentSession::startNewDocument()
         m_newDocumentDefaults(m_header);
     // A stocktake's lines are generated, not typed from an empty first line.
     if (m_traits.kind != DocumentKind::Stocktake)
-        appendLine();
+        m_entry.appendLine();
 }
 
 void DocumentSession::closeDocument()
@@ -180,7 +145,7 @@ void DocumentSession::reload()
     }
     m_state = isFlagOn(m_header.text(0, col::SH)) ? DocumentState::Audited : DocumentState::Saved;
     if (m_lines.rowCount() > 0)
-        calculate();
+        m_entry.calculate();
 }
 
 bool DocumentSession::hasPendingChanges() const
@@ -237,9 +202,9 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     m_header.setValue(0, column, entry->code);
     m_header.setValue(0, column.chopped(2) + col::MC, entry->plainName.trimmed());
     if (warehouseBecomesDefault(m_traits.kind))
-        m_login.defaultWarehouse = entry->code;  // the next new document starts in it
-    if (m_lineRules)
-        m_lineRules->headerChanged(*this, column);
+        m_login.rememberDefaultWarehouse(entry->code);  // the next new document starts in it
+    if (m_entry.rules())
+        m_entry.rules()->headerChanged(*this, column);
     return true;
 }
 
@@ -304,304 +269,6 @@ void DocumentSession::setRemark(const QString &remark)
         m_header.setValue(0, col::BZ, remark);
 }
 
-// ---- lines
-
-int DocumentSession::lineToFill(int row)
-{
-    if (row >= 0 && row < m_lines.rowCount() && m_lines.text(row, col::SPBM).trimmed().isEmpty())
-        return row;
-    return appendLine();
-}
-
-int DocumentSession::appendLine()
-{
-    if (!editable())
-        return -1;
-    const int row = m_lines.appendRow();
-    m_lines.setValue(row, col::ID, m_number);
-    m_lines.setValue(row, col::XH, row + 1);
-    return row;
-}
-
-bool DocumentSession::deleteLine(int row)
-{
-    if (!editable() || row < 0 || row >= m_lines.rowCount())
-        return false;
-    m_lines.deleteRow(row);
-    calculate();
-    return true;
-}
-
-void DocumentSession::setValue(int row, const QString &name, const QVariant &value)
-{
-    m_lines.setValue(row, name, value);
-    onLineChanged(row, name.toUpper());
-}
-
-void DocumentSession::onLineChanged(int row, const QString &name)
-{
-    Line line(*this, row);
-    const bool packages = m_lines.hasField(col::MJSL) && m_lines.hasField(col::JS);
-    if (name == col::SL && m_lines.hasField(col::WDSL)) {
-        // Lines that are received against (orders, requests) keep what is outstanding in step with
-        // what is ordered, whatever the switch: WDSL = SL - YDSL, an empty YDSL counting as nothing.
-        m_lines.setValue(row, col::WDSL, QVariant::fromValue(m_lines.decimal(row, col::SL) - m_lines.decimal(row, col::YDSL)));
-    }
-    if (name == col::SL) {
-        recalcAmount(name, line, m_recalculate, m_messages);
-        if (m_recalculate) {
-            if (packages)
-                recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
-            calculate();
-        }
-    } else if (name == col::DJ || name == col::JE) {
-        recalcAmount(name, line, m_recalculate, m_messages);
-        calculate();
-    } else if ((name == col::JS || name == col::SS) && packages && m_recalculate) {
-        recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
-        calculate();
-    }
-}
-
-bool DocumentSession::userEdit(int row, const QString &name, const QString &text)
-{
-    if (!editable() || row < 0 || row >= m_lines.rowCount() || !m_lines.hasField(name))
-        return false;
-    const QString upper = name.toUpper();
-    if (m_lineRules) {
-        if (const std::optional<bool> taken = m_lineRules->typed(*this, row, upper, text))
-            return *taken;
-    }
-    if (upper == col::SPBM) {
-        if (text.trimmed().isEmpty())
-            return false;
-        return fillGoods(text, FillMode::Typed, row).row >= 0;
-    }
-    if (upper == col::JS && m_lines.decimal(row, col::MJSL) <= Decimal())
-        return false;
-    if (upper == col::PH && m_traits.typedBatchOnlyForBatchGoods
-        && m_lines.text(row, col::CB).trimmed().compare(QStringLiteral("A"), Qt::CaseInsensitive) != 0)
-        return false;
-    const DataField &f = m_lines.field(name);
-    if (f.kind == FieldKind::Number) {
-        const std::optional<QVariant> value = setNumericText(text, f.size, f.caption(), m_messages);
-        if (!value)
-            return false;
-        setValue(row, name, *value);
-        return true;
-    }
-    setValue(row, name, text);
-    return true;
-}
-
-int DocumentSession::lineOfGoods(const QString &code) const
-{
-    for (int row = 0; row < m_lines.rowCount(); ++row) {
-        if (m_lines.text(row, col::SPBM).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
-            return row;
-    }
-    return -1;
-}
-
-void DocumentSession::copyGoods(int row, const GoodsRow &goods)
-{
-    m_recalculate = false;
-    m_lines.setValue(row, col::SPBM, goods.code);
-    if (m_lines.hasField(col::SPTM))
-        m_lines.setValue(row, col::SPTM, goods.barcode);
-    m_lines.setValue(row, col::SPMC, goods.name);
-    for (int i = 0; i < 4; ++i)
-        m_lines.setValue(row, QStringLiteral("SX0%1").arg(i + 1), goods.attributes[i]);
-    m_lines.setValue(row, col::JLDW, goods.unit);
-    const bool packages = m_lines.hasField(col::MJSL);
-    if (packages)
-        m_lines.setValue(row, col::MJSL, QVariant::fromValue(goods.perPackage));
-    m_lines.setValue(row, col::CB, goods.costing);
-    const bool byBatch = goods.costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
-    if (m_lines.hasField(col::PH))
-        m_lines.setValue(row, col::PH, byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
-    setValue(row, col::SL, 1);
-    if (packages) {
-        setValue(row, col::SS, 1);
-        // A line that held other goods must not keep their package count.
-        setValue(row, col::JS, 0);
-    }
-    m_recalculate = true;
-    setValue(row, col::DJ, QVariant::fromValue(goods.price));
-    if (m_lineRules)
-        m_lineRules->goodsFilled(*this, row);
-}
-
-DocumentSession::FillResult DocumentSession::fillGoods(const QString &text, FillMode mode, int currentRow)
-{
-    if (!editable())
-        return {};
-    const bool typed = mode == FillMode::Typed;
-    const GoodsMatch match = mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials;
-    const std::optional<QList<GoodsRow>> kindMatches
-        = m_lineRules ? m_lineRules->goodsMatches(*this, text, match) : std::nullopt;
-    const QList<GoodsRow> matches = kindMatches ? *kindMatches : findGoods(m_db, text, match);
-    if (matches.isEmpty() && kindMatches)
-        return {-1, typed};
-    if (matches.isEmpty()) {
-        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral(",您打算现在添加吗?")))
-            return {-1, typed};
-        const std::optional<QString> added = m_ui.addNewGoods();
-        if (!added)
-            return {-1, typed};
-        return fillGoods(*added, FillMode::Picked, currentRow);
-    }
-    const std::optional<GoodsRow> picked = pickOneGoods(m_ui, matches);
-    if (!picked)
-        return {-1, typed};
-    const GoodsRow goods = *picked;
-
-    int row = currentRow;
-    if (mode == FillMode::Scanned) {
-        if (accumulates()) {
-            const int existing = lineOfGoods(goods.code);
-            if (existing >= 0) {
-                setValue(existing, col::SL, QVariant::fromValue(m_lines.decimal(existing, col::SL) + Decimal(1)));
-                return {existing, false};
-            }
-        }
-        row = m_lines.rowCount() - 1;
-        if (row < 0 || !m_lines.text(row, col::SPBM).trimmed().isEmpty())
-            row = appendLine();
-    } else if (row < 0 || row >= m_lines.rowCount()) {
-        row = appendLine();
-    }
-    copyGoods(row, goods);
-    return {row, false};
-}
-
-DocumentSession::ScanResult DocumentSession::scan(const QString &text, int currentRow)
-{
-    if (!editable())
-        return {};
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return {ScanOutcome::MoveFocusOn, currentRow};
-    const bool lineExists = currentRow >= 0 && currentRow < m_lines.rowCount();
-    // Assigned values, not typed text: "+5" never runs what typing a quantity runs.
-    if (isPlusNumberText(typed)) {
-        if (!lineExists)
-            return {ScanOutcome::NothingFilled, -1};
-        setValue(currentRow, col::SL, typed.mid(1));
-        return {ScanOutcome::QuantitySet, currentRow};
-    }
-    if (isDecimalText(typed)) {
-        if (!lineExists)
-            return {ScanOutcome::NothingFilled, -1};
-        setValue(currentRow, col::DJ, typed);
-        return {ScanOutcome::PriceSet, currentRow};
-    }
-    const FillResult filled = fillGoods(typed, FillMode::Scanned, currentRow);
-    return {filled.row >= 0 ? ScanOutcome::GoodsFilled : ScanOutcome::NothingFilled, filled.row};
-}
-
-void DocumentSession::calculate()
-{
-    if (!m_recalculate || !isOpen() || m_header.rowCount() == 0)
-        return;
-    // Runs after every typed quantity: the sums read again only the lines changed since, so that a
-    // sheet of many thousand lines stays quick to type into.
-    m_totals.update([this](int row) { return !m_lineRules || m_lineRules->countsInTotals(*this, row); });
-    for (const auto &t : kTotals) {
-        const QString total = t.total;
-        if (m_totals.sums(total) && m_header.hasField(total))
-            m_header.setValue(0, total, QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_totals.sum(total), m_messages)));
-    }
-}
-
-// ---- Excel import of lines
-
-int DocumentSession::importLines(const std::function<int(const RowImportHooks &)> &appendRows)
-{
-    if (!editable())
-        return 0;
-    const int before = m_lines.rowCount();
-    RowImportHooks hooks;
-    hooks.prepareRow = [this](CachedDataSet &lines, int row) {
-        lines.setValue(row, col::ID, m_number);
-        lines.setValue(row, col::XH, row + 1);
-    };
-    m_recalculate = false;
-    {
-        // The totals are summed once for the whole import, and resume however it ends; after a failure
-        // the next edit sums whatever the import left.
-        const auto resumeTotals = qScopeGuard([this] { m_recalculate = true; });
-        appendRows(hooks);
-        if (m_traits.kind == DocumentKind::StockIn) {
-            for (int row = before; row < m_lines.rowCount(); ++row)
-                completeImportedStockInLine(row);
-        } else if (m_traits.kind == DocumentKind::OpeningStock) {
-            // Opening quantities and values are taken as the sheet gives them.
-            for (int row = before; row < m_lines.rowCount(); ++row)
-                fillEmptyGoodsTexts(row);
-        }
-        if (m_lineRules && m_lines.rowCount() > before)
-            m_lineRules->linesImported(*this, before);
-    }
-    calculate();
-    return m_lines.rowCount() - before;
-}
-
-// The goods of an imported line, found by its code or else its bar code, fill the goods texts and
-// the costing flag the sheet left empty. Without its code a line found by its bar code would be
-// dropped as empty when saved.
-std::optional<GoodsRow> DocumentSession::fillEmptyGoodsTexts(int row)
-{
-    const QString code = m_lines.text(row, col::SPBM).trimmed();
-    const QString barcode = m_lines.hasField(col::SPTM) ? m_lines.text(row, col::SPTM).trimmed() : QString();
-    if (code.isEmpty() && barcode.isEmpty())
-        return std::nullopt;
-    const std::optional<GoodsRow> goods = goodsOfLine(m_db, code, barcode);
-    if (!goods)
-        return std::nullopt;
-    const auto fillText = [&](const QString &name, const QString &value) {
-        if (m_lines.hasField(name) && m_lines.text(row, name).trimmed().isEmpty())
-            m_lines.setValue(row, name, value);
-    };
-    fillText(col::SPBM, goods->code);
-    fillText(col::SPTM, goods->barcode);
-    fillText(col::SPMC, goods->name);
-    for (int i = 0; i < 4; ++i)
-        fillText(QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
-    fillText(col::JLDW, goods->unit);
-    fillText(col::CB, goods->costing);
-    return goods;
-}
-
-// A sheet often carries only a code or a bar code: the goods fill what it left empty, and the
-// quantity, packages, price and amount are derived where the sheet gave only some of them. Imported
-// lines get no batch, so batch goods must be completed by hand before saving.
-void DocumentSession::completeImportedStockInLine(int row)
-{
-    const QString code = m_lines.text(row, col::SPBM).trimmed();
-    const QString barcode = m_lines.hasField(col::SPTM) ? m_lines.text(row, col::SPTM).trimmed() : QString();
-    if (code.isEmpty() && barcode.isEmpty())
-        return;
-    const std::optional<GoodsRow> goods = fillEmptyGoodsTexts(row);
-    if (goods && m_lines.hasField(col::MJSL) && m_lines.decimal(row, col::MJSL).isZero())
-        m_lines.setValue(row, col::MJSL, QVariant::fromValue(goods->perPackage));
-    Line line(*this, row);
-    if (m_lines.hasField(col::MJSL) && m_lines.hasField(col::JS)) {
-        const Decimal quantity = m_lines.decimal(row, col::SL);
-        const Decimal packaged = m_lines.decimal(row, col::JS) + m_lines.decimal(row, col::SS);
-        if (quantity > Decimal() && packaged.isZero())
-            recalcPackageQty(col::SL, line, m_packagesBusy, m_login.qtyDecimals);
-        else if (quantity.isZero() && packaged > Decimal())
-            recalcPackageQty(col::SS, line, m_packagesBusy, m_login.qtyDecimals);
-    }
-    if (m_lines.decimal(row, col::DJ).isZero())
-        m_lines.setValue(row, col::DJ, QVariant::fromValue(goods ? goods->price : Decimal()));
-    if (m_lines.decimal(row, col::JE).isZero()) {
-        const Decimal amount = m_lines.decimal(row, col::SL).multipliedRounded(m_lines.decimal(row, col::DJ), 2);
-        m_lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
-    }
-}
-
 // ---- checks and writes
 
 std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row, const QString &message)
@@ -629,8 +296,8 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
         if (lacksWarehouseRightFor(column))
             return CheckFailure{column, -1, {}};
     }
-    if (m_lineRules) {
-        if (const std::optional<LineEntryRules::HeaderProblem> problem = m_lineRules->headerProblem(*this))
+    if (m_entry.rules()) {
+        if (const std::optional<LineEntryRules::HeaderProblem> problem = m_entry.rules()->headerProblem(*this))
             return fail(problem->column, -1, problem->message);
     }
     return std::nullopt;
@@ -668,8 +335,8 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
 
 bool DocumentSession::linesPass(SaveKind kind)
 {
-    if (m_lineRules) {
-        if (const std::optional<bool> passed = m_lineRules->checkLines(*this, purposeOf(kind)))
+    if (m_entry.rules()) {
+        if (const std::optional<bool> passed = m_entry.rules()->checkLines(*this, purposeOf(kind)))
             return *passed;
     }
     return !checkLines();
@@ -683,7 +350,7 @@ bool DocumentSession::save(SaveKind kind)
     if (kind != SaveKind::Explicit && !isNew && !hasPendingChanges()) {
         // A kind's own check may still drop saved lines (a stocktake's unselected ones).
         const std::optional<bool> passed
-            = m_lineRules && !isAudited() ? m_lineRules->checkLines(*this, purposeOf(kind)) : std::nullopt;
+            = m_entry.rules() && !isAudited() ? m_entry.rules()->checkLines(*this, purposeOf(kind)) : std::nullopt;
         if (!passed || (*passed && !hasPendingChanges()))
             return passed.value_or(true);
         if (!*passed)

@@ -5,10 +5,8 @@
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/documents/session/HeaderChoices.h"
-#include "depotrix/documents/session/LineEntryRules.h"
-#include "depotrix/documents/session/LineTotals.h"
+#include "depotrix/documents/session/LineEntry.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/excel/ExcelRowImport.h"
 
 #include <QDate>
 #include <QString>
@@ -22,36 +20,21 @@ class MessageSink;
 struct LoginState;
 
 // One document form's rules without its widgets: the header row and the line rows (CachedDataSets
-// a grid can show), opening by number with the rights decision, line entry, the checks, saving,
-// deleting, the audit entry and which commands act in which state.
-//
-// Line entry has two doors. userEdit() is text the user typed into a cell: it goes through the
-// field's typed-text rules (a goods code fills the line, packages need units per package, a number
-// is checked). setValue() is a value the program assigns: it only runs the recalculation. Both
-// recalculate through the switch: while it is off (bulk fills), nothing is recomputed.
+// a grid can show), opening by number with the rights decision, the header, the checks, saving,
+// deleting, the audit entry and which commands act in which state. Its lines are entered through
+// its LineEntry.
 //
 //     DocumentSession session(db, state, messages, ui, kindTraits(DocumentKind::StockIn));
 //     session.open(number);                // new or stored, as the rights allow
-//     session.scan(QStringLiteral("6901234567892"), session.lines().rowCount() - 1);
+//     session.lineEntry().scan(QStringLiteral("6901234567892"), session.lines().rowCount() - 1);
 //     session.save(DocumentSession::SaveKind::Explicit);
 class DocumentSession {
 public:
     enum class OpenOutcome { NoDocument, Opened, Created, Refused };
-    enum class FillMode { Picked, Typed, Scanned };
     enum class SaveKind {
         Explicit,      // the save button: checks the "Add" right, says "保存成功！"
         BeforeAction,  // before print, export: writes only pending changes, silently
         BeforeAudit,   // the same before the audit
-    };
-    enum class ScanOutcome { NoDocument, MoveFocusOn, QuantitySet, PriceSet, GoodsFilled, NothingFilled };
-
-    struct FillResult {
-        int row = -1;                    // the line filled, -1 for none
-        bool backToGoodsCell = false;    // typed goods that were not taken: the cursor returns to the cell
-    };
-    struct ScanResult {
-        ScanOutcome outcome = ScanOutcome::NoDocument;
-        int row = -1;
     };
     // The first check that failed: the header column or the line (row) to put the focus on.
     struct CheckFailure {
@@ -84,6 +67,8 @@ public:
     DocumentState state() const { return m_state; }
     bool isOpen() const { return m_state != DocumentState::NoDocument; }
     bool isAudited() const { return m_state == DocumentState::Audited; }
+    // New or saved: its header and lines may change.
+    bool editable() const { return m_state == DocumentState::New || m_state == DocumentState::Saved; }
     QString number() const { return m_number; }
     bool hasPendingChanges() const;
     // Only an open, unaudited document with pending changes asks "数据还没有保存，您确信要退出吗？";
@@ -109,41 +94,11 @@ public:
     void setRemark(const QString &remark);
 
     // ---- lines
-    bool userEdit(int row, const QString &field, const QString &text);
-    void setValue(int row, const QString &field, const QVariant &value);
-    int appendLine();
-    // Line `row` when it holds no goods, else a new line appended (also for a row outside the lines).
-    int lineToFill(int row);
-    bool deleteLine(int row);
-    FillResult fillGoods(const QString &text, FillMode mode, int currentRow);
-    ScanResult scan(const QString &text, int currentRow);
-    // LJ: scanning goods already on a line adds 1 to that line instead of adding a line; never on a
-    // kind without the option.
-    void setAccumulate(bool on) { m_accumulate = on; }
-    bool accumulates() const { return m_accumulate && m_traits.scansMayMerge(); }
-    // The kind's own line entry (not owned; null for the shared rules only).
-    void setLineEntryRules(LineEntryRules *rules)
-    {
-        m_lineRules = rules;
-        m_totals.forget();
-    }
+    LineEntry &lineEntry() { return m_entry; }
     // What a kind fills into the header of every new document after the shared defaults, and what it
     // learns from the header after every successful save (remembered defaults).
     void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill) { m_newDocumentDefaults = std::move(fill); }
     void setAfterSave(std::function<void(const CachedDataSet &header)> saved) { m_afterSave = std::move(saved); }
-    // The recalculation switch; turning it on does not recompute by itself (call calculate()).
-    void setRecalculation(bool on) { m_recalculate = on; }
-    bool recalculates() const { return m_recalculate; }
-    // Header totals ZSL, ZJS, ZSS, ZJE from the lines (only while the switch is on).
-    void calculate();
-
-    // ---- Excel import of lines
-    // Runs `appendRows` (the import dialog, given the hooks that number each appended line) with the
-    // recalculation switch off. Afterwards the switch is on again and the totals are recalculated,
-    // however the import ended; when lines were appended, a stock-in completes them from the goods,
-    // a kind with line rules through its rules.
-    // Returns the number of lines appended; without an editable document nothing runs.
-    int importLines(const std::function<int(const RowImportHooks &)> &appendRows);
 
     // ---- checks and writes
     std::optional<CheckFailure> checkHeader();
@@ -163,17 +118,10 @@ public:
     bool commandEnabled(int command) const;
 
 private:
-    class Line;
     OpenOutcome refuse();
     void reload();
     void startNewDocument();
-    void onLineChanged(int row, const QString &field);
-    bool editable() const { return m_state == DocumentState::New || m_state == DocumentState::Saved; }
     bool lacksWarehouseRightFor(const QString &column);
-    int lineOfGoods(const QString &code) const;
-    void copyGoods(int row, const GoodsRow &goods);
-    void completeImportedStockInLine(int row);
-    std::optional<GoodsRow> fillEmptyGoodsTexts(int row);
     std::optional<CheckFailure> fail(const QString &column, int row, const QString &message);
     bool linesPass(SaveKind kind);
 
@@ -188,15 +136,11 @@ private:
     HeaderChoices m_choices;
     CachedDataSet m_header;
     CachedDataSet m_lines;
-    LineTotals m_totals;
+    LineEntry m_entry;
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
     QDate m_shownDate;  // of the last document open, kept for a new one where the kind wants it
     std::optional<DocumentRepository::DocumentVersion> m_version;
-    bool m_recalculate = true;
-    bool m_packagesBusy = false;
-    bool m_accumulate = true;
-    LineEntryRules *m_lineRules = nullptr;
     std::function<void(CachedDataSet &)> m_newDocumentDefaults;
     std::function<void(const CachedDataSet &)> m_afterSave;
 };

@@ -44,7 +44,7 @@ int fillPickedGoods(DocumentSession &session, const QStringList &codes, int row)
     int last = -1;
     for (const QString &code : codes) {
         // After a line was filled the next code goes to a new line; a code not taken leaves none.
-        const int filled = session.fillGoods(code, DocumentSession::FillMode::Picked, last >= 0 ? -1 : row).row;
+        const int filled = session.lineEntry().fillGoods(code, LineEntry::FillMode::Picked, last >= 0 ? -1 : row).row;
         if (filled >= 0)
             last = filled;
     }

@@ -3,7 +3,6 @@
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
-#include "depotrix/shell/session/LoginState.h"
 
 #include "common/Database.h"
 
@@ -27,11 +26,12 @@ bool sameCode(const QString &a, const QString &b)
 
 } // namespace
 
-HeaderChoices HeaderChoices::load(Database &db, LoginState &state, const KindTraits &traits)
+HeaderChoices HeaderChoices::load(Database &db, OperatorRights &state, const KindTraits &traits)
 {
     HeaderChoices choices;
-    choices.warehouses
-        = openWarehouseList(db, QString(), warehouseRightFilter(state, col::BM), state.defaultWarehouse);
+    QString defaultWarehouse = state.defaultWarehouse;
+    choices.warehouses = openWarehouseList(db, QString(), warehouseRightFilter(state, col::BM), defaultWarehouse);
+    state.rememberDefaultWarehouse(defaultWarehouse);
     // The table name comes from the kind table, never from the user.
     if (!traits.kindListTable.isEmpty())
         choices.kinds = codeNames(db, QStringLiteral("SELECT BM, MC FROM ") + traits.kindListTable

@@ -8,7 +8,7 @@
 
 class Database;
 struct KindTraits;
-struct LoginState;
+struct OperatorRights;
 
 // What the header's choice boxes offer: the warehouses the operator has rights for, the kind's
 // stock-in or stock-out kinds, and the enabled employees as handlers (with the administrator while
@@ -19,7 +19,7 @@ struct HeaderChoices {
     QList<CodeName> handlers;
 
     // An operator without a default warehouse gets the first listed one, as every warehouse list gives it.
-    static HeaderChoices load(Database &db, LoginState &state, const KindTraits &traits);
+    static HeaderChoices load(Database &db, OperatorRights &state, const KindTraits &traits);
 
     const WarehouseEntry *warehouse(const QString &code) const;
     static const CodeName *find(const QList<CodeName> &list, const QString &code);

@@ -127,10 +127,10 @@ int takeSplitResult(DocumentSession &stockOut, int currentRow, const SplitResult
         if (goods.isEmpty() || goods.compare(result.source, Qt::CaseInsensitive) == 0)
             row = currentRow;
     }
-    const DocumentSession::FillResult filled = stockOut.fillGoods(result.result, DocumentSession::FillMode::Picked, row);
+    const LineEntry::FillResult filled = stockOut.lineEntry().fillGoods(result.result, LineEntry::FillMode::Picked, row);
     if (filled.row < 0)
         return -1;
     if (lines.text(filled.row, col::PH).trimmed() != result.batch)
-        stockOut.userEdit(filled.row, col::PH, result.batch);
+        stockOut.lineEntry().userEdit(filled.row, col::PH, result.batch);
     return filled.row;
 }

@@ -5,7 +5,7 @@
 #include "depotrix/documents/split/SplitRecalculation.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
 
@@ -46,11 +46,11 @@ void writeLines(CachedDataSet &lines, const QList<SplitLine> &values)
 
 } // namespace
 
-SplitDocument::SplitDocument(DocumentSession &session, Database &db, const LoginState &login, MessageSink &messages,
+SplitDocument::SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                              BatchChoicePort &batches)
     : m_session(session), m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
-    m_session.setLineEntryRules(this);
+    m_session.lineEntry().setLineEntryRules(this);
     // A line's share of the source and of its cost are the definition's, copied for the recalculation;
     // the grid shows what came out: goods, batch, quantity, price and amount.
     CachedDataSet &lines = m_session.lines();
@@ -65,7 +65,7 @@ SplitDocument::SplitDocument(DocumentSession &session, Database &db, const Login
 
 SplitDocument::~SplitDocument()
 {
-    m_session.setLineEntryRules(nullptr);
+    m_session.lineEntry().setLineEntryRules(nullptr);
 }
 
 bool SplitDocument::editable() const
@@ -212,7 +212,7 @@ bool SplitDocument::buildLines()
         lines.deleteRow(lines.rowCount() - 1);
     const QString batch = m_session.header().text(0, col::PH);
     do {
-        const int row = m_session.appendLine();
+        const int row = m_session.lineEntry().appendLine();
         int column = 0;
         for (const char *name : {col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW})
             lines.setValue(row, name, definition.value(column++).toString());

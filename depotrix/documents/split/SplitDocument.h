@@ -10,7 +10,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // The split document's own rules over a DocumentSession of the kind "CLD": the header holds the
 // source goods with its batch, quantity, cost price and amount; the lines are built from the source's
@@ -25,7 +25,7 @@ struct LoginState;
 //     session.audit();
 class SplitDocument : public LineEntryRules {
 public:
-    SplitDocument(DocumentSession &session, Database &db, const LoginState &login, MessageSink &messages,
+    SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                   BatchChoicePort &batches);
     ~SplitDocument() override;
 
@@ -66,7 +66,7 @@ private:
 
     DocumentSession &m_session;
     Database &m_db;
-    const LoginState &m_login;
+    const AccountSetSettings &m_login;
     MessageSink &m_messages;
     BatchChoicePort &m_batches;
     int m_currentLine = 0;

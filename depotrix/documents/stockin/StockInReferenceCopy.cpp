@@ -1,5 +1,6 @@
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
 
+#include "depotrix/documents/reference/SourceLines.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockin/PlainLineFields.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -57,26 +58,15 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
     linkSource(session, source, number);
     if (number.isEmpty())
         return 0;
-    const KindTraits &traits = kindTraits(source);
     const QString quantity = isOrderOrRequest(source) ? col::WDSL : col::SL;
-    // The table name comes from the kind table and the quantity column from the two above.
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, %2, DJ, CB FROM %3 WHERE ID = ? ORDER BY XH")
-                                  .arg(kCopiedTexts.join(QStringLiteral(", ")), quantity, traits.lineTable()),
-                              {number});
-
     CachedDataSet &lines = session.lines();
     const QString batch = todayYyyymmdd(session.loginState().serverDate);
     MessageSink &messages = session.messages();
-    int copied = 0;
-    session.setRecalculation(false);
-    while (query.next()) {
-        const int row = session.lineToFill(copied > 0 ? -1 : currentRow);
-        for (int i = 0; i < kCopiedTexts.size(); ++i)
-            lines.setValue(row, kCopiedTexts[i], query.value(i).toString());
-        const int next = int(kCopiedTexts.size());
-        const Decimal copiedQuantity = toDecimal(query.value(next), kQuantityPlaces);
-        const Decimal price = toDecimal(query.value(next + 1), kQuantityPlaces);
-        const QString costing = query.value(next + 2).toString().trimmed();
+    return copySourceLines(db, session, kindTraits(source).lineTable(), number, kCopiedTexts,
+                           {quantity, col::DJ, col::CB}, currentRow, [&](int row, const QVariantList &values) {
+        const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
+        const Decimal price = toDecimal(values[1], kQuantityPlaces);
+        const QString costing = values[2].toString().trimmed();
         lines.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
         lines.setValue(row, col::DJ, QVariant::fromValue(price));
         lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
@@ -89,9 +79,5 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
         PlainLineFields line(lines, row);
         bool busy = false;
         recalcPackageQty(col::SL, line, busy, session.loginState().qtyDecimals);
-        ++copied;
-    }
-    session.setRecalculation(true);
-    session.calculate();
-    return copied;
+    });
 }

@@ -6,7 +6,7 @@
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -26,7 +26,7 @@ class SessionLine : public LineFields {
 public:
     SessionLine(DocumentSession &session, int row) : m_session(session), m_row(row) {}
     Decimal value(const QString &name) const override { return m_session.lines().decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_session.setValue(m_row, name, QVariant::fromValue(value)); }
+    void setValue(const QString &name, Decimal value) override { m_session.lineEntry().setValue(m_row, name, QVariant::fromValue(value)); }
 
 private:
     DocumentSession &m_session;
@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-StockOutRules::StockOutRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+StockOutRules::StockOutRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::CKBM, QStringLiteral("请先填写[仓库]！"))
 {
 }
@@ -106,21 +106,21 @@ bool StockOutRules::copyStockInLines(DocumentSession &session, const QString &nu
                                  {number.trimmed()});
     bool copied = false;
     while (source.next()) {
-        row = session.lineToFill(row);
+        row = session.lineEntry().lineToFill(row);
         int column = 0;
         for (const char *name : kCopiedGoodsColumns)
-            session.setValue(row, name, source.value(column++));
-        session.setValue(row, col::MJSL, QVariant::fromValue(toDecimal(source.value(8))));
-        session.setValue(row, col::PH, source.value(9).toString());
+            session.lineEntry().setValue(row, name, source.value(column++));
+        session.lineEntry().setValue(row, col::MJSL, QVariant::fromValue(toDecimal(source.value(8))));
+        session.lineEntry().setValue(row, col::PH, source.value(9).toString());
         // Price and quantity derive the packages; the amount is then taken as it was.
-        session.setValue(row, col::DJ, QVariant::fromValue(toDecimal(source.value(10))));
-        session.setValue(row, col::SL, QVariant::fromValue(toDecimal(source.value(11))));
-        session.setRecalculation(false);
-        session.setValue(row, col::JE, QVariant::fromValue(toDecimal(source.value(12))));
-        session.setRecalculation(true);
+        session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(toDecimal(source.value(10))));
+        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(toDecimal(source.value(11))));
+        session.lineEntry().setRecalculation(false);
+        session.lineEntry().setValue(row, col::JE, QVariant::fromValue(toDecimal(source.value(12))));
+        session.lineEntry().setRecalculation(true);
         copied = true;
     }
-    session.calculate();
+    session.lineEntry().calculate();
     return copied;
 }
 
@@ -142,17 +142,17 @@ bool StockOutRules::copyStockOutLines(DocumentSession &session, const QString &n
         const QList<AllocatedPiece> pieces
             = allocateCopiedLine(toDecimal(source.value(8)), batchesInStock(m_db, warehouseOf(session), goods), price);
         for (const AllocatedPiece &piece : pieces) {
-            row = session.lineToFill(row);
+            row = session.lineEntry().lineToFill(row);
             int column = 0;
             for (const char *name : kCopiedGoodsColumns)
-                session.setValue(row, name, source.value(column++));
-            session.setValue(row, col::MJSL, QVariant::fromValue(perPackage));
-            session.setValue(row, col::PH, piece.batch);
-            session.setValue(row, col::DJ, QVariant::fromValue(piece.price));
-            session.setValue(row, col::SL, QVariant::fromValue(piece.quantity));
+                session.lineEntry().setValue(row, name, source.value(column++));
+            session.lineEntry().setValue(row, col::MJSL, QVariant::fromValue(perPackage));
+            session.lineEntry().setValue(row, col::PH, piece.batch);
+            session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(piece.price));
+            session.lineEntry().setValue(row, col::SL, QVariant::fromValue(piece.quantity));
         }
         copied = true;
     }
-    session.calculate();
+    session.lineEntry().calculate();
     return copied;
 }

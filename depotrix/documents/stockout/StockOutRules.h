@@ -5,13 +5,13 @@
 class Database;
 class GoodsChoosers;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // How a stock-out takes its lines out of the stock of its warehouse CKBM ("请先填写[仓库]！" until
 // the header has one); the batch and goods rules are the warehouse-stock rules'.
 class StockOutRules : public WarehouseStockRules {
 public:
-    StockOutRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches);
+    StockOutRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches);
 
     // Imported lines found by their code (or bar code) take the goods' columns and costing; packages
     // and quantity are derived from each other; a moving-average line is priced at the warehouse's

@@ -4,7 +4,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/MessageSink.h"
@@ -19,7 +19,7 @@ bool isBatchGoods(DocumentSession &session, int row)
 
 } // namespace
 
-WarehouseStockRules::WarehouseStockRules(Database &db, const LoginState &login, MessageSink &messages,
+WarehouseStockRules::WarehouseStockRules(Database &db, const AccountSetSettings &login, MessageSink &messages,
                                          BatchChoicePort &batches, QString warehouseColumn, QString missingWarehouse)
     : m_db(db), m_login(login), m_messages(messages), m_batches(batches), m_warehouseColumn(std::move(warehouseColumn)),
       m_missingWarehouse(std::move(missingWarehouse))
@@ -72,8 +72,8 @@ std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row
         if (lacksWarehouse(session) || lacksGoods(session, row) || !isBatchGoods(session, row))
             return false;
         const QString goods = session.lines().text(row, col::SPBM).trimmed();
-        session.setValue(row, col::PH, text);
-        session.setValue(row, col::DJ,
+        session.lineEntry().setValue(row, col::PH, text);
+        session.lineEntry().setValue(row, col::DJ,
                          QVariant::fromValue(costOrGoodsPrice(batchCost(m_db, warehouseOf(session), goods, text), goods)));
         return true;
     }
@@ -97,14 +97,14 @@ bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal qu
     for (int i = 0; i < pieces.size(); ++i) {
         int line = row;
         if (i > 0) {
-            line = session.appendLine();
+            line = session.lineEntry().appendLine();
             for (const auto &[column, value] : goodsColumns)
-                session.setValue(line, column, value);
+                session.lineEntry().setValue(line, column, value);
         }
         // The price first: setting the quantity then derives the amount and the packages from both.
-        session.setValue(line, col::PH, pieces[i].batch);
-        session.setValue(line, col::DJ, QVariant::fromValue(pieces[i].price));
-        session.setValue(line, col::SL, QVariant::fromValue(pieces[i].quantity));
+        session.lineEntry().setValue(line, col::PH, pieces[i].batch);
+        session.lineEntry().setValue(line, col::DJ, QVariant::fromValue(pieces[i].price));
+        session.lineEntry().setValue(line, col::SL, QVariant::fromValue(pieces[i].quantity));
     }
     return true;
 }
@@ -124,8 +124,8 @@ void WarehouseStockRules::goodsFilled(DocumentSession &session, int row)
     const QString goods = session.lines().text(row, col::SPBM).trimmed();
     const QList<BatchStock> batches = batchesInStock(m_db, warehouseOf(session), goods);
     const std::optional<Decimal> cost = batches.isEmpty() ? std::nullopt : std::optional<Decimal>(batches.first().cost);
-    session.setValue(row, col::PH, batches.isEmpty() ? QString() : batches.first().batch);
-    session.setValue(row, col::DJ, QVariant::fromValue(costOrGoodsPrice(cost, goods)));
+    session.lineEntry().setValue(row, col::PH, batches.isEmpty() ? QString() : batches.first().batch);
+    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(costOrGoodsPrice(cost, goods)));
 }
 
 bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
@@ -137,7 +137,7 @@ bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
         = m_batches.chooseBatch(warehouseOf(session), session.lines().text(row, col::SPBM).trimmed());
     if (!chosen || chosen->batch.isEmpty())
         return false;
-    session.setValue(row, col::PH, chosen->batch);
-    session.setValue(row, col::DJ, QVariant::fromValue(chosen->cost));
+    session.lineEntry().setValue(row, col::PH, chosen->batch);
+    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(chosen->cost));
     return true;
 }

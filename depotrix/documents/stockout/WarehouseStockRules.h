@@ -7,7 +7,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // The batch picker: the in-stock batches of one goods item in one warehouse, oldest first; answered
 // by a dialog in the windows and from a table in tests.
@@ -27,7 +27,7 @@ public:
 // chosen from the picker.
 class WarehouseStockRules : public LineEntryRules {
 public:
-    WarehouseStockRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches,
+    WarehouseStockRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches,
                         QString warehouseColumn, QString missingWarehouse);
 
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
@@ -45,7 +45,7 @@ protected:
     Decimal costOrGoodsPrice(std::optional<Decimal> cost, const QString &goods);
 
     Database &m_db;
-    const LoginState &m_login;
+    const AccountSetSettings &m_login;
     MessageSink &m_messages;
     BatchChoicePort &m_batches;
 

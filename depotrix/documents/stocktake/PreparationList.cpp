@@ -3,7 +3,7 @@
 #include "depotrix/documents/stocktake/DeviceCounts.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/excel/SheetReader.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Database.h"
@@ -24,7 +24,7 @@ const QStringList kColumns{col::CKBM, col::XH,   col::SPBM, col::SPTM,
 
 } // namespace
 
-PreparationList::PreparationList(Database &db, const LoginState &login, MessageSink &messages, DocumentUiPort &ui,
+PreparationList::PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages, DocumentUiPort &ui,
                                  QString warehouse)
     : m_db(db), m_login(login), m_messages(messages), m_ui(ui), m_warehouse(std::move(warehouse))
 {

@@ -8,7 +8,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // The stocktake preparation list of one warehouse (PDD_FB): the goods counted so far and how many,
 // collected by scanning, typing, a counting device's file or the Excel row import. The same goods
@@ -27,7 +27,7 @@ public:
         Scanned,  // the scan box: adds 1 to a row of the same goods
     };
 
-    PreparationList(Database &db, const LoginState &login, MessageSink &messages, DocumentUiPort &ui, QString warehouse);
+    PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages, DocumentUiPort &ui, QString warehouse);
 
     CachedDataSet &rows() { return m_rows; }
     const QString &warehouse() const { return m_warehouse; }
@@ -68,7 +68,7 @@ private:
     void numberNewRows();
 
     Database &m_db;
-    const LoginState &m_login;
+    const AccountSetSettings &m_login;
     MessageSink &m_messages;
     DocumentUiPort &m_ui;
     QString m_warehouse;

@@ -3,7 +3,7 @@
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/CompanyInfoCheck.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Database.h"
@@ -34,15 +34,15 @@ bool costedByBatch(const CachedDataSet &lines, int row)
 template <typename Change>
 void withoutRecalculation(DocumentSession &session, Change change)
 {
-    session.setRecalculation(false);
+    session.lineEntry().setRecalculation(false);
     change();
-    session.setRecalculation(true);
-    session.calculate();
+    session.lineEntry().setRecalculation(true);
+    session.lineEntry().calculate();
 }
 
 } // namespace
 
-StocktakeRules::StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+StocktakeRules::StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
 }
@@ -56,7 +56,7 @@ std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, con
             return false;
         lines.setValue(row, col::SPSL, *value);
         lines.setValue(row, col::FLAG, QStringLiteral("T"));
-        session.setValue(row, col::SL, QVariant::fromValue(lines.decimal(row, col::SPSL) - lines.decimal(row, col::ZMSL)));
+        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(lines.decimal(row, col::SPSL) - lines.decimal(row, col::ZMSL)));
         return true;
     }
     if (name == col::JE) {
@@ -65,12 +65,12 @@ std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, con
             return false;
         // The difference's price stays as it is; a difference of nothing is worth nothing.
         lines.setValue(row, col::JE, lines.decimal(row, col::SL).isZero() ? QVariant::fromValue(Decimal()) : *value);
-        session.calculate();
+        session.lineEntry().calculate();
         return true;
     }
     if (name == col::FLAG) {
         lines.setValue(row, col::FLAG, flagText(isFlagOn(text)));
-        session.calculate();
+        session.lineEntry().calculate();
         return true;
     }
     if (name == col::PH) {
@@ -158,7 +158,7 @@ void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString
         lines.setValue(row, col::KCJE, found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
     });
     // With the switch on: a difference kept from the count is priced anew at the batch's cost.
-    session.setValue(row, col::DJ, QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
+    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
 }
 
 bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
@@ -245,7 +245,7 @@ bool StocktakeRules::replaceLines(DocumentSession &session, const QList<Stocktak
         while (lines.rowCount() > 0)
             lines.deleteRow(lines.rowCount() - 1);
         for (const StocktakeLine &line : generated) {
-            const int row = session.appendLine();
+            const int row = session.lineEntry().appendLine();
             lines.setValue(row, col::SPBM, line.goods);
             lines.setValue(row, col::SPTM, line.barcode);
             lines.setValue(row, col::SPMC, line.name);

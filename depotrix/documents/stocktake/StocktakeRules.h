@@ -6,7 +6,7 @@
 
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // What a stocktake (盘点单) adds to the document session. Lines carry a book quantity (ZMSL), a counted
 // quantity (SPSL) and their difference (SL = SPSL - ZMSL); only selected lines (FLAG "T") count in the
@@ -16,12 +16,12 @@ struct LoginState;
 // audit is refused.
 //
 //     StocktakeRules rules(db, login, messages, batches);
-//     session.setLineEntryRules(&rules);
+//     session.lineEntry().setLineEntryRules(&rules);
 //     rules.generateFromPreparation(session);   // or generateFromStock(session, filter)
-//     session.userEdit(row, "SPSL", "12");      // selects the line
+//     session.lineEntry().userEdit(row, "SPSL", "12");      // selects the line
 class StocktakeRules : public LineEntryRules {
 public:
-    StocktakeRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches);
+    StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches);
 
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
     std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
@@ -54,7 +54,7 @@ private:
     bool lacksWarehouse(DocumentSession &session);
 
     Database &m_db;
-    const LoginState &m_login;
+    const AccountSetSettings &m_login;
     MessageSink &m_messages;
     BatchChoicePort &m_batches;
     mutable int m_flagField = -1;  // the lines' FLAG column as last found

@@ -116,10 +116,10 @@ TEST_P(AssemblyDocumentTest, HandEditsAreLostWhenTheQuantityChanges)
     addStock("B002", "P1", "10", "10.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("11")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("11")));
     EXPECT_EQ(head("JE"), Decimal(22));
-    const int added = s->appendLine();
-    ASSERT_TRUE(s->userEdit(added, QStringLiteral("SPBM"), QStringLiteral("N009"))) << messages.lastText().toStdString();
+    const int added = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(added, QStringLiteral("SPBM"), QStringLiteral("N009"))) << messages.lastText().toStdString();
     EXPECT_EQ(head("JE"), dec("22.8"));
     ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("2")));
     EXPECT_EQ(linesText(), QStringList{QStringLiteral("B002 P1 4x10=40")});
@@ -132,11 +132,11 @@ TEST_P(AssemblyDocumentTest, HandEntryOffersGoodsInStockAndGoodsWithoutStockKeep
     addStock("B002", "P1", "10", "10.00");
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
-    const int row = s->appendLine();
-    EXPECT_FALSE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("C003")));  // no stock
+    const int row = s->lineEntry().appendLine();
+    EXPECT_FALSE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("C003")));  // no stock
     EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品！"));
-    ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("N009")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
+    ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("N009")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 3x10=30"), QStringLiteral("N009  1x0.8=0.8")}));
     EXPECT_EQ(head("JE"), dec("30.8"));
 }

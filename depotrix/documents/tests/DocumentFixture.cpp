@@ -113,8 +113,8 @@ void DocumentTest::saveStockIn(DocumentSession &s, const QString &number, int qu
 {
     ASSERT_EQ(s.open(number), DocumentSession::OpenOutcome::Created);
     fillHeader(s);
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SL"), QString::number(quantity)));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SL"), QString::number(quantity)));
     ASSERT_TRUE(s.save(DocumentSession::SaveKind::BeforeAction)) << messages.lastText().toStdString();
 }
 

@@ -58,12 +58,12 @@ protected:
     // What the import dialog does with `file`: the saved mapping, the question answered `answer`.
     int importSheet(DocumentSession &s, const QString &file, MsgButton answer, bool *switchOffMeanwhile = nullptr)
     {
-        return s.importLines([&](const RowImportHooks &hooks) {
+        return s.lineEntry().importLines([&](const RowImportHooks &hooks) {
             ExcelRowImport import(db(), messages, s.lines(), QStringLiteral("RKD"), hooks);
             if (!import.openSource(file))
                 return 0;
             if (switchOffMeanwhile)
-                *switchOffMeanwhile = !s.recalculates();
+                *switchOffMeanwhile = !s.lineEntry().recalculates();
             messages.replies = {answer};
             return import.importRows();
         });
@@ -87,7 +87,7 @@ TEST_P(DocumentImportTest, SheetLinesAreNumberedCompletedFromTheGoodsAndSaved)
     bool switchOff = false;
     EXPECT_EQ(importSheet(*s, file, MsgYes, &switchOff), 3);
     EXPECT_TRUE(switchOff);
-    EXPECT_TRUE(s->recalculates());
+    EXPECT_TRUE(s->lineEntry().recalculates());
 
     CachedDataSet &lines = s->lines();
     ASSERT_EQ(lines.rowCount(), 4);  // the new document's empty line, then the sheet's
@@ -141,21 +141,21 @@ TEST_P(DocumentImportTest, ACancelledOrFailedImportLeavesTheLinesAndTheSwitchOn)
         {"the first row refused",
          [&](DocumentSession &s) { return importSheet(s, sheet(refusedSheet), MsgYes); }},
         {"the dialog closed without importing",
-         [](DocumentSession &s) { return s.importLines([](const RowImportHooks &) { return 0; }); }},
+         [](DocumentSession &s) { return s.lineEntry().importLines([](const RowImportHooks &) { return 0; }); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto s = session();
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
         saveStockInMapping(*s);
-        ASSERT_GE(s->fillGoods(QStringLiteral("A001"), DocumentSession::FillMode::Picked, 0).row, 0);
+        ASSERT_GE(s->lineEntry().fillGoods(QStringLiteral("A001"), LineEntry::FillMode::Picked, 0).row, 0);
 
         EXPECT_EQ(c.run(*s), 0);
 
         EXPECT_EQ(s->lines().rowCount(), 1);
         EXPECT_EQ(s->lines().text(0, QStringLiteral("SPBM")), QStringLiteral("A001"));
-        EXPECT_TRUE(s->recalculates());
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+        EXPECT_TRUE(s->lineEntry().recalculates());
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
         EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")), Decimal(10));
         EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), Decimal(10));
     }
@@ -165,9 +165,9 @@ TEST_P(DocumentImportTest, AnImportThatThrowsStillTurnsTheSwitchOn)
 {
     auto s = session();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-    EXPECT_THROW(s->importLines([](const RowImportHooks &) -> int { throw std::runtime_error("lost connection"); }),
+    EXPECT_THROW(s->lineEntry().importLines([](const RowImportHooks &) -> int { throw std::runtime_error("lost connection"); }),
                  std::runtime_error);
-    EXPECT_TRUE(s->recalculates());
+    EXPECT_TRUE(s->lineEntry().recalculates());
     EXPECT_EQ(s->lines().rowCount(), 1);
 }
 
@@ -180,13 +180,13 @@ TEST_P(DocumentImportTest, NothingIsImportedIntoAnAuditedDocumentOrWithoutOne)
         ran = true;
         return 0;
     };
-    s->importLines(run);
+    s->lineEntry().importLines(run);
     EXPECT_FALSE(ran);
 
     saveStockIn(*s, kNumber);
     ASSERT_TRUE(s->audit());
     ASSERT_TRUE(s->isAudited());
-    s->importLines(run);
+    s->lineEntry().importLines(run);
     EXPECT_FALSE(ran);
 }
 

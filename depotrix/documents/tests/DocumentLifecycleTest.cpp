@@ -179,7 +179,7 @@ TEST_P(DocumentLifecycleTest, AFailingLineSaveWritesNothingAndKeepsThePendingRow
     // was written.
     scratch().openAnother()->exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES (?, 1, 'X')"), {kNumber});
     fillHeader(*s);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     EXPECT_FALSE(s->save(Save::Explicit));
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB")), 0);
@@ -203,7 +203,7 @@ TEST_P(DocumentLifecycleTest, UnsavedNumbersAreOfferedAgain)
     EXPECT_EQ(s->number(), first);
 
     fillHeader(*s);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     ASSERT_TRUE(s->save(Save::Explicit));
     EXPECT_EQ(count(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = '001' AND DJLX = 'RKD'")), 1)
         << "the serial is recorded by the save";
@@ -225,8 +225,8 @@ TEST_P(DocumentLifecycleTest, AnAuditedDocumentRefusesDeleteButSavesItsRemark)
     EXPECT_EQ(messages.lastText(), QStringLiteral("该单已审核通过，不能删除！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB")), 1);
 
-    EXPECT_EQ(s->appendLine(), -1);
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
+    EXPECT_EQ(s->lineEntry().appendLine(), -1);
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
     EXPECT_FALSE(s->needsCloseQuestion());
     s->setRemark(QStringLiteral("已到货"));
     EXPECT_FALSE(s->needsCloseQuestion()) << "closing an audited document never asks";
@@ -269,7 +269,7 @@ TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)
 
     // Audited by another client meanwhile: the change is refused and kept, nothing is deleted.
     otherClient->execute(QStringLiteral("UPDATE RKD_ZB SET SH = 'T' WHERE ID = ?"), {kNumber});
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
     EXPECT_FALSE(s->save(Save::Explicit));
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：该单已审核通过，不能修改！"));
     EXPECT_TRUE(s->hasPendingChanges());
@@ -287,7 +287,7 @@ TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)
     // Reopened, it saves and deletes, with the hourglass while it writes and the normal cursor back
     // before it says so.
     ASSERT_EQ(s->open(kNumber), Open::Opened);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
     EXPECT_TRUE(s->needsCloseQuestion());
     int busyBefore = messages.busyTimes;
     ASSERT_TRUE(s->save(Save::Explicit));
@@ -330,7 +330,7 @@ TEST_P(DocumentLifecycleTest, CloseQuestionOnlyForUnauditedPendingChanges)
     EXPECT_EQ(messages.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
     EXPECT_EQ(messages.messages.last().defaultButton, MsgNo);
     fillHeader(*s);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     ASSERT_TRUE(s->save(Save::BeforeAction));
     EXPECT_FALSE(s->needsCloseQuestion());
 }
@@ -362,7 +362,7 @@ TEST_P(DocumentLifecycleTest, HotKeyMatrix)
     ASSERT_EQ(s->open(kNumber), Open::Created);
     check(DocumentState::New, &Case::fresh);
     fillHeader(*s);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     ASSERT_TRUE(s->save(Save::BeforeAction));
     check(DocumentState::Saved, &Case::saved);
     ASSERT_TRUE(s->audit());

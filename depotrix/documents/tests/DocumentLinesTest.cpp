@@ -5,7 +5,7 @@
 namespace {
 
 using documentstest::DocumentTest;
-using Outcome = DocumentSession::ScanOutcome;
+using Outcome = LineEntry::ScanOutcome;
 
 const QString kNumber = QStringLiteral("240310001100001");
 
@@ -54,10 +54,10 @@ TEST_P(DocumentLinesTest, LineCheckTable)
         messages.messages.clear();
         auto s = session(c.kind);
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-        s->setValue(0, QStringLiteral("SPBM"), QString::fromUtf8(c.goods));
-        s->setValue(0, QStringLiteral("SL"), QString::fromUtf8(c.quantity));
-        s->setValue(0, QStringLiteral("CB"), QString::fromUtf8(c.costing));
-        s->setValue(0, QStringLiteral("PH"), QString::fromUtf8(c.batch));
+        s->lineEntry().setValue(0, QStringLiteral("SPBM"), QString::fromUtf8(c.goods));
+        s->lineEntry().setValue(0, QStringLiteral("SL"), QString::fromUtf8(c.quantity));
+        s->lineEntry().setValue(0, QStringLiteral("CB"), QString::fromUtf8(c.costing));
+        s->lineEntry().setValue(0, QStringLiteral("PH"), QString::fromUtf8(c.batch));
         const auto failure = s->checkLines();
         EXPECT_EQ(failure ? failure->message : QString(), str(c.message));
         EXPECT_EQ(messages.lastText(), str(c.message));
@@ -75,9 +75,9 @@ TEST_P(DocumentLinesTest, EmptyLinesAreRemovedAndTheRestNumberedInGridOrder)
     for (const char *code : {"A001", "", "1250", "C003", "", "C004"}) {
         const int row = s->lines().rowCount() - 1;
         if (*code)
-            s->setValue(row, QStringLiteral("SPBM"), QString::fromLatin1(code));
-        s->setValue(row, QStringLiteral("SL"), 1);
-        s->appendLine();
+            s->lineEntry().setValue(row, QStringLiteral("SPBM"), QString::fromLatin1(code));
+        s->lineEntry().setValue(row, QStringLiteral("SL"), 1);
+        s->lineEntry().appendLine();
     }
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
     QSqlQuery stored = db().exec(QStringLiteral("SELECT XH, SPBM FROM RKD_MX WHERE ID = ? ORDER BY XH"), {kNumber});
@@ -87,8 +87,8 @@ TEST_P(DocumentLinesTest, EmptyLinesAreRemovedAndTheRestNumberedInGridOrder)
     EXPECT_EQ(rows, QStringList({QStringLiteral("1:A001"), QStringLiteral("2:1250"), QStringLiteral("3:C003"), QStringLiteral("4:C004")}));
 
     // Lines deleted in between: the rest move up.
-    ASSERT_TRUE(s->deleteLine(1));
-    ASSERT_TRUE(s->deleteLine(1));
+    ASSERT_TRUE(s->lineEntry().deleteLine(1));
+    ASSERT_TRUE(s->lineEntry().deleteLine(1));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
     stored = db().exec(QStringLiteral("SELECT XH, SPBM FROM RKD_MX WHERE ID = ? ORDER BY XH"), {kNumber});
     rows.clear();
@@ -102,7 +102,7 @@ TEST_P(DocumentLinesTest, AllLinesEmptyWritesNothing)
     auto s = session();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*s);
-    s->appendLine();
+    s->lineEntry().appendLine();
     EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
     EXPECT_EQ(messages.lastText(), QStringLiteral("还没有填写货品明细呢！"));
     EXPECT_EQ(s->lines().rowCount(), 0);
@@ -130,8 +130,8 @@ TEST_P(DocumentLinesTest, ScanBoxTable)
         SCOPED_TRACE(c.text);
         auto s = session();
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-        ASSERT_EQ(s->scan(QStringLiteral("A001"), 0).outcome, Outcome::GoodsFilled);
-        const auto result = s->scan(QString::fromLatin1(c.text), 0);
+        ASSERT_EQ(s->lineEntry().scan(QStringLiteral("A001"), 0).outcome, Outcome::GoodsFilled);
+        const auto result = s->lineEntry().scan(QString::fromLatin1(c.text), 0);
         EXPECT_EQ(result.outcome, c.outcome);
         const int row = result.row >= 0 ? result.row : 0;
         EXPECT_EQ(s->lines().text(row, QStringLiteral("SPBM")), QString::fromLatin1(c.goods));
@@ -147,11 +147,11 @@ TEST_P(DocumentLinesTest, ScanningTheSameGoodsAccumulatesOnlyWithLj)
     for (const bool accumulate : {true, false}) {
         SCOPED_TRACE(accumulate);
         auto s = session();
-        s->setAccumulate(accumulate);
+        s->lineEntry().setAccumulate(accumulate);
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-        s->scan(QStringLiteral("6901234567892"), 0);
-        s->scan(QStringLiteral("a001"), 0);  // the same goods by its code, in another letter case
-        s->scan(QStringLiteral("6901234567892"), 0);
+        s->lineEntry().scan(QStringLiteral("6901234567892"), 0);
+        s->lineEntry().scan(QStringLiteral("a001"), 0);  // the same goods by its code, in another letter case
+        s->lineEntry().scan(QStringLiteral("6901234567892"), 0);
         if (accumulate) {
             ASSERT_EQ(s->lines().rowCount(), 1);
             EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")), Decimal(3));
@@ -173,7 +173,7 @@ TEST_P(DocumentLinesTest, GoodsNotFoundOrAmbiguousAskTheUser)
 
     // Nothing matches (disabled goods count as missing); No returns to the goods cell, the line stays empty.
     messages.replies = {MsgNo};
-    auto result = s->fillGoods(QStringLiteral("TYP"), DocumentSession::FillMode::Typed, 0);
+    auto result = s->lineEntry().fillGoods(QStringLiteral("TYP"), LineEntry::FillMode::Typed, 0);
     EXPECT_EQ(result.row, -1);
     EXPECT_TRUE(result.backToGoodsCell);
     EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品,您打算现在添加吗?"));
@@ -182,16 +182,16 @@ TEST_P(DocumentLinesTest, GoodsNotFoundOrAmbiguousAskTheUser)
     // Yes: the goods added are filled in.
     messages.replies = {MsgYes};
     ui.addedGoods = {QStringLiteral("C004")};
-    result = s->fillGoods(QStringLiteral("nothing"), DocumentSession::FillMode::Typed, 0);
+    result = s->lineEntry().fillGoods(QStringLiteral("nothing"), LineEntry::FillMode::Typed, 0);
     EXPECT_EQ(result.row, 0);
     EXPECT_EQ(s->lines().text(0, QStringLiteral("SPBM")), QStringLiteral("C004"));
 
     // Two match "xb": the one chosen is taken; cancelling fills nothing.
     ui.chosenGoods = {QStringLiteral("C003")};
-    result = s->fillGoods(QStringLiteral("xb"), DocumentSession::FillMode::Typed, 0);
+    result = s->lineEntry().fillGoods(QStringLiteral("xb"), LineEntry::FillMode::Typed, 0);
     EXPECT_EQ(ui.offered.last(), 2);
     EXPECT_EQ(s->lines().text(0, QStringLiteral("SPBM")), QStringLiteral("C003"));
-    result = s->fillGoods(QStringLiteral("xb"), DocumentSession::FillMode::Typed, 0);
+    result = s->lineEntry().fillGoods(QStringLiteral("xb"), LineEntry::FillMode::Typed, 0);
     EXPECT_EQ(result.row, -1);
     EXPECT_TRUE(result.backToGoodsCell);
     EXPECT_EQ(s->lines().text(0, QStringLiteral("SPBM")), QStringLiteral("C003"));
@@ -201,13 +201,13 @@ TEST_P(DocumentLinesTest, FillingALineThatHeldGoodsStartsItAfresh)
 {
     auto s = session();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QString());
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("JS"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("JS"), QStringLiteral("2")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")), Decimal(24));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJS")), Decimal(2));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")), Decimal(1));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SS")), Decimal(1));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JS")), Decimal(0));
@@ -220,32 +220,32 @@ TEST_P(DocumentLinesTest, RecalculationSwitch)
 {
     auto s = session();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("1250")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("1250")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")), Decimal::fromText(u"0.4"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("JE"), QStringLiteral("10")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("JE"), QStringLiteral("10")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")), Decimal::fromText(u"2.5"));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), Decimal(10));
 
-    s->setRecalculation(false);
-    s->setValue(0, QStringLiteral("SL"), 8);
-    s->setValue(0, QStringLiteral("DJ"), 3);
+    s->lineEntry().setRecalculation(false);
+    s->lineEntry().setValue(0, QStringLiteral("SL"), 8);
+    s->lineEntry().setValue(0, QStringLiteral("DJ"), 3);
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")), Decimal(10));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SS")), Decimal(4));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZSL")), Decimal(4));
-    s->setRecalculation(true);
-    s->calculate();
+    s->lineEntry().setRecalculation(true);
+    s->lineEntry().calculate();
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZSL")), Decimal(8));
 
     // Packages need units per package; goods 1250 has none.
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("JS"), QStringLiteral("2")));
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("JS"), QStringLiteral("2")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")), Decimal(8));
     // A batch typed for goods not costed by batch is ignored.
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("PH"), QStringLiteral("X1")));
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("X1")));
     EXPECT_TRUE(s->lines().text(0, QStringLiteral("PH")).isEmpty());
     // A typed number is checked.
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("abc")));
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("abc")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")), Decimal(3));
 }
 

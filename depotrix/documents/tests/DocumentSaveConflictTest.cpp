@@ -59,9 +59,9 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    const int second = s->appendLine();
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    const int second = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     struct Case {
         const char *label;
@@ -71,11 +71,11 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
     for (const Case &c : cases) {
         ASSERT_EQ(s->open(kNumber), Open::Opened);
         ASSERT_EQ(other->open(kNumber), Open::Opened);
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.first)));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.first)));
         if (c.otherDeletes)
-            ASSERT_TRUE(other->deleteLine(0));
+            ASSERT_TRUE(other->lineEntry().deleteLine(0));
         else
-            ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
+            ASSERT_TRUE(other->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
         ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
 
         EXPECT_FALSE(other->save(Save::Explicit)) << c.label;
@@ -86,7 +86,7 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
 
     // Reopened, the other operator's save goes through.
     ASSERT_EQ(other->open(kNumber), Open::Opened);
-    ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
+    ASSERT_TRUE(other->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
     ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
     EXPECT_EQ(storedQuantities(), QStringLiteral("1:9 2:2"));
 }
@@ -182,7 +182,7 @@ TEST_P(DocumentSaveConflictTest, SavingFiveThousandUnchangedLinesWritesNoLine)
     EXPECT_EQ(lineWrites(), 0);
 
     // One changed line is one write.
-    ASSERT_TRUE(s->userEdit(4321, QStringLiteral("SL"), QStringLiteral("3")));
+    ASSERT_TRUE(s->lineEntry().userEdit(4321, QStringLiteral("SL"), QStringLiteral("3")));
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     EXPECT_EQ(lineWrites(), 1);
 }

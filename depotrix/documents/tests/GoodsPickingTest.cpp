@@ -85,7 +85,7 @@ TEST_P(GoodsPickingTest, AStockOutPicksAmongTheGoodsWithStockInItsWarehouse)
     NoBatchPort batches;
     StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
-    s->setLineEntryRules(&rules);
+    s->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*s);
 
@@ -96,7 +96,7 @@ TEST_P(GoodsPickingTest, AStockOutPicksAmongTheGoodsWithStockInItsWarehouse)
     EXPECT_EQ(goodsOf(*s), QStringList{QStringLiteral("B002")});
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("P1"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")), Decimal(2));
-    s->setLineEntryRules(nullptr);
+    s->lineEntry().setLineEntryRules(nullptr);
 }
 
 TEST_P(GoodsPickingTest, AStockOutWithoutWarehouseOpensNoPicker)
@@ -105,13 +105,13 @@ TEST_P(GoodsPickingTest, AStockOutWithoutWarehouseOpensNoPicker)
     StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
     login.defaultWarehouse.clear();  // the new document's header gets no warehouse
-    s->setLineEntryRules(&rules);
+    s->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     choosers.stockAnswers = {{QStringLiteral("B002")}};
     EXPECT_EQ(rules.pickGoodsWithStock(*s, choosers, 0), -1);
     EXPECT_TRUE(choosers.stockOptions.isEmpty());
     EXPECT_EQ(messages.lastText(), str("请先填写[仓库]！"));
-    s->setLineEntryRules(nullptr);
+    s->lineEntry().setLineEntryRules(nullptr);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsPickingTest);

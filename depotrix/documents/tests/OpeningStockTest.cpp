@@ -33,9 +33,9 @@ protected:
     void saveOpening(DocumentSession &s, const QString &number, const char *goods, const char *quantity, const char *price)
     {
         ASSERT_EQ(s.open(number), DocumentSession::OpenOutcome::Created);
-        ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QString::fromLatin1(goods)));
-        ASSERT_TRUE(s.userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
-        ASSERT_TRUE(s.userEdit(0, QStringLiteral("DJ"), QString::fromLatin1(price)));
+        ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QString::fromLatin1(goods)));
+        ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+        ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("DJ"), QString::fromLatin1(price)));
         ASSERT_TRUE(s.save(DocumentSession::SaveKind::BeforeAction)) << messages.lastText().toStdString();
     }
     std::tuple<Decimal, Decimal, Decimal> stock(const char *goods, const QString &batch = QStringLiteral(""))
@@ -112,13 +112,13 @@ TEST_P(OpeningStockTest, BatchGoodsStartOnTodaysBatchAndATypedBatchStaysOnlyOnTh
 {
     auto s = opening();
     ASSERT_EQ(s->open(QStringLiteral("QC1")), DocumentSession::OpenOutcome::Created);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("20240310"));
-    EXPECT_TRUE(s->userEdit(0, QStringLiteral("PH"), QStringLiteral("P7")));
+    EXPECT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("P7")));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("P7"));
-    const int other = s->appendLine();
-    ASSERT_TRUE(s->userEdit(other, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    EXPECT_FALSE(s->userEdit(other, QStringLiteral("PH"), QStringLiteral("P7")));
+    const int other = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(other, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    EXPECT_FALSE(s->lineEntry().userEdit(other, QStringLiteral("PH"), QStringLiteral("P7")));
     EXPECT_EQ(s->lines().text(other, QStringLiteral("PH")), QString());
 }
 
@@ -144,8 +144,8 @@ TEST_P(OpeningStockTest, AnImportWithCodesOnlyFillsTheTextsAndKeepsQuantitiesAnd
 {
     auto s = opening();
     ASSERT_EQ(s->open(QStringLiteral("QC1")), DocumentSession::OpenOutcome::Created);
-    s->deleteLine(0);
-    s->importLines([&](const RowImportHooks &hooks) {
+    s->lineEntry().deleteLine(0);
+    s->lineEntry().importLines([&](const RowImportHooks &hooks) {
         CachedDataSet &lines = s->lines();
         const int row = lines.appendRow();
         hooks.prepareRow(lines, row);

@@ -42,9 +42,9 @@ protected:
         auto s = orderSession(kind);
         ASSERT_EQ(s->open(number), Open::Created);
         s->setPartnerCode(QStringLiteral("G01"));
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.5")));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.5")));
         ASSERT_TRUE(s->save(Save::BeforeAction)) << messages.lastText().toStdString();
         if (audit) {
             ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
@@ -58,7 +58,7 @@ protected:
         ASSERT_EQ(s->open(number), Open::Created);
         fillHeader(*s);
         ASSERT_EQ(copyReferenceLines(db(), *s, source, sourceNumber, 0), 1);
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
         ASSERT_TRUE(s->save(Save::BeforeAction)) << messages.lastText().toStdString();
         ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     }
@@ -103,12 +103,12 @@ TEST_P(PurchaseOrderTest, OutstandingFollowsEveryQuantityChange)
         SCOPED_TRACE(c.name);
         auto s = orderSession();
         ASSERT_EQ(s->open(kOrder), Open::Created);
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
         EXPECT_EQ(s->lines().decimal(0, QStringLiteral("WDSL")), Decimal(1)) << "a filled line orders one";
         EXPECT_TRUE(s->lines().value(0, QStringLiteral("YDSL")).isNull());
         s->lines().setValue(0, QStringLiteral("YDSL"), c.received ? QVariant(QString::fromLatin1(c.received)) : QVariant());
-        s->setRecalculation(c.recalculating);
-        s->setValue(0, QStringLiteral("SL"), QString::fromLatin1(c.quantity));
+        s->lineEntry().setRecalculation(c.recalculating);
+        s->lineEntry().setValue(0, QStringLiteral("SL"), QString::fromLatin1(c.quantity));
         EXPECT_EQ(s->lines().decimal(0, QStringLiteral("WDSL")), Decimal::fromText(QString::fromLatin1(c.outstanding)));
     }
 }
@@ -138,8 +138,8 @@ TEST_P(PurchaseOrderTest, ChecksOfHeaderAndLines)
         if (!c.handler)
             s->header().setValue(0, QStringLiteral("JBRBM"), QString());
         if (c.quantity) {
-            ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-            ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.quantity)));
+            ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+            ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.quantity)));
         }
         messages.messages.clear();
         EXPECT_EQ(s->save(Save::Explicit), c.refusal == nullptr);
@@ -153,7 +153,7 @@ TEST_P(PurchaseOrderTest, AnAuditWithoutTheRightStillSavesTheOrder)
     auto s = orderSession();
     ASSERT_EQ(s->open(kOrder), Open::Created);
     s->setPartnerCode(QStringLiteral("G01"));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
 
     EXPECT_FALSE(s->audit());
 
@@ -236,7 +236,7 @@ TEST_P(PurchaseOrderTest, AStaleUnauditedOrderIsRefusedRatherThanOverwritten)
     ASSERT_EQ(stale->open(kOrder), Open::Opened);
     db().exec(QStringLiteral("UPDATE DHD_MX SET YDSL = 4, WDSL = 6 WHERE ID = ?"), {kOrder});
 
-    ASSERT_TRUE(stale->userEdit(0, QStringLiteral("DJ"), QStringLiteral("3")));
+    ASSERT_TRUE(stale->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("3")));
     EXPECT_FALSE(stale->save(Save::Explicit));
 
     EXPECT_EQ(storedLine(QStringLiteral("DHD_MX"), kOrder), QStringLiteral("10/4/6"));
@@ -270,7 +270,7 @@ TEST_P(PurchaseOrderTest, CopiesTakeOutstandingFromOrdersAndQuantitiesFromReques
         SCOPED_TRACE(c.name);
         auto s = orderSession();
         ASSERT_EQ(s->open(kOrder), Open::Created);
-        ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+        ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
 
         ASSERT_EQ(copyOrderReferenceLines(db(), *s, c.source, QString::fromLatin1(c.number), 0), 1);
 
@@ -306,7 +306,7 @@ TEST_P(PurchaseOrderTest, NewOrdersStartWithTheRememberedHeaderAndADeliveryDateA
     s->header().setValue(0, QStringLiteral("JHRQ"), QDateTime(QDate(2024, 12, 1), QTime(0, 0)));
     s->header().setValue(0, QStringLiteral("LXR"), QStringLiteral("王五"));
     s->header().setValue(0, QStringLiteral("LXDH"), QStringLiteral("123456"));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     ASSERT_TRUE(s->save(Save::BeforeAction));
 
     ASSERT_EQ(s->open(QStringLiteral("240310001100009")), Open::Created);
@@ -350,8 +350,8 @@ TEST_P(PurchaseOrderTest, AnAuditedReplenishmentListIsOfferedToOrdersAndItsCance
     auto bhd = session(DocumentKind::Replenishment, listAuditor.get());
     ASSERT_EQ(bhd->open(list), Open::Created);
     EXPECT_EQ(bhd->header().text(0, QStringLiteral("CKBM")), QStringLiteral("01"));
-    ASSERT_TRUE(bhd->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C004")));
-    ASSERT_TRUE(bhd->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
+    ASSERT_TRUE(bhd->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C004")));
+    ASSERT_TRUE(bhd->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
     ASSERT_TRUE(bhd->audit()) << messages.lastText().toStdString();
 
     ReferenceSearch search;

@@ -132,10 +132,10 @@ TEST_P(SplitDocumentTest, ATypedLinePriceIsSetBackByTheResidue)
     start();
     ASSERT_TRUE(split->chooseSource(QStringLiteral("Y200"), GoodsMatch::Code));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 2x3=6"), QStringLiteral("1250  3x1.33=4")}));
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("DJ"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("DJ"), QStringLiteral("2")));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 2x3=6"), QStringLiteral("1250  3x1.33=4")}));
-    EXPECT_FALSE(s->userEdit(1, QStringLiteral("SL"), QStringLiteral("9")));
-    EXPECT_FALSE(s->userEdit(1, QStringLiteral("PH"), QStringLiteral("P9")));  // not a batch goods line
+    EXPECT_FALSE(s->lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("9")));
+    EXPECT_FALSE(s->lineEntry().userEdit(1, QStringLiteral("PH"), QStringLiteral("P9")));  // not a batch goods line
 }
 
 TEST_P(SplitDocumentTest, ABatchEnteredAfterTheQuantityRebuildsTheLinesAtItsCost)
@@ -260,10 +260,10 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
     addStock("Y200", "P1", "5", "10.00");
     StockOutRules rules(db(), login, messages, batches);
     auto stockOut = session(DocumentKind::StockOut);
-    stockOut->setLineEntryRules(&rules);
+    stockOut->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(stockOut->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*stockOut);
-    ASSERT_TRUE(stockOut->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
+    ASSERT_TRUE(stockOut->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
 
     auto pos = pointOfSale("Y200");
     ASSERT_TRUE(pos->start());
@@ -287,7 +287,7 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
     EXPECT_EQ(takeSplitResult(*stockOut, 0, SplitResult{QStringLiteral("Y200"), QStringLiteral("1250"), QString()}), 1);
     EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("B002"));
     EXPECT_EQ(lines.text(1, QStringLiteral("SPBM")), QStringLiteral("1250"));
-    stockOut->setLineEntryRules(nullptr);
+    stockOut->lineEntry().setLineEntryRules(nullptr);
 }
 
 TEST_P(PointOfSaleSplitTest, NoActivationLookupStartsWhileTheMatchListIsOpen)

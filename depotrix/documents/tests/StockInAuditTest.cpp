@@ -57,10 +57,10 @@ protected:
         EXPECT_EQ(s->open(number), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const int row = i == 0 ? 0 : s->appendLine();
-            EXPECT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QString::fromLatin1(lines[i].goods)));
-            EXPECT_TRUE(s->userEdit(row, QStringLiteral("SL"), QString::fromLatin1(lines[i].quantity)));
-            EXPECT_TRUE(s->userEdit(row, QStringLiteral("DJ"), QString::fromLatin1(lines[i].price)));
+            const int row = i == 0 ? 0 : s->lineEntry().appendLine();
+            EXPECT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QString::fromLatin1(lines[i].goods)));
+            EXPECT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(lines[i].quantity)));
+            EXPECT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("DJ"), QString::fromLatin1(lines[i].price)));
         }
         if (!linkColumn.isEmpty())
             s->header().setValue(0, linkColumn, sourceId);

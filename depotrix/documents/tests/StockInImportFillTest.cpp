@@ -34,7 +34,7 @@ TEST_P(StockInImportFillTest, ImportedLinesAreCompletedFromTheGoods)
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         CachedDataSet &lines = s->lines();
         int row = -1;
-        ASSERT_EQ(s->importLines([&](const RowImportHooks &hooks) {
+        ASSERT_EQ(s->lineEntry().importLines([&](const RowImportHooks &hooks) {
             row = lines.appendRow();
             hooks.prepareRow(lines, row);
             for (const auto &[name, value] : c.imported)

@@ -69,7 +69,7 @@ TEST_P(StockInReferenceCopyTest, AnOrderGivesWhatIsOutstandingAndBecomesTheLink)
 TEST_P(StockInReferenceCopyTest, AStockOutKeepsQuantitiesAndPricesButNotItsBatchesAndDropsTheOrderLink)
 {
     auto s = newStockIn();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
     s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
     s->header().setValue(0, QStringLiteral("ID_SGD"), QStringLiteral("S9"));
 
@@ -107,8 +107,8 @@ TEST_P(StockInReferenceCopyTest, AStockInCopiedAfterAnOrderDoesNotFulfilTheOrder
     ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
     fillHeader(*s);
     ASSERT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QStringLiteral("D1"), 0), 2);
-    ASSERT_TRUE(s->deleteLine(1));
-    ASSERT_TRUE(s->deleteLine(0));
+    ASSERT_TRUE(s->lineEntry().deleteLine(1));
+    ASSERT_TRUE(s->lineEntry().deleteLine(0));
     ASSERT_EQ(copyReferenceLines(db(), *s, DocumentKind::StockIn, QStringLiteral("R0"), 0), 1);
 
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();

@@ -45,12 +45,12 @@ TEST_P(StockOutImportFillTest, ImportedLinesTakeTheGoodsAndTheWarehouseCost)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto s = session(DocumentKind::StockOut);
-        s->setLineEntryRules(&rules);
+        s->lineEntry().setLineEntryRules(&rules);
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
         CachedDataSet &lines = s->lines();
         int row = -1;
-        ASSERT_EQ(s->importLines([&](const RowImportHooks &hooks) {
+        ASSERT_EQ(s->lineEntry().importLines([&](const RowImportHooks &hooks) {
             row = lines.appendRow();
             hooks.prepareRow(lines, row);
             for (const auto &[name, value] : c.imported)
@@ -67,7 +67,7 @@ TEST_P(StockOutImportFillTest, ImportedLinesTakeTheGoodsAndTheWarehouseCost)
             values << lines.decimal(row, QString::fromLatin1(name)).toString();
         EXPECT_EQ(values.join(u'|'), QString::fromUtf8(c.completed));
         EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), lines.decimal(row, QStringLiteral("JE")));
-        s->setLineEntryRules(nullptr);
+        s->lineEntry().setLineEntryRules(nullptr);
     }
 }
 

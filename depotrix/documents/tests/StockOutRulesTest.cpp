@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<DocumentSession> stockOut(DocumentAuditor *auditor = nullptr)
     {
         auto s = session(DocumentKind::StockOut, auditor);
-        s->setLineEntryRules(rules.get());
+        s->lineEntry().setLineEntryRules(rules.get());
         return s;
     }
     // A new stock-out with its header filled and B002 typed on its first line.
@@ -76,7 +76,7 @@ protected:
         auto s = stockOut(auditor);
         EXPECT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
-        EXPECT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002"))) << messages.lastText().toStdString();
+        EXPECT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002"))) << messages.lastText().toStdString();
         return s;
     }
     QList<LineView> linesOf(DocumentSession &s)
@@ -121,10 +121,10 @@ TEST_P(StockOutRulesTest, TypedQuantityIsSplitOverTheBatchesOldestFirst)
         SCOPED_TRACE(c.name);
         auto s = withGoods();
         if (*c.startBatch) {
-            ASSERT_TRUE(s->userEdit(0, QStringLiteral("PH"), QString::fromLatin1(c.startBatch)));
+            ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QString::fromLatin1(c.startBatch)));
         }
         if (c.typed)
-            s->userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.typed));
+            s->lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(c.typed));
         EXPECT_EQ(linesOf(*s), c.expected);
     }
 }
@@ -134,9 +134,9 @@ TEST_P(StockOutRulesTest, AnAssignedQuantityIsNotSplit)
     stock("P1", "5", "2.00");
     stock("P2", "10", "3.00");
     auto s = withGoods();
-    s->setValue(0, QStringLiteral("SL"), 12);
+    s->lineEntry().setValue(0, QStringLiteral("SL"), 12);
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("P1", "12", "2", "24")}));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
     EXPECT_EQ(s->lines().rowCount(), 2);
 }
 
@@ -144,7 +144,7 @@ TEST_P(StockOutRulesTest, AQuantityPastTheLastBatchNeedsABatchBeforeSaving)
 {
     stock("P1", "5", "2.00");
     auto s = withGoods();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("8")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("8")));
     EXPECT_FALSE(s->save(DocumentSession::SaveKind::Explicit));
     EXPECT_EQ(messages.lastText(), str("当前行的[批号]还没有填写呢！"));
 }
@@ -155,7 +155,7 @@ TEST_P(StockOutRulesTest, FinerStockThanTheQuantityPlacesKeepsTheTotal)
     stock("P1", "2.4", "1.00");
     stock("P2", "9", "2.00");
     auto s = withGoods();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("P1", "2.4", "1", "2.4"), line("P2", "0.6", "2", "1.2")}));
 }
 
@@ -164,7 +164,7 @@ TEST_P(StockOutRulesTest, AZeroStockCostFallsBackToTheGoodsPriceExceptInThePicke
     stock("Z1", "5", "0");
     auto s = withGoods();
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "3", "3")}));  // the fill
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("PH"), QStringLiteral("NOSUCH")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("NOSUCH")));
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("NOSUCH", "1", "3", "3")}));  // a typed batch not in stock
     batchPort.answers = {{QStringLiteral("Z1"), dec("5"), dec("0")}};
     ASSERT_TRUE(rules->chooseBatch(*s, 0));
@@ -198,7 +198,7 @@ TEST_P(StockOutRulesTest, GoodsAreFoundOnlyWithStockUnlessNegativeStockIsAllowed
         auto s = stockOut();
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
-        EXPECT_EQ(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")), c.found);
+        EXPECT_EQ(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")), c.found);
         if (c.found)
             EXPECT_EQ(linesOf(*s), (QList<LineView>{c.hasStock ? line("", "1", "2.2", "2.2") : line("", "1", "2.5", "2.5")}));
         else
@@ -212,13 +212,13 @@ TEST_P(StockOutRulesTest, NothingIsEnteredBeforeTheWarehouse)
     auto s = stockOut();
     login.defaultWarehouse.clear();  // the new document's header gets no warehouse
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-    s->setValue(0, QStringLiteral("SPBM"), QStringLiteral("B002"));
-    s->setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
+    s->lineEntry().setValue(0, QStringLiteral("SPBM"), QStringLiteral("B002"));
+    s->lineEntry().setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
     const std::function<bool()> entries[] = {
-        [&] { return s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")); },
-        [&] { return s->userEdit(0, QStringLiteral("SL"), QStringLiteral("3")); },
-        [&] { return s->userEdit(0, QStringLiteral("PH"), QStringLiteral("P1")); },
-        [&] { return s->scan(QStringLiteral("6900000000012"), 0).outcome == DocumentSession::ScanOutcome::GoodsFilled; },
+        [&] { return s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")); },
+        [&] { return s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")); },
+        [&] { return s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("P1")); },
+        [&] { return s->lineEntry().scan(QStringLiteral("6900000000012"), 0).outcome == LineEntry::ScanOutcome::GoodsFilled; },
         [&] { return rules->chooseBatch(*s, 0); },
     };
     for (const auto &entry : entries) {
@@ -234,7 +234,7 @@ TEST_P(StockOutRulesTest, AuditTakesTheSplitLinesOutOfTheirBatchesAndCancelResto
     stock("P2", "10", "3.00");
     PostingAuditor auditor(messages);
     auto s = withGoods(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockQuantity("P1"), dec("0"));
     EXPECT_EQ(stockQuantity("P2"), dec("3"));
@@ -252,10 +252,10 @@ TEST_P(StockOutRulesTest, AfterItsOwnAuditAndCancelTheOperatorSavesAgain)
     stock("P2", "10", "3.00");
     PostingAuditor auditor(messages);
     auto s = withGoods(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     ASSERT_TRUE(s->cancelAudit()) << messages.lastText().toStdString();
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SL"), QStringLiteral("6")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("6")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(SL) FROM CKD_MX WHERE ID = ?"), {kNumber}), 2), dec("11"));
@@ -268,10 +268,10 @@ TEST_P(StockOutRulesTest, TwoLinesTakingOneBatchFailTheAudit)
     stock("P1", "5", "2.00");
     PostingAuditor auditor(messages);
     auto s = withGoods(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
-    const int second = s->appendLine();
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("B002")));
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("5")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("5")));
+    const int second = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("5")));
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("P1", "5", "2", "10"), line("P1", "5", "2", "10")}));
     EXPECT_FALSE(s->audit());
     EXPECT_EQ(stockQuantity("P1"), dec("5"));

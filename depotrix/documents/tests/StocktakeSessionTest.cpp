@@ -44,7 +44,7 @@ protected:
                 checkBookQuantities(d, action, id, options);
         });
         s = session(DocumentKind::Stocktake, auditor.get());
-        s->setLineEntryRules(rules.get());
+        s->lineEntry().setLineEntryRules(rules.get());
     }
     void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value, const QString &cost)
     {
@@ -152,21 +152,21 @@ TEST_P(StocktakeSessionTest, TypingACountSelectsTheLineAndUnselectingTakesItOutO
     EXPECT_EQ(total("ZSL"), QStringLiteral("0"));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("FLAG")), QStringLiteral("F"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("18")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("18")));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("FLAG")), QStringLiteral("T"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")).toString(), QStringLiteral("-2"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")).toString(), QStringLiteral("-6"));
     EXPECT_EQ(total("ZSL"), QStringLiteral("-2"));
     EXPECT_EQ(total("ZJE"), QStringLiteral("-6"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
     EXPECT_EQ(total("ZSL"), QStringLiteral("0"));
     rules->selectAll(*s, true);
     EXPECT_EQ(total("ZSL"), QStringLiteral("-2"));
     rules->selectAll(*s, false);
     EXPECT_EQ(total("ZJE"), QStringLiteral("0"));
 
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("abc")));
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("abc")));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SPSL")).toString(), QStringLiteral("18"));
 }
 
@@ -189,7 +189,7 @@ TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine
     ASSERT_EQ(s->lines().rowCount(), 4);
     CachedDataSet &lines = s->lines();
     const auto type = [this](int row, const char *field, const char *text) {
-        return [=, this] { ASSERT_TRUE(s->userEdit(row, QString::fromLatin1(field), QString::fromUtf8(text))); };
+        return [=, this] { ASSERT_TRUE(s->lineEntry().userEdit(row, QString::fromLatin1(field), QString::fromUtf8(text))); };
     };
     const struct {
         const char *edit;
@@ -203,16 +203,16 @@ TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine
         {"unselected by its flag", type(0, "FLAG", "F")},
         {"selected by the check box", [&] {
              lines.setValue(0, QStringLiteral("FLAG"), QStringLiteral("T"));
-             s->calculate();
+             s->lineEntry().calculate();
          }},
         {"all unselected", [&] { rules->selectAll(*s, false); }},
         {"a count while the others are unselected", type(2, "SPSL", "0")},
         {"all selected", [&] { rules->selectAll(*s, true); }},
-        {"a line deleted", [&] { ASSERT_TRUE(s->deleteLine(1)); }},
+        {"a line deleted", [&] { ASSERT_TRUE(s->lineEntry().deleteLine(1)); }},
         {"a count after the deletion", type(2, "SPSL", "8.5")},
         {"goods typed on a new line", [&] {
-             const int row = s->appendLine();
-             ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+             const int row = s->lineEntry().appendLine();
+             ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
          }},
         {"a count on the new line", type(3, "SPSL", "2")},
         {"the lines sorted", [&] { lines.sort(lines.fieldIndex(QStringLiteral("SPBM")), Qt::DescendingOrder); }},
@@ -221,10 +221,10 @@ TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine
              int row = 0;
              while (lines.text(row, QStringLiteral("SPBM")) != u"B002")
                  ++row;
-             ASSERT_TRUE(s->userEdit(row, QStringLiteral("PH"), kOld));
+             ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("PH"), kOld));
          }},
         {"unselected lines dropped by the silent save", [&] {
-             ASSERT_TRUE(s->userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
+             ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
              ASSERT_TRUE(s->save(DocumentSession::SaveKind::BeforeAction)) << messages.lastText().toStdString();
          }},
         {"a count after the save", type(0, "SPSL", "3")},
@@ -240,7 +240,7 @@ TEST_P(StocktakeSessionTest, TheSaveButtonKeepsUnselectedLinesAndPrintingDropsTh
 {
     batches();
     stockSheet();
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("9")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPSL"), QStringLiteral("9")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
     EXPECT_EQ(storedLines(), 2);
 
@@ -269,7 +269,7 @@ TEST_P(StocktakeSessionTest, ARefusedSilentSaveDeletesNoLine)
 {
     batches();
     stockSheet();
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("9")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPSL"), QStringLiteral("9")));
     s->lines().setValue(1, QStringLiteral("PH"), QString());
     EXPECT_FALSE(s->save(DocumentSession::SaveKind::BeforeAction));
     EXPECT_EQ(messages.lastText(), QStringLiteral("当前行的[批号]还没有填写呢！"));
@@ -294,7 +294,7 @@ TEST_P(StocktakeSessionTest, AChangedBookStopsTheAuditOnlyWhileTheCheckIsOn)
 {
     batches();
     stockSheet();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("18")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("18")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 21 WHERE SPBM = 'B002' AND PH = ?"), {kOld});
 
@@ -317,7 +317,7 @@ TEST_P(StocktakeSessionTest, EveryLineWhoseBookChangedIsToldInOneMessage)
     stockSheet();
     ASSERT_EQ(s->lines().rowCount(), 3);
     for (int row = 0; row < 3; ++row)
-        ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPSL"), QStringLiteral("1")));
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPSL"), QStringLiteral("1")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 26 WHERE SPBM = 'A001'"));
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 21 WHERE SPBM = 'B002' AND PH = ?"), {kNew});
@@ -341,10 +341,10 @@ TEST_P(StocktakeSessionTest, AChangedBookAndALossBelowZeroAreToldTogether)
     batches();
     stockSheet();
     ASSERT_EQ(s->lines().rowCount(), 3);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
     s->lines().setValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(-8)));
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("20")));
-    ASSERT_TRUE(s->userEdit(2, QStringLiteral("SPSL"), QStringLiteral("9")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPSL"), QStringLiteral("20")));
+    ASSERT_TRUE(s->lineEntry().userEdit(2, QStringLiteral("SPSL"), QStringLiteral("9")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit));
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 12 WHERE SPBM = 'B002' AND PH = ?"), {kNew});
     messages.messages.clear();
@@ -366,12 +366,12 @@ TEST_P(StocktakeSessionTest, TwoLinesOfOneBatchPassTheBookCheck)
     stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("2"));
     openNew();
     for (int row : {0, 1}) {
-        s->appendLine();
-        ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        s->lineEntry().appendLine();
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
         EXPECT_EQ(s->lines().decimal(row, QStringLiteral("ZMSL")).toString(), QStringLiteral("25"));
     }
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("24")));
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPSL"), QStringLiteral("23")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("24")));
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPSL"), QStringLiteral("23")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("22"));
 }
@@ -380,7 +380,7 @@ TEST_P(StocktakeSessionTest, AnAuditThatWouldLeaveStockNegativeChangesNothing)
 {
     stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
     stockSheet();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("2")));
     s->lines().setValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(-8)));
     EXPECT_FALSE(s->audit());
     EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("5"));
@@ -407,13 +407,13 @@ TEST_P(StocktakeSessionTest, HandEntryTakesOnlyCountedGoodsAndTheirBook)
     db().exec(QStringLiteral("UPDATE BM_SP SET CB_FLAG = 'N' WHERE BM = 'C003'"));
     batches();
     openNew();
-    s->appendLine();
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
+    s->lineEntry().appendLine();
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("C003")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品！"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QString()) << "two batches: one is chosen next";
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("PH"), kNew));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), kNew));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("10"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("4"));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("FLAG")), QStringLiteral("T"));
@@ -423,10 +423,10 @@ TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
 {
     batches();
     openNew();
-    s->appendLine();
+    s->lineEntry().appendLine();
     // Goods with two batches in the warehouse ask for one at once.
     picker.answer = BatchStock{kNew, Decimal(10), Decimal(4)};
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     EXPECT_EQ(picker.asked, QStringList{QStringLiteral("01/B002")});
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kNew);
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("10"));
@@ -442,8 +442,8 @@ TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kOld);
 
     // Goods at the moving average have no batches to choose from.
-    s->appendLine();
-    ASSERT_TRUE(s->userEdit(1, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPBM"), QStringLiteral("A001")));
     picker.asked.clear();
     EXPECT_FALSE(rules->chooseBatch(*s, 1));
     EXPECT_TRUE(picker.asked.isEmpty());
@@ -457,13 +457,13 @@ TEST_P(StocktakeSessionTest, ABatchTypedAfterTheCountPricesTheDifferenceAnew)
     stock(QStringLiteral("B002"), QStringLiteral("P0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"));
     openNew();
     s->setHandler(QStringLiteral("001"));
-    s->appendLine();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     ASSERT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("P1"));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("7")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("7")));
     ASSERT_EQ(s->lines().decimal(0, QStringLiteral("JE")).toString(), QStringLiteral("20"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("PH"), QStringLiteral("P0")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("P0")));
 
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")).toString(), QStringLiteral("7"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("3"));
@@ -482,7 +482,7 @@ TEST_P(StocktakeSessionTest, TheBatchPickerNeedsAWarehouse)
 {
     login.defaultWarehouse.clear();
     openNew();
-    s->appendLine();
+    s->lineEntry().appendLine();
     s->lines().setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
     EXPECT_FALSE(rules->chooseBatch(*s, 0));
     EXPECT_EQ(messages.lastText(), QStringLiteral("请先填写[仓库]！"));

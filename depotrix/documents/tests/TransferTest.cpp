@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<DocumentSession> transfer(DocumentAuditor *auditor = nullptr)
     {
         auto s = session(DocumentKind::Transfer, auditor);
-        s->setLineEntryRules(rules.get());
+        s->lineEntry().setLineEntryRules(rules.get());
         return s;
     }
     // A new transfer from 01 to 02.
@@ -176,15 +176,15 @@ TEST_P(TransferTest, TheLineCheckWantsAPositiveQuantityAndABatchForBatchGoods)
     stock("01", "B002", "P1", "5", "10", "2");
     stock("01", "A001", "", "5", "10", "2");
     auto s = opened();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    s->setValue(0, QStringLiteral("SL"), QVariant::fromValue(dec("0")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    s->lineEntry().setValue(0, QStringLiteral("SL"), QVariant::fromValue(dec("0")));
     auto failure = s->checkLines();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, str("当前行的[数量(必须大于零)]还没有填写呢！"));
 
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
-    s->setValue(0, QStringLiteral("PH"), QString());
-    s->setValue(0, QStringLiteral("SL"), QVariant::fromValue(dec("-1")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    s->lineEntry().setValue(0, QStringLiteral("PH"), QString());
+    s->lineEntry().setValue(0, QStringLiteral("SL"), QVariant::fromValue(dec("-1")));
     failure = s->checkLines();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, str("当前行的[批号]还没有填写呢！"));
@@ -198,19 +198,19 @@ TEST_P(TransferTest, GoodsWithoutStockInTheSourceAreFoundOnlyWhileNegativeStockI
     auto s = opened();
     for (const char *text : {"A001", "6901234567892", "KL"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(s->userEdit(0, QStringLiteral("SPBM"), QString::fromLatin1(text)));
+        EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QString::fromLatin1(text)));
         EXPECT_EQ(messages.lastText(), str("无符合条件的货品！"));
     }
     // The oldest batch first, its cost 0 giving the goods price.
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("PJ")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("PJ")));
     EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "1", "3", "3.00")}));
 
     login.allowNegativeStock = true;
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("KL")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("KL")));
     EXPECT_EQ(lines(*s), QList<LineView>({line("A001", "", "1", "2.5", "2.50")}));
 
     s->header().setValue(0, QStringLiteral("DCCKBM"), QString());
-    EXPECT_FALSE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    EXPECT_FALSE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     EXPECT_EQ(messages.lastText(), str("请先填写[调出仓库]！"));
 }
 
@@ -220,17 +220,17 @@ TEST_P(TransferTest, ATypedQuantityIsSplitOverTheSourceBatchesFirstInFirstOut)
     stock("01", "B002", "P2", "10", "30", "3");
     stock("02", "B002", "P0", "50", "50", "1");
     auto s = opened();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
     EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "5", "2", "10.00"), line("B002", "P2", "7", "3", "21.00")}));
 
-    s->deleteLine(1);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("20")));
+    s->lineEntry().deleteLine(1);
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("20")));
     EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "5", "2", "10.00"), line("B002", "P2", "10", "3", "30.00"),
                                           line("B002", "", "5", "3", "15.00")}));
 
     // A typed batch brings its source cost; the picker asks for the source's batches.
-    ASSERT_TRUE(s->userEdit(2, QStringLiteral("PH"), QStringLiteral("P2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(2, QStringLiteral("PH"), QStringLiteral("P2")));
     EXPECT_EQ(lines(*s).at(2), line("B002", "P2", "5", "3", "15.00"));
     batchPort.answers << BatchStock{QStringLiteral("P1"), dec("5"), dec("2")};
     ASSERT_TRUE(rules->chooseBatch(*s, 2));
@@ -245,11 +245,11 @@ TEST_P(TransferTest, TheAuditMovesEachLineOutOfTheSourceAndIntoTheTargetAtTheSam
     stock("01", "B002", "P1", "5", "10", "2");
     PostingAuditor auditor(messages);
     auto s = opened(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
-    const int second = s->appendLine();
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("B002")));
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
+    const int second = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("B002")));
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockRow("01", "A001"), stockOf("4", "10", "2.5"));
     EXPECT_EQ(stockRow("02", "A001"), stockOf("10", "27", "2.7"));
@@ -271,13 +271,13 @@ TEST_P(TransferTest, AShortSourceRollsBackBothWarehousesAndTheHeader)
     stock("02", "A001", "", "4", "12", "3");
     PostingAuditor auditor(messages);
     auto s = opened(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
-    const int second = s->appendLine();
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("C003")));
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
+    const int second = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("C003")));
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
     // The last line is posted first, into both warehouses; then the first one finds its source short.
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("11")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("11")));
     EXPECT_FALSE(s->audit());
     EXPECT_TRUE(messages.lastText().contains(str("审核通过后，调出仓库当前行货品的库存数量(10"))) << messages.lastText().toStdString();
     EXPECT_EQ(s->shortLine(), 1);
@@ -293,8 +293,8 @@ TEST_P(TransferTest, CancellingAfterTheTargetIssuedPartIsRefusedAndTheTransferSt
     stock("01", "A001", "", "10", "25", "2.5");
     PostingAuditor auditor(messages);
     auto s = opened(&auditor);
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 2, KCJE = 5 WHERE CKBM = '02'"));  // 4 issued there
     EXPECT_FALSE(s->cancelAudit());

@@ -5,7 +5,7 @@
 #include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/ListRows.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Rounding.h"
@@ -34,7 +34,7 @@ struct FilledLine {
 
 } // namespace
 
-TransferRules::TransferRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches)
+TransferRules::TransferRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::DCCKBM, QStringLiteral("请先填写[调出仓库]！"))
 {
 }
@@ -44,21 +44,21 @@ namespace {
 // Writes `filled` with the recalculation switch off, then recomputes the totals once.
 bool writeLines(DocumentSession &session, const QList<FilledLine> &filled, int row, MessageSink &messages)
 {
-    session.setRecalculation(false);
+    session.lineEntry().setRecalculation(false);
     for (const FilledLine &line : filled) {
-        row = session.lineToFill(row);
+        row = session.lineEntry().lineToFill(row);
         int column = 0;
         for (const char *name : kGoodsColumns)
-            session.setValue(row, name, line.goods.value(column++));
-        session.setValue(row, col::PH, line.batch);
-        session.setValue(row, col::SL, QVariant::fromValue(line.quantity));
-        session.setValue(row, col::DJ, QVariant::fromValue(line.price));
+            session.lineEntry().setValue(row, name, line.goods.value(column++));
+        session.lineEntry().setValue(row, col::PH, line.batch);
+        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(line.quantity));
+        session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(line.price));
         const Decimal amount = line.amount ? *line.amount
                                            : roundAmount(QStringLiteral("金额"), line.quantity.multipliedRounded(line.price, 2), messages);
-        session.setValue(row, col::JE, QVariant::fromValue(amount));
+        session.lineEntry().setValue(row, col::JE, QVariant::fromValue(amount));
     }
-    session.setRecalculation(true);
-    session.calculate();
+    session.lineEntry().setRecalculation(true);
+    session.lineEntry().calculate();
     return !filled.isEmpty();
 }
 

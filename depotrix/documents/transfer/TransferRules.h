@@ -5,14 +5,14 @@
 class CachedDataSet;
 class Database;
 class MessageSink;
-struct LoginState;
+struct AccountSetSettings;
 
 // How a transfer takes its lines out of the stock of its source warehouse DCCKBM ("请先填写[调出仓库]！"
 // until the header has one; the batch and goods rules are the warehouse-stock rules'); the audit
 // moves each line out of the source and into the target DRCKBM at the same value.
 class TransferRules : public WarehouseStockRules {
 public:
-    TransferRules(Database &db, const LoginState &login, MessageSink &messages, BatchChoicePort &batches);
+    TransferRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches);
 
     // 全部调拨: every stock row of the source with stock above 0, one line per batch at its cost, ordered
     // by goods and batch; with a category code only goods whose category begins with it ("%": all).

@@ -111,7 +111,7 @@ public:
         if (!line)
             return;
         const QString field = m_session.lines().field(index.column()).name;
-        m_session.userEdit(index.row(), field, line->text());
+        m_session.lineEntry().userEdit(index.row(), field, line->text());
     }
 
 private:
@@ -161,7 +161,7 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
                                   });
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
-    m_session->setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
+    m_session->lineEntry().setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
 
     auto *layout = new QVBoxLayout(this);
     buildToolBar();
@@ -561,7 +561,7 @@ void DocumentForm::printDocument()
 void DocumentForm::importLines()
 {
     guarded(m_dm.messages(), QStringLiteral("导入"), [&] {
-        m_session->importLines([&](const RowImportHooks &hooks) {
+        m_session->lineEntry().importLines([&](const RowImportHooks &hooks) {
             return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_traits.code, hooks);
         });
     });
@@ -601,9 +601,9 @@ void DocumentForm::showShortLine()
 
 void DocumentForm::scanEntered()
 {
-    const auto result = m_session->scan(m_scan->text(), currentLine());
+    const auto result = m_session->lineEntry().scan(m_scan->text(), currentLine());
     m_scan->clear();
-    if (result.outcome == DocumentSession::ScanOutcome::MoveFocusOn)
+    if (result.outcome == LineEntry::ScanOutcome::MoveFocusOn)
         focusNextChild();
     else if (result.row >= 0)
         m_grid->view()->setCurrentIndex(m_session->lines().index(result.row, m_session->lines().fieldIndex(col::SL)));
@@ -666,7 +666,7 @@ bool DocumentForm::runCommand(int command)
     case CancelAudit: cancelAudit(); break;
     case PriorDocument: stepDocument(false); break;
     case NextDocument: stepDocument(true); break;
-    case DeleteLine: m_session->deleteLine(currentLine()); break;
+    case DeleteLine: m_session->lineEntry().deleteLine(currentLine()); break;
     default: return false;
     }
     return true;
@@ -688,7 +688,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         const int row = currentLine();
         if (key->key() == Qt::Key_Down && row == m_session->lines().rowCount() - 1
             && !m_session->lines().text(row, col::SPBM).isEmpty()) {
-            focusLine(m_session->appendLine(), col::SPBM);
+            focusLine(m_session->lineEntry().appendLine(), col::SPBM);
             return true;
         }
     }

@@ -138,7 +138,7 @@ bool PointOfSaleSplitDialog::runCommand(int command)
     case ShowGoodsPicture: showPictureOf(m_split->session().header().text(0, col::SPBM)); break;
     case FindGoodsLine: findLine(); break;
     case PrintFormatSetup: {
-        const LoginState &state = m_dm.state();
+        const OperatorRights &state = m_dm.state();
         showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
                               state.isAdministrator()},
                              PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(), this);

@@ -23,9 +23,9 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
     resize(1000, 600);
 
     DocumentSession &session = m_form->session();
-    session.setLineEntryRules(m_rules.get());
+    session.lineEntry().setLineEntryRules(m_rules.get());
     // A scanned item always gets a line of its own.
-    session.setAccumulate(false);
+    session.lineEntry().setAccumulate(false);
     CachedDataSet &lines = session.lines();
     if (const int remark = lines.fieldIndex(col::BZ); remark >= 0) {
         DataField field = lines.field(remark);
@@ -58,7 +58,7 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
 ReplenishmentDialog::~ReplenishmentDialog()
 {
     m_form->removeEventFilter(this);
-    m_form->session().setLineEntryRules(nullptr);
+    m_form->session().lineEntry().setLineEntryRules(nullptr);
 }
 
 void ReplenishmentDialog::done(int result)

@@ -16,7 +16,7 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
       m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
       m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
-    session().setLineEntryRules(m_rules.get());
+    session().lineEntry().setLineEntryRules(m_rules.get());
     addKindTool(QStringLiteral("split"), QStringLiteral("拆零[&C]"), [this, &dm] {
         if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session())) {
             runPointOfSaleSplit(dm, session(), currentLine(), this);
@@ -52,7 +52,7 @@ void StockOutForm::copyFromReference(DocumentKind source)
 
 StockOutForm::~StockOutForm()
 {
-    session().setLineEntryRules(nullptr);
+    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 bool StockOutForm::runKindCommand(int command)

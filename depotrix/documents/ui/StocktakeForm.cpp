@@ -39,7 +39,7 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
       m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
       m_rules(std::make_unique<StocktakeRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
-    session().setLineEntryRules(m_rules.get());
+    session().lineEntry().setLineEntryRules(m_rules.get());
     setAuditCheck([this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
         if (m_verify->isChecked())
             checkBookQuantities(db, action, id, options);
@@ -65,11 +65,11 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
     connect(&lines, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         const int flag = session().lines().fieldIndex(col::FLAG);
         if (from.column() <= flag && flag <= to.column())
-            session().calculate();
+            session().lineEntry().calculate();
     });
     // A count typed in the search dialog follows the rules of one typed into the grid.
     lines.setRowTextHandler(lines.fieldIndex(col::SPSL), [this](int row, const QString &text) -> std::optional<QVariant> {
-        if (!session().userEdit(row, col::SPSL, text))
+        if (!session().lineEntry().userEdit(row, col::SPSL, text))
             return std::nullopt;
         return session().lines().value(row, col::SPSL);
     });
@@ -92,7 +92,7 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
 StocktakeForm::~StocktakeForm()
 {
     dataModule().settings().writeBool(kSection, kShowNonPositive, m_nonPositive->isChecked());
-    session().setLineEntryRules(nullptr);
+    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 bool StocktakeForm::runKindCommand(int command)

@@ -32,7 +32,7 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
       m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
       m_rules(std::make_unique<TransferRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
 {
-    session().setLineEntryRules(m_rules.get());
+    session().lineEntry().setLineEntryRules(m_rules.get());
 
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
@@ -78,7 +78,7 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
 
 TransferForm::~TransferForm()
 {
-    session().setLineEntryRules(nullptr);
+    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 QComboBox *TransferForm::warehouseBox(const QString &name, const QString &column)

@@ -3,7 +3,7 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/composition/CostShares.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -23,7 +23,7 @@ const char *const kCopiedColumns[] = {col::SPMC, col::SX01, col::SX02, col::SX03
 
 } // namespace
 
-CompositionEditor::CompositionEditor(Database &db, MessageSink &messages, const LoginState &login,
+CompositionEditor::CompositionEditor(Database &db, MessageSink &messages, const AccountSetSettings &login,
                                      GoodsChoosers &choosers, CompositionKind kind, QString goodsCode)
     : EditedTable(db, messages), m_login(login), m_choosers(choosers), m_kind(kind), m_goodsCode(std::move(goodsCode))
 {

@@ -5,7 +5,7 @@
 #include <QString>
 
 class GoodsChoosers;
-struct LoginState;
+struct AccountSetSettings;
 
 // What a goods item is split into (SP_SPLIT) or assembled from (SP_ASS).
 enum class CompositionKind { Split, Assembly };
@@ -22,7 +22,7 @@ enum class CompositionKind { Split, Assembly };
 //     split.save();
 class CompositionEditor : public EditedTable {
 public:
-    CompositionEditor(Database &db, MessageSink &messages, const LoginState &login, GoodsChoosers &choosers,
+    CompositionEditor(Database &db, MessageSink &messages, const AccountSetSettings &login, GoodsChoosers &choosers,
                       CompositionKind kind, QString goodsCode);
 
     CompositionKind kind() const { return m_kind; }
@@ -50,7 +50,7 @@ private:
     void describeFields();
     int firstIncompleteRow() const;
 
-    const LoginState &m_login;
+    const AccountSetSettings &m_login;
     GoodsChoosers &m_choosers;
     CompositionKind m_kind;
     QString m_goodsCode;

@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/pictures/PictureCaption.h"
 #include "depotrix/masterdata/pictures/PictureFiles.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/Guarded.h"
 

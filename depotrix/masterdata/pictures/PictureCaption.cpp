@@ -1,12 +1,12 @@
 #include "depotrix/masterdata/pictures/PictureCaption.h"
 
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
 
-QString goodsPictureCaption(Database &db, const LoginState &state, const QString &goodsCode, const QString &warehouse)
+QString goodsPictureCaption(Database &db, const AccountSetSettings &state, const QString &goodsCode, const QString &warehouse)
 {
     QString caption = state.goodsWord + QStringLiteral("图片(例)");
     if (warehouse.isEmpty())

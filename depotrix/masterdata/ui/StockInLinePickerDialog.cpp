@@ -14,7 +14,7 @@
 namespace {
 
 // The grid's columns: the tick first, the goods after; nothing else is edited.
-void describeLines(CachedDataSet &lines, const LoginState &state)
+void describeLines(CachedDataSet &lines, const AccountSetSettings &state)
 {
     const QList<std::pair<QString, QString>> captions = {
         {col::XH, QStringLiteral("序号")},     {col::FLAG, QStringLiteral("选择")},

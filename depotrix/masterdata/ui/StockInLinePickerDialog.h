@@ -7,7 +7,7 @@
 class DataGrid;
 class DataModule;
 class QLineEdit;
-struct LoginState;
+struct AccountSetSettings;
 
 // "从[采购入库单]中选取" + goods term: the lines of a typed stock-in with a tick each; "确定" keeps the
 // ticks with the stock-in and hands the number over.
@@ -25,7 +25,7 @@ private:
     void readLines();
 
     StockInLinePicker m_picker;
-    const LoginState &m_state;
+    const AccountSetSettings &m_state;
     QLineEdit *m_number = nullptr;
     DataGrid *m_grid = nullptr;
 };

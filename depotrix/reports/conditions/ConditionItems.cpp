@@ -5,7 +5,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/rights/RightsChecks.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -134,7 +134,7 @@ QList<ConditionChoice> parseInlineChoices(const QString &list)
     return choices;
 }
 
-QList<ConditionChoice> conditionChoices(Database &db, const LoginState &state, const ConditionItem &item)
+QList<ConditionChoice> conditionChoices(Database &db, const OperatorRights &state, const ConditionItem &item)
 {
     if (item.kind.compare(QLatin1String("Lookup1"), Qt::CaseInsensitive) == 0)
         return parseInlineChoices(item.list);

@@ -4,7 +4,7 @@
 #include <QString>
 
 class Database;
-struct LoginState;
+struct OperatorRights;
 
 // One thing a report can be asked about (a row of GG_CXXM): its label, the kind of input it takes
 // ("Lookup1".."Lookup4", "choice1", "choice2", "numeric", "string", "date"), the code table or
@@ -51,7 +51,7 @@ QList<ConditionChoice> parseInlineChoices(const QString &list);
 // code order (Lookup2..Lookup4), the warehouses limited to the operator's rights, the names of a
 // category tree (Lookup4) indented four blanks per level. Throws DbError for a table that is not a
 // code table of the catalogue.
-QList<ConditionChoice> conditionChoices(Database &db, const LoginState &state, const ConditionItem &item);
+QList<ConditionChoice> conditionChoices(Database &db, const OperatorRights &state, const ConditionItem &item);
 
 // Whether `expression` is a column of the catalogue, bare or with a table alias ("Z.CKBM").
 bool isCatalogueColumn(const QString &expression);

@@ -1,5 +1,6 @@
 #include "depotrix/reports/CurrentStockReport.h"
 #include "depotrix/reports/StockAlarmReport.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/CancelAtOnce.h"

@@ -8,6 +8,7 @@
 
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/DocumentPosting.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"

@@ -2,6 +2,7 @@
 #include "depotrix/reports/StockAnalysisReport.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"

@@ -5,6 +5,7 @@
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "testsupport/TestSupport.h"
 

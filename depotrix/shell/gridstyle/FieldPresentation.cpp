@@ -4,7 +4,8 @@
 #include "common/SqlValues.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -45,7 +46,7 @@ bool isCostField(const QString &fieldName, const QString &extra)
     return costFieldList(extra).contains(u'[' + fieldName + u']', Qt::CaseInsensitive);
 }
 
-void applyFieldLabel(DataField &field, const LoginState &state)
+void applyFieldLabel(DataField &field, const AccountSetSettings &state)
 {
     const auto is = [&](const char *name) { return field.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (is(col::SPBM) || field.tag == FieldTag::GoodsCode)
@@ -59,7 +60,7 @@ void applyFieldLabel(DataField &field, const LoginState &state)
             field.label = state.attributeLabels[i];
 }
 
-void applyFieldFormats(CachedDataSet &dataSet, Database &db, const LoginState &state)
+void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSettings &state)
 {
     const DecimalFormats formats = DecimalFormats::load(db);
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
@@ -74,7 +75,7 @@ void applyFieldFormats(CachedDataSet &dataSet, Database &db, const LoginState &s
     }
 }
 
-void applyCostHiding(CachedDataSet &dataSet, const LoginState &state, const QString &extra)
+void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra)
 {
     if (!state.hideCosts)
         return;

@@ -9,7 +9,8 @@
 class CachedDataSet;
 class Database;
 struct DataField;
-struct LoginState;
+struct AccountSetSettings;
+struct OperatorRights;
 
 // Decimals that the account set's options give numeric fields (GG_TB_XS: FW lists field names, each
 // between commas, XSW the decimals). A field not listed shows two decimals.
@@ -32,14 +33,14 @@ bool isCostField(const QString &fieldName, const QString &extra = {});
 
 // The goods term and attribute captions: SPBM or FieldTag::GoodsCode "<goods word>编码", SPTM or
 // FieldTag::GoodsBarcode "…条码", SPMC or FieldTag::GoodsName "…名称", SX01..SX04 the attribute captions.
-void applyFieldLabel(DataField &field, const LoginState &state);
+void applyFieldLabel(DataField &field, const AccountSetSettings &state);
 
 // Captions and decimal formats of every field; a listed numeric field also takes the decimals as its
 // size.
-void applyFieldFormats(CachedDataSet &dataSet, Database &db, const LoginState &state);
+void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSettings &state);
 
 // Conceals every cost field of the dataset when the operator lacks the cost right.
-void applyCostHiding(CachedDataSet &dataSet, const LoginState &state, const QString &extra = {});
+void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra = {});
 
 enum class ClientFieldKind {
     Text,            // `size` characters

@@ -8,7 +8,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/StoredFlag.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
 namespace {
@@ -17,7 +17,7 @@ const QString kRight = QStringLiteral("SetupBL");
 
 } // namespace
 
-GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra)
+GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const OperatorRights &state, QString key, QString extra)
     : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
 {
     m_rows.addField({.name = col::CZYBM, .visible = false});

@@ -7,14 +7,14 @@
 class Database;
 class GridColumns;
 class MessageSink;
-struct LoginState;
+struct OperatorRights;
 
 // What the "表栏设置" dialog does, without the dialog: the operator's own captions, widths and
 // visibility of a grid's columns (GG_TB_GS, one row per column, found by XH = column index) and its
 // frozen column count (GG_TB_LS). Rows are made on opening and stored only by save().
 class GridLayoutEditor {
 public:
-    GridLayoutEditor(GridColumns &grid, Database &db, const LoginState &state, QString key, QString extra = {});
+    GridLayoutEditor(GridColumns &grid, Database &db, const OperatorRights &state, QString key, QString extra = {});
 
     // Loads the stored rows; an operator without rows gets one per column that is not kept out of
     // the layout (FieldTag::NotInLayout), as the grid shows it now. Stored rows take the columns' current widths.
@@ -46,7 +46,7 @@ private:
 
     GridColumns &m_grid;
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
     QString m_key;
     QString m_extra;
     CachedDataSet m_rows;

@@ -4,9 +4,9 @@
 
 #include "common/Database.h"
 #include "common/PasswordHash.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
-PasswordChangeResult changePassword(Database &db, const IniFile &settings, LoginState &state, const QString &oldPassword,
+PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state, const QString &oldPassword,
                                     const QString &newPassword, const QString &repeated)
 {
     const bool admin = state.isAdministrator();

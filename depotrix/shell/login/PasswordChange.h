@@ -4,7 +4,7 @@
 
 class Database;
 class IniFile;
-struct LoginState;
+struct OperatorRights;
 
 // Changes the current operator's password after checking the old one; the new one is stored as a
 // salted hash. Returns the message to show: "密码更改成功！" on success, else why it was refused.
@@ -14,5 +14,5 @@ struct PasswordChangeResult {
     bool changed = false;
     QString message;
 };
-PasswordChangeResult changePassword(Database &db, const IniFile &settings, LoginState &state, const QString &oldPassword,
+PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state, const QString &oldPassword,
                                     const QString &newPassword, const QString &repeated);

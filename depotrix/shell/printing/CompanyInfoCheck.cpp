@@ -2,7 +2,7 @@
 
 #include "common/NoticeCaption.h"
 
-bool checkCompanyInfo(const LoginState &state, MessageSink &messages)
+bool checkCompanyInfo(const AccountSetSettings &state, MessageSink &messages)
 {
     if (!state.companyFullName.isEmpty() && !state.companyAddress.isEmpty() && !state.companyPhone.isEmpty())
         return false;

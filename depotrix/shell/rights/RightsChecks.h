@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SqlCondition.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QString>
 

@@ -149,7 +149,7 @@ int updateGroupMembers(Database &db, const QString &groupCode)
     return updated;
 }
 
-void reloadLoginRights(Database &db, LoginState &state)
+void reloadLoginRights(Database &db, OperatorRights &state)
 {
     const HolderRights rights =
         loadHolderRights(db, RightsHolder::Employee, state.currentUserCode).value_or(HolderRights{});

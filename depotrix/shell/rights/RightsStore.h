@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/CodeName.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QList>
 #include <QString>
@@ -55,4 +55,4 @@ HolderRights joinGroup(Database &db, const QString &employeeCode, const QString 
 int updateGroupMembers(Database &db, const QString &groupCode);
 
 // Reloads the logged-in employee's rights and the cost hiding that follows from them.
-void reloadLoginRights(Database &db, LoginState &state);
+void reloadLoginRights(Database &db, OperatorRights &state);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
+#include "depotrix/shell/session/InstallationSettings.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
+#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/data/RowWriter.h"
 #include "common/Database.h"
 

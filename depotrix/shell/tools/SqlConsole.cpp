@@ -1,6 +1,6 @@
 #include "depotrix/shell/tools/SqlConsole.h"
 
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/tools/ConsoleInput.h"
 #include "depotrix/shell/tools/ConsoleText.h"
 #include "depotrix/shell/tools/ExpressionEvaluator.h"

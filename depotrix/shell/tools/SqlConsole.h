@@ -3,14 +3,14 @@
 #include <QString>
 
 class Database;
-struct LoginState;
+struct OperatorRights;
 
 // The console of "迷你分析器": works out an expression for anyone, and runs the administrator's SQL,
 // one statement at a time, on the account set. Every outcome, errors included, is text for the
 // console's output.
 class SqlConsole {
 public:
-    SqlConsole(Database &db, const LoginState &state) : m_db(db), m_state(state) {}
+    SqlConsole(Database &db, const OperatorRights &state) : m_db(db), m_state(state) {}
 
     // What running `input` adds to the output; empty when nothing happens.
     //  - A statement or query of someone else than the administrator is refused without reaching
@@ -30,5 +30,5 @@ private:
     QString sqlRefusal(const QString &sql);
 
     Database &m_db;
-    const LoginState &m_state;
+    const OperatorRights &m_state;
 };

@@ -3,7 +3,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 
@@ -40,7 +40,7 @@ void indentTreeNames(CachedDataSet &tree, const QString &mode)
     addWholeListRow(tree, mode);
 }
 
-void addAdministratorRow(CachedDataSet &employees, const LoginState &state)
+void addAdministratorRow(CachedDataSet &employees, const OperatorRights &state)
 {
     if (state.isAdministrator())
         appendCodeRow(employees, state.currentUserCode, state.currentUserName);

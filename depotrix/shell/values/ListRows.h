@@ -2,7 +2,7 @@
 
 class CachedDataSet;
 class QString;
-struct LoginState;
+struct OperatorRights;
 
 // Rows that lists show but never write.
 
@@ -13,4 +13,4 @@ void addWholeListRow(CachedDataSet &list, const QString &mode);
 void indentTreeNames(CachedDataSet &tree, const QString &mode);
 // While the administrator is logged in, lists the administrator among the employees, so documents can
 // name the administrator as their handler.
-void addAdministratorRow(CachedDataSet &employees, const LoginState &state);
+void addAdministratorRow(CachedDataSet &employees, const OperatorRights &state);

@@ -256,15 +256,15 @@ protected:
         DocumentSession &s = form->session();
         int row = s.lines().rowCount() - 1;
         if (row < 0 || !s.lines().text(row, QStringLiteral("SPBM")).isEmpty())
-            row = s.appendLine();
-        ASSERT_TRUE(s.userEdit(row, QStringLiteral("SPBM"), goods)) << messages.lastText().toStdString();
+            row = s.lineEntry().appendLine();
+        ASSERT_TRUE(s.lineEntry().userEdit(row, QStringLiteral("SPBM"), goods)) << messages.lastText().toStdString();
         const int at = row;
         if (!batch.isEmpty()) {
-            ASSERT_TRUE(s.userEdit(at, QStringLiteral("PH"), batch)) << messages.lastText().toStdString();
+            ASSERT_TRUE(s.lineEntry().userEdit(at, QStringLiteral("PH"), batch)) << messages.lastText().toStdString();
         }
-        ASSERT_TRUE(s.userEdit(at, QStringLiteral("SL"), quantity)) << messages.lastText().toStdString();
+        ASSERT_TRUE(s.lineEntry().userEdit(at, QStringLiteral("SL"), quantity)) << messages.lastText().toStdString();
         if (!price.isEmpty()) {
-            ASSERT_TRUE(s.userEdit(at, QStringLiteral("DJ"), price)) << messages.lastText().toStdString();
+            ASSERT_TRUE(s.lineEntry().userEdit(at, QStringLiteral("DJ"), price)) << messages.lastText().toStdString();
         }
     }
 
@@ -315,8 +315,8 @@ protected:
         ASSERT_GE(beer, 0);
         EXPECT_EQ(lines.decimal(cola, QStringLiteral("SL")), Decimal(10));
         EXPECT_EQ(lines.decimal(beer, QStringLiteral("DJ")), Decimal(3));
-        ASSERT_TRUE(in->session().userEdit(cola, QStringLiteral("SL"), QStringLiteral("4")));
-        ASSERT_TRUE(in->session().userEdit(beer, QStringLiteral("PH"), QStringLiteral("B1")));
+        ASSERT_TRUE(in->session().lineEntry().userEdit(cola, QStringLiteral("SL"), QStringLiteral("4")));
+        ASSERT_TRUE(in->session().lineEntry().userEdit(beer, QStringLiteral("PH"), QStringLiteral("B1")));
         audit(in);
     }
 
@@ -401,8 +401,8 @@ protected:
         ASSERT_GE(beer, 0) << messages.lastText().toStdString();
         EXPECT_EQ(lines.decimal(cola, QStringLiteral("ZMSL")), Decimal(5));
         EXPECT_EQ(lines.decimal(beer, QStringLiteral("ZMSL")), Decimal(2));
-        ASSERT_TRUE(form->session().userEdit(cola, QStringLiteral("SPSL"), QStringLiteral("4")));
-        ASSERT_TRUE(form->session().userEdit(beer, QStringLiteral("SPSL"), QStringLiteral("3")));
+        ASSERT_TRUE(form->session().lineEntry().userEdit(cola, QStringLiteral("SPSL"), QStringLiteral("4")));
+        ASSERT_TRUE(form->session().lineEntry().userEdit(beer, QStringLiteral("SPSL"), QStringLiteral("3")));
         EXPECT_EQ(lines.decimal(cola, QStringLiteral("SL")), Decimal(-1));
         EXPECT_EQ(lines.decimal(cola, QStringLiteral("JE")), dec("-2.8"));
         EXPECT_EQ(lines.decimal(beer, QStringLiteral("SL")), Decimal(1));

@@ -285,7 +285,7 @@ TEST_P(DocumentDialogLettersTest, LettersPressedInTheFormsDialogsStayInThem)
         goods->setText(QStringLiteral("A001"));
         emit goods->editingFinished();
     } else if (form->session().lines().rowCount() > 0) {
-        form->session().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001"));
+        form->session().lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001"));
     }
     pressEveryLetterInEveryDialog(*form);
 }

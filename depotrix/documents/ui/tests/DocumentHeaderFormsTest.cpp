@@ -108,7 +108,7 @@ TEST_F(DocumentHeaderFormsTest, ARemarkTypedOnAnAuditedStockInSurvivesItsCancel)
     DocumentSession &s = form->session();
     ASSERT_TRUE(s.setPartnerCode(QStringLiteral("G01")));
     ASSERT_TRUE(s.setStockKind(QStringLiteral("01")));
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     form->action(QStringLiteral("audit"))->trigger();
     ASSERT_EQ(s.state(), DocumentState::Audited) << messages.lastText().toStdString();
 

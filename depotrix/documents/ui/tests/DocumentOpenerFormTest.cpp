@@ -92,7 +92,7 @@ TEST_F(DocumentOpenerFormTest, TheOpeningStockListsItsNumbersAndANewOneAfterItsF
     EXPECT_EQ(form->session().header().value(0, QStringLiteral("RQ")).toDateTime().date(), QDate(2024, 1, 1));
     const QString number = form->session().number();
     EXPECT_EQ(list->findText(number), -1);
-    EXPECT_TRUE(form->session().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    EXPECT_TRUE(form->session().lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     form->action(QStringLiteral("save"))->trigger();
     // The day's numbers sort before the typed ones.
     EXPECT_EQ(list->count(), 3) << messages.lastText().toStdString();

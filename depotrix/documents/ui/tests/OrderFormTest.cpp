@@ -75,8 +75,8 @@ TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding
     place->setText(QStringLiteral("一号仓"));
     emit place->textEdited(place->text());
     DocumentSession &s = order->session();
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SL"), QStringLiteral("10")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("10")));
     order->action(QStringLiteral("audit"))->trigger();
     ASSERT_EQ(s.state(), DocumentState::Audited) << messages.lastText().toStdString();
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT DHDD FROM DHD_ZB")).toString(), QStringLiteral("一号仓"));
@@ -88,7 +88,7 @@ TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding
     in.setPartnerCode(QStringLiteral("G01"));
     in.setStockKind(in.choices().kinds.value(0).code);
     ASSERT_EQ(copyReferenceLines(dm.main(), in, DocumentKind::PurchaseOrder, kOrder, 0), 1);
-    ASSERT_TRUE(in.userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    ASSERT_TRUE(in.lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
     stockIn->action(QStringLiteral("audit"))->trigger();
     ASSERT_EQ(in.state(), DocumentState::Audited) << messages.lastText().toStdString();
 
@@ -117,7 +117,7 @@ TEST_F(OrderFormTest, TheRememberedDeliveryPlaceReachesTheFileWhenTheFormCloses)
     DocumentSession &s = order->session();
     s.setPartnerCode(QStringLiteral("G01"));
     s.header().setValue(0, QStringLiteral("LXR"), QStringLiteral("王五"));
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     order->action(QStringLiteral("save"))->trigger();
     ASSERT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
 
@@ -144,7 +144,7 @@ TEST_F(OrderFormTest, TheReplenishmentListReopensOnTheNumberLastEntered)
         auto *warehouse = dialog.form().findChild<QComboBox *>(QStringLiteral("warehouseBox"));
         ASSERT_NE(warehouse, nullptr);
         emit warehouse->activated(warehouse->findData(QStringLiteral("02")));
-        ASSERT_TRUE(dialog.form().session().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(dialog.form().session().lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
         dialog.form().action(QStringLiteral("save"))->trigger();
     });
     EXPECT_EQ(dm.state().defaultWarehouse, QStringLiteral("02")) << "the next new document starts there";
@@ -168,10 +168,10 @@ TEST_F(OrderFormTest, ReplenishmentGoodsNotFoundAreOnlyReported)
     ReplenishmentDialog dialog(dm, QStringLiteral("240310001100005"), window.get());
     DocumentSession &s = dialog.form().session();
     ASSERT_EQ(s.state(), DocumentState::New);
-    EXPECT_FALSE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("ZZZ")));
+    EXPECT_FALSE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("ZZZ")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品！"));
 
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     typeAndEnter(dialog.form().scanBox(), QStringLiteral("6901234567892"));
     EXPECT_EQ(s.lines().rowCount(), 2) << "a scan onto a filled line adds a line";
     s.lines().setValue(0, QStringLiteral("SL"), 0);

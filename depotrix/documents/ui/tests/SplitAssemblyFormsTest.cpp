@@ -66,7 +66,7 @@ TEST_F(SplitAssemblyFormsTest, AStockOutLineIsSplitInTheDialogAndHoldsTheFirstRe
     form->action(QStringLiteral("new"))->trigger();
     ASSERT_EQ(form->session().state(), DocumentState::New);
     CachedDataSet &lines = form->session().lines();
-    ASSERT_TRUE(form->session().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
+    ASSERT_TRUE(form->session().lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
     form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("SPBM"))));
 
     bool audited = false;

@@ -122,10 +122,10 @@ TEST_F(StockInFormTest, TwoGoodsAuditedGiveTheirStockRowsAndPurchasePrices)
     typeAndEnter(form->scanBox(), QStringLiteral("6900000000012"));
     DocumentSession &s = form->session();
     ASSERT_EQ(s.lines().rowCount(), 2);
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
-    ASSERT_TRUE(s.userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.8")));
-    ASSERT_TRUE(s.userEdit(1, QStringLiteral("SL"), QStringLiteral("2")));
-    ASSERT_TRUE(s.userEdit(1, QStringLiteral("DJ"), QStringLiteral("3.5")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("2.8")));
+    ASSERT_TRUE(s.lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("2")));
+    ASSERT_TRUE(s.lineEntry().userEdit(1, QStringLiteral("DJ"), QStringLiteral("3.5")));
 
     form->action(QStringLiteral("audit"))->trigger();
 

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const LoginState &state, MessageSink &messages,
+GridLayoutDialog::GridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
                                    const QString &key, const QString &extra, QWidget *parent)
     : QDialog(parent), m_editor(grid, db, state, key, extra), m_messages(messages)
 {
@@ -84,7 +84,7 @@ void GridLayoutDialog::done(int result)
     QDialog::done(result);
 }
 
-void showGridLayoutDialog(DataGrid &grid, Database &db, const LoginState &state, MessageSink &messages,
+void showGridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
                       const QString &key, const QString &extra, QWidget *parent)
 {
     try {

@@ -9,13 +9,13 @@ class Database;
 class MessageSink;
 class QPushButton;
 class QSpinBox;
-struct LoginState;
+struct OperatorRights;
 
 // "表栏设置": the operator's own captions, widths, visibility and frozen columns of one grid.
 class GridLayoutDialog : public QDialog {
     Q_OBJECT
 public:
-    GridLayoutDialog(DataGrid &grid, Database &db, const LoginState &state, MessageSink &messages,
+    GridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
                      const QString &key, const QString &extra = {}, QWidget *parent = nullptr);
 
     GridLayoutEditor &editor() { return m_editor; }
@@ -34,5 +34,5 @@ private:
 };
 
 // Opens the dialog modally on the grid.
-void showGridLayoutDialog(DataGrid &grid, Database &db, const LoginState &state, MessageSink &messages,
+void showGridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
                       const QString &key, const QString &extra = {}, QWidget *parent = nullptr);

@@ -36,13 +36,13 @@ QList<MenuEntry> entriesOf(const QList<QAction *> &actions)
 
 } // namespace
 
-void enableMenuItems(const LoginState &state, QMenu *menu, bool disableAll, const QString &rightsString)
+void enableMenuItems(const OperatorRights &state, QMenu *menu, bool disableAll, const QString &rightsString)
 {
     if (menu)
         enableBelow(menu, disableAll, state.isAdministrator(), RightsSet(rightsString));
 }
 
-void applyMenuRights(const LoginState &state, QMenuBar *menuBar)
+void applyMenuRights(const OperatorRights &state, QMenuBar *menuBar)
 {
     for (QAction *top : menuBar->actions())
         if (top->menu())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +13,9 @@ class QMenuBar;
 // Enables every item below `menu` (not `menu` itself) the operator holds a right to in
 // `rightsString`, or disables all of them when `disableAll`; separators are left alone, and hidden
 // items are set too so that showing them later cannot bypass the rights.
-void enableMenuItems(const LoginState &state, QMenu *menu, bool disableAll, const QString &rightsString);
+void enableMenuItems(const OperatorRights &state, QMenu *menu, bool disableAll, const QString &rightsString);
 // enableMenuItems for every top-level menu with the operator's menu rights.
-void applyMenuRights(const LoginState &state, QMenuBar *menuBar);
+void applyMenuRights(const OperatorRights &state, QMenuBar *menuBar);
 
 // One visible, non-separator menu item as the rights editor lists it.
 struct MenuEntry {

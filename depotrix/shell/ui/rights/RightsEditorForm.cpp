@@ -3,6 +3,7 @@
 #include "depotrix/shell/ui/rights/ElidedNames.h"
 #include "depotrix/shell/ui/rights/RightsCheckTree.h"
 #include "depotrix/shell/rights/RightsString.h"
+#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/ui/rights/RightsGroupsDialog.h"
 
 #include "common/Database.h"

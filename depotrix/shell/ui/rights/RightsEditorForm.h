@@ -16,6 +16,7 @@ class QRadioButton;
 class QTableWidget;
 class QTabWidget;
 class RightsCheckTree;
+struct LoginState;
 
 // The rights editor "操作权限设置": choose an employee or a rights group on the left, tick its menu,
 // document, warehouse and special rights on the four pages, save. The menu page is built from the

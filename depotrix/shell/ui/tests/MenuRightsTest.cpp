@@ -1,5 +1,6 @@
 #include "depotrix/shell/ui/rights/MenuRights.h"
 
+#include "depotrix/shell/session/LoginState.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QAction>

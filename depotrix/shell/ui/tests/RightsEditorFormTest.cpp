@@ -2,6 +2,7 @@
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
 
+#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"

@@ -24,7 +24,7 @@ const QString kTextFiles = QStringLiteral("文本文件 (*.txt)");
 
 } // namespace
 
-SqlConsoleForm::SqlConsoleForm(Database &db, const LoginState &state, MessageSink &messages, QString programFolder,
+SqlConsoleForm::SqlConsoleForm(Database &db, const OperatorRights &state, MessageSink &messages, QString programFolder,
                                QWidget *parent)
     : QWidget(parent), m_console(std::make_unique<SqlConsole>(db, state)), m_messages(messages),
       m_programFolder(std::move(programFolder))

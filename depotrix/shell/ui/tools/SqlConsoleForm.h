@@ -8,14 +8,14 @@ class Database;
 class MessageSink;
 class QPlainTextEdit;
 class SqlConsole;
-struct LoginState;
+struct OperatorRights;
 
 // "迷你分析器": what is typed above runs with Enter or "执行", its outcome is added below.
 class SqlConsoleForm : public QWidget {
     Q_OBJECT
 public:
     // `programFolder`: where the file dialogs open.
-    SqlConsoleForm(Database &db, const LoginState &state, MessageSink &messages, QString programFolder,
+    SqlConsoleForm(Database &db, const OperatorRights &state, MessageSink &messages, QString programFolder,
                    QWidget *parent = nullptr);
     ~SqlConsoleForm() override;
 

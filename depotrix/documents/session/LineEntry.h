@@ -1,0 +1,100 @@
+#pragma once
+
+#include "depotrix/documents/session/DocumentPorts.h"
+#include "depotrix/documents/session/LineEntryRules.h"
+#include "depotrix/documents/session/LineTotals.h"
+#include "depotrix/shell/excel/ExcelRowImport.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class CachedDataSet;
+class Database;
+class DocumentSession;
+class MessageSink;
+struct KindTraits;
+struct LoginState;
+
+// How the lines of a session's open document are entered: typed, assigned, filled with goods,
+// scanned or imported, each recalculating the line and the header totals.
+//
+// There are two doors. userEdit() is text the user typed into a cell: it goes through the field's
+// typed-text rules (a goods code fills the line, packages need units per package, a number is
+// checked). setValue() is a value the program assigns: it only runs the recalculation. Both
+// recalculate through the switch: while it is off (bulk fills), nothing is recomputed. Without an
+// editable document nothing is entered.
+class LineEntry {
+public:
+    enum class FillMode { Picked, Typed, Scanned };
+    enum class ScanOutcome { NoDocument, MoveFocusOn, QuantitySet, PriceSet, GoodsFilled, NothingFilled };
+
+    struct FillResult {
+        int row = -1;                    // the line filled, -1 for none
+        bool backToGoodsCell = false;    // typed goods that were not taken: the cursor returns to the cell
+    };
+    struct ScanResult {
+        ScanOutcome outcome = ScanOutcome::NoDocument;
+        int row = -1;
+    };
+
+    LineEntry(DocumentSession &session, Database &db);
+    LineEntry(const LineEntry &) = delete;
+    LineEntry &operator=(const LineEntry &) = delete;
+
+    bool userEdit(int row, const QString &field, const QString &text);
+    void setValue(int row, const QString &field, const QVariant &value);
+    int appendLine();
+    // Line `row` when it holds no goods, else a new line appended (also for a row outside the lines).
+    int lineToFill(int row);
+    bool deleteLine(int row);
+    FillResult fillGoods(const QString &text, FillMode mode, int currentRow);
+    ScanResult scan(const QString &text, int currentRow);
+    // LJ: scanning goods already on a line adds 1 to that line instead of adding a line; never on a
+    // kind without the option.
+    void setAccumulate(bool on) { m_accumulate = on; }
+    bool accumulates() const;
+    // The kind's own line entry (not owned; null for the shared rules only).
+    void setLineEntryRules(LineEntryRules *rules)
+    {
+        m_lineRules = rules;
+        m_totals.forget();
+    }
+    LineEntryRules *rules() const { return m_lineRules; }
+    // The recalculation switch; turning it on does not recompute by itself (call calculate()).
+    void setRecalculation(bool on) { m_recalculate = on; }
+    bool recalculates() const { return m_recalculate; }
+    // Header totals ZSL, ZJS, ZSS, ZJE from the lines (only while the switch is on).
+    void calculate();
+
+    // Runs `appendRows` (the import dialog, given the hooks that number each appended line) with the
+    // recalculation switch off. Afterwards the switch is on again and the totals are recalculated,
+    // however the import ended; when lines were appended, a stock-in completes them from the goods,
+    // a kind with line rules through its rules.
+    // Returns the number of lines appended; without an editable document nothing runs.
+    int importLines(const std::function<int(const RowImportHooks &)> &appendRows);
+
+private:
+    class Line;
+    void onLineChanged(int row, const QString &field);
+    int lineOfGoods(const QString &code) const;
+    void copyGoods(int row, const GoodsRow &goods);
+    void completeImportedStockInLine(int row);
+    std::optional<GoodsRow> fillEmptyGoodsTexts(int row);
+
+    DocumentSession &m_session;
+    Database &m_db;
+    const LoginState &m_login;
+    MessageSink &m_messages;
+    DocumentUiPort &m_ui;
+    const KindTraits &m_traits;
+    CachedDataSet &m_header;
+    CachedDataSet &m_lines;
+    LineTotals m_totals;
+    bool m_recalculate = true;
+    bool m_packagesBusy = false;
+    bool m_accumulate = true;
+    LineEntryRules *m_lineRules = nullptr;
+};
