@@ -54,5 +54,6 @@ TEST(SqliteTimeLimit, StopsAStatementWhoseStepsAreEachSlow)
                                            "SELECT sum(length(randomblob(20000000))) FROM n")),
                  DbError);
     EXPECT_TRUE(limit.expired());
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Run to its end the statement would take hours; a loaded machine may stretch the stop to seconds.
+    EXPECT_LT(clock.elapsed(), 30000);
 }

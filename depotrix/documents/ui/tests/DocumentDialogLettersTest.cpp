@@ -197,15 +197,19 @@ protected:
             watches << QObject::connect(action, &QAction::triggered, [&] { formActionsRun += dialog ? 1 : 0; });
 
         // Windows a dialog's letter opens over it are turned away at once: only the form's own
-        // dialogs are under test, not what they open (a nested document form's dialogs).
+        // dialogs are under test, not what they open (a nested document form's dialogs). A letter's
+        // button clicks a moment later, so its box may come after its dialog was turned away: a box
+        // over a dialog is turned away then too.
         QTimer nested;
         nested.setInterval(0);
         QObject::connect(&nested, &QTimer::timeout, [&] {
-            if (!dialog)
-                return;
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
             QWidget *modal = QApplication::activeModalWidget();
+            const bool overADialog = modal && modal->parentWidget()
+                                     && qobject_cast<QDialog *>(modal->parentWidget()->window());
+            if (!dialog && !overADialog)
+                return;
+            if (QWidget *popup = QApplication::activePopupWidget(); popup && dialog)
+                popup->close();
             if (modal && modal != dialog.data())
                 turnAway(modal, messages);
         });
