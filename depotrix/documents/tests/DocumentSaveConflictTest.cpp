@@ -129,6 +129,35 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
     }
 }
 
+// What an operator does to the lines held (a sort, a deletion, an edit) is no change by another; a
+// change by another is still told apart through all of it.
+TEST_P(DocumentSaveConflictTest, SortedAndDeletedLinesAreComparedAsTheyWereRead)
+{
+    auto s = session();
+    saveStockIn(*s, kNumber, 1);
+    for (const char *quantity : {"2", "3"}) {
+        const int row = s->appendLine();
+        ASSERT_TRUE(s->userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(s->userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+    }
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    const auto sortAndChange = [](DocumentSession &d, const char *quantity) {
+        d.lines().sort(d.lines().fieldIndex(QStringLiteral("XH")), Qt::DescendingOrder);
+        ASSERT_TRUE(d.deleteLine(1));  // the second line
+        ASSERT_TRUE(d.userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));  // the third
+    };
+    ASSERT_EQ(s->open(kNumber), Open::Opened);
+    ASSERT_EQ(other->open(kNumber), Open::Opened);
+    sortAndChange(*other, "8");
+    ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
+    EXPECT_EQ(storedQuantities(), QStringLiteral("1:1 2:8"));
+
+    sortAndChange(*s, "5");
+    EXPECT_FALSE(s->save(Save::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！"));
+    EXPECT_EQ(storedQuantities(), QStringLiteral("1:1 2:8"));
+}
+
 TEST_P(DocumentSaveConflictTest, TheSecondRemarkOnAnAuditedDocumentIsRefused)
 {
     documentstest::FlagOnlyAuditor auditor;

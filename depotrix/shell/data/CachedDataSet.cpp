@@ -210,6 +210,14 @@ QVariant CachedDataSet::originalValue(int row, const QString &name) const
     return m_rows.original(row, f);
 }
 
+void CachedDataSet::forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const
+{
+    for (const QVector<RowStore::Row> *rows : {&m_rows.rows(), &m_rows.deleted()})
+        for (const RowStore::Row &row : *rows)
+            if (!row.transient && row.state != RowState::Inserted)
+                visit(row.original);
+}
+
 void CachedDataSet::setValue(int row, int field, const QVariant &value)
 {
     const QVariant v = converted(field, value);
