@@ -97,9 +97,9 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    const int second = s->appendLine();
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    const int second = s->lineEntry().appendLine();
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     struct Case {
         const char *label;
@@ -107,21 +107,21 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
     };
     const Case cases[] = {
         {"the remark", [](DocumentSession &d) { d.setRemark(QStringLiteral("改过")); }},
-        {"another line", [](DocumentSession &d) { ASSERT_TRUE(d.userEdit(1, QStringLiteral("SL"), QStringLiteral("7"))); }},
+        {"another line", [](DocumentSession &d) { ASSERT_TRUE(d.lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("7"))); }},
         {"a line added",
          [](DocumentSession &d) {
-             const int row = d.appendLine();
-             ASSERT_TRUE(d.userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
-             ASSERT_TRUE(d.userEdit(row, QStringLiteral("SL"), QStringLiteral("3")));
+             const int row = d.lineEntry().appendLine();
+             ASSERT_TRUE(d.lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+             ASSERT_TRUE(d.lineEntry().userEdit(row, QStringLiteral("SL"), QStringLiteral("3")));
          }},
-        {"a line deleted", [](DocumentSession &d) { ASSERT_TRUE(d.deleteLine(d.lines().rowCount() - 1)); }},
+        {"a line deleted", [](DocumentSession &d) { ASSERT_TRUE(d.lineEntry().deleteLine(d.lines().rowCount() - 1)); }},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(s->open(kNumber), Open::Opened);
         ASSERT_EQ(other->open(kNumber), Open::Opened);
         c.change(*s);
         ASSERT_TRUE(s->save(Save::Explicit)) << c.label << ": " << messages.lastText().toStdString();
-        ASSERT_TRUE(other->userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
+        ASSERT_TRUE(other->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
 
         EXPECT_FALSE(other->save(Save::Explicit)) << c.label;
         EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！")) << c.label;

@@ -391,8 +391,8 @@ TEST_P(StocktakeSessionTest, ACountEqualToTheBookIsWorthNothingWhateverAmountIsT
 {
     stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
     stockSheet();
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("SPSL"), QStringLiteral("5")));
-    ASSERT_TRUE(s->userEdit(0, QStringLiteral("JE"), QStringLiteral("5")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPSL"), QStringLiteral("5")));
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("JE"), QStringLiteral("5")));
     EXPECT_TRUE(s->lines().decimal(0, QStringLiteral("JE")).isZero());
     EXPECT_EQ(total("ZJE"), QStringLiteral("0"));
 

@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -118,9 +117,7 @@ TEST_F(DetailSearchFormsTest, TheSearchFindsATransferAndOpensIt)
 
     const QModelIndex cell = form->grid()->view()->model()->index(0, table.fieldIndex(QStringLiteral("ID")));
     emit form->grid()->view()->doubleClicked(cell);
-    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_DBD"));
-    ASSERT_NE(child, nullptr);
-    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    auto *document = reportstest::openedForm<DocumentForm>(*window, QStringLiteral("KC_DBD"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->session().number(), QStringLiteral("T1"));
 }
@@ -140,9 +137,7 @@ TEST_F(DetailSearchFormsTest, TheStockOutAccountListsLinesAndOpensTheirDocument)
     // Quantities show two decimals, as the account set's formats give them.
     EXPECT_EQ(form->grid()->footerText(table.fieldIndex(QStringLiteral("SL"))), QStringLiteral("7.00"));
     form->openRow(0);
-    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
-    ASSERT_NE(child, nullptr);
-    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    auto *document = reportstest::openedForm<DocumentForm>(*window, QStringLiteral("CK_CKD"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
 }
@@ -163,9 +158,7 @@ TEST_F(DetailSearchFormsTest, TheGoodsLedgerOpensTheDocumentOfARow)
             found = row;
     ASSERT_GE(found, 0) << messages.lastText().toStdString();
     form->openRow(found);
-    QMdiSubWindow *child = window->openChild(QStringLiteral("CK_CKD"));
-    ASSERT_NE(child, nullptr);
-    auto *document = qobject_cast<DocumentForm *>(child->widget());
+    auto *document = reportstest::openedForm<DocumentForm>(*window, QStringLiteral("CK_CKD"));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->session().number(), QStringLiteral("C1"));
 }

@@ -25,7 +25,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -147,9 +146,7 @@ TEST_F(ReportFormsTest, TheStockAnalysisOpensTheLedgerOfItsRowsExactGoods)
     ASSERT_GE(a, 0);
     analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(a, 0));
     analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
-    QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
-    ASSERT_NE(child, nullptr);
-    auto *ledger = qobject_cast<GoodsLedgerForm *>(child->widget());
+    auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->goodsChoice()->currentData().toString(), QStringLiteral("A"));
     EXPECT_EQ(ledger->ledger().lastRequest().goods.code, QStringLiteral("A"));
@@ -178,10 +175,9 @@ TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)
         // The row's ledger opens from here too.
         form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, 0));
         form->openLedger();
-        ASSERT_NE(window->openChild(QStringLiteral("KC_TZ")), nullptr);
-        EXPECT_EQ(qobject_cast<GoodsLedgerForm *>(window->openChild(QStringLiteral("KC_TZ"))->widget())
-                      ->ledger().lastRequest().warehouse,
-                  QStringLiteral("01"));
+        auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+        ASSERT_NE(ledger, nullptr);
+        EXPECT_EQ(ledger->ledger().lastRequest().warehouse, QStringLiteral("01"));
     }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -200,8 +196,8 @@ TEST_F(ReportFormsTest, TheLedgerOfAStockRowComputesOnTheRowsWarehouse)
             if (table->text(r, QStringLiteral("CKBM")) == warehouse) {
                 form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(r, 0));
                 form->openLedger();
-                QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
-                return child ? &qobject_cast<GoodsLedgerForm *>(child->widget())->ledger() : nullptr;
+                auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+                return ledger ? &ledger->ledger() : nullptr;
             }
         ADD_FAILURE() << "no row of " << warehouse.toStdString();
         return nullptr;

@@ -19,6 +19,15 @@
 
 namespace reportstest {
 
+// The form of the window the main window shows for a menu item; null when none is open or its form is
+// of another type.
+template <typename Form>
+Form *openedForm(MainWindow &window, const QString &item)
+{
+    QMdiSubWindow *child = window.openChild(item);
+    return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+}
+
 // A shown main window with the report forms, on a new SQLite account set whose rows a test writes in
 // fill(), and the administrator logged in today. A test that needs other forms beside the reports
 // joins them in registerForms().
@@ -51,9 +60,8 @@ protected:
         if (!action)
             return nullptr;
         action->trigger();
-        QMdiSubWindow *child = window->openChild(item);
-        EXPECT_NE(child, nullptr);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        EXPECT_NE(window->openChild(item), nullptr);
+        return openedForm<Form>(*window, item);
     }
 
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
+#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -66,8 +67,7 @@ protected:
         if (!action)
             return nullptr;
         action->trigger();
-        QMdiSubWindow *child = window->openChild(item);
-        return child ? qobject_cast<Form *>(child->widget()) : nullptr;
+        return reportstest::openedForm<Form>(*window, item);
     }
 
     static int rowOf(CachedDataSet &table, const QString &field, const QString &code)
@@ -116,8 +116,7 @@ TEST_P(ReportWindowsTest, TheLedgerOfARowOpensExactlyThatGoodsOrSaysWhyNot)
         EXPECT_GE(row, 0) << code.toStdString();
         analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(row, 0));
         analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
-        QMdiSubWindow *child = window->openChild(QStringLiteral("KC_TZ"));
-        return child ? qobject_cast<GoodsLedgerForm *>(child->widget()) : nullptr;
+        return reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
     };
 
     GoodsLedgerForm *ledger = openLedgerOf(QStringLiteral("X"));
