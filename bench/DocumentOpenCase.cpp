@@ -25,7 +25,7 @@ bool open(Database &db, const BenchDocument &document, double *seconds, int &lin
     repository.prepare(header, rows);
     QElapsedTimer timer;
     timer.start();
-    const bool found = repository.load(document.id, header, rows).has_value();
+    const bool found = repository.load(document.id, header, rows);
     if (seconds)
         *seconds += double(timer.nsecsElapsed()) / 1e9;
     lines = rows.rowCount();

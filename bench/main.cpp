@@ -15,6 +15,8 @@
 
 #include "depotrix/documents/posting/DocumentPosting.h"
 
+#include "common/FreedMemory.h"
+
 #include <QGuiApplication>
 #include <QElapsedTimer>
 
@@ -141,6 +143,8 @@ QString generateStocktakeSet(Database &db)
 
 int main(int argc, char **argv)
 {
+    // As the program does: what one case frees, the next finds again.
+    keepFreedMemoryForReuse();
     // The reports lay out their print columns with fonts, which need a GUI application; no screen is used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,6 +12,7 @@
 
 #include "depotrix/FormRegistrations.h"
 
+#include "common/FreedMemory.h"
 #include "common/Launcher.h"
 #include "common/ProgramFolder.h"
 #include "common/QtTranslations.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     installQtChineseTranslations(app);
     fitDialogsToTheirTitles();

@@ -79,20 +79,32 @@ quint64 valueHash(const QVariant &value)
     return qHash(FieldValues::text(value));
 }
 
-// The stored values of every row, hashed, for telling whether anything changed since: a read that
-// differs in a value or in its rows gives another hash (two stored states meeting in one of 2^64
-// hashes is left to chance).
-quint64 storedHash(const CachedDataSet &dataSet, quint64 hash)
+// The stored values of every row as loaded, hashed, for telling whether anything changed since: a
+// read that differs in a value or in its rows gives another hash (two stored states meeting in one of
+// 2^64 hashes is left to chance). Each row's key is among its values, so the rows' hashes are summed
+// in whatever order the dataset holds them (sorted by the user, deleted ones apart).
+quint64 storedHash(const CachedDataSet &dataSet)
 {
     QList<int> stored;
     for (int f = 0; f < dataSet.fieldCount(); ++f)
         if (dataSet.field(f).stored)
             stored.append(f);
-    hash = mixed(hash, quint64(dataSet.rowCount()));
-    for (int row = 0; row < dataSet.rowCount(); ++row)
+    quint64 rows = 0;
+    quint64 sum = 0;
+    dataSet.forEachLoadedRow([&](const QVector<QVariant> &values) {
+        quint64 hash = 0;
         for (const int f : stored)
-            hash = mixed(hash, valueHash(dataSet.valueAt(row, f)));
-    return hash;
+            hash = mixed(hash, valueHash(values.at(f)));
+        sum += hash;
+        ++rows;
+    });
+    return mixed(sum, rows);
+}
+
+// The header's and the lines' stored values as the datasets were loaded with them.
+quint64 documentHash(const CachedDataSet &header, const CachedDataSet &lines)
+{
+    return mixed(storedHash(header), storedHash(lines));
 }
 
 } // namespace
@@ -107,15 +119,12 @@ void DocumentRepository::prepare(CachedDataSet &header, CachedDataSet &lines) co
     lines.setUpdateTable(m_traits.lineTable(), {col::ID, col::XH});
 }
 
-std::optional<DocumentRepository::DocumentVersion>
-DocumentRepository::load(const QString &number, CachedDataSet &header, CachedDataSet &lines) const
+bool DocumentRepository::load(const QString &number, CachedDataSet &header, CachedDataSet &lines) const
 {
     header.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"), {number});
     lines.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
                {number});
-    if (header.rowCount() == 0)
-        return std::nullopt;
-    return DocumentVersion{storedHash(lines, storedHash(header, 0))};
+    return header.rowCount() > 0;
 }
 
 bool DocumentRepository::exists(const QString &number) const
@@ -126,12 +135,11 @@ bool DocumentRepository::exists(const QString &number) const
            > 0;
 }
 
-DocumentRepository::DocumentVersion DocumentRepository::readVersion(const QString &number) const
+quint64 DocumentRepository::storedNow(const QString &number) const
 {
     CachedDataSet header, lines;
     prepare(header, lines);
-    const auto version = load(number, header, lines);
-    return version ? *version : DocumentVersion{};
+    return load(number, header, lines) ? documentHash(header, lines) : 0;
 }
 
 bool DocumentRepository::lockHeaderIf(const QString &number, bool audited) const
@@ -152,7 +160,6 @@ void DocumentRepository::refuseChangedState(const QString &number, const QString
 }
 
 void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSet &header, CachedDataSet &lines,
-                              const std::optional<DocumentVersion> &loaded,
                               const std::function<void()> &alsoInTransaction) const
 {
     if (mode == SaveMode::AuditedRemark) {
@@ -175,7 +182,9 @@ void DocumentRepository::save(const QString &number, SaveMode mode, CachedDataSe
         } else {
             if (!lockHeaderIf(number, false))
                 refuseChangedState(number, QStringLiteral("该单已审核通过，不能修改！"));
-            if (loaded && readVersion(number).stored != loaded->stored)
+            // The values read are still in the datasets: compared here, at the rare save, rather
+            // than summed up at every open.
+            if (storedNow(number) != documentHash(header, lines))
                 throw DbError(QStringLiteral("该单已被其他用户修改，请重新打开该单！"));
         }
         if (alsoInTransaction)

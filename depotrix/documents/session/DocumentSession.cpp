@@ -70,8 +70,7 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
         return OpenOutcome::NoDocument;
     if (lacksDocRight(m_login, m_traits.code, QStringLiteral("See"), m_messages))
         return refuse();
-    m_version = m_repository.load(number, m_header, m_lines);
-    if (m_version) {
+    if (m_repository.load(number, m_header, m_lines)) {
         const NumberingContext context = NumberingContext::fromLogin(m_login);
         if (!maySeeDocumentOf(context, m_header.text(0, makerCodeColumn()))
             && lacksOtherRight(m_db, m_login, QStringLiteral("SEE_ALL_DJ"), m_messages))
@@ -133,13 +132,11 @@ void DocumentSession::closeDocument()
     m_lines.clearRows();
     m_state = DocumentState::NoDocument;
     m_number.clear();
-    m_version.reset();
 }
 
 void DocumentSession::reload()
 {
-    m_version = m_repository.load(m_number, m_header, m_lines);
-    if (!m_version) {
+    if (!m_repository.load(m_number, m_header, m_lines)) {
         closeDocument();
         return;
     }
@@ -364,7 +361,7 @@ bool DocumentSession::save(SaveKind kind)
         return false;
     const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
         BusyScope busy(m_messages);
-        m_repository.save(m_number, mode, m_header, m_lines, m_version, [&] {
+        m_repository.save(m_number, mode, m_header, m_lines, [&] {
             if (isNew)
                 saveDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode, m_number);
         });
@@ -431,7 +428,7 @@ bool DocumentSession::cancelAudit()
     // row stays locked while the poster tells the outcome.
     if (m_header.hasPendingUpdates()
         && !guarded(m_messages, QStringLiteral("弃审"), [&] {
-               m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines, m_version);
+               m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines);
            }))
         return false;
     AuditOutcome outcome;

@@ -140,7 +140,6 @@ private:
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
     QDate m_shownDate;  // of the last document open, kept for a new one where the kind wants it
-    std::optional<DocumentRepository::DocumentVersion> m_version;
     std::function<void(CachedDataSet &)> m_newDocumentDefaults;
     std::function<void(const CachedDataSet &)> m_afterSave;
 };

@@ -129,6 +129,34 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
     }
 }
 
+// What an operator does to the lines held (a deletion, an edit) is no change by another; a change by
+// another is still told apart through it.
+TEST_P(DocumentSaveConflictTest, DeletedLinesAreComparedAsTheyWereRead)
+{
+    auto s = session();
+    saveStockIn(*s, kNumber, 1);
+    for (const char *quantity : {"2", "3"}) {
+        const int row = s->lineEntry().appendLine();
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+    }
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    const auto deleteAndChange = [](DocumentSession &d, const char *quantity) {
+        ASSERT_TRUE(d.lineEntry().deleteLine(2));
+        ASSERT_TRUE(d.lineEntry().userEdit(0, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+    };
+    ASSERT_EQ(s->open(kNumber), Open::Opened);
+    ASSERT_EQ(other->open(kNumber), Open::Opened);
+    deleteAndChange(*other, "8");
+    ASSERT_TRUE(other->save(Save::Explicit)) << otherMessages.lastText().toStdString();
+    EXPECT_EQ(storedQuantities(), QStringLiteral("1:8 2:2"));
+
+    deleteAndChange(*s, "5");
+    EXPECT_FALSE(s->save(Save::Explicit));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！"));
+    EXPECT_EQ(storedQuantities(), QStringLiteral("1:8 2:2"));
+}
+
 TEST_P(DocumentSaveConflictTest, TheSecondRemarkOnAnAuditedDocumentIsRefused)
 {
     documentstest::FlagOnlyAuditor auditor;

@@ -81,21 +81,23 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
 
     QList<int> guessed;  // fields whose kind this load decides
     const QVector<int> fieldOf = m_fields.adoptColumns(record, guessed);
+    // Each value is converted as it is read, while it is at hand; a text column whose values turn
+    // out to be date-times is converted once more when all are read (its texts are kept as read).
+    const int columns = record.count();
     QVector<QVector<QVariant>> read;
     while (query.next()) {
         QVector<QVariant> values = m_fields.nullValues();
-        for (int c = 0; c < record.count(); ++c)
-            values[fieldOf[c]] = query.value(c);
+        for (int c = 0; c < columns; ++c)
+            values[fieldOf[c]] = converted(fieldOf[c], query.value(c));
         read.append(std::move(values));
     }
-    m_fields.recogniseDateTimes(db.dialect(), guessed, read);
+    for (const int f : m_fields.recogniseDateTimes(db.dialect(), guessed, read))
+        for (QVector<QVariant> &values : read)
+            values[f] = converted(f, values[f]);
 
     m_rows.reserve(read.size());
-    for (QVector<QVariant> &values : read) {
-        for (int f = 0; f < values.size(); ++f)
-            values[f] = converted(f, values[f]);
+    for (QVector<QVariant> &values : read)
         m_rows.appendLoaded(std::move(values));
-    }
     endResetModel();
     emit fieldsChanged();
 }
@@ -206,6 +208,14 @@ QVariant CachedDataSet::originalValue(int row, const QString &name) const
     if (f < 0)
         throw std::out_of_range("no field " + name.toStdString());
     return m_rows.original(row, f);
+}
+
+void CachedDataSet::forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const
+{
+    for (const QVector<RowStore::Row> *rows : {&m_rows.rows(), &m_rows.deleted()})
+        for (const RowStore::Row &row : *rows)
+            if (!row.transient && row.state != RowState::Inserted)
+                visit(row.original);
 }
 
 void CachedDataSet::setValue(int row, int field, const QVariant &value)

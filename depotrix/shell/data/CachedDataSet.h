@@ -122,6 +122,9 @@ public:
     QString text(int row, const QString &name) const;       // null gives ""
     // The value as last loaded or applied (a write of one's own names the row by it).
     QVariant originalValue(int row, const QString &name) const;
+    // Calls `visit` with the values of each row as last loaded or applied, one value per field: the
+    // rows deleted since too, not those inserted since nor transient ones; in no particular order.
+    void forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const;
     Decimal decimal(int row, const QString &name) const;    // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;

@@ -105,12 +105,17 @@ void FieldSchema::adoptCatalogueLayout(int field, const QString &table)
     }
 }
 
-void FieldSchema::recogniseDateTimes(const SqlDialect &dialect, const QList<int> &added,
-                                     const QVector<QVector<QVariant>> &rows)
+QList<int> FieldSchema::recogniseDateTimes(const SqlDialect &dialect, const QList<int> &added,
+                                           const QVector<QVector<QVariant>> &rows)
 {
+    QList<int> changed;
     if (!dialect.keepsDateTimesAsText())
-        return;
-    for (int index : added)
-        if (m_fields[index].kind == FieldKind::Text && allDateTimeTexts(index, rows))
+        return changed;
+    for (int index : added) {
+        if (m_fields[index].kind == FieldKind::Text && allDateTimeTexts(index, rows)) {
             m_fields[index].kind = FieldKind::DateTime;
+            changed.append(index);
+        }
+    }
+    return changed;
 }

@@ -13,6 +13,11 @@ namespace {
 
 QVariant integerValue(const QVariant &value)
 {
+    // What the drivers hand over for an integer column, taken as it is.
+    if (value.metaType().id() == QMetaType::LongLong)
+        return value;
+    if (value.metaType().id() == QMetaType::Int)
+        return qlonglong(*static_cast<const int *>(value.constData()));
     if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
         return QVariant();
     bool ok = false;
@@ -47,6 +52,8 @@ QVariant numberValue(const QVariant &value)
 
 QVariant dateTimeValue(const QVariant &value)
 {
+    if (value.metaType().id() == QMetaType::QDateTime && static_cast<const QDateTime *>(value.constData())->isValid())
+        return value;
     if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
         return QVariant();
     const QDateTime dt = toDateTime(value);
@@ -79,6 +86,9 @@ QVariant converted(const DataField &field, const QVariant &value)
         return QVariant();
     switch (field.kind) {
     case FieldKind::Text:
+        // A text stays the very text read (shared, not copied).
+        if (value.metaType().id() == QMetaType::QString)
+            return value;
         return value.toString();
     case FieldKind::Flag:
         if (value.metaType().id() == QMetaType::Bool)

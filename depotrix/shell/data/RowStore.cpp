@@ -60,10 +60,11 @@ void RowStore::addColumn()
     }
 }
 
-void RowStore::appendLoaded(const QVector<QVariant> &values)
+void RowStore::appendLoaded(QVector<QVariant> values)
 {
     expandCompact();
-    m_rows.append({values, values, RowState::Unchanged, false});
+    QVector<QVariant> original = values;
+    m_rows.append({std::move(values), std::move(original), RowState::Unchanged, false});
 }
 
 void RowStore::insertNew(int position, const QVector<QVariant> &values)

@@ -38,7 +38,7 @@ public:
     // A value (null) for a field added after the rows.
     void addColumn();
     // A row as read: unchanged, holding what it was read with.
-    void appendLoaded(const QVector<QVariant> &values);
+    void appendLoaded(QVector<QVariant> values);
     // A row of `values` at `position` (0 .. count()): Inserted, or transient.
     void insertNew(int position, const QVector<QVariant> &values);
     void insertTransient(int position, const QVector<QVariant> &values);
