@@ -234,15 +234,15 @@ void StockAnalysisReport::setDisplayFilter(StockDisplayFilter filter)
 
 void StockAnalysisReport::fill()
 {
-    CompactRows shown = m_rows;
-    if (m_filter != StockDisplayFilter::All) {
-        QVector<int> passing;
-        for (int row = 0; row < m_rows.count(); ++row)
-            if (passes(row))
-                passing.append(row);
-        shown.reorder(passing);
+    if (m_filter == StockDisplayFilter::All) {
+        m_table.setTransientRows(m_rows);
+        return;
     }
-    m_table.setTransientRows(std::move(shown));
+    QVector<int> passing;
+    for (int row = 0; row < m_rows.count(); ++row)
+        if (passes(row))
+            passing.append(row);
+    m_table.setTransientRows(m_rows.reordered(passing));
 }
 
 TablePrintRequest StockAnalysisReport::printRequest() const

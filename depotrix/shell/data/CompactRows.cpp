@@ -210,26 +210,46 @@ QVariant CompactRows::value(int row, int column) const
 }
 
 template <typename T>
-void CompactRows::permute(T &values, const QVector<int> &order)
+T CompactRows::permuted(const T &values, const QVector<int> &order)
 {
-    if (values.empty())
-        return;
     T sorted;
+    if (values.empty())
+        return sorted;
     if constexpr (requires { sorted.reserve(order.size()); })
         sorted.reserve(order.size());
     for (int i : order)
         sorted.push_back(values[typename T::size_type(i)]);
-    values = std::move(sorted);
+    return sorted;
 }
 
 void CompactRows::reorder(const QVector<int> &order)
 {
     for (Column &column : m_columns) {
-        permute(column.texts, order);
-        permute(column.numbers, order);
-        permute(column.scalars, order);
-        permute(column.nulls, order);
-        permute(column.others, order);
+        column.texts = permuted(column.texts, order);
+        column.numbers = permuted(column.numbers, order);
+        column.scalars = permuted(column.scalars, order);
+        column.nulls = permuted(column.nulls, order);
+        column.others = permuted(column.others, order);
     }
     m_count = int(order.size());
+}
+
+CompactRows CompactRows::reordered(const QVector<int> &order) const
+{
+    CompactRows rows;
+    rows.m_columns.reserve(m_columns.size());
+    for (const Column &column : m_columns) {
+        Column &copy = rows.m_columns.emplace_back();
+        copy.kind = column.kind;
+        copy.lastTextId = column.lastTextId;
+        copy.texts = permuted(column.texts, order);
+        copy.numbers = permuted(column.numbers, order);
+        copy.scalars = permuted(column.scalars, order);
+        copy.nulls = permuted(column.nulls, order);
+        copy.others = permuted(column.others, order);
+    }
+    rows.m_texts = m_texts;
+    rows.m_textSlots = m_textSlots;
+    rows.m_count = int(order.size());
+    return rows;
 }

@@ -43,6 +43,9 @@ public:
     QVariant value(int row, int column) const;
     // Keeps the rows `order` names, in its order (the first row, then the next ...); others go.
     void reorder(const QVector<int> &order);
+    // The rows `order` names, in its order, as new rows; these stay as they are (a copy that is then
+    // reordered would first copy every row it drops).
+    CompactRows reordered(const QVector<int> &order) const;
 
 private:
     // Values in blocks (std::deque) rather than one array: the row count is known only after the
@@ -70,7 +73,7 @@ private:
     quint32 internedText(const QString &text);
     void setScalar(Column &column, qint64 value);
     template <typename T>
-    static void permute(T &values, const QVector<int> &order);
+    static T permuted(const T &values, const QVector<int> &order);
 
     QVector<Column> m_columns;
     QVector<QString> m_texts{QString()};  // position 0 stands for null
