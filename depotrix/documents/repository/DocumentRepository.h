@@ -24,10 +24,10 @@ class DocumentRepository {
 public:
     // How the document was opened decides what a save may write.
     enum class SaveMode {
-        NewDocument,    // insert the header and lines; the number must still be free
-        Unaudited,      // write pending rows, only while SH is not audited
-        AuditedRemark,  // write only the remark BZ (and ZZ where kept) if changed, only while SH is
-                        // audited and the stored one is still the one read
+        NewDocument,   // insert the header and lines; the number must still be free
+        Unaudited,     // write pending rows, only while SH is not audited
+        AuditedRemark, // write only the remark BZ (and ZZ where kept) if changed, only while SH is
+                       // audited and the stored one is still the one read
     };
 
     // What the stored rows looked like when they were loaded: a save refuses when they changed since.

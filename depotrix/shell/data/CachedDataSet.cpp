@@ -79,7 +79,7 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
     m_rows.clear();
     m_sortColumn = -1;
 
-    QList<int> guessed;  // fields whose kind this load decides
+    QList<int> guessed; // fields whose kind this load decides
     const QVector<int> fieldOf = m_fields.adoptColumns(record, guessed);
     QVector<QVector<QVariant>> read;
     while (query.next()) {

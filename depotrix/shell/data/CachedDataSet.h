@@ -54,10 +54,10 @@ public:
     // Adds a field; load() keeps the kind and presentation of fields added before it. Returns its index.
     int addField(const DataField &field);
     int fieldCount() const { return m_fields.count(); }
-    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); }  // -1 when missing
+    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); } // -1 when missing
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     const DataField &field(int index) const { return m_fields.at(index); }
-    const DataField &field(const QString &name) const;  // throws std::out_of_range when missing
+    const DataField &field(const QString &name) const; // throws std::out_of_range when missing
     // Changes a field's presentation (label, visibility, format, title colour ...); views follow.
     // A concealed field stays concealed and hidden.
     void updateField(int index, const DataField &field);
@@ -119,10 +119,10 @@ public:
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
     QVariant valueAt(int row, int field) const { return m_rows.value(row, field); }
-    QString text(int row, const QString &name) const;       // null gives ""
+    QString text(int row, const QString &name) const; // null gives ""
     // The value as last loaded or applied (a write of one's own names the row by it).
     QVariant originalValue(int row, const QString &name) const;
-    Decimal decimal(int row, const QString &name) const;    // null gives 0
+    Decimal decimal(int row, const QString &name) const; // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;
     // Converts to the field's kind (a text "1.5" into a Decimal ...); throws std::invalid_argument
@@ -130,9 +130,9 @@ public:
     // the row's state alone.
     void setValue(int row, int field, const QVariant &value);
     void setValue(int row, const QString &name, const QVariant &value);
-    int appendRow();                                  // an Inserted row of nulls; returns its index
-    int insertRowAt(int row);                         // the same, placed before `row`
-    int appendTransientRow(const QVariantList &values, int position = -1);  // never written
+    int appendRow();          // an Inserted row of nulls; returns its index
+    int insertRowAt(int row); // the same, placed before `row`
+    int appendTransientRow(const QVariantList &values, int position = -1); // never written
     // Replaces every row by transient ones in one reset, held compactly (see CompactRows) until one is
     // edited: a report shows hundreds of thousands.
     void setTransientRows(const QList<QVariantList> &rows);
@@ -166,7 +166,10 @@ signals:
     void fieldsChanged();
 
 private:
-    QVariant converted(int field, const QVariant &value) const { return FieldValues::converted(m_fields.at(field), value); }
+    QVariant converted(int field, const QVariant &value) const
+    {
+        return FieldValues::converted(m_fields.at(field), value);
+    }
     QVector<QVariant> convertedRow(const QVariantList &values) const;
     void writePending(Database &db) const { writeRowChanges(db, m_fields, m_rows, m_target); }
 
