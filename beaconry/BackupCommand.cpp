@@ -1,13 +1,14 @@
 #include "beaconry/BackupCommand.h"
 
-#include "common/Credentials.h"
 #include "common/backup/PgTools.h"
+#include "common/Credentials.h"
 
 #include <QDir>
 
 QString backupFileName(const QString &accountSetName, const QDateTime &when)
 {
-    return safeFileName(accountSetName) + u'(' + when.toString(QStringLiteral("yyyy-MM-dd-HH-mm")) + QStringLiteral(").bak");
+    return safeFileName(accountSetName) + u'(' + when.toString(QStringLiteral("yyyy-MM-dd-HH-mm"))
+           + QStringLiteral(").bak");
 }
 
 QString backupLoginPassword(const AccountSet &set)
@@ -29,8 +30,9 @@ QString defaultAccountSetProblem(Database &registry)
 {
     for (const AccountSet &set : AccountSetRegistry::accountSets(registry))
         if (set.isDefault)
-            return set.dbType == 1 ? QString()
-                                   : QStringLiteral("默认帐套[%1]的数据库类型不是PostgreSQL，不能自动备份！").arg(set.name);
+            return set.dbType == 1
+                       ? QString()
+                       : QStringLiteral("默认帐套[%1]的数据库类型不是PostgreSQL，不能自动备份！").arg(set.name);
     return {};
 }
 

@@ -15,7 +15,8 @@
 
 DailyBackup::DailyBackup(QString programFolder, QObject *parent)
     : QObject(parent), m_programFolder(std::move(programFolder)),
-      m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))), m_pgDump(PgTools::find(QStringLiteral("pg_dump")))
+      m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))),
+      m_pgDump(PgTools::find(QStringLiteral("pg_dump")))
 {
     m_schedule.markRun(loadLastBackupDate(m_settings));
     m_timer.setTimerType(Qt::PreciseTimer);

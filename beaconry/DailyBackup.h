@@ -4,8 +4,8 @@
 #include "beaconry/BackupSchedule.h"
 
 #include "common/AccountSetRegistry.h"
-#include "common/IniFile.h"
 #include "common/FileReplacement.h"
+#include "common/IniFile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,7 +63,7 @@ private:
     BackupSchedule m_schedule;
     QTimer m_timer;
     QPointer<QProcess> m_process;
-    std::unique_ptr<PartialFile> m_partial;  // the file the running pg_dump writes
+    std::unique_ptr<PartialFile> m_partial; // the file the running pg_dump writes
     QString m_status;
     QString m_timeProblem;
     QString m_defaultProblem;

@@ -13,7 +13,8 @@ PasswordChangeOutcome changeServicePassword(const IpServiceClient &client, IniFi
     if (!request.online)
         return {false, QStringLiteral("请先上网！"), Field::None};
     if (request.account.isEmpty())
-        return {false, QStringLiteral("请填写[") + BeaconryTitle::shortTitle() + QStringLiteral("帐号]！"), Field::Account};
+        return {false, QStringLiteral("请填写[") + BeaconryTitle::shortTitle() + QStringLiteral("帐号]！"),
+                Field::Account};
     if (request.newPassword.isEmpty())
         return {false, QStringLiteral("请填写[新密码]！"), Field::NewPassword};
     if (request.newPassword != request.confirmation)

@@ -6,7 +6,7 @@ class IniFile;
 class IpServiceClient;
 
 struct PasswordChangeRequest {
-    bool online = false;  // the dialog could fetch the public address when it opened
+    bool online = false; // the dialog could fetch the public address when it opened
     QString account;
     QString accountName;
     QString oldPassword;
@@ -17,7 +17,7 @@ struct PasswordChangeRequest {
 struct PasswordChangeOutcome {
     enum class Field { None, Account, NewPassword };
     bool changed = false;
-    QString message;  // the warning to show, or the success text
+    QString message; // the warning to show, or the success text
     Field focus = Field::None;
 };
 

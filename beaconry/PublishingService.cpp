@@ -2,8 +2,8 @@
 
 #include "beaconry/BeaconryTitle.h"
 
-#include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/MessageSink.h"
 
 #include <QScopeGuard>
 
@@ -30,7 +30,7 @@ bool PublishingService::startService(bool byUser)
     m_lastPublishedIP.clear();
     m_running = true;
     check();
-    if (!m_running)  // the first check failed and the user chose to stop
+    if (!m_running) // the first check failed and the user chose to stop
         return false;
     // An interval of 0 keeps only the check at start; a zero-interval timer would fire without pause.
     if (m_settings.interval > 0) {
@@ -92,12 +92,14 @@ void PublishingService::check()
         } else if (address != m_lastPublishedIP) {
             const ServiceReply account = m_client.queryAccountName(m_settings.account);
             if (account.code == 0) {
-                message = QStringLiteral("检测到") + BeaconryTitle::shortTitle() + account.message + QStringLiteral("！");
+                message = QStringLiteral("检测到") + BeaconryTitle::shortTitle() + account.message
+                          + QStringLiteral("！");
                 m_settings.accountName.clear();
                 offerStop = true;
             } else {
                 m_settings.accountName = account.data;
-                const ServiceReply published = m_client.publishInternetIP(m_settings.account, m_settings.password, address);
+                const ServiceReply published = m_client.publishInternetIP(m_settings.account, m_settings.password,
+                                                                          address);
                 if (published.code != 0) {
                     message = QStringLiteral("更新IP成功！");
                     m_lastPublishedIP = address;

@@ -1,13 +1,13 @@
 #include "beaconry/Autostart.h"
 #include "beaconry/BeaconryTitle.h"
-#include "beaconry/ui/BeaconryWindow.h"
 #include "beaconry/StartupSwitches.h"
+#include "beaconry/ui/BeaconryWindow.h"
 
 #include "common/IniFile.h"
+#include "common/ipservice/IpServiceClient.h"
 #include "common/ProgramFolder.h"
 #include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
-#include "common/ipservice/IpServiceClient.h"
 #include "common/ui/DialogTitleFit.h"
 #include "common/ui/WidgetMessageSink.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     const Autostart autostart(BeaconryTitle::title());
 
     BeaconryWindow window(programFolder, settings, client, autostart,
-                      {QStringLiteral("-auto"), QStringLiteral("--home"), programFolder});
+                          {QStringLiteral("-auto"), QStringLiteral("--home"), programFolder});
     if (!hasAutoSwitch(app.arguments()) || !window.hasTray())
         window.show();
     QTimer::singleShot(0, &window, &BeaconryWindow::startAtLaunch);

@@ -46,6 +46,7 @@ Database &BenchEngine::db()
     QElapsedTimer timer;
     timer.start();
     const QString written = m_generate(*m_db);
-    std::fprintf(stderr, "%s: %s generated in %lld ms\n", name(), qPrintable(written), static_cast<long long>(timer.elapsed()));
+    std::fprintf(stderr, "%s: %s generated in %lld ms\n", name(), qPrintable(written),
+                 static_cast<long long>(timer.elapsed()));
     return *m_db;
 }

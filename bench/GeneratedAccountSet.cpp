@@ -1,8 +1,8 @@
 #include "bench/GeneratedAccountSet.h"
 
+#include "bench/BenchSchema.h"
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "bench/BenchSchema.h"
 
 #include <QStringList>
 
@@ -44,7 +44,8 @@ void fill(Database &db, const AccountSetSize &size)
         warehouses.finish();
     }
     {
-        MultiRowStatement goods(db, QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, CB_FLAG)"), QStringLiteral("(?, ?, ?, ?)"));
+        MultiRowStatement goods(db, QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, CB_FLAG)"),
+                                QStringLiteral("(?, ?, ?, ?)"));
         for (int g = 0; g < size.goods; ++g)
             goods.add({goodsCode(g), QStringLiteral("货品%1").arg(g), QStringLiteral("个"),
                        isBatchGoods(g) ? QStringLiteral("A") : QStringLiteral("M")});
@@ -68,14 +69,17 @@ void addDocument(Database &db, const PostingTarget &target, const QString &id, i
     Transaction tx(db);
     db.exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SH) VALUES (?, '01', 'F')").arg(target.headerTable), {id});
     {
-        MultiRowStatement rows(db, QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB)").arg(target.lineTable),
-                               QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"));
+        MultiRowStatement rows(
+            db, QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB)").arg(target.lineTable),
+            QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int l = 0; l < lines; ++l) {
             const int g = firstGoods + l;
             const bool batch = isBatchGoods(g);
-            rows.add({id, l + 1, goodsCode(g), batch ? (in ? QStringLiteral("20240310") : openingBatch()) : QStringLiteral(""),
-                      in ? 10 : 5, in ? QStringLiteral("3.00") : QStringLiteral("2.50"),
-                      in ? QStringLiteral("30.00") : QStringLiteral("12.50"), batch ? QStringLiteral("A") : QStringLiteral("M")});
+            rows.add({id, l + 1, goodsCode(g),
+                      batch ? (in ? QStringLiteral("20240310") : openingBatch()) : QStringLiteral(""), in ? 10 : 5,
+                      in ? QStringLiteral("3.00") : QStringLiteral("2.50"),
+                      in ? QStringLiteral("30.00") : QStringLiteral("12.50"),
+                      batch ? QStringLiteral("A") : QStringLiteral("M")});
         }
         rows.finish();
     }

@@ -3,9 +3,9 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/lookup/PinyinInitials.h"
 
+#include "bench/BenchSchema.h"
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "bench/BenchSchema.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -53,10 +53,12 @@ void fill(Database &db, int goods)
         MultiRowStatement rows(db, QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, CB_FLAG, QY_FLAG, JP, LB)"),
                                QStringLiteral("(?, ?, ?, '个', 'M', 'T', ?, '01')"));
         for (int g = 0; g < goods; ++g) {
-            const QString name = kBrands.at(int(random.bounded(kBrands.size()))) +
-                                 kProducts.at(int(random.bounded(kProducts.size()))) +
-                                 kSizes.at(int(random.bounded(kSizes.size()))) + QString::number(random.bounded(1000));
-            const QString barcode = QStringLiteral("69%1").arg(quint64(random.bounded(100000000000ULL)), 11, 10, QLatin1Char('0'));
+            const QString name = kBrands.at(int(random.bounded(kBrands.size())))
+                                 + kProducts.at(int(random.bounded(kProducts.size())))
+                                 + kSizes.at(int(random.bounded(kSizes.size())))
+                                 + QString::number(random.bounded(1000));
+            const QString barcode = QStringLiteral("69%1").arg(quint64(random.bounded(100000000000ULL)), 11, 10,
+                                                               QLatin1Char('0'));
             rows.add({goodsCode(g), barcode, name, pinyinInitials(name).left(20)});
         }
         rows.finish();
@@ -68,7 +70,7 @@ void fill(Database &db, int goods)
 
 QString initialsTerm()
 {
-    return QStringLiteral("MNS");  // 蒙牛 with 酸奶, 食醋, 薯片...
+    return QStringLiteral("MNS"); // 蒙牛 with 酸奶, 食醋, 薯片...
 }
 
 QString shortInitialsTerm()

@@ -13,8 +13,8 @@ namespace GoodsAccountSet {
 void fill(Database &db, int goods);
 
 // The terms searched, the same on both engines.
-QString initialsTerm();        // three letters
-QString shortInitialsTerm();   // two letters: below the trigram index
-QString nameTerm();            // three Chinese characters
+QString initialsTerm();      // three letters
+QString shortInitialsTerm(); // two letters: below the trigram index
+QString nameTerm();          // three Chinese characters
 
 } // namespace GoodsAccountSet

@@ -37,7 +37,7 @@ enum class Kind { MiddlePage, JumpToMiddle, Search };
 struct GoodsCase {
     const char *name;
     Kind kind;
-    const char *item;  // the filter combo's item
+    const char *item; // the filter combo's item
     QString (*term)();
 };
 
@@ -134,7 +134,8 @@ void registerOn(BenchEngine &engine, const char *suffix)
     BenchEngine *bench = &engine;
     for (const GoodsCase &goodsCase : kCases) {
         const std::string name = std::string(goodsCase.name) + suffix + '/' + bench->name();
-        benchmark::RegisterBenchmark(name.c_str(), [bench, &goodsCase](benchmark::State &state) { runCase(state, *bench, goodsCase); })
+        benchmark::RegisterBenchmark(
+            name.c_str(), [bench, &goodsCase](benchmark::State &state) { runCase(state, *bench, goodsCase); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(5);

@@ -6,8 +6,8 @@
 #include "bench/PeakMemory.h"
 
 #include "depotrix/reports/CurrentStockReport.h"
-#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/reports/RunningAccount.h"
+#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QElapsedTimer>
@@ -89,7 +89,8 @@ void registerCase(BenchEngine &engine, const char *name, ListReport report)
 {
     BenchEngine *bench = &engine;
     const std::string fullName = std::string(name) + "/" + bench->name();
-    benchmark::RegisterBenchmark(fullName.c_str(), [bench, report](benchmark::State &state) { runCase(state, *bench, report); })
+    benchmark::RegisterBenchmark(fullName.c_str(),
+                                 [bench, report](benchmark::State &state) { runCase(state, *bench, report); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(4);

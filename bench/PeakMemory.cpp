@@ -28,7 +28,7 @@ PeakMemory::PeakMemory()
     m_startKiB = statusKiB("VmRSS");
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");  // resets VmHWM to the present resident size
+        clear.write("5"); // resets VmHWM to the present resident size
 }
 
 double PeakMemory::riseMiB() const

@@ -2,9 +2,9 @@
 
 #include "bench/GeneratedAccountSet.h"
 
+#include "bench/BenchSchema.h"
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "bench/BenchSchema.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -17,12 +17,12 @@ namespace {
 
 constexpr int kLinesPerDocument = 20;
 const QDate kFirstDay(2023, 1, 1);
-constexpr int kDays = 731;  // 2023 and 2024
+constexpr int kDays = 731; // 2023 and 2024
 
 struct KindShare {
     const char *kind;
-    int percent;           // of all lines
-    const char *header;    // columns and values template of the header insert
+    int percent;        // of all lines
+    const char *header; // columns and values template of the header insert
     const char *headerRow;
 };
 
@@ -66,7 +66,9 @@ Goods randomGoods(QRandomGenerator &random, bool signedQuantity)
         quantity = -quantity;
     const qint64 cents = random.bounded(100, 5000);
     const auto money = [](qint64 c) {
-        return QStringLiteral("%1%2.%3").arg(c < 0 ? QStringLiteral("-") : QString()).arg(std::abs(c) / 100)
+        return QStringLiteral("%1%2.%3")
+            .arg(c < 0 ? QStringLiteral("-") : QString())
+            .arg(std::abs(c) / 100)
             .arg(std::abs(c) % 100, 2, 10, QLatin1Char('0'));
     };
     return {GeneratedAccountSet::goodsCode(random.bounded(PeriodAccountSet::kGoods)), quantity, money(cents),
@@ -138,7 +140,8 @@ void fill(Database &db, int lines)
         warehouses.finish();
     }
     {
-        MultiRowStatement goods(db, QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, CB_FLAG)"), QStringLiteral("(?, ?, ?, 'M')"));
+        MultiRowStatement goods(db, QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, CB_FLAG)"),
+                                QStringLiteral("(?, ?, ?, 'M')"));
         for (int g = 0; g < kGoods; ++g)
             goods.add({GeneratedAccountSet::goodsCode(g), QStringLiteral("货品%1").arg(g), QStringLiteral("个")});
         goods.finish();

@@ -33,7 +33,9 @@ const QList<PeriodCase> &periodCases()
     static const QList<PeriodCase> cases = {
         {"period_month_all", Report::StockAnalysis, {QDate(2024, 6, 1), QDate(2024, 6, 30)}},
         {"period_year_all", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)}},
-        {"period_year_leaf", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31), PeriodAccountSet::leafWarehouse()}},
+        {"period_year_leaf",
+         Report::StockAnalysis,
+         {QDate(2024, 1, 1), QDate(2024, 12, 31), PeriodAccountSet::leafWarehouse()}},
         {"movement_year_all", Report::Movement, {QDate(2024, 1, 1), QDate(2024, 12, 31)}},
     };
     return cases;
@@ -45,7 +47,7 @@ LoginState reportLogin()
 {
     LoginState state;
     state.currentLoginName = QStringLiteral("admin");
-    state.serverDate = QDate(2025, 6, 30);  // not D2: no comparison with the current stock
+    state.serverDate = QDate(2025, 6, 30); // not D2: no comparison with the current stock
     state.qtyDecimals = 4;
     state.priceDecimals = 2;
     return state;
@@ -55,14 +57,14 @@ LoginState reportLogin()
 // D2. One statement sums them per goods with the kinds' signs.
 struct KindRows {
     const char *header;
-    const char *lines;  // nullptr: the header's own goods
+    const char *lines; // nullptr: the header's own goods
     const char *warehouse;
     const char *sign;
 };
 const KindRows kKindRows[] = {
-    {"QCKCD_ZB", "QCKCD_MX", "CKBM", ""},  {"RKD_ZB", "RKD_MX", "CKBM", ""},   {"CLD_ZB", "CLD_MX", "CKBM", ""},
-    {"ASS_ZB", nullptr, "CKBM", ""},       {"DBD_ZB", "DBD_MX", "DRCKBM", ""}, {"CKD_ZB", "CKD_MX", "CKBM", "-"},
-    {"PDD_ZB", "PDD_MX", "CKBM", ""},      {"CLD_ZB", nullptr, "CKBM", "-"},   {"ASS_ZB", "ASS_MX", "CKBM", "-"},
+    {"QCKCD_ZB", "QCKCD_MX", "CKBM", ""}, {"RKD_ZB", "RKD_MX", "CKBM", ""},   {"CLD_ZB", "CLD_MX", "CKBM", ""},
+    {"ASS_ZB", nullptr, "CKBM", ""},      {"DBD_ZB", "DBD_MX", "DRCKBM", ""}, {"CKD_ZB", "CKD_MX", "CKBM", "-"},
+    {"PDD_ZB", "PDD_MX", "CKBM", ""},     {"CLD_ZB", nullptr, "CKBM", "-"},   {"ASS_ZB", "ASS_MX", "CKBM", "-"},
     {"DBD_ZB", "DBD_MX", "DCCKBM", "-"},
 };
 
@@ -150,9 +152,8 @@ void registerCase(BenchEngine &engine, const PeriodCase &periodCase, int iterati
 {
     BenchEngine *bench = &engine;
     const std::string name = std::string(periodCase.name) + "/" + bench->name();
-    benchmark::RegisterBenchmark(name.c_str(), [bench, &periodCase](benchmark::State &state) {
-        runCase(state, *bench, periodCase);
-    })
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [bench, &periodCase](benchmark::State &state) { runCase(state, *bench, periodCase); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(iterations);

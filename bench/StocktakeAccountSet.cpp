@@ -1,8 +1,8 @@
 #include "bench/StocktakeAccountSet.h"
 
+#include "bench/BenchSchema.h"
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
-#include "bench/BenchSchema.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ void fill(Database &db)
         MultiRowStatement goods(db, QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, CB_FLAG, QY_FLAG, LB)"),
                                 QStringLiteral("(?, ?, '个', ?, 'T', '01')"));
         for (int g = 0; g < kGoods; ++g)
-            goods.add({goodsCode(g), QStringLiteral("货品%1").arg(g), batchesOf(g) ? QStringLiteral("A") : QStringLiteral("M")});
+            goods.add({goodsCode(g), QStringLiteral("货品%1").arg(g),
+                       batchesOf(g) ? QStringLiteral("A") : QStringLiteral("M")});
         goods.finish();
     }
     {
@@ -67,8 +68,10 @@ void fill(Database &db)
             const int batches = batchesOf(g);
             for (int b = 0; b < qMax(1, batches); ++b) {
                 const int quantity = 100 + (g + b) % 50;
-                const QString batch = batches ? QStringLiteral("202401%1").arg(b + 1, 2, 10, QLatin1Char('0')) : QStringLiteral("");
-                stock.add({warehouse(), goodsCode(g), batch, quantity, QStringLiteral("%1.%2").arg(quantity * 5 / 2).arg(quantity % 2 ? 5 : 0),
+                const QString batch = batches ? QStringLiteral("202401%1").arg(b + 1, 2, 10, QLatin1Char('0'))
+                                              : QStringLiteral("");
+                stock.add({warehouse(), goodsCode(g), batch, quantity,
+                           QStringLiteral("%1.%2").arg(quantity * 5 / 2).arg(quantity % 2 ? 5 : 0),
                            QStringLiteral("2.50")});
             }
         }

@@ -62,8 +62,8 @@ bool takeStock(DocumentSession &session, StocktakeRules &rules, const QString &n
 {
     QElapsedTimer step;
     step.start();
-    if (session.open(number) != DocumentSession::OpenOutcome::Created || !session.setHandler(StocktakeAccountSet::handler())
-        || !rules.generateFromStock(session, {}))
+    if (session.open(number) != DocumentSession::OpenOutcome::Created
+        || !session.setHandler(StocktakeAccountSet::handler()) || !rules.generateFromStock(session, {}))
         return false;
     timings.generate += step.restart();
     rules.selectAll(session, true);
@@ -91,9 +91,8 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     LastMessage told;
     NoChoices choices;
     StocktakeRules rules(db, login, told, choices);
-    PostingAuditor auditor(told, [](Database &d, PostingAction action, const QString &id, const PostingOptions &options) {
-        checkBookQuantities(d, action, id, options);
-    });
+    PostingAuditor auditor(told, [](Database &d, PostingAction action, const QString &id,
+                                    const PostingOptions &options) { checkBookQuantities(d, action, id, options); });
     Timings timings;
     int lines = 0;
     int iteration = 0;
@@ -141,7 +140,8 @@ void runCount(benchmark::State &state, BenchEngine &engine)
     rules.selectAll(session, true);
     CachedDataSet &lines = session.lines();
     const auto typeCount = [&](int row) {
-        return session.lineEntry().userEdit(row, QStringLiteral("SPSL"), (lines.decimal(row, QStringLiteral("ZMSL")) + Decimal(3)).toString());
+        return session.lineEntry().userEdit(row, QStringLiteral("SPSL"),
+                                            (lines.decimal(row, QStringLiteral("ZMSL")) + Decimal(3)).toString());
     };
     const PeakMemory memory;
     if (!typeCount(0)) {

@@ -1,7 +1,7 @@
 #include "bench/BenchDocuments.h"
 #include "bench/BenchEngine.h"
-#include "bench/DocumentOpenCase.h"
 #include "bench/BenchLineReporter.h"
+#include "bench/DocumentOpenCase.h"
 #include "bench/GeneratedAccountSet.h"
 #include "bench/GoodsAccountSet.h"
 #include "bench/GoodsCases.h"
@@ -9,8 +9,8 @@
 #include "bench/ListReportCases.h"
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
-#include "bench/StocktakeAccountSet.h"
 #include "bench/StatementReplay.h"
+#include "bench/StocktakeAccountSet.h"
 #include "bench/StocktakeCases.h"
 
 #include "depotrix/documents/posting/DocumentPosting.h"
@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ namespace {
 struct PostingCase {
     const char *name;
     const BenchDocument &(*document)();
-    PostingAction timed;  // the other action runs untimed, to bring the account set back
+    PostingAction timed; // the other action runs untimed, to bring the account set back
     int iterations;
 };
 
@@ -61,7 +62,8 @@ void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase 
 {
     Database &db = engine.db();
     const BenchDocument &document = postingCase.document();
-    const PostingAction other = postingCase.timed == PostingAction::Audit ? PostingAction::Cancel : PostingAction::Audit;
+    const PostingAction other = postingCase.timed == PostingAction::Audit ? PostingAction::Cancel
+                                                                          : PostingAction::Audit;
     const auto startOver = [&] {
         return postingCase.timed == PostingAction::Audit || post(state, db, document, other);
     };
@@ -69,7 +71,8 @@ void runPosting(benchmark::State &state, BenchEngine &engine, const PostingCase 
         return postingCase.timed == PostingAction::Cancel || post(state, db, document, other);
     };
     StatementReplay statements;
-    if (!startOver() || !statements.record([&] { return post(state, db, document, postingCase.timed); }) || !backAgain())
+    if (!startOver() || !statements.record([&] { return post(state, db, document, postingCase.timed); })
+        || !backAgain())
         return;
     double plainSeconds = 0;
     bool postFirst = true;
@@ -106,7 +109,9 @@ QString generatePostingSet(Database &db)
     const AccountSetSize size;
     GeneratedAccountSet::fill(db, size);
     BenchDocuments::addAll(db);
-    return QStringLiteral("%1 goods, %2 stock rows and the documents").arg(size.goods).arg(size.goods * size.warehouses);
+    return QStringLiteral("%1 goods, %2 stock rows and the documents")
+        .arg(size.goods)
+        .arg(size.goods * size.warehouses);
 }
 
 template <int lines>
@@ -136,7 +141,9 @@ QString generateGoods(Database &db)
 QString generateStocktakeSet(Database &db)
 {
     StocktakeAccountSet::fill(db);
-    return QStringLiteral("%1 goods with %2 stock rows in one warehouse").arg(StocktakeAccountSet::kGoods).arg(StocktakeAccountSet::stockRows());
+    return QStringLiteral("%1 goods with %2 stock rows in one warehouse")
+        .arg(StocktakeAccountSet::kGoods)
+        .arg(StocktakeAccountSet::stockRows());
 }
 
 } // namespace
@@ -157,8 +164,9 @@ int main(int argc, char **argv)
             continue;
         BenchEngine *bench = engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePostingSet)).get();
         for (const PostingCase &postingCase : kCases)
-            benchmark::RegisterBenchmark((std::string(postingCase.name) + '/' + bench->name()).c_str(),
-                                         [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
+            benchmark::RegisterBenchmark(
+                (std::string(postingCase.name) + '/' + bench->name()).c_str(),
+                [bench, &postingCase](benchmark::State &state) { runPosting(state, *bench, postingCase); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(postingCase.iterations);
@@ -166,13 +174,16 @@ int main(int argc, char **argv)
         // Generated only when a period case runs.
         BenchEngine &period = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet<0>));
         PeriodCases::registerOn(period);
-        PeriodCases::registerSmallSet(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet<10'000>)));
+        PeriodCases::registerSmallSet(
+            *engines.emplace_back(std::make_unique<BenchEngine>(engine, generatePeriodSet<10'000>)));
         ListReportCases::registerRunningAccount(period);
-        ListReportCases::registerCurrentStock(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStockSet)));
+        ListReportCases::registerCurrentStock(
+            *engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStockSet)));
         BenchEngine &goods = *engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<100'000>));
         GoodsCases::registerOn(goods, "");
         GoodsCases::registerFormOpen(goods, "goods_form_open_100k");
-        GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<1'000'000>)), "_1m");
+        GoodsCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateGoods<1'000'000>)),
+                               "_1m");
         StocktakeCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStocktakeSet)));
     }
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner;
 
 // The registry keeps server passwords (UserPass) and remembered logins, so neither the folder nor
 // the file may be readable by other users of the machine.
@@ -25,7 +25,8 @@ void prepareFile(const QString &path)
     if (!QFileInfo::exists(path)) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            throw DbError(QStringLiteral("无法创建文件[%1]：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw DbError(
+                QStringLiteral("无法创建文件[%1]：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         file.close();
     }
     QFile::setPermissions(path, kOwnerOnlyFile);
@@ -64,10 +65,11 @@ AccountSet readRow(const QSqlQuery &q)
 
 QList<AccountSet> query(Database &registry, const QString &where, const QVariantList &params)
 {
-    QSqlQuery q = registry.exec(QStringLiteral("SELECT XH, MC, RQ, DBType, DBName1, DBName2, ServerName, UserID, UserPass, "
-                                               "TimeOut, %1, Detail FROM GG_ZT%2 ORDER BY RQ, XH")
-                                    .arg(registry.dialect().quoteIdentifier(QStringLiteral("Default")), where),
-                                params);
+    QSqlQuery q = registry.exec(
+        QStringLiteral("SELECT XH, MC, RQ, DBType, DBName1, DBName2, ServerName, UserID, UserPass, "
+                       "TimeOut, %1, Detail FROM GG_ZT%2 ORDER BY RQ, XH")
+            .arg(registry.dialect().quoteIdentifier(QStringLiteral("Default")), where),
+        params);
     QList<AccountSet> sets;
     while (q.next())
         sets.append(readRow(q));
@@ -112,11 +114,12 @@ std::optional<AccountSet> findByName(Database &registry, const QString &name)
 
 void addAccountSet(Database &registry, const AccountSet &set)
 {
-    registry.exec(QStringLiteral("INSERT INTO GG_ZT (XH, MC, RQ, DBType, DBName1, DBName2, ServerName, UserID, UserPass, "
-                                 "TimeOut, %1, Detail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                      .arg(registry.dialect().quoteIdentifier(QStringLiteral("Default"))),
-                  {set.xh, set.name, set.created.isValid() ? QVariant(set.created) : QVariant(), set.dbType, set.fileName, set.serverDatabase, set.serverName,
-                   set.userId, set.userPass, set.timeout, set.isDefault ? 1 : 0, set.detail});
+    registry.exec(
+        QStringLiteral("INSERT INTO GG_ZT (XH, MC, RQ, DBType, DBName1, DBName2, ServerName, UserID, UserPass, "
+                       "TimeOut, %1, Detail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(registry.dialect().quoteIdentifier(QStringLiteral("Default"))),
+        {set.xh, set.name, set.created.isValid() ? QVariant(set.created) : QVariant(), set.dbType, set.fileName,
+         set.serverDatabase, set.serverName, set.userId, set.userPass, set.timeout, set.isDefault ? 1 : 0, set.detail});
 }
 
 } // namespace AccountSetRegistry

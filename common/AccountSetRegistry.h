@@ -11,18 +11,18 @@
 
 // One registered account set (a row of GG_ZT in data/zt.db).
 struct AccountSet {
-    int xh = 0;              // XH: order in the registry dialog
-    QString name;            // MC
-    QDateTime created;       // RQ: the login list is ordered by it
-    int dbType = 0;          // DBType: 0 SQLite file, 1 PostgreSQL database
-    QString fileName;        // DBName1
-    QString serverDatabase;  // DBName2
-    QString serverName;      // ServerName: "host" or "host,port"
-    QString userId;          // UserID: empty = the operating-system user's own login
-    QString userPass;        // UserPass
-    int timeout = 15;        // TimeOut in seconds; below 1 means 15
-    bool isDefault = false;  // Default
-    QString detail;          // Detail
+    int xh = 0;             // XH: order in the registry dialog
+    QString name;           // MC
+    QDateTime created;      // RQ: the login list is ordered by it
+    int dbType = 0;         // DBType: 0 SQLite file, 1 PostgreSQL database
+    QString fileName;       // DBName1
+    QString serverDatabase; // DBName2
+    QString serverName;     // ServerName: "host" or "host,port"
+    QString userId;         // UserID: empty = the operating-system user's own login
+    QString userPass;       // UserPass
+    int timeout = 15;       // TimeOut in seconds; below 1 means 15
+    bool isDefault = false; // Default
+    QString detail;         // Detail
 
     int effectiveTimeout() const { return timeout < 1 ? 15 : timeout; }
     // DBName2 as the server knows the database.
@@ -31,11 +31,11 @@ struct AccountSet {
 
 // One remembered login of this computer (a row of GG_DL).
 struct RememberedLogin {
-    QString code;           // BM
-    QString name;           // MC
-    QString loginName;      // DLMC
-    QString scrambledPass;  // MM
-    bool remember = false;  // JZMM "T"
+    QString code;          // BM
+    QString name;          // MC
+    QString loginName;     // DLMC
+    QString scrambledPass; // MM
+    bool remember = false; // JZMM "T"
 };
 
 // The registry database data/zt.db inside the program folder, shared by Depotrix and Beaconry.

@@ -4,8 +4,8 @@
 
 QString md5HexUpper(const QString &text, const QString &mode)
 {
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
     return mode == QLatin1String("Q") ? u'\'' + digest + u'\'' : digest;
 }
 

@@ -1,10 +1,10 @@
 #include "common/Database.h"
 
-#include "common/SqlValues.h"
 #include "common/FileReplacement.h"
-#include "common/StatementObserver.h"
 #include "common/SqliteHandle.h"
 #include "common/SqliteLockWait.h"
+#include "common/SqlValues.h"
+#include "common/StatementObserver.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -112,10 +112,10 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
             throw DbError(driverMessage(handle.lastError()));
     }
     if (spec.engine == Engine::SQLite) {
-        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db), qMax(kSqliteLockWaitSeconds, spec.timeoutSeconds));
+        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db),
+                                                          qMax(kSqliteLockWaitSeconds, spec.timeoutSeconds));
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    }
-    else
+    } else
         db->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     return db;
 }
@@ -232,11 +232,14 @@ QString Database::execMayFail(const QString &sql, const QVariantList &params)
 bool Database::tableExists(const QString &table)
 {
     if (engine() == Engine::SQLite)
-        return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
-                      {table}).isValid();
+        return scalar(QStringLiteral(
+                          "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
+                      {table})
+            .isValid();
     return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
                                  "AND lower(table_name) = lower(?)"),
-                  {table}).isValid();
+                  {table})
+        .isValid();
 }
 
 bool Database::columnExists(const QString &table, const QString &column)
@@ -250,17 +253,20 @@ bool Database::columnExists(const QString &table, const QString &column)
     }
     return scalar(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
                                  "AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)"),
-                  {table, column}).isValid();
+                  {table, column})
+        .isValid();
 }
 
 bool Database::indexExists(const QString &index)
 {
     if (engine() == Engine::SQLite)
         return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
-                      {index}).isValid();
+                      {index})
+            .isValid();
     return scalar(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
                                  "AND lower(indexname) = lower(?)"),
-                  {index}).isValid();
+                  {index})
+        .isValid();
 }
 
 QDateTime Database::serverNow()

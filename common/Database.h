@@ -20,7 +20,7 @@ struct ConnectionSpec {
     QString host;          // PostgreSQL: host name, address or socket folder; empty = default socket
     int port = 0;          // 0 = the driver's default
     QString database;
-    QString user;          // empty = the operating-system user's own login
+    QString user; // empty = the operating-system user's own login
     QString password;
     int timeoutSeconds = 15;
 

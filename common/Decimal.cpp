@@ -219,7 +219,7 @@ Decimal Decimal::fromDouble(double value)
     // decimals and 15 digits: when the nearest whole number of units gives back the very double, that
     // number is what its 15-digit text reads as (such texts survive the trip through a double), and
     // a report of many rows skips writing and reading one text per value.
-    constexpr double kDirectLimit = 1e9;  // 9 whole digits and 6 decimals are 15
+    constexpr double kDirectLimit = 1e9; // 9 whole digits and 6 decimals are 15
     if (std::fabs(value) < kDirectLimit) {
         const double units = std::nearbyint(value * double(kScale));
         if (units / double(kScale) == value)
@@ -271,7 +271,7 @@ QString Decimal::toString(int places) const
 Decimal Decimal::rounded(int places) const
 {
     if (boundedPlaces(places) == kScaleDigits)
-        return *this;  // already there; a 128-bit division by one is not free
+        return *this; // already there; a 128-bit division by one is not free
     const Wide step = powerOfTen(kScaleDigits - boundedPlaces(places));
     return fromUnits(checked(divideRounded(units(), step) * step));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
-#include <QMetaType>
 
 #include <compare>
 #include <cstdint>
@@ -46,8 +46,8 @@ public:
     // Exactly `places` decimals (0..6), rounded half away from zero.
     QString toString(int places) const;
 
-    Decimal rounded(int places) const;  // half away from zero, places 0..6
-    Decimal truncatedTo(int places) const;  // toward zero
+    Decimal rounded(int places) const;     // half away from zero, places 0..6
+    Decimal truncatedTo(int places) const; // toward zero
     Decimal abs() const { return units() < 0 ? fromUnits(-units()) : *this; }
     bool isZero() const { return units() == 0; }
     bool isNegative() const { return units() < 0; }
@@ -56,8 +56,8 @@ public:
     Decimal operator-() const { return fromUnits(-units()); }
     Decimal operator+(Decimal o) const;
     Decimal operator-(Decimal o) const;
-    Decimal operator*(Decimal o) const;  // exact product rounded to 6 places
-    Decimal operator/(Decimal o) const;  // quotient rounded to 6 places; throws on division by zero
+    Decimal operator*(Decimal o) const; // exact product rounded to 6 places
+    Decimal operator/(Decimal o) const; // quotient rounded to 6 places; throws on division by zero
     Decimal &operator+=(Decimal o) { return *this = *this + o; }
     Decimal &operator-=(Decimal o) { return *this = *this - o; }
     Decimal &operator*=(Decimal o) { return *this = *this * o; }

@@ -55,7 +55,7 @@ void removeStalePartials(const QString &folder, const QString &target)
         QStringLiteral("^(.+\\.[0-9a-f]{8}\\.part)(\\.lock|-journal|-wal|-shm|\\.[A-Za-z0-9]{6})?$"));
     const QString prefix = target.isEmpty() ? QString() : QFileInfo(target).fileName() + u'.';
     const QDir dir(folder);
-    QHash<QString, QStringList> partials;  // each partial file with what lies beside it
+    QHash<QString, QStringList> partials; // each partial file with what lies beside it
     for (const QString &name : dir.entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = own.match(name);
         if (!match.hasMatch() || !name.startsWith(prefix))
@@ -67,7 +67,7 @@ void removeStalePartials(const QString &folder, const QString &target)
     for (auto it = partials.cbegin(); it != partials.cend(); ++it) {
         const auto lock = fileLock(it.key());
         if (!lock->tryLock(0))
-            continue;  // still being written
+            continue; // still being written
         for (const QString &file : it.value())
             QFile::remove(file);
         lock->unlock();
@@ -81,9 +81,8 @@ void replaceFile(const QString &replacement, const QString &target)
     std::filesystem::rename(std::filesystem::path(replacement.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), error);
     if (error)
-        throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2")
-                                     .arg(target, QString::fromLocal8Bit(error.message()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件[%1]：%2").arg(target, QString::fromLocal8Bit(error.message())).toStdString());
 }
 
 QString partialFileName(const QString &target)
@@ -114,4 +113,3 @@ void recoverInterruptedReplace(const QString &file)
     }
     removeStalePartials(QFileInfo(file).absolutePath(), file);
 }
-

@@ -1,6 +1,5 @@
 #include "common/MessageSink.h"
 
-
 void MessageSink::info(const QString &text, const QString &caption)
 {
     show({text, caption, MsgIcon::Information, MsgOk, MsgOk});

@@ -48,8 +48,8 @@ QString hashPassword(const QString &plain)
     const int iterations = g_iterations.load();
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    return kMarker + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
-           QString::fromLatin1(derive(plain, salt, iterations).toBase64());
+    return kMarker + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
+           + QString::fromLatin1(derive(plain, salt, iterations).toBase64());
 }
 
 bool isPasswordHash(const QString &stored)

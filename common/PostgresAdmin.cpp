@@ -76,20 +76,24 @@ void createDatabase(const ConnectionSpec &server, const QString &name, const QSt
         auto admin = openMaintenance(server);
         ensureOwnerRole(*admin, owner);
         if (copyOf.isEmpty())
-            admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
-                            .arg(quotedName(database), quotedName(owner)));
+            admin->exec(
+                QStringLiteral(
+                    "CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
+                    .arg(quotedName(database), quotedName(owner)));
         else
             // Encoding, ordering and extensions come with the copy. Copying the files (a checkpoint
             // first) is quicker than logging every page for a database of this size.
-            admin->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3 STRATEGY FILE_COPY")
-                            .arg(quotedName(database), quotedName(owner), quotedName(ServerDatabaseName::onServer(copyOf))));
+            admin->exec(
+                QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3 STRATEGY FILE_COPY")
+                    .arg(quotedName(database), quotedName(owner), quotedName(ServerDatabaseName::onServer(copyOf))));
     }
     ConnectionSpec spec = server;
     spec.database = database;
     auto db = Database::open(spec);
     // What the original's owner role owned in it (the extensions) is this one's owner role's.
     if (!copyOf.isEmpty())
-        db->exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(quotedName(ServerDatabaseName::ownerRole(copyOf)), quotedName(owner)));
+        db->exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2")
+                     .arg(quotedName(ServerDatabaseName::ownerRole(copyOf)), quotedName(owner)));
     actAsOwner(*db);
     ensureCaseInsensitiveText(*db);
     ensureTrigramIndexes(*db);
@@ -98,20 +102,23 @@ void createDatabase(const ConnectionSpec &server, const QString &name, const QSt
 void dropDatabase(const ConnectionSpec &server, const QString &name)
 {
     auto admin = openMaintenance(server);
-    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(ServerDatabaseName::onServer(name))));
+    admin->exec(
+        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(ServerDatabaseName::onServer(name))));
     if (!ServerDatabaseName::isValid(name))
         return;
     // The role served this database alone. Should something elsewhere still depend on it, it stays,
     // and a database created under the same name takes it over.
     const QString owner = ServerDatabaseName::ownerRole(name);
-    if (admin->scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ? AND NOT rolcanlogin"), {owner}).isValid())
+    if (admin->scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ? AND NOT rolcanlogin"), {owner})
+            .isValid())
         admin->execMayFail(QStringLiteral("DROP ROLE %1").arg(quotedName(owner)));
 }
 
 bool databaseExists(const ConnectionSpec &server, const QString &name)
 {
     auto admin = openMaintenance(server);
-    return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {ServerDatabaseName::onServer(name)})
+    return admin
+        ->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {ServerDatabaseName::onServer(name)})
         .isValid();
 }
 

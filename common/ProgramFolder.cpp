@@ -37,8 +37,8 @@ bool isBuildFolder(const QString &folder)
 
 bool isPortableInstall(const QString &folder)
 {
-    return QFileInfo(QDir(folder).filePath(QStringLiteral("Default.ini"))).isFile() && !isBuildFolder(folder) &&
-           isWritableFolder(folder);
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("Default.ini"))).isFile() && !isBuildFolder(folder)
+           && isWritableFolder(folder);
 }
 
 } // namespace

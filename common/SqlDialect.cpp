@@ -66,7 +66,8 @@ QString SqlDialect::holdsValue(const QString &column, ColumnKind kind) const
     case ColumnKind::Text:
     case ColumnKind::Memo:
         // The columns themselves compare without regard to case; a change of case is a change too.
-        return lite ? column + QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral("CAST(%1 AS text) = ?").arg(column);
+        return lite ? column + QStringLiteral(" = ? COLLATE BINARY")
+                    : QStringLiteral("CAST(%1 AS text) = ?").arg(column);
     case ColumnKind::Number:
         return lite ? QStringLiteral("round(%1, 6) = CAST(? AS REAL)").arg(column) : column + QStringLiteral(" = ?");
     case ColumnKind::DateTime:
@@ -114,7 +115,8 @@ QString SqlDialect::likeExpression(const QString &column) const
                                       : column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
 }
 
-QString SqlDialect::insertIfMissing(const QString &table, const QStringList &columns, const QStringList &keyColumns) const
+QString SqlDialect::insertIfMissing(const QString &table, const QStringList &columns,
+                                    const QStringList &keyColumns) const
 {
     QStringList quoted;
     for (const QString &column : columns)

@@ -11,7 +11,7 @@
 // "yyyy-MM-dd HH:mm:ss", exact numbers as text, flags as integers.
 
 QString dateTimeText(const QDateTime &value);
-QString dateText(const QDate &value);  // "yyyy-MM-dd"
+QString dateText(const QDate &value); // "yyyy-MM-dd"
 // What a statement parameter must carry for `value`: Decimal, QDateTime and QDate become their
 // texts, bool becomes 0/1; anything else is unchanged.
 QVariant toBindValue(const QVariant &value);

@@ -10,7 +10,7 @@ namespace {
 // long value), so a few of them must already reach the clock: a look costs tens of nanoseconds, a
 // hundred of the quickest steps about as much again.
 constexpr int kStepsBetweenChecks = 100;
-}
+} // namespace
 
 SqliteTimeLimit::SqliteTimeLimit(Database &db, int milliseconds) : m_deadline(milliseconds)
 {

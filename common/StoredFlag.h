@@ -9,7 +9,10 @@
 // is "T" or "Y" in either letter case, in code (isFlagOn) and in SQL (flagOnCondition). Anything
 // else, null included, is off.
 bool isFlagOn(QStringView text);
-inline bool isFlagOn(const QString &text) { return isFlagOn(QStringView(text)); }
+inline bool isFlagOn(const QString &text)
+{
+    return isFlagOn(QStringView(text));
+}
 // The same for a value as read or held; a held text is read without copying it.
 bool isFlagOn(const QVariant &value);
 // The SQL condition "`column` is on", read as isFlagOn reads it, in the same text on both engines:

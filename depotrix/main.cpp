@@ -1,7 +1,7 @@
-#include "depotrix/accounts/DemoAccountSet.h"
 #include "common/ui/DialogTitleFit.h"
 #include "common/ui/ProgressWindow.h"
 #include "common/ui/WidgetMessageSink.h"
+#include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/ShippedFiles.h"
 #include "depotrix/shell/app/Startup.h"

@@ -29,7 +29,8 @@ void keepInput()
     }
 }
 
-const std::uint32_t kInteresting[] = {0, 1, 0x7f, 0x80, 0xff, 0x7fff, 0x8000, 0xffff, 0x7fffffff, 0x80000000u, 0xffffffffu};
+const std::uint32_t kInteresting[] = {0,      1,      0x7f,       0x80,        0xff,       0x7fff,
+                                      0x8000, 0xffff, 0x7fffffff, 0x80000000u, 0xffffffffu};
 
 } // namespace
 
@@ -50,7 +51,7 @@ QByteArray Mutator::mutate(QByteArray bytes, const QByteArray &other)
             break;
         case 2: {
             const std::uint32_t v = kInteresting[below(std::size(kInteresting))];
-            const int width = 1 << below(3);  // 1, 2 or 4 bytes, little-endian
+            const int width = 1 << below(3); // 1, 2 or 4 bytes, little-endian
             for (int i = 0; i < width && at + i < size; ++i)
                 bytes[at + i] = char(v >> (8 * i));
             break;
@@ -140,7 +141,8 @@ int runFuzz(int argc, char **argv, FuzzRun run)
         if (outcome.isEmpty() && pool.size() < 64 && g_current.size() < 4 * 1024 * 1024)
             pool << g_current;
     }
-    std::printf("fuzz-%s: %lld inputs, no sanitizer stop, %.1f s\n", qPrintable(run.name), inputs, clock.elapsed() / 1000.0);
+    std::printf("fuzz-%s: %lld inputs, no sanitizer stop, %.1f s\n", qPrintable(run.name), inputs,
+                clock.elapsed() / 1000.0);
     QList<QPair<int, QString>> sorted;
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         sorted << qMakePair(it.value(), it.key());

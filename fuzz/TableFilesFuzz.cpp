@@ -18,13 +18,15 @@ QByteArray tableFile(const QString &path, bool withView)
     {
         std::unique_ptr<Database> db = Database::open(ConnectionSpec::sqlite(path));
         db->exec(QStringLiteral("PRAGMA page_size = 512"));
-        db->exec(QStringLiteral("CREATE TABLE BM_SP (BM varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY, MC varchar(60), "
-                                "DJ REAL, RQ varchar(19), TP blob)"));
+        db->exec(
+            QStringLiteral("CREATE TABLE BM_SP (BM varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY, MC varchar(60), "
+                           "DJ REAL, RQ varchar(19), TP blob)"));
         db->exec(QStringLiteral("CREATE INDEX BM_SP_MC ON BM_SP (MC)"));
         for (int r = 0; r < 60; ++r)
             db->exec(QStringLiteral("INSERT INTO BM_SP VALUES (?, ?, ?, ?, ?)"),
                      {QStringLiteral("%1").arg(r, 4, 10, QChar(u'0')), QStringLiteral("螺丝钉%1号").arg(r), r * 1.25,
-                      QStringLiteral("2024-03-05 14:30:15"), r % 5 == 0 ? QVariant(QByteArray(40, char(r))) : QVariant()});
+                      QStringLiteral("2024-03-05 14:30:15"),
+                      r % 5 == 0 ? QVariant(QByteArray(40, char(r))) : QVariant()});
         if (withView)
             db->exec(QStringLiteral("CREATE VIEW BM_SP_V AS SELECT BM, MC FROM BM_SP"));
     }
@@ -39,7 +41,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     FuzzRun run;
     run.name = QStringLiteral("tablefiles");
-    run.seeds = {tableFile(dir.filePath(QStringLiteral("a.db")), false), tableFile(dir.filePath(QStringLiteral("b.db")), true)};
+    run.seeds = {tableFile(dir.filePath(QStringLiteral("a.db")), false),
+                 tableFile(dir.filePath(QStringLiteral("b.db")), true)};
     const QString file = dir.filePath(QStringLiteral("BM_SP.db"));
     run.target = [&](const QByteArray &input) {
         QFile out(file);

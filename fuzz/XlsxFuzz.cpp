@@ -22,7 +22,8 @@ QByteArray workbook(const QString &path, int sheets, int rows)
         worksheet_write_string(sheet, 0, 3, "日期", nullptr);
         for (int r = 1; r <= rows; ++r) {
             worksheet_write_string(sheet, lxw_row_t(r), 0, QByteArray::number(1000 + r).constData(), nullptr);
-            worksheet_write_string(sheet, lxw_row_t(r), 1, QStringLiteral("螺丝钉%1").arg(r % 3).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, lxw_row_t(r), 1, QStringLiteral("螺丝钉%1").arg(r % 3).toUtf8().constData(),
+                                   nullptr);
             worksheet_write_number(sheet, lxw_row_t(r), 2, r * 1.5, nullptr);
             lxw_datetime when{2024, 1 + r % 12, 1 + r % 28, r % 24, 5, 9};
             worksheet_write_datetime(sheet, lxw_row_t(r), 3, &when, date);
@@ -112,7 +113,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     FuzzRun run;
     run.name = QStringLiteral("xlsx");
-    run.seeds = {workbook(dir.filePath(QStringLiteral("a.xlsx")), 1, 12), workbook(dir.filePath(QStringLiteral("b.xlsx")), 3, 4)};
+    run.seeds = {workbook(dir.filePath(QStringLiteral("a.xlsx")), 1, 12),
+                 workbook(dir.filePath(QStringLiteral("b.xlsx")), 3, 4)};
     // Most edits of the packed bytes only break the package's checksums; half the inputs edit one part
     // of the package (the sheet, the shared texts, the styles...) and pack it again.
     run.mutate = [](Mutator &m, const QByteArray &seed, const QByteArray &other) {

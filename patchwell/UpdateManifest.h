@@ -11,8 +11,8 @@ struct UpdateManifest {
 
     QString version;
     QString file;
-    qint64 size = 0;    // bytes of the file; a longer download is dropped
-    QByteArray sha256;  // 64 lower-case hex digits
+    qint64 size = 0;   // bytes of the file; a longer download is dropped
+    QByteArray sha256; // 64 lower-case hex digits
 };
 
 // A name that stays inside the folder it is saved in: not empty, no folder part, no "..", no drive

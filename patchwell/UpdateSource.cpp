@@ -5,7 +5,8 @@
 QString updateSourceProblem(const QUrl &source)
 {
     const QString scheme = source.scheme().toLower();
-    if (!source.isValid() || source.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!source.isValid() || source.host().isEmpty()
+        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return QStringLiteral("升级地址[%1]不是有效的 https:// 地址。").arg(source.toString());
     if (scheme == QLatin1String("http")) {
         const QHostAddress host(source.host());

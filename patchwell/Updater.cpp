@@ -18,7 +18,8 @@ const QString operation = QStringLiteral("升级");
 
 } // namespace
 
-Updater::Updater(const IniFile &settings, QString programFolder, MessageSink &messages, Fetch fetch, UpdateLimits limits)
+Updater::Updater(const IniFile &settings, QString programFolder, MessageSink &messages, Fetch fetch,
+                 UpdateLimits limits)
     : m_settings(settings), m_programFolder(std::move(programFolder)), m_messages(messages), m_fetch(std::move(fetch)),
       m_limits(limits)
 {
@@ -40,9 +41,9 @@ QString Updater::run()
     // move between https hosts, since the file is checked against the manifest anyway.
     m_followRedirects = source.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 
-    const HttpGetResult manifestReply =
-        fetch(updateFileUrl(source, QStringLiteral("manifest.json")), m_limits.manifestTimeoutMs, m_limits.manifestMaxBytes,
-              QStringLiteral("升级清单"));
+    const HttpGetResult manifestReply = fetch(updateFileUrl(source, QStringLiteral("manifest.json")),
+                                              m_limits.manifestTimeoutMs, m_limits.manifestMaxBytes,
+                                              QStringLiteral("升级清单"));
     if (!manifestReply.ok)
         return {};
     UpdateManifest manifest;

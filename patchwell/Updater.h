@@ -12,7 +12,7 @@ class MessageSink;
 
 struct UpdateLimits {
     int manifestTimeoutMs = 30000;
-    int fileTimeoutMs = 300000;  // bounds the whole download, which may be a large package
+    int fileTimeoutMs = 300000; // bounds the whole download, which may be a large package
     qint64 manifestMaxBytes = 65536;
 };
 
@@ -23,7 +23,8 @@ struct UpdateLimits {
 class Updater {
 public:
     using Fetch = std::function<HttpGetResult(const QUrl &url, int timeoutMs, qint64 maxBytes, bool followRedirects)>;
-    Updater(const IniFile &settings, QString programFolder, MessageSink &messages, Fetch fetch, UpdateLimits limits = {});
+    Updater(const IniFile &settings, QString programFolder, MessageSink &messages, Fetch fetch,
+            UpdateLimits limits = {});
 
     // The path of the saved update, or empty when there was none or anything failed.
     QString run();

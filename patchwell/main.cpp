@@ -1,5 +1,5 @@
-#include "patchwell/Updater.h"
 #include "common/ui/WidgetMessageSink.h"
+#include "patchwell/Updater.h"
 
 #include "common/IniFile.h"
 #include "common/MessageSink.h"

@@ -3,8 +3,8 @@
 # SQLite files and that server, and stops the cluster again. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Every C++ source as .clang-format lays it out. Not yet a failure: the tree is laid out once, on its own.
-bash scripts/check-format.sh >/dev/null || echo "test.sh: sources not laid out as .clang-format says (not yet a failure)"
+# Every C++ source as .clang-format lays it out, before anything is built.
+bash scripts/check-format.sh
 
 # Warnings are errors here, where the compiler is the one the code was written for; run.sh only shows them.
 # Both builds take the same objects from the compiler cache (cmake/ccache-compile.sh). Exported, so the

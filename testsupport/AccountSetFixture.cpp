@@ -37,8 +37,10 @@ void buildAccountSet(Database &db, bool demo)
 
 const DatabaseTemplate &accountSetTemplate(bool demo)
 {
-    static const DatabaseTemplate formal(QStringLiteral("accountset"), [](Database &db) { buildAccountSet(db, false); });
-    static const DatabaseTemplate withDemo(QStringLiteral("accountset_demo"), [](Database &db) { buildAccountSet(db, true); });
+    static const DatabaseTemplate formal(QStringLiteral("accountset"),
+                                         [](Database &db) { buildAccountSet(db, false); });
+    static const DatabaseTemplate withDemo(QStringLiteral("accountset_demo"),
+                                           [](Database &db) { buildAccountSet(db, true); });
     return demo ? withDemo : formal;
 }
 

@@ -47,7 +47,10 @@ public:
     {
         m_admin.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('depotrix test templates'))"));
     }
-    ~ServerLock() { m_admin.execMayFail(QStringLiteral("SELECT pg_advisory_unlock(hashtext('depotrix test templates'))")); }
+    ~ServerLock()
+    {
+        m_admin.execMayFail(QStringLiteral("SELECT pg_advisory_unlock(hashtext('depotrix test templates'))"));
+    }
     ServerLock(const ServerLock &) = delete;
     ServerLock &operator=(const ServerLock &) = delete;
 
@@ -123,7 +126,8 @@ QString DatabaseTemplate::postgresDatabase(const ConnectionSpec &server) const
     auto admin = openOn(server, QStringLiteral("postgres"));
     // Marked a template only once whole: a build that crashed halfway leaves an unmarked database.
     const auto isWhole = [&] {
-        return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? AND datistemplate"), {name}).isValid();
+        return admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ? AND datistemplate"), {name})
+            .isValid();
     };
     if (isWhole())
         return name;

@@ -21,7 +21,7 @@ struct FakeHttpRequest {
     QByteArray rawQuery;
     QList<QPair<QString, QString>> query;
     QByteArray userAgent;
-    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QList<QPair<QByteArray, QByteArray>> headers; // names in lower case
     QByteArray body;                              // as long as Content-Length says
 
     QByteArray header(const QByteArray &name) const
@@ -51,9 +51,9 @@ struct FakeHttpRequest {
 struct FakeHttpResponse {
     int status = 200;
     QByteArray body;
-    QByteArray location;  // for redirects
-    bool silent = false;  // never answer (a dead service)
-    bool flood = false;   // a body without announced length that never ends (a hostile service)
+    QByteArray location; // for redirects
+    bool silent = false; // never answer (a dead service)
+    bool flood = false;  // a body without announced length that never ends (a hostile service)
 
     static FakeHttpResponse text(const QString &body) { return {200, body.toUtf8(), {}, false}; }
     static FakeHttpResponse error(int status) { return {status, {}, {}, false}; }
@@ -101,7 +101,7 @@ private:
             if (line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
         if (buffer.size() < end + 4 + length)
-            return;  // the body is still on its way
+            return; // the body is still on its way
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         FakeHttpRequest request;
         request.method = QString::fromLatin1(requestLine.value(0));
@@ -113,7 +113,8 @@ private:
             if (pair.isEmpty())
                 continue;
             const qsizetype eq = pair.indexOf('=');
-            request.query.append({decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
+            request.query.append(
+                {decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
         }
         for (const QByteArray &line : lines.mid(1)) {
             const qsizetype colon = line.indexOf(':');

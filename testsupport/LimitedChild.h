@@ -8,9 +8,9 @@ namespace testsupport {
 
 // How work run in a child process ended.
 struct ChildOutcome {
-    bool finished = false;  // returned normally, neither killed by a signal nor out of memory
-    QString text;           // what the work returned
-    QString failure;        // otherwise, how it ended ("signal 11", "out of memory")
+    bool finished = false; // returned normally, neither killed by a signal nor out of memory
+    QString text;          // what the work returned
+    QString failure;       // otherwise, how it ended ("signal 11", "out of memory")
 };
 
 // Runs `work` in a forked child whose address space may grow by at most `extraBytes` beyond what the

@@ -10,14 +10,16 @@ QString writeSlowPgDump(const QString &folder)
     const QString path = QDir(folder).filePath(QStringLiteral("pg_dump"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/bash\n"
-                                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
-                                "echo $$ > '%1/pid'\n"
-                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
-                                "echo 'pg_dump: dumping contents of table \"public.stock\"' >&2\n"
-                                "exec sleep 30\n")
-                     .arg(folder)
-                     .toUtf8());
+    script.write(
+        QStringLiteral(
+            "#!/bin/bash\n"
+            "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && [ \"$fd\" -lt 255 ] && eval \"exec $fd>&-\"; done\n"
+            "echo $$ > '%1/pid'\n"
+            "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
+            "echo 'pg_dump: dumping contents of table \"public.stock\"' >&2\n"
+            "exec sleep 30\n")
+            .arg(folder)
+            .toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;

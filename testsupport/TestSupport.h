@@ -69,9 +69,9 @@ std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 } // namespace testsupport
 
 // A suite that only makes sense on one engine.
-#define INSTANTIATE_ON_ENGINE(Suite, engine)                                                              \
+#define INSTANTIATE_ON_ENGINE(Suite, engine)                                                                           \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(engine), ::testsupport::engineName)
 
-#define INSTANTIATE_ON_BOTH_ENGINES(Suite)                                                                 \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),      \
+#define INSTANTIATE_ON_BOTH_ENGINES(Suite)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),                    \
                              ::testsupport::engineName)

@@ -3,10 +3,10 @@
 #include "beaconry/DailyBackup.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/backup/BackupFiles.h"
 #include "common/Credentials.h"
 #include "common/IniFile.h"
 #include "common/PostgresAdmin.h"
-#include "common/backup/BackupFiles.h"
 #include "testsupport/LimitedChild.h"
 #include "testsupport/StandInDump.h"
 #include "testsupport/TestSupport.h"
@@ -37,16 +37,16 @@ TEST(BackupSchedule, DueOnceADayFromTheTimeOn)
 {
     struct Step {
         QDateTime now;
-        bool due;  // the backup starts at this check
+        bool due; // the backup starts at this check
     };
     const QList<Step> steps = {
-        {at(5, 22, 59, 59), false},  // before the time
-        {at(5, 23, 0, 0), true},     // at the time
-        {at(5, 23, 0, 40), false},   // a second tick in the same minute
-        {at(5, 23, 30), false},      // later the same day
-        {at(6, 0, 1), false},        // a new day, before the time
-        {at(6, 23, 7), true},        // the minute itself was missed: still that day
-        {at(8, 23, 59), true},       // days without a check are not made up, the current one is
+        {at(5, 22, 59, 59), false}, // before the time
+        {at(5, 23, 0, 0), true},    // at the time
+        {at(5, 23, 0, 40), false},  // a second tick in the same minute
+        {at(5, 23, 30), false},     // later the same day
+        {at(6, 0, 1), false},       // a new day, before the time
+        {at(6, 23, 7), true},       // the minute itself was missed: still that day
+        {at(8, 23, 59), true},      // days without a check are not made up, the current one is
     };
     BackupSchedule schedule(backupTimeOfDay(QStringLiteral("23:00")));
     for (const Step &step : steps) {
@@ -62,7 +62,7 @@ TEST(BackupSchedule, TimeTextsAreNormalisedAndOthersAreNoTime)
     const QList<QPair<QString, QTime>> cases = {
         {"23:00", QTime(23, 0)}, {"8:00", QTime(8, 0)}, {"08:00", QTime(8, 0)}, {" 8:05", QTime(8, 5)},
         {"_8:30", QTime(8, 30)}, {"", QTime()},         {"25:00", QTime()},     {"abc", QTime()},
-        {"8.00", QTime()},       {"24:00", QTime()},     {"12:60", QTime()},
+        {"8.00", QTime()},       {"24:00", QTime()},    {"12:60", QTime()},
     };
     for (const auto &[text, time] : cases)
         EXPECT_EQ(backupTimeOfDay(text), time) << text.toStdString();
@@ -78,13 +78,14 @@ TEST(BackupSchedule, WithoutAValidTimeNeverDue)
 TEST(BackupFile, NamesStayInsideTheBackupFolder)
 {
     const QList<QPair<QString, QString>> cases = {
-        {"总部", "总部"}, {"../x", "__x"}, {"..", "_"}, {"a/b\\c", "a_b_c"}, {"a:b*?", "a_b__"},
-        {"\tx.", "_x"}, {".hidden", "hidden"}, {"", "帐套"}, {"/", "_"},
+        {"总部", "总部"}, {"../x", "__x"},       {"..", "_"},  {"a/b\\c", "a_b_c"}, {"a:b*?", "a_b__"},
+        {"\tx.", "_x"},   {".hidden", "hidden"}, {"", "帐套"}, {"/", "_"},
     };
     for (const auto &[name, safe] : cases)
         EXPECT_EQ(safeFileName(name), safe) << name.toStdString();
     EXPECT_EQ(backupFileName(QStringLiteral("总部"), at(5, 23, 0)), QStringLiteral("总部(2024-03-05-23-00).bak"));
-    EXPECT_EQ(backupFileName(QStringLiteral("../../etc/x"), at(5, 9, 7)), QStringLiteral("____etc_x(2024-03-05-09-07).bak"));
+    EXPECT_EQ(backupFileName(QStringLiteral("../../etc/x"), at(5, 9, 7)),
+              QStringLiteral("____etc_x(2024-03-05-09-07).bak"));
 }
 
 TEST(BackupFile, LoginPasswordFollowsTheLoginName)
@@ -116,16 +117,16 @@ AccountSet serverSet(const QString &name, const QString &database)
 
 TEST(BackupFile, PgDumpGetsArgumentsAndThePasswordOnlyInItsEnvironment)
 {
-    const BackupCommand command =
-        BackupCommand::pgDump(serverSet(QStringLiteral("总部"), QStringLiteral("zb_2024")), QStringLiteral("/usr/bin/pg_dump"),
-                              QStringLiteral("/srv/app/backup"), at(5, 23, 0));
+    const BackupCommand command = BackupCommand::pgDump(serverSet(QStringLiteral("总部"), QStringLiteral("zb_2024")),
+                                                        QStringLiteral("/usr/bin/pg_dump"),
+                                                        QStringLiteral("/srv/app/backup"), at(5, 23, 0));
     EXPECT_EQ(command.program, QStringLiteral("/usr/bin/pg_dump"));
     EXPECT_EQ(command.target, QStringLiteral("/srv/app/backup/总部(2024-03-05-23-00).bak"));
     EXPECT_NE(command.partial, command.target);
     EXPECT_TRUE(command.partial.startsWith(QLatin1String("/srv/app/backup/")));
-    const QStringList expected = {"--format=custom",       "--no-password", "--file=" + command.partial,
-                                  "--host=db.example.lan", "--port=5433",   "--username=depot",
-                                  "zb_2024"};
+    const QStringList expected = {
+        "--format=custom",  "--no-password", "--file=" + command.partial, "--host=db.example.lan", "--port=5433",
+        "--username=depot", "zb_2024"};
     EXPECT_EQ(command.arguments, expected);
     for (const QString &argument : command.arguments)
         EXPECT_FALSE(argument.contains(QLatin1String("s3cret")));
@@ -135,7 +136,8 @@ TEST(BackupFile, PgDumpGetsArgumentsAndThePasswordOnlyInItsEnvironment)
     osLogin.userId.clear();
     osLogin.userPass.clear();
     osLogin.serverName.clear();
-    const BackupCommand own = BackupCommand::pgDump(osLogin, QStringLiteral("pg_dump"), QStringLiteral("/b"), at(5, 23, 0));
+    const BackupCommand own = BackupCommand::pgDump(osLogin, QStringLiteral("pg_dump"), QStringLiteral("/b"),
+                                                    at(5, 23, 0));
     EXPECT_EQ(own.arguments.size(), 4);
     EXPECT_EQ(own.arguments.last(), QStringLiteral("db1"));
     EXPECT_FALSE(own.environment.contains(QStringLiteral("PGPASSWORD")));
@@ -219,15 +221,16 @@ QString fakePgDump(const QString &folder, int exitCode)
     const QString path = QDir(folder).filePath(QStringLiteral("fake_pg_dump"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\n"
-                                "printf '%s\\n' \"$@\" > '%1/args'\n"
-                                "printf '%s' \"$PGPASSWORD\" > '%1/password'\n"
-                                "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
-                                "echo 'pg_dump: error: password authentication failed for user \"sa_md5\"' >&2\n"
-                                "exit %2\n")
-                     .arg(folder)
-                     .arg(exitCode)
-                     .toUtf8());
+    script.write(
+        QStringLiteral("#!/bin/sh\n"
+                       "printf '%s\\n' \"$@\" > '%1/args'\n"
+                       "printf '%s' \"$PGPASSWORD\" > '%1/password'\n"
+                       "for a in \"$@\"; do case \"$a\" in --file=*) printf partial > \"${a#--file=}\";; esac; done\n"
+                       "echo 'pg_dump: error: password authentication failed for user \"sa_md5\"' >&2\n"
+                       "exit %2\n")
+            .arg(folder)
+            .arg(exitCode)
+            .toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
@@ -282,7 +285,8 @@ TEST_F(DailyBackupTest, ARestartTheSameDayDoesNotBackUpAgain)
         ASSERT_TRUE(runAt(backup, at(5, 23, 0))) << backup.status().toStdString();
     }
     const IniFile ini(QDir(m_home.path()).filePath(QStringLiteral("Default.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")),
+              QStringLiteral("2024-03-05"));
 
     DailyBackup restarted(m_home.path());
     restarted.setPgDump(pgDump);
@@ -294,7 +298,8 @@ TEST_F(DailyBackupTest, ARestartTheSameDayDoesNotBackUpAgain)
     EXPECT_FALSE(runAt(restarted, at(5, 23, 40)));
     EXPECT_TRUE(runAt(restarted, at(6, 22, 0)));
     EXPECT_EQ(backupFiles().size(), 4);
-    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")), QStringLiteral("2024-03-06"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Beaconry"), QStringLiteral("LastBackupDate")),
+              QStringLiteral("2024-03-06"));
 }
 
 TEST_F(DailyBackupTest, ABadTimeIsReportedAndNothingRuns)
@@ -351,7 +356,8 @@ TEST_F(DailyBackupTest, NoDefaultIsSilentADefaultFileSetIsRefusedAndADefaultServ
     EXPECT_TRUE(backup.status().isEmpty());
 
     // Once the server set is the default, it is backed up and the refusal is gone.
-    m_registry->exec(QStringLiteral("UPDATE GG_ZT SET \"Default\" = CASE WHEN MC = ? THEN 1 ELSE 0 END"), {server.name});
+    m_registry->exec(QStringLiteral("UPDATE GG_ZT SET \"Default\" = CASE WHEN MC = ? THEN 1 ELSE 0 END"),
+                     {server.name});
     backup.configure(true, QStringLiteral("08:00"));
     EXPECT_TRUE(runAt(backup, at(6, 8, 0))) << backup.status().toStdString();
     EXPECT_TRUE(backup.status().isEmpty());
@@ -419,7 +425,7 @@ TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp
         QThread::msleep(100);
     const bool orphan = testsupport::processRuns(dump);
     if (orphan)
-        ::kill(pid_t(dump), SIGKILL);  // not left behind by the test either
+        ::kill(pid_t(dump), SIGKILL); // not left behind by the test either
     EXPECT_FALSE(orphan) << "pg_dump kept running after Beaconry was killed";
 
     DailyBackup backup(m_home.path());
@@ -460,9 +466,9 @@ TEST_P(ServerBackupTest, RealBackupOfTheTestServerIsReadable)
 {
     const ConnectionSpec server = *testsupport::postgresServer();
     // A login whose name holds "md5" logs in with the digest of the stored password.
-    const ServerLogin &login =
-        m_login.emplace(server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
-                        md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
+    const ServerLogin &login = m_login.emplace(
+        server, QStringLiteral("bk_md5_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
+        md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")));
     db().exec(QStringLiteral("CREATE TABLE SP_JBXX (BM varchar(20), MC varchar(40))"));
     db().exec(QStringLiteral("INSERT INTO SP_JBXX VALUES (?, ?)"), {QStringLiteral("001"), QStringLiteral("螺丝")});
     db().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.name));
@@ -477,8 +483,10 @@ TEST_P(ServerBackupTest, RealBackupOfTheTestServerIsReadable)
     backup.setPgDump(QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump"));
     backup.configure(true, QStringLiteral("23:00"));
     EXPECT_FALSE(runAt(backup, at(5, 23, 0)));
-    EXPECT_TRUE(backup.status().startsWith(QStringLiteral("备份失败！原因：pg_dump: error:"))) << backup.status().toStdString();
-    EXPECT_TRUE(backup.status().contains(QLatin1String("password authentication failed"))) << backup.status().toStdString();
+    EXPECT_TRUE(backup.status().startsWith(QStringLiteral("备份失败！原因：pg_dump: error:")))
+        << backup.status().toStdString();
+    EXPECT_TRUE(backup.status().contains(QLatin1String("password authentication failed")))
+        << backup.status().toStdString();
     EXPECT_TRUE(backupFiles().isEmpty());
 
     m_registry->execute(QStringLiteral("UPDATE GG_ZT SET UserPass = ?"), {QStringLiteral("abc")});
@@ -489,7 +497,8 @@ TEST_P(ServerBackupTest, RealBackupOfTheTestServerIsReadable)
 
     QProcess restore;
     restore.start(QStringLiteral("/usr/lib/postgresql/15/bin/pg_restore"),
-                  {QStringLiteral("--list"), QDir(m_home.path()).filePath(QStringLiteral("backup/__总部(2024-03-06-23-01).bak"))});
+                  {QStringLiteral("--list"),
+                   QDir(m_home.path()).filePath(QStringLiteral("backup/__总部(2024-03-06-23-01).bak"))});
     ASSERT_TRUE(restore.waitForFinished(30000));
     EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
     EXPECT_TRUE(restore.readAllStandardOutput().contains("TABLE public sp_jbxx"));

@@ -30,7 +30,8 @@ public:
 private:
     static FakeHttpResponse reply(int code, const QString &data, const QString &message)
     {
-        const QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), data}, {QStringLiteral("message"), message}};
+        const QJsonObject object{
+            {QStringLiteral("code"), code}, {QStringLiteral("data"), data}, {QStringLiteral("message"), message}};
         return {200, QJsonDocument(object).toJson(QJsonDocument::Compact), {}, false};
     }
 

@@ -1,6 +1,6 @@
+#include "beaconry/PasswordChange.h"
 #include "beaconry/AccountLookup.h"
 #include "beaconry/BeaconrySettings.h"
-#include "beaconry/PasswordChange.h"
 
 #include "beaconry/tests/FakeIpService.h"
 
@@ -57,8 +57,8 @@ TEST_F(PasswordChangeTest, ChecksComeInOrder)
 TEST_F(PasswordChangeTest, SuccessStoresTheNewPassword)
 {
     ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Interval"), QStringLiteral("9"));
-    const PasswordChangeOutcome outcome =
-        changeServicePassword(client, ini, {true, "a&b", QStringLiteral("总店"), "old", "n&w=1", "n&w=1"});
+    const PasswordChangeOutcome outcome = changeServicePassword(
+        client, ini, {true, "a&b", QStringLiteral("总店"), "old", "n&w=1", "n&w=1"});
     EXPECT_TRUE(outcome.changed);
     EXPECT_EQ(outcome.message, QStringLiteral("修改密码成功！"));
     EXPECT_EQ(service.passwords.value(QStringLiteral("a&b")), QStringLiteral("n&w=1"));
@@ -76,14 +76,14 @@ TEST_F(PasswordChangeTest, AccountLookupOnlyOnlineAndAfterAnEdit)
     EXPECT_FALSE(offline.leaveField(QStringLiteral("a&b")).has_value());
 
     AccountLookup lookup(client, true);
-    EXPECT_FALSE(lookup.leaveField(QStringLiteral("a&b")).has_value());  // not edited yet
+    EXPECT_FALSE(lookup.leaveField(QStringLiteral("a&b")).has_value()); // not edited yet
     lookup.accountEdited();
-    EXPECT_FALSE(lookup.leaveField(QString()).has_value());  // nothing typed
+    EXPECT_FALSE(lookup.leaveField(QString()).has_value()); // nothing typed
     const auto found = lookup.leaveField(QStringLiteral("a&b"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->code, 1);
     EXPECT_EQ(found->data, QStringLiteral("总店"));
-    EXPECT_FALSE(lookup.leaveField(QStringLiteral("a&b")).has_value());  // once per edit
+    EXPECT_FALSE(lookup.leaveField(QStringLiteral("a&b")).has_value()); // once per edit
     lookup.accountEdited();
     const auto missing = lookup.leaveField(QStringLiteral("nobody"));
     ASSERT_TRUE(missing.has_value());

@@ -100,7 +100,8 @@ TEST_F(PublishingServiceTest, ServiceRefusalsOfferToStop)
     };
     const QList<Case> cases = {
         {"unknown account", [](FakeIpService &s) { s.names.clear(); }, QStringLiteral("检测到Beaconry帐号不存在！")},
-        {"wrong password", [](FakeIpService &s) { s.passwords.clear(); }, QStringLiteral("更新IP失败,原因[密码错误]！")},
+        {"wrong password", [](FakeIpService &s) { s.passwords.clear(); },
+         QStringLiteral("更新IP失败,原因[密码错误]！")},
     };
     for (const Case &c : cases) {
         for (MsgButton answer : {MsgNo, MsgYes}) {
@@ -117,7 +118,8 @@ TEST_F(PublishingServiceTest, ServiceRefusalsOfferToStop)
             asked.replies = {answer};
             p.toggle(false);
             ASSERT_EQ(asked.messages.size(), 1);
-            EXPECT_EQ(asked.messages[0].text, QStringLiteral("停止服务后，服务器IP将不能被客户端访问!\n\n您确信要停止吗？"));
+            EXPECT_EQ(asked.messages[0].text,
+                      QStringLiteral("停止服务后，服务器IP将不能被客户端访问!\n\n您确信要停止吗？"));
             EXPECT_EQ(asked.messages[0].defaultButton, MsgNo);
             EXPECT_TRUE(p.publishStatus().endsWith(c.status)) << p.publishStatus().toStdString();
             EXPECT_EQ(p.isRunning(), answer == MsgNo);

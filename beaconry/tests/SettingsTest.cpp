@@ -25,7 +25,7 @@ TEST(BeaconrySwitches, AutoSwitchTable)
         {{"beaconry", "auto"}, false},
         {{"beaconry", "--auto"}, false},
         {{"beaconry"}, false},
-        {{"-auto"}, false},  // the program name itself is no switch
+        {{"-auto"}, false}, // the program name itself is no switch
     };
     for (const auto &[arguments, expected] : cases)
         EXPECT_EQ(hasAutoSwitch(arguments), expected) << arguments.join(u' ').toStdString();
@@ -48,8 +48,9 @@ TEST(BeaconrySwitches, ASecondInstanceIsRefused)
 TEST(BeaconrySettings, IntervalTable)
 {
     const QList<QPair<QString, int>> cases = {
-        {"", 1}, {"x", 1}, {"5", 5}, {" 7 ", 7}, {"0", 0}, {"-3", 1}, {"1440", 1440}, {"35792", 1440},
-        {"99999999999999", 1440},
+        {"", 1},        {"x", 1},        {"5", 5},
+        {" 7 ", 7},     {"0", 0},        {"-3", 1},
+        {"1440", 1440}, {"35792", 1440}, {"99999999999999", 1440},
     };
     for (const auto &[text, minutes] : cases)
         EXPECT_EQ(intervalMinutes(text), minutes) << text.toStdString();
@@ -94,8 +95,13 @@ TEST(BeaconrySettings, EveryPasswordComesBackAsItWasSaved)
     QTemporaryDir folder;
     IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
     // Scrambled, these end or begin with a blank, or begin with a comment character.
-    const QStringList passwords = {QStringLiteral("abc$"), QStringLiteral("1234567890123450"), QStringLiteral("!abc"),
-                                   QStringLiteral(":pw"), QStringLiteral("密码"), QStringLiteral("pa&ss"), QString()};
+    const QStringList passwords = {QStringLiteral("abc$"),
+                                   QStringLiteral("1234567890123450"),
+                                   QStringLiteral("!abc"),
+                                   QStringLiteral(":pw"),
+                                   QStringLiteral("密码"),
+                                   QStringLiteral("pa&ss"),
+                                   QString()};
     for (const QString &password : passwords) {
         BeaconrySettings s;
         s.account = QStringLiteral("总部");
@@ -110,7 +116,8 @@ TEST(BeaconrySettings, APasswordSavedByAnOlderVersionIsReadAsBefore)
 {
     QTemporaryDir folder;
     IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
-    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), scramblePassword(QStringLiteral("pa&ss"), 0));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"),
+                    scramblePassword(QStringLiteral("pa&ss"), 0));
     EXPECT_EQ(BeaconrySettings::load(IniFile(ini.path())).password, QStringLiteral("pa&ss"));
 }
 
@@ -121,19 +128,21 @@ TEST(BeaconryAutostart, EntryIsWrittenAndRemoved)
     EXPECT_EQ(autostart.entryPath(), config.filePath(QStringLiteral("autostart/Beaconry.desktop")));
     EXPECT_FALSE(autostart.exists());
 
-    autostart.create(QStringLiteral("/opt/my apps/beaconry"), {QStringLiteral("-auto"), QStringLiteral("--home"), QStringLiteral("/srv/程序 \"1\"")});
+    autostart.create(QStringLiteral("/opt/my apps/beaconry"),
+                     {QStringLiteral("-auto"), QStringLiteral("--home"), QStringLiteral("/srv/程序 \"1\"")});
     ASSERT_TRUE(autostart.exists());
     QFile file(autostart.entryPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith(QLatin1String("[Desktop Entry]\n")));
     EXPECT_TRUE(text.contains(QLatin1String("Type=Application\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/my apps/beaconry\" \"-auto\" \"--home\" \"/srv/程序 \\\"1\\\"\"\n")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Exec=\"/opt/my apps/beaconry\" \"-auto\" \"--home\" \"/srv/程序 \\\"1\\\"\"\n")))
         << text.toStdString();
 
     autostart.remove();
     EXPECT_FALSE(autostart.exists());
-    autostart.remove();  // removing twice is harmless
+    autostart.remove(); // removing twice is harmless
     EXPECT_FALSE(autostart.exists());
 }
 

@@ -14,9 +14,10 @@ BeaconryAboutDialog::BeaconryAboutDialog(QWidget *parent) : QDialog(parent)
     auto *picture = new QLabel(this);
     picture->setPixmap(BeaconryIcons::beacon(true).pixmap(96, 96));
     picture->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(QStringLiteral("<h2>%1</h2><p>%2</p><p>发布数据库服务器的互联网地址，每天备份默认帐套。</p>")
-                                 .arg(BeaconryTitle::title(), BeaconryTitle::version()),
-                             this);
+    auto *title = new QLabel(
+        QStringLiteral("<h2>%1</h2><p>%2</p><p>发布数据库服务器的互联网地址，每天备份默认帐套。</p>")
+            .arg(BeaconryTitle::title(), BeaconryTitle::version()),
+        this);
     title->setAlignment(Qt::AlignCenter);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));

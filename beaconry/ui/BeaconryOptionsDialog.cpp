@@ -1,13 +1,13 @@
 #include "beaconry/ui/BeaconryOptionsDialog.h"
 
 #include "beaconry/Autostart.h"
-#include "beaconry/BeaconryTitle.h"
 #include "beaconry/BackupSchedule.h"
+#include "beaconry/BeaconryTitle.h"
 #include "beaconry/ui/EnterMovesFocus.h"
 
 #include "common/IniFile.h"
-#include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/MessageSink.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,8 +21,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-BeaconryOptionsDialog::BeaconryOptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
-                             QStringList autostartArguments, MessageSink &messages, QWidget *parent)
+BeaconryOptionsDialog::BeaconryOptionsDialog(const IpServiceClient &client, IniFile &settings,
+                                             const Autostart &autostart, QStringList autostartArguments,
+                                             MessageSink &messages, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(messages),
       m_lookup(client, !client.queryInternetIP().isEmpty())

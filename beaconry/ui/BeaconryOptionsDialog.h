@@ -18,7 +18,7 @@ class BeaconryOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     BeaconryOptionsDialog(const IpServiceClient &client, IniFile &settings, const Autostart &autostart,
-                  QStringList autostartArguments, MessageSink &messages, QWidget *parent = nullptr);
+                          QStringList autostartArguments, MessageSink &messages, QWidget *parent = nullptr);
 
 protected:
     void accept() override;

@@ -1,18 +1,18 @@
 #include "beaconry/ui/BeaconryWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 
-#include "beaconry/ui/BeaconryAboutDialog.h"
 #include "beaconry/BeaconryIcons.h"
 #include "beaconry/BeaconrySettings.h"
 #include "beaconry/BeaconryTitle.h"
 #include "beaconry/DailyBackup.h"
+#include "beaconry/PublishingService.h"
+#include "beaconry/ui/BeaconryAboutDialog.h"
 #include "beaconry/ui/BeaconryOptionsDialog.h"
 #include "beaconry/ui/PasswordDialog.h"
-#include "beaconry/PublishingService.h"
 
 #include "common/IniFile.h"
-#include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/MessageSink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +51,7 @@ QAction *withLetter(QAction *action)
 } // namespace
 
 BeaconryWindow::BeaconryWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
-                       const Autostart &autostart, QStringList autostartArguments, QWidget *parent)
+                               const Autostart &autostart, QStringList autostartArguments, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_client(client), m_autostart(autostart),
       m_autostartArguments(std::move(autostartArguments)), m_messages(std::make_unique<WidgetMessageSink>(this))
 {
@@ -66,8 +66,8 @@ BeaconryWindow::BeaconryWindow(const QString &programFolder, IniFile &settings, 
     auto *toolbar = addToolBar(QStringLiteral("工具栏"));
     toolbar->setMovable(false);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_cmd = withLetter(
-        toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this, &BeaconryWindow::toggleService));
+    m_cmd = withLetter(toolbar->addAction(BeaconryIcons::startImage(), QStringLiteral("启动[&S]"), this,
+                                          &BeaconryWindow::toggleService));
     withLetter(toolbar->addAction(QStringLiteral("密码[&P]"), this, &BeaconryWindow::showPasswordDialog));
     withLetter(toolbar->addAction(QStringLiteral("选项[&O]"), this, &BeaconryWindow::showOptions));
     withLetter(toolbar->addAction(QStringLiteral("关于[&A]"), this, &BeaconryWindow::showAbout));

@@ -24,7 +24,7 @@ class BeaconryWindow : public QMainWindow {
     Q_OBJECT
 public:
     BeaconryWindow(const QString &programFolder, IniFile &settings, const IpServiceClient &client,
-               const Autostart &autostart, QStringList autostartArguments, QWidget *parent = nullptr);
+                   const Autostart &autostart, QStringList autostartArguments, QWidget *parent = nullptr);
     ~BeaconryWindow() override;
 
     PublishingService &publisher() { return *m_publisher; }

@@ -11,7 +11,8 @@ void EnterMovesFocus::install(QWidget *dialog)
 {
     auto *filter = new EnterMovesFocus(dialog);
     for (QWidget *child : dialog->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QAbstractSpinBox *>(child) || qobject_cast<QCheckBox *>(child))
+        if (qobject_cast<QLineEdit *>(child) || qobject_cast<QAbstractSpinBox *>(child)
+            || qobject_cast<QCheckBox *>(child))
             child->installEventFilter(filter);
 }
 

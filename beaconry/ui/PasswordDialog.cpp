@@ -2,11 +2,11 @@
 
 #include "beaconry/BeaconrySettings.h"
 #include "beaconry/BeaconryTitle.h"
-#include "beaconry/ui/EnterMovesFocus.h"
 #include "beaconry/PasswordChange.h"
+#include "beaconry/ui/EnterMovesFocus.h"
 
-#include "common/MessageSink.h"
 #include "common/ipservice/IpServiceClient.h"
+#include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
 #include <QDialogButtonBox>

@@ -42,7 +42,8 @@ void makePrivateFolder(const QString &folder)
     if (QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kPrivateFolder))
-        throw std::runtime_error(QStringLiteral("无法创建文件夹[%1]").arg(QDir::toNativeSeparators(folder)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法创建文件夹[%1]").arg(QDir::toNativeSeparators(folder)).toStdString());
 }
 
 namespace {

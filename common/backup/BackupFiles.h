@@ -16,7 +16,8 @@ BackupFileKind backupFileKind(const QString &path);
 
 // Backups hold the books: they are as private as the account sets (kPrivateFile), and so is the folder
 // the program makes for them.
-constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner;
 // Makes `folder` when it is missing, readable by its owner only; a folder that exists is left as it
 // is. Throws std::runtime_error.
 void makePrivateFolder(const QString &folder);

@@ -1,9 +1,9 @@
 #include "common/backup/DatabaseBackup.h"
 
 #include "common/AtomicFile.h"
-#include "common/FileReplacement.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/PgTools.h"
+#include "common/FileReplacement.h"
 #include "common/SqliteHandle.h"
 
 #include <QDir>
@@ -121,7 +121,9 @@ void copySqlitePages(Database &db, const QString &file, Progress *progress)
 // The tables of the server database, as pg_dump counts them.
 qint64 serverTableCount(Database &db)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema')"))
+    return db
+        .scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema')"))
         .toLongLong();
 }
 
@@ -199,10 +201,9 @@ void backup(Database &db, const QString &target, Progress *progress)
     const QString &partial = written.path();
     if (db.engine() == Engine::SQLite)
         copySqlitePages(db, partial, progress);
-    else
-        if (runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
-                              serverTableCount(db), "dumping contents of table"))
-            throw ProgressCancelled();  // the finished dump is still only the partial file
+    else if (runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
+                               serverTableCount(db), "dumping contents of table"))
+        throw ProgressCancelled(); // the finished dump is still only the partial file
     verify(partial, db.engine());
     const QByteArray checksum = checksumLine(partial, QFileInfo(target).fileName());
     // A crash between the two steps leaves the new backup without a checksum, which a restore
@@ -241,27 +242,32 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
     {
         QFile source(backupFile);
         if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2").arg(backupFile, source.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法读取文件[%1]：%2").arg(backupFile, source.errorString()).toStdString());
         QSaveFile target(copy);
         if (!target.open(QIODevice::WriteOnly))
-            throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
         // The restored file is as private as the one it replaces.
         if (!target.setPermissions(QFile::exists(databaseFile) ? QFile::permissions(databaseFile) : kPrivateFile))
-            throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
         const qint64 total = source.size();
         qint64 done = 0;
         while (!source.atEnd()) {
             if (!advance(progress, done, total))
-                throw ProgressCancelled();  // QSaveFile leaves nothing behind uncommitted
+                throw ProgressCancelled(); // QSaveFile leaves nothing behind uncommitted
             const QByteArray block = source.read(kBytesAStep);
             if (block.isEmpty() || target.write(block) != block.size())
-                throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
             done += block.size();
         }
         if (!advance(progress, total, total))
             throw ProgressCancelled();
         if (!target.commit())
-            throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
     }
     verify(copy, Engine::SQLite);
     // The replaced set stays under a second name until the restored one has opened and passed the
@@ -270,7 +276,8 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
     const QString aside = keptAsideFileName(databaseFile);
     const auto asideLock = fileLock(aside);
     if (!asideLock->tryLock(0))
-        throw std::runtime_error(QStringLiteral("帐套文件[%1]正在被恢复").arg(QDir::toNativeSeparators(databaseFile)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("帐套文件[%1]正在被恢复").arg(QDir::toNativeSeparators(databaseFile)).toStdString());
     const bool replacing = QFileInfo::exists(databaseFile);
     if (replacing) {
         settleJournals(databaseFile);

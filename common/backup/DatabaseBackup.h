@@ -29,10 +29,10 @@ QStringList verify(const QString &file, Engine engine);
 // Replaces the SQLite database file by the backup. Every connection to it must be closed. The
 // replaced file is kept aside until `openAndCheck` returned; when that throws, the replaced file is
 // put back and the error passed on. A program killed at any moment of it finds the old file or the
-// restored one under the database's name when it next opens the database. Tells `progress` (may be null) how many bytes are copied; once it
-// said stop, ProgressCancelled is thrown and the database file was not touched.
-void restoreSqlite(const QString &backupFile, const QString &databaseFile, const std::function<void()> &openAndCheck = {},
-                   Progress *progress = nullptr);
+// restored one under the database's name when it next opens the database. Tells `progress` (may be null) how many bytes
+// are copied; once it said stop, ProgressCancelled is thrown and the database file was not touched.
+void restoreSqlite(const QString &backupFile, const QString &databaseFile,
+                   const std::function<void()> &openAndCheck = {}, Progress *progress = nullptr);
 
 // Restores the backup into the server database in one transaction, as `role` (the account set's
 // owner role, or empty for the login's own). The connection of the program must be closed, so that

@@ -76,7 +76,8 @@ QString find(const QString &name)
         return onPath;
     QDir installations(QStringLiteral("/usr/lib/postgresql"));
     QStringList versions = installations.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
     for (const QString &version : versions) {
         const QString candidate = installations.filePath(version + QStringLiteral("/bin/") + name);
         if (QFileInfo(candidate).isExecutable())
@@ -102,8 +103,9 @@ PgToolCommand restore(const ConnectionSpec &server, const QString &program, cons
     requirePlainName(server.database);
     PgToolCommand command;
     command.program = program;
-    command.arguments = {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
-                         QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-password")};
+    command.arguments = {
+        QStringLiteral("--clean"),         QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
+        QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"),  QStringLiteral("--no-password")};
     if (!role.isEmpty())
         command.arguments << QStringLiteral("--role=") + role;
     // A full path never begins with "-", so the file is not read as an option.
@@ -148,11 +150,12 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLine
     QProcess process;
     start(process, command);
     if (!process.waitForStarted())
-        throw std::runtime_error(
-            QStringLiteral("无法启动%1：%2").arg(QFileInfo(command.program).fileName(), process.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("无法启动%1：%2")
+                                     .arg(QFileInfo(command.program).fileName(), process.errorString())
+                                     .toStdString());
     const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
     QByteArray standardError;
-    qsizetype watched = 0;  // how much of standardError the watch has seen
+    qsizetype watched = 0; // how much of standardError the watch has seen
     const auto stop = [&] {
         process.kill();
         process.waitForFinished(3000);
@@ -162,7 +165,8 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLine
             break;
         if (deadline.hasExpired()) {
             stop();
-            throw std::runtime_error(QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1超时未结束").arg(QFileInfo(command.program).fileName()).toStdString());
         }
         if (!watch)
             continue;
@@ -187,9 +191,9 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLine
         return process.readAllStandardOutput();
     const QString errors = errorTextOf(standardError, command.program);
     throw std::runtime_error((errors.isEmpty() ? QStringLiteral("%1异常结束（退出代码%2）")
-                                                      .arg(QFileInfo(command.program).fileName())
-                                                      .arg(process.exitCode())
-                                                : errors)
+                                                     .arg(QFileInfo(command.program).fileName())
+                                                     .arg(process.exitCode())
+                                               : errors)
                                  .toStdString());
 }
 

@@ -53,13 +53,14 @@ QString readActionReply(const QString &body, ServiceReply &result)
 namespace {
 
 // One exchange: a GET, or a POST of `postBody` when one is given.
-HttpGetResult exchange(QNetworkRequest request, const std::optional<QByteArray> &postBody, int timeoutMs, qint64 maxBytes,
-                       bool followRedirects)
+HttpGetResult exchange(QNetworkRequest request, const std::optional<QByteArray> &postBody, int timeoutMs,
+                       qint64 maxBytes, bool followRedirects)
 {
     QNetworkAccessManager manager;
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, followRedirects
+                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                       : QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = postBody ? manager.post(request, *postBody) : manager.get(request);
     // The network thread stops reading once this much waits unread, so a flood never piles up here.
@@ -164,8 +165,9 @@ QString IpServiceClient::defaultDepotrixUrl()
 
 QString IpServiceClient::configuredUrl(const IniFile &settings, const QString &program)
 {
-    const QString fallback =
-        program.compare(QLatin1String("Depotrix"), Qt::CaseInsensitive) == 0 ? defaultDepotrixUrl() : defaultBeaconryUrl();
+    const QString fallback = program.compare(QLatin1String("Depotrix"), Qt::CaseInsensitive) == 0
+                                 ? defaultDepotrixUrl()
+                                 : defaultBeaconryUrl();
     const QString url = settings.readString(QStringLiteral("IPService"), program).trimmed();
     return url.isEmpty() ? fallback : url;
 }
@@ -234,17 +236,19 @@ ServiceReply IpServiceClient::queryAccountName(const QString &account) const
     return result;
 }
 
-ServiceReply IpServiceClient::publishInternetIP(const QString &account, const QString &password, const QString &ip) const
+ServiceReply IpServiceClient::publishInternetIP(const QString &account, const QString &password,
+                                                const QString &ip) const
 {
     ServiceReply result;
-    callServiceAction(QStringLiteral("WriteUserInternetIP"),
-                      {{QStringLiteral("userId"), account}, {QStringLiteral("password"), password}, {QStringLiteral("ip"), ip}},
-                      result);
+    callServiceAction(
+        QStringLiteral("WriteUserInternetIP"),
+        {{QStringLiteral("userId"), account}, {QStringLiteral("password"), password}, {QStringLiteral("ip"), ip}},
+        result);
     return result;
 }
 
 ServiceReply IpServiceClient::changeAccountPassword(const QString &account, const QString &oldPassword,
-                                               const QString &newPassword) const
+                                                    const QString &newPassword) const
 {
     ServiceReply result;
     callServiceAction(QStringLiteral("ChangeUserPassword"),

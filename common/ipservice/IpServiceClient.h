@@ -74,7 +74,7 @@ public:
     ServiceReply queryAccountName(const QString &account) const;
     ServiceReply publishInternetIP(const QString &account, const QString &password, const QString &ip) const;
     ServiceReply changeAccountPassword(const QString &account, const QString &oldPassword,
-                                  const QString &newPassword) const;
+                                       const QString &newPassword) const;
     // The address last published for a service account (Depotrix resolves a server name with it).
     QString serverInternetIP(const QString &account) const;
 

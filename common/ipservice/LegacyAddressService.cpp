@@ -109,8 +109,8 @@ QString LegacyAddressService::call(const QString &operation, const QString &acco
         refuse(QStringLiteral("服务地址[%1]无效").arg(m_host));
     const HttpHeaders headers = {{"Content-Type", "text/xml; charset=utf-8"},
                                  {"SOAPAction", '"' + (serviceNamespace() + operation).toUtf8() + '"'}};
-    const HttpGetResult reply = httpPostBytes(url, envelope(serviceNamespace(), operation, account), headers, m_timeoutMs,
-                                              IpServiceClient::maxReplyBytes);
+    const HttpGetResult reply = httpPostBytes(url, envelope(serviceNamespace(), operation, account), headers,
+                                              m_timeoutMs, IpServiceClient::maxReplyBytes);
     if (!reply.ok)
         refuse(reply.errorText);
     return resultText(reply.body, serviceNamespace(), operation);

@@ -1,7 +1,7 @@
 #include "common/ipservice/ServerAddressResolver.h"
 
-#include "common/MessageSink.h"
 #include "common/ipservice/LegacyAddressService.h"
+#include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 
 #include <QHostAddress>
@@ -37,7 +37,8 @@ void ServerAddressResolver::warn(const QString &text) const
 
 bool ServerAddressResolver::isServiceAccount(const QString &name)
 {
-    return name.endsWith(QLatin1String(".org"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".top"), Qt::CaseInsensitive);
+    return name.endsWith(QLatin1String(".org"), Qt::CaseInsensitive)
+           || name.endsWith(QLatin1String(".top"), Qt::CaseInsensitive);
 }
 
 bool ServerAddressResolver::resolve(QString &serverName) const

@@ -42,12 +42,13 @@ TEST_F(AccountSetRegistryTest, CreatesPrivateFileWithTablesAndKeepsRowsOnReopen)
     const QString path = AccountSetRegistry::registryPath(folder.path());
     EXPECT_EQ(path, folder.filePath(QStringLiteral("data/zt.db")));
     // Owner only: 0600 for the file, 0700 for the folder.
-    constexpr auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr auto groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const auto file = QFileInfo(path).permissions();
     const auto data = QFileInfo(folder.filePath(QStringLiteral("data"))).permissions();
     EXPECT_EQ(file & (groupOrOther | QFileDevice::ExeOwner), QFileDevice::Permissions());
-    EXPECT_EQ(file & (QFileDevice::ReadOwner | QFileDevice::WriteOwner), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(file & (QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(data & groupOrOther, QFileDevice::Permissions());
     EXPECT_TRUE(data.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
@@ -70,9 +71,12 @@ TEST_F(AccountSetRegistryTest, CreatesPrivateFileWithTablesAndKeepsRowsOnReopen)
 TEST_F(AccountSetRegistryTest, ListsByCreationThenNumberAndFindsNamesIgnoringCase)
 {
     auto registry = AccountSetRegistry::open(folder.path());
-    AccountSetRegistry::addAccountSet(*registry, makeSet(3, QStringLiteral("Shop"), QStringLiteral("2026-02-01 00:00:00")));
-    AccountSetRegistry::addAccountSet(*registry, makeSet(2, QStringLiteral("SHOP"), QStringLiteral("2026-02-01 00:00:00"), true));
-    AccountSetRegistry::addAccountSet(*registry, makeSet(9, QStringLiteral("Old"), QStringLiteral("2025-12-31 23:59:59")));
+    AccountSetRegistry::addAccountSet(*registry,
+                                      makeSet(3, QStringLiteral("Shop"), QStringLiteral("2026-02-01 00:00:00")));
+    AccountSetRegistry::addAccountSet(*registry,
+                                      makeSet(2, QStringLiteral("SHOP"), QStringLiteral("2026-02-01 00:00:00"), true));
+    AccountSetRegistry::addAccountSet(*registry,
+                                      makeSet(9, QStringLiteral("Old"), QStringLiteral("2025-12-31 23:59:59")));
 
     QStringList names;
     for (const AccountSet &set : AccountSetRegistry::accountSets(*registry))

@@ -6,9 +6,11 @@
 
 TEST(Credentials, Md5IsUpperCaseHexAndQuotedOnlyInModeQ)
 {
-    EXPECT_EQ(md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(md5HexUpper(QStringLiteral("abc"), QStringLiteral("N")),
+              QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
     EXPECT_EQ(md5HexUpper(QString(), QStringLiteral("N")), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
-    EXPECT_EQ(md5HexUpper(QStringLiteral("abc"), QStringLiteral("Q")), QStringLiteral("'900150983CD24FB0D6963F7D28E17F72'"));
+    EXPECT_EQ(md5HexUpper(QStringLiteral("abc"), QStringLiteral("Q")),
+              QStringLiteral("'900150983CD24FB0D6963F7D28E17F72'"));
 }
 
 TEST(Credentials, ScrambleIsItsOwnInverse)

@@ -1,5 +1,5 @@
-#include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
+#include "common/backup/BackupFiles.h"
 #include "common/backup/PgTools.h"
 
 #include "testsupport/FileStepKill.h"
@@ -83,7 +83,8 @@ protected:
     {
         const QString note(300, u'x');
         for (const char *table : {"bulk1", "bulk2", "bulk3", "bulk4"}) {
-            db().exec(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, note varchar(300))").arg(QLatin1String(table)));
+            db().exec(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, note varchar(300))")
+                          .arg(QLatin1String(table)));
             db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
                                      "INSERT INTO %1 (id, note) SELECT i, ? FROM n")
                           .arg(QLatin1String(table)),
@@ -103,7 +104,8 @@ protected:
 TEST_P(DatabaseBackupTest, ARestoreBringsBackTheDataOfTheBackup)
 {
     DatabaseBackup::backup(db(), backupPath());
-    EXPECT_EQ(backupFileKind(backupPath()), GetParam() == Engine::SQLite ? BackupFileKind::SQLite : BackupFileKind::PostgreSQL);
+    EXPECT_EQ(backupFileKind(backupPath()),
+              GetParam() == Engine::SQLite ? BackupFileKind::SQLite : BackupFileKind::PostgreSQL);
     db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
     restore(backupPath());
     EXPECT_EQ(quantity(), 5);
@@ -227,12 +229,14 @@ TEST_P(DatabaseBackupTest, ARestoreStoppedHalfWayLeavesTheDatabaseAsItWas)
         // pg_restore takes the stop at its first table; the small tables alone are often all restored and
         // committed before the stop reaches it, and a stop after the commit rightly changes nothing.
         db().exec(QStringLiteral("CREATE TABLE bulk5 (id integer PRIMARY KEY, note varchar(40))"));
-        db().exec(QStringLiteral("INSERT INTO bulk5 (id, note) SELECT i, 'row ' || i FROM generate_series(1, 400000) AS n(i)"));
+        db().exec(QStringLiteral(
+            "INSERT INTO bulk5 (id, note) SELECT i, 'row ' || i FROM generate_series(1, 400000) AS n(i)"));
     }
     DatabaseBackup::backup(db(), backupPath());
     db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
     db().exec(QStringLiteral("DELETE FROM bulk3 WHERE id > 10"));
-    const QString databaseFolder = GetParam() == Engine::SQLite ? QFileInfo(scratch().spec().filePath).path() : QString();
+    const QString databaseFolder = GetParam() == Engine::SQLite ? QFileInfo(scratch().spec().filePath).path()
+                                                                : QString();
     const QStringList filesBefore = QDir(databaseFolder).entryList(QDir::Files);
 
     RecordingProgress stopping(true);
@@ -274,7 +278,7 @@ TEST_P(DatabaseBackupTest, ARestoreKilledAtAnyStepLeavesTheOldSetOrTheRestoredOn
             });
             return QStringLiteral("restored");
         });
-        const int found = quantity();  // the next start
+        const int found = quantity(); // the next start
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), filesBefore);
         if (outcome.finished) {
             EXPECT_EQ(outcome.text, QStringLiteral("restored"));
@@ -329,7 +333,7 @@ TEST_P(DatabaseBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidie
             QThread::msleep(100);
         const bool orphan = testsupport::processRuns(dump);
         if (orphan)
-            ::kill(dump, SIGKILL);  // not left behind by the test either
+            ::kill(dump, SIGKILL); // not left behind by the test either
         EXPECT_FALSE(orphan) << "pg_dump kept running after its program was killed";
     }
 
@@ -342,13 +346,13 @@ TEST(PgToolsTest, RestoreKeepsThePasswordOutOfTheArgumentsAndNamesTheDatabaseAsA
 {
     const ConnectionSpec server = ConnectionSpec::postgres(QStringLiteral("db.lan,5433"), QStringLiteral("zb_2024"),
                                                            QStringLiteral("depot"), QStringLiteral("s3cret"));
-    const PgToolCommand command =
-        PgTools::restore(server, QStringLiteral("pg_restore"), QStringLiteral("-x.bak"), QStringLiteral("zb_2024_owner"));
+    const PgToolCommand command = PgTools::restore(server, QStringLiteral("pg_restore"), QStringLiteral("-x.bak"),
+                                                   QStringLiteral("zb_2024_owner"));
     // A file name that looks like an option is passed as a full path.
     const QString file = QDir::current().absoluteFilePath(QStringLiteral("-x.bak"));
-    const QStringList expected = {"--clean",          "--if-exists",          "--single-transaction", "--exit-on-error",
-                                  "--no-owner",       "--no-password",        "--role=zb_2024_owner", "--host=db.lan",
-                                  "--port=5433",      "--username=depot",     "--dbname=zb_2024",     file};
+    const QStringList expected = {"--clean",     "--if-exists",      "--single-transaction", "--exit-on-error",
+                                  "--no-owner",  "--no-password",    "--role=zb_2024_owner", "--host=db.lan",
+                                  "--port=5433", "--username=depot", "--dbname=zb_2024",     file};
     EXPECT_EQ(command.arguments, expected);
     EXPECT_EQ(command.environment.value(QStringLiteral("PGPASSWORD")), QStringLiteral("s3cret"));
     for (const QString &argument : command.arguments)

@@ -34,7 +34,8 @@ protected:
     QStringList codes(const QString &where, const QVariantList &params)
     {
         QStringList result;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT BM FROM BM_SP WHERE ") + where + QStringLiteral(" ORDER BY BM"), params);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT BM FROM BM_SP WHERE ") + where + QStringLiteral(" ORDER BY BM"),
+                                params);
         while (q.next())
             result << q.value(0).toString();
         return result;
@@ -45,21 +46,24 @@ TEST_P(DatabaseTest, TextComparesWithoutRegardToCase)
 {
     EXPECT_EQ(codes(QStringLiteral("BM = ?"), {QStringLiteral("a01")}), QStringList{QStringLiteral("A01")});
     EXPECT_EQ(codes(QStringLiteral("MC = ?"), {QStringLiteral("APPLE")}), QStringList{QStringLiteral("A01")});
-    EXPECT_EQ(codes(db().dialect().likeExpression(QStringLiteral("BM")), {SqlDialect::startsWithPattern(QStringLiteral("A"))}),
+    EXPECT_EQ(codes(db().dialect().likeExpression(QStringLiteral("BM")),
+                    {SqlDialect::startsWithPattern(QStringLiteral("A"))}),
               QStringList({QStringLiteral("A01"), QStringLiteral("a02")}));
     // Both engines order by the lower-cased bytes, so codes sort alike.
-    EXPECT_EQ(codes(QStringLiteral("1 = 1"), {}),
-              QStringList({QStringLiteral("A01"), QStringLiteral("a02"), QStringLiteral("B21"), QStringLiteral("B_1")}));
+    EXPECT_EQ(codes(QStringLiteral("1 = 1"), {}), QStringList({QStringLiteral("A01"), QStringLiteral("a02"),
+                                                               QStringLiteral("B21"), QStringLiteral("B_1")}));
 }
 
 TEST_P(DatabaseTest, LikeTreatsTypedWildcardsAsText)
 {
     const QString like = db().dialect().likeExpression(QStringLiteral("BM"));
     EXPECT_EQ(codes(like, {SqlDialect::startsWithPattern(QStringLiteral("B_"))}), QStringList{QStringLiteral("B_1")});
-    EXPECT_EQ(codes(db().dialect().likeExpression(QStringLiteral("MC")), {SqlDialect::containsPattern(QStringLiteral("0%"))}),
-              QStringList{QStringLiteral("B_1")});
-    EXPECT_EQ(codes(db().dialect().likeExpression(QStringLiteral("MC")), {SqlDialect::containsPattern(QStringLiteral("货"))}),
-              QStringList{QStringLiteral("B21")});
+    EXPECT_EQ(
+        codes(db().dialect().likeExpression(QStringLiteral("MC")), {SqlDialect::containsPattern(QStringLiteral("0%"))}),
+        QStringList{QStringLiteral("B_1")});
+    EXPECT_EQ(
+        codes(db().dialect().likeExpression(QStringLiteral("MC")), {SqlDialect::containsPattern(QStringLiteral("货"))}),
+        QStringList{QStringLiteral("B21")});
 }
 
 TEST_P(DatabaseTest, LimitAndDateRangesBoundAsText)
@@ -81,10 +85,13 @@ TEST_P(DatabaseTest, LimitAndDateRangesBoundAsText)
 
 TEST_P(DatabaseTest, DecimalsRoundTripExactly)
 {
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = ?"), {QStringLiteral("B_1")}), 2).toString(2),
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = ?"), {QStringLiteral("B_1")}), 2)
+                  .toString(2),
               QStringLiteral("1234567.89"));
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(JE) FROM BM_SP")), 2).toString(2), QStringLiteral("1234568.46"));
-    EXPECT_EQ(codes(QStringLiteral("JE = ?"), {QVariant::fromValue(Decimal::fromText(u"0.57"))}), QStringList{QStringLiteral("a02")});
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(JE) FROM BM_SP")), 2).toString(2),
+              QStringLiteral("1234568.46"));
+    EXPECT_EQ(codes(QStringLiteral("JE = ?"), {QVariant::fromValue(Decimal::fromText(u"0.57"))}),
+              QStringList{QStringLiteral("a02")});
 }
 
 TEST_P(DatabaseTest, FailingStatementInsideTransactionLeavesItUsable)
@@ -97,14 +104,16 @@ TEST_P(DatabaseTest, FailingStatementInsideTransactionLeavesItUsable)
     EXPECT_TRUE(db().execMayFail(QStringLiteral("SELECT NO_SUCH_COLUMN FROM BM_SP")).size() > 0);
     db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC) VALUES (?, ?)"), {QStringLiteral("C02"), QStringLiteral("y")});
     tx.commit();
-    EXPECT_EQ(codes(QStringLiteral("BM LIKE ?"), {QStringLiteral("C%")}), QStringList({QStringLiteral("C01"), QStringLiteral("C02")}));
+    EXPECT_EQ(codes(QStringLiteral("BM LIKE ?"), {QStringLiteral("C%")}),
+              QStringList({QStringLiteral("C01"), QStringLiteral("C02")}));
 }
 
 TEST_P(DatabaseTest, RolledBackTransactionLeavesNothingBehind)
 {
     {
         Transaction tx(db());
-        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC) VALUES (?, ?)"), {QStringLiteral("D01"), QStringLiteral("x")});
+        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC) VALUES (?, ?)"),
+                  {QStringLiteral("D01"), QStringLiteral("x")});
         {
             Transaction inner(db());
             db().exec(QStringLiteral("DELETE FROM BM_SP WHERE BM LIKE ?"), {QStringLiteral("a%")});
@@ -115,7 +124,8 @@ TEST_P(DatabaseTest, RolledBackTransactionLeavesNothingBehind)
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 4);
     auto other = scratch().openAnother();
-    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE BM = ?"), {QStringLiteral("D01")}).toInt(), 0);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE BM = ?"), {QStringLiteral("D01")}).toInt(),
+              0);
 }
 
 TEST_P(DatabaseTest, SchemaQuestionsAndServerTime)
@@ -130,15 +140,21 @@ TEST_P(DatabaseTest, SchemaQuestionsAndServerTime)
     const QDateTime now = db().serverNow();
     EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
     EXPECT_THROW(db().dialect().quoteIdentifier(QStringLiteral("BM; DROP TABLE BM_SP")), DbError);
-    db().exec(QStringLiteral("ALTER TABLE BM_SP ADD COLUMN %1 INTEGER").arg(db().dialect().quoteIdentifier(QStringLiteral("Default"))));
-    db().exec(QStringLiteral("UPDATE BM_SP SET %1 = ?").arg(db().dialect().quoteIdentifier(QStringLiteral("Default"))), {true});
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(%1) FROM BM_SP").arg(db().dialect().quoteIdentifier(QStringLiteral("Default")))).toInt(), 4);
+    db().exec(QStringLiteral("ALTER TABLE BM_SP ADD COLUMN %1 INTEGER")
+                  .arg(db().dialect().quoteIdentifier(QStringLiteral("Default"))));
+    db().exec(QStringLiteral("UPDATE BM_SP SET %1 = ?").arg(db().dialect().quoteIdentifier(QStringLiteral("Default"))),
+              {true});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(%1) FROM BM_SP")
+                              .arg(db().dialect().quoteIdentifier(QStringLiteral("Default"))))
+                  .toInt(),
+              4);
 }
 
 TEST_P(DatabaseTest, InsertIfMissingLeavesAnExistingRowAlone)
 {
     const SqlDialect &d = db().dialect();
-    const QString insert = d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC")}, {QStringLiteral("BM")});
+    const QString insert = d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC")},
+                                             {QStringLiteral("BM")});
     db().exec(insert, {QStringLiteral("C01"), QStringLiteral("新")});
     db().exec(insert, {QStringLiteral("C01"), QStringLiteral("又一个")});
     db().exec(insert, {QStringLiteral("a01"), QStringLiteral("小写")});
@@ -153,8 +169,10 @@ TEST_P(DatabaseTest, InsertIfMissingLeavesAnExistingRowAlone)
     tx.commit();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP")).toInt(), 6);
 
-    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP; --"), {QStringLiteral("BM")}, {QStringLiteral("BM")}), DbError);
-    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM")}, {QStringLiteral("BM) DO UPDATE")}), DbError);
+    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP; --"), {QStringLiteral("BM")}, {QStringLiteral("BM")}),
+                 DbError);
+    EXPECT_THROW(d.insertIfMissing(QStringLiteral("BM_SP"), {QStringLiteral("BM")}, {QStringLiteral("BM) DO UPDATE")}),
+                 DbError);
 }
 
 TEST_P(DatabaseTest, ErrorsCarryTheDriverText)
@@ -163,7 +181,8 @@ TEST_P(DatabaseTest, ErrorsCarryTheDriverText)
         db().exec(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
         FAIL() << "expected an error";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table"), Qt::CaseInsensitive))
+            << e.message().toStdString();
     }
 }
 
@@ -173,11 +192,14 @@ TEST_P(DatabaseTest, PreparedStatementRunsAgainWithNewValues)
     db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"0.10")), QStringLiteral("A01")});
     db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"0.05")), QStringLiteral("B21")});
     db().execPrepared(update, {QVariant::fromValue(Decimal::fromText(u"1.00")), QStringLiteral("A01")});
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'A01'")), 2), Decimal::fromText(u"3.45"));
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'B21'")), 2), Decimal::fromText(u"-2.30"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'A01'")), 2),
+              Decimal::fromText(u"3.45"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM BM_SP WHERE BM = 'B21'")), 2),
+              Decimal::fromText(u"-2.30"));
 
     QSqlQuery broken = db().prepare(QStringLiteral("INSERT INTO BM_SP (BM) VALUES (?)"));
-    EXPECT_THROW(db().execPrepared(broken, {QStringLiteral("A01")}), DbError) << "a duplicate key reports the driver's error";
+    EXPECT_THROW(db().execPrepared(broken, {QStringLiteral("A01")}), DbError)
+        << "a duplicate key reports the driver's error";
     EXPECT_THROW(db().prepare(QStringLiteral("SELEKT 1 FROM BM_SP WHERE BM = ?")), DbError);
 }
 
@@ -205,7 +227,8 @@ TEST(ConnectionSpec, ServerFieldSplitsHostAndPort)
 
 TEST(Database, OpeningAMissingServerFailsWithTheDriverText)
 {
-    auto spec = ConnectionSpec::postgres(QStringLiteral("127.0.0.1,1"), QStringLiteral("none"), QStringLiteral("u"), QStringLiteral("p"), 2);
+    auto spec = ConnectionSpec::postgres(QStringLiteral("127.0.0.1,1"), QStringLiteral("none"), QStringLiteral("u"),
+                                         QStringLiteral("p"), 2);
     EXPECT_THROW(Database::open(spec), DbError);
 }
 

@@ -61,7 +61,7 @@ TEST(Decimal, ParsesAndFormatsPlainNotation)
 
 struct ParseCase {
     const char *text;
-    const char *expected;  // nullptr: refused
+    const char *expected; // nullptr: refused
 };
 
 void PrintTo(const ParseCase &c, std::ostream *os)
@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"12345678901234567890123456789012.34567849999", "12345678901234567890123456789012.345678"},
         ParseCase{"1234567890123456789012345678901234567890e-10", "123456789012345678901234567890.123457"},
         ParseCase{"0.00000049999999999999999999999999999999999999", "0.000000"},
-        ParseCase{"000000000000000000000000000000000000000000001.5", "1.500000"},
-        ParseCase{"0.1234565e1", "1.234565"}, ParseCase{"1e-5000", "0.000000"},
+        ParseCase{"000000000000000000000000000000000000000000001.5", "1.500000"}, ParseCase{"0.1234565e1", "1.234565"},
+        ParseCase{"1e-5000", "0.000000"},
         ParseCase{"-99999999999999999999999999999999.9999994", "-99999999999999999999999999999999.999999"},
         ParseCase{"-99999999999999999999999999999999.9999995", nullptr},
         ParseCase{"123456789012345678901234567890123", nullptr}, ParseCase{"1e5000", nullptr}));
@@ -123,10 +123,35 @@ TEST(Decimal, ArithmeticIsExact)
 TEST(Decimal, DoubleReadsAsItsFifteenDigitText)
 {
     const auto throughText = [](double value) { return Decimal::fromText(QString::number(value, 'g', 15)); };
-    const double cases[] = {0.0, -0.0, 0.57, 0.1 + 0.2, 1.005, 2.675, -2.345, 0.000001, -0.000001, 0.0000005,
-                            -0.0000005, 0.0000015, 0.00000049999, 1.0000005, 123.4567895, 0.1234567, 999999999.999999,
-                            -999999999.999999, 999999999.9999995, 1e9, -1e9, 1e9 + 0.5, 123456789012.345, 1e15, 9e30,
-                            4503599627.370497, 1.7976931348623157e308, 5e-324, 1e-7};
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.57,
+                            0.1 + 0.2,
+                            1.005,
+                            2.675,
+                            -2.345,
+                            0.000001,
+                            -0.000001,
+                            0.0000005,
+                            -0.0000005,
+                            0.0000015,
+                            0.00000049999,
+                            1.0000005,
+                            123.4567895,
+                            0.1234567,
+                            999999999.999999,
+                            -999999999.999999,
+                            999999999.9999995,
+                            1e9,
+                            -1e9,
+                            1e9 + 0.5,
+                            123456789012.345,
+                            1e15,
+                            9e30,
+                            4503599627.370497,
+                            1.7976931348623157e308,
+                            5e-324,
+                            1e-7};
     for (const double value : cases)
         EXPECT_EQ(Decimal::fromDouble(value), throughText(value)) << QString::number(value, 'g', 17).toStdString();
     // Every step of a few scales, as amounts, quantities and prices are stored, on both sides of zero.
@@ -134,15 +159,17 @@ TEST(Decimal, DoubleReadsAsItsFifteenDigitText)
         for (std::int64_t n = -3001; n <= 3001; n += 7)
             for (const std::int64_t whole : {std::int64_t(0), std::int64_t(12345), std::int64_t(999999999)}) {
                 const double value = double(whole) + double(n) / scale;
-                ASSERT_EQ(Decimal::fromDouble(value), throughText(value)) << QString::number(value, 'g', 17).toStdString();
+                ASSERT_EQ(Decimal::fromDouble(value), throughText(value))
+                    << QString::number(value, 'g', 17).toStdString();
             }
 }
 
 TEST(Decimal, OrdersAcrossSignAndBeyondSixtyFourBitsAndSitsInsideAVariant)
 {
     // Ascending, with values whose units need more than 64 bits on both sides of zero.
-    const char *const ascending[] = {"-9e31", "-18446744073709.551617", "-18446744073709.551616", "-1", "-0.000001",
-                                   "0", "0.000001", "18446744073709.551615", "18446744073709.551616", "9e31"};
+    const char *const ascending[] = {
+        "-9e31",    "-18446744073709.551617", "-18446744073709.551616", "-1",  "-0.000001", "0",
+        "0.000001", "18446744073709.551615",  "18446744073709.551616",  "9e31"};
     for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
         SCOPED_TRACE(ascending[i]);
         EXPECT_LT(d(ascending[i]), d(ascending[i + 1]));
@@ -165,7 +192,8 @@ TEST(Decimal, RefusesOverflowAndDivisionByZero)
     EXPECT_FALSE(Decimal::parse(u"-100000000000000000000000000000000").has_value());
     // Texts whose digits fill the 128 bits before the scale is applied are out of range too, not wrapped.
     for (const char *text : {"8507059173023461586584365185794210.2864", "99999999999999999999999999999999999999",
-                             "-17014118346046923173168730371588410.5728", "8.50705917302346e+33", "1e38", "12345678901234567890123456789012e1"})
+                             "-17014118346046923173168730371588410.5728", "8.50705917302346e+33", "1e38",
+                             "12345678901234567890123456789012e1"})
         EXPECT_FALSE(Decimal::parse(QString::fromLatin1(text)).has_value()) << text;
     const Decimal huge = d("9e31");
     EXPECT_THROW(huge + huge, std::overflow_error);
@@ -216,17 +244,13 @@ TEST_P(DecimalProduct, IsRoundedOnceFromTheExactValue)
     EXPECT_EQ(d(c.a).multipliedRounded(d(c.b), c.places).toString(c.places), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecimalProduct,
-                         ::testing::Values(ProductCase{"0.0001", "49.9999", 2, "0.00"},
-                                           ProductCase{"-0.0001", "49.9999", 2, "0.00"},
-                                           ProductCase{"0.0001", "50", 2, "0.01"},
-                                           ProductCase{"0.000001", "0.5", 6, "0.000001"},
-                                           ProductCase{"0.000001", "0.4999", 6, "0.000000"},
-                                           ProductCase{"1.005", "1", 2, "1.01"},
-                                           ProductCase{"19.99", "3", 2, "59.97"},
-                                           ProductCase{"2.5", "-1", 0, "-3"},
-                                           ProductCase{"999999999999", "999999999999", 0,
-                                                       "999999999998000000000001"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecimalProduct,
+    ::testing::Values(ProductCase{"0.0001", "49.9999", 2, "0.00"}, ProductCase{"-0.0001", "49.9999", 2, "0.00"},
+                      ProductCase{"0.0001", "50", 2, "0.01"}, ProductCase{"0.000001", "0.5", 6, "0.000001"},
+                      ProductCase{"0.000001", "0.4999", 6, "0.000000"}, ProductCase{"1.005", "1", 2, "1.01"},
+                      ProductCase{"19.99", "3", 2, "59.97"}, ProductCase{"2.5", "-1", 0, "-3"},
+                      ProductCase{"999999999999", "999999999999", 0, "999999999998000000000001"}));
 
 TEST(Decimal, QuotientCutTowardZero)
 {

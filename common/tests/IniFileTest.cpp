@@ -80,7 +80,8 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndUnwritableFolderThrows)
     IniFile ini(dir.filePath(QStringLiteral("none.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")), QStringLiteral("d"));
     IniFile blocked(QStringLiteral("/proc/depotrix-no-such/Default.ini"));
-    EXPECT_THROW(blocked.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")), std::runtime_error);
+    EXPECT_THROW(blocked.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")),
+                 std::runtime_error);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(IpServiceClient, ActionRepliesBecomeResults)
         const char *body;
         int code;
         QString data;
-        QString message;  // empty: only check that some reason is given
+        QString message; // empty: only check that some reason is given
     };
     const QList<Case> cases = {
         {R"({"code":1,"data":"张三","message":""})", 1, QStringLiteral("张三"), QString()},
@@ -39,7 +39,8 @@ TEST(IpServiceClient, ActionRepliesBecomeResults)
         ServiceReply result;
         result.code = 7;
         result.data = QStringLiteral("before");
-        client.callServiceAction(QStringLiteral("GetUserName"), {{QStringLiteral("userId"), QStringLiteral("a")}}, result);
+        client.callServiceAction(QStringLiteral("GetUserName"), {{QStringLiteral("userId"), QStringLiteral("a")}},
+                                 result);
         EXPECT_EQ(result.code, c.code);
         // A failure of the reply itself leaves data as it was.
         if (c.code != 0 || !c.message.isEmpty()) {
@@ -58,8 +59,8 @@ TEST(IpServiceClient, ActionRepliesBecomeResults)
 
 TEST(IpServiceClient, NoAnswerMeansNetworkDown)
 {
-    for (const FakeHttpResponse &response : {FakeHttpResponse::text({}), FakeHttpResponse::error(500),
-                                             FakeHttpResponse::error(404)}) {
+    for (const FakeHttpResponse &response :
+         {FakeHttpResponse::text({}), FakeHttpResponse::error(500), FakeHttpResponse::error(404)}) {
         FakeHttpServer server([&](const FakeHttpRequest &) { return response; });
         IpServiceClient client(server.baseUrl(), 5000);
         const ServiceReply result = client.queryAccountName(QStringLiteral("a"));
@@ -82,7 +83,8 @@ TEST(IpServiceClient, NoServerListeningMeansNetworkDown)
 
 TEST(IpServiceClient, RequestsCarryTheServiceKeysInOrder)
 {
-    FakeHttpServer server([](const FakeHttpRequest &) { return answer(QStringLiteral(R"({"code":1,"data":"","message":""})")); });
+    FakeHttpServer server(
+        [](const FakeHttpRequest &) { return answer(QStringLiteral(R"({"code":1,"data":"","message":""})")); });
     IpServiceClient client(server.baseUrl(), 5000);
     client.publishInternetIP(QStringLiteral("a b&c"), QStringLiteral("p=1&ip=6.6.6.6+x"), QStringLiteral("1.2.3.4"));
     client.changeAccountPassword(QStringLiteral("张三"), QStringLiteral("old%20"), QStringLiteral("new"));
@@ -103,7 +105,8 @@ TEST(IpServiceClient, RequestsCarryTheServiceKeysInOrder)
     EXPECT_EQ(publish.value(QStringLiteral("password")), QStringLiteral("p=1&ip=6.6.6.6+x"));
     EXPECT_EQ(publish.count(QStringLiteral("ip")), 1);
     EXPECT_EQ(publish.value(QStringLiteral("ip")), QStringLiteral("1.2.3.4"));
-    EXPECT_EQ(publish.userAgent, QByteArray("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Win64; x64; Trident/5.0)"));
+    EXPECT_EQ(publish.userAgent,
+              QByteArray("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Win64; x64; Trident/5.0)"));
 
     const FakeHttpRequest &change = server.requests[1];
     EXPECT_EQ(change.value(QStringLiteral("action")), QStringLiteral("ChangeUserPassword"));
@@ -121,7 +124,7 @@ TEST(IpServiceClient, PlainTextActionsAnswerTheBody)
     FakeHttpServer server([](const FakeHttpRequest &request) {
         if (request.value(QStringLiteral("action")) == QLatin1String("GetServerInternetIP"))
             return answer(request.value(QStringLiteral("userId")) == QStringLiteral("总部") ? QStringLiteral("8.8.4.4")
-                                                                                          : QString());
+                                                                                            : QString());
         return answer(QStringLiteral("203.0.113.7\r\n"));
     });
     IpServiceClient client(server.baseUrl(), 5000);
@@ -135,7 +138,8 @@ TEST(IpServiceClient, RedirectsAreFollowed)
     FakeHttpServer target([](const FakeHttpRequest &) { return answer(QStringLiteral("198.51.100.1")); });
     for (int status : {301, 302}) {
         FakeHttpServer server([&](const FakeHttpRequest &request) {
-            return FakeHttpResponse::redirect(status, (target.baseUrl() + request.path + u'?').toUtf8() + request.rawQuery);
+            return FakeHttpResponse::redirect(status,
+                                              (target.baseUrl() + request.path + u'?').toUtf8() + request.rawQuery);
         });
         IpServiceClient client(server.baseUrl(), 5000);
         EXPECT_EQ(client.queryInternetIP(), QStringLiteral("198.51.100.1")) << status;
@@ -198,9 +202,12 @@ TEST(IpServiceClient, ServiceAddressComesFromTheSettings)
     EXPECT_NE(IpServiceClient::configuredUrl(ini, QStringLiteral("Beaconry")),
               IpServiceClient::configuredUrl(ini, QStringLiteral("Depotrix")));
     ini.writeString(QStringLiteral("IPService"), QStringLiteral("Beaconry"), QStringLiteral("http://127.0.0.1:8080/"));
-    EXPECT_EQ(IpServiceClient::configuredUrl(ini, QStringLiteral("Beaconry")), QStringLiteral("http://127.0.0.1:8080/"));
-    EXPECT_EQ(IpServiceClient(QStringLiteral("http://127.0.0.1:8080/")).serviceUrl(QStringLiteral("GetString"), QStringLiteral("GetUserInternetIP")),
-              QUrl(QStringLiteral("http://127.0.0.1:8080/Ashx/BeaconryService.ashx?method=GetString&action=GetUserInternetIP")));
+    EXPECT_EQ(IpServiceClient::configuredUrl(ini, QStringLiteral("Beaconry")),
+              QStringLiteral("http://127.0.0.1:8080/"));
+    EXPECT_EQ(IpServiceClient(QStringLiteral("http://127.0.0.1:8080/"))
+                  .serviceUrl(QStringLiteral("GetString"), QStringLiteral("GetUserInternetIP")),
+              QUrl(QStringLiteral(
+                  "http://127.0.0.1:8080/Ashx/BeaconryService.ashx?method=GetString&action=GetUserInternetIP")));
     EXPECT_EQ(IpServiceClient(QStringLiteral("ip.example.com")).baseUrl(), QStringLiteral("https://ip.example.com"));
 }
 

@@ -66,7 +66,10 @@ protected:
             || !request.header("content-type").startsWith("text/xml; charset=utf-8"))
             return FakeHttpResponse::error(400);
         if (call.operation == u"GetAccountName")
-            return {200, soapAnswer(ns, call.operation, accountChecks.value(call.account, QStringLiteral("好帐号"))), {}, false};
+            return {200,
+                    soapAnswer(ns, call.operation, accountChecks.value(call.account, QStringLiteral("好帐号"))),
+                    {},
+                    false};
         if (call.operation == u"ReadIP")
             return {200, soapAnswer(ns, call.operation, addresses.value(call.account)), {}, false};
         return FakeHttpResponse::error(500);
@@ -76,10 +79,12 @@ protected:
     bool resolve(QString &name)
     {
         const LegacyAddressService legacy = LegacyAddressService::configured(settings);
-        const ServerAddressResolver resolver([this](const QString &account) {
-            ashxAsked << account;
-            return QString();
-        }, sink, &legacy);
+        const ServerAddressResolver resolver(
+            [this](const QString &account) {
+                ashxAsked << account;
+                return QString();
+            },
+            sink, &legacy);
         return resolver.resolve(name);
     }
 
@@ -114,14 +119,16 @@ TEST_F(LegacyAddressLookupTest, EveryFailureStopsTheConnectionWithItsMessage)
     const QString account = QStringLiteral("a<&>b.beacon.com");
     const struct {
         const char *name;
-        QString check;      // GetAccountName's answer
-        QString address;    // ReadIP's answer
+        QString check;   // GetAccountName's answer
+        QString address; // ReadIP's answer
         QString message;
         int calls;
     } cases[] = {
-        {"refused", QStringLiteral("error|帐号已停用|请联系"), QStringLiteral("1.2.3.4"), QStringLiteral("帐号已停用|请联系!"), 1},
+        {"refused", QStringLiteral("error|帐号已停用|请联系"), QStringLiteral("1.2.3.4"),
+         QStringLiteral("帐号已停用|请联系!"), 1},
         {"nothing published", QStringLiteral("ok"), QString(), QStringLiteral("读取服务器IP失败！"), 2},
-        {"no address", QStringLiteral("ok"), QStringLiteral("evil.example.com"), QStringLiteral("读取服务器IP失败！"), 2},
+        {"no address", QStringLiteral("ok"), QStringLiteral("evil.example.com"), QStringLiteral("读取服务器IP失败！"),
+         2},
         // Without a bar the answer is no refusal.
         {"error alone", QStringLiteral("error"), QStringLiteral("1.2.3.4"), QString(), 2},
     };
@@ -154,9 +161,10 @@ TEST_F(LegacyAddressLookupTest, AServiceThatAnswersNoSoapFailsWithTheReadMessage
     const QList<FakeHttpResponse> replies = {
         FakeHttpResponse::error(500),
         FakeHttpResponse::text(QStringLiteral("<html>not soap</html>")),
-        FakeHttpResponse::text(QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/"
-                                              "soap/envelope/\"><soap:Body><soap:Fault><faultstring>x</faultstring>"
-                                              "</soap:Fault></soap:Body></soap:Envelope>")),
+        FakeHttpResponse::text(
+            QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/"
+                           "soap/envelope/\"><soap:Body><soap:Fault><faultstring>x</faultstring>"
+                           "</soap:Fault></soap:Body></soap:Envelope>")),
         FakeHttpResponse::text(QString(20000, u'x')),
     };
     for (const FakeHttpResponse &reply : replies) {
@@ -184,10 +192,11 @@ TEST_F(LegacyAddressLookupTest, OtherNamesAndAnUnsetServicePassUnchanged)
     // Empty settings (the default) leave every ".com" name alone.
     for (const QString &key : {QStringLiteral("LegacyHost"), QStringLiteral("LegacyDomainWords")}) {
         IniFile fresh(folder.filePath(key + QStringLiteral(".ini")));
-        fresh.writeString(QStringLiteral("IPService"), key == u"LegacyHost" ? QStringLiteral("LegacyDomainWords")
-                                                                              : QStringLiteral("LegacyHost"),
+        fresh.writeString(QStringLiteral("IPService"),
+                          key == u"LegacyHost" ? QStringLiteral("LegacyDomainWords") : QStringLiteral("LegacyHost"),
                           key == u"LegacyHost" ? QStringLiteral("beacon") : host);
-        EXPECT_FALSE(LegacyAddressService::configured(fresh).handles(QStringLiteral("shop.beacon.com"))) << key.toStdString();
+        EXPECT_FALSE(LegacyAddressService::configured(fresh).handles(QStringLiteral("shop.beacon.com")))
+            << key.toStdString();
     }
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(sink.messages.isEmpty());

@@ -22,7 +22,8 @@ TEST_P(MultiRowStatementTest, WritesEveryRowInFullStatementsAndTheRest)
 {
     MultiRowStatement insert(db(), QStringLiteral("INSERT INTO T_ROWS (BM, SL)"), QStringLiteral("(?, ?)"), {}, 7);
     for (int i = 0; i < 30; ++i)
-        insert.add({QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0')), QVariant::fromValue(Decimal::fromText(u"0.5") * i)});
+        insert.add({QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0')),
+                    QVariant::fromValue(Decimal::fromText(u"0.5") * i)});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toInt(), 28) << "four full statements so far";
     insert.finish();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROWS")).toInt(), 30);
@@ -32,8 +33,9 @@ TEST_P(MultiRowStatementTest, WritesEveryRowInFullStatementsAndTheRest)
 TEST_P(MultiRowStatementTest, HandsOverWhatEachStatementReturns)
 {
     db().exec(QStringLiteral("INSERT INTO T_ROWS (BM, SL) VALUES ('B01', 1)"));
-    MultiRowStatement upsert(db(), QStringLiteral("INSERT INTO T_ROWS (BM, SL)"), QStringLiteral("(?, ?)"),
-                             QStringLiteral("ON CONFLICT (BM) DO UPDATE SET SL = T_ROWS.SL + excluded.SL RETURNING BM, SL"), 2);
+    MultiRowStatement upsert(
+        db(), QStringLiteral("INSERT INTO T_ROWS (BM, SL)"), QStringLiteral("(?, ?)"),
+        QStringLiteral("ON CONFLICT (BM) DO UPDATE SET SL = T_ROWS.SL + excluded.SL RETURNING BM, SL"), 2);
     QMap<QString, Decimal> returned;
     upsert.onResult = [&](QSqlQuery &result) {
         while (result.next())
@@ -42,7 +44,8 @@ TEST_P(MultiRowStatementTest, HandsOverWhatEachStatementReturns)
     for (const char *code : {"B01", "B02", "B03"})
         upsert.add({QString::fromLatin1(code), 2});
     upsert.finish();
-    EXPECT_EQ(returned, (QMap<QString, Decimal>{{QStringLiteral("B01"), 3}, {QStringLiteral("B02"), 2}, {QStringLiteral("B03"), 2}}));
+    EXPECT_EQ(returned, (QMap<QString, Decimal>{
+                            {QStringLiteral("B01"), 3}, {QStringLiteral("B02"), 2}, {QStringLiteral("B03"), 2}}));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(MultiRowStatementTest);

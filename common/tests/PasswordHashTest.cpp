@@ -30,7 +30,10 @@ namespace {
 // Sets the iterations of new hashes for one scope.
 class IterationsForTest {
 public:
-    explicit IterationsForTest(int iterations) : m_previous(passwordHashIterations()) { setPasswordHashIterations(iterations); }
+    explicit IterationsForTest(int iterations) : m_previous(passwordHashIterations())
+    {
+        setPasswordHashIterations(iterations);
+    }
     ~IterationsForTest() { setPasswordHashIterations(m_previous); }
 
 private:
@@ -48,7 +51,8 @@ QString hashWith(int iterations, const QString &plain)
 TEST(PasswordHash, TheProgramHashesWithTheCurrentGuidance)
 {
     // One hash at the full count (most of a second), to see the count reach the marker.
-    EXPECT_TRUE(hashWith(kPasswordHashIterations, QStringLiteral("x")).startsWith(QStringLiteral("$pbkdf2-sha256$600000$")));
+    EXPECT_TRUE(
+        hashWith(kPasswordHashIterations, QStringLiteral("x")).startsWith(QStringLiteral("$pbkdf2-sha256$600000$")));
 }
 
 TEST(PasswordHash, TheMarkerCarriesTheCountAndFewerIterationsAskForARehash)

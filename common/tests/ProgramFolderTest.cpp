@@ -83,8 +83,10 @@ TEST_F(ProgramFolderTest, TheProgramsOwnFolderCountsOnlyAsAPortableInstall)
 
 TEST(ProgramFolder, StoredNamesMayUseEitherSeparator)
 {
-    EXPECT_EQ(programPath(QStringLiteral("/opt/stock"), QStringLiteral("data\\zt.db")), QStringLiteral("/opt/stock/data/zt.db"));
-    EXPECT_EQ(programPath(QStringLiteral("/opt/stock"), QStringLiteral("backup/a.bak")), QStringLiteral("/opt/stock/backup/a.bak"));
+    EXPECT_EQ(programPath(QStringLiteral("/opt/stock"), QStringLiteral("data\\zt.db")),
+              QStringLiteral("/opt/stock/data/zt.db"));
+    EXPECT_EQ(programPath(QStringLiteral("/opt/stock"), QStringLiteral("backup/a.bak")),
+              QStringLiteral("/opt/stock/backup/a.bak"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "common/ipservice/ServerAddressResolver.h"
 #include "common/Database.h"
 #include "common/ipservice/IpServiceClient.h"
-#include "common/ipservice/ServerAddressResolver.h"
 
 #include "testsupport/FakeHttpServer.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -15,7 +15,7 @@ TEST(ServerAddressResolver, OnlyServiceAccountsAreLookedUpAndThePortSuffixStays)
 {
     const struct {
         const char *typed;
-        const char *published;  // nullptr: the name must not be looked up
+        const char *published; // nullptr: the name must not be looked up
         const char *account;
         const char *result;
         bool fails;
@@ -66,7 +66,8 @@ protected:
     bool resolve(QString &name, int timeoutMs = 5000)
     {
         const IpServiceClient client(server.baseUrl(), timeoutMs);
-        const ServerAddressResolver resolver([&client](const QString &account) { return client.serverInternetIP(account); }, sink);
+        const ServerAddressResolver resolver(
+            [&client](const QString &account) { return client.serverInternetIP(account); }, sink);
         return resolver.resolve(name);
     }
 

@@ -1,5 +1,5 @@
-#include "common/AccountSetRegistry.h"
 #include "common/ServerDatabaseName.h"
+#include "common/AccountSetRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@ TEST(ServerDatabaseName, TheServerKnowsAPlainNameInLowerCase)
 {
     const struct {
         const char *typed, *onServer;
-    } cases[] = {{"MyDB20260301", "mydb20260301"}, {"mydb20260301", "mydb20260301"}, {" Shop_2 ", "shop_2"},
-                 {"my-db", "my-db"}, {"库存", "库存"}, {"", ""}};
+    } cases[] = {{"MyDB20260301", "mydb20260301"},
+                 {"mydb20260301", "mydb20260301"},
+                 {" Shop_2 ", "shop_2"},
+                 {"my-db", "my-db"},
+                 {"库存", "库存"},
+                 {"", ""}};
     for (const auto &c : cases) {
         EXPECT_EQ(ServerDatabaseName::onServer(QString::fromUtf8(c.typed)), QString::fromUtf8(c.onServer)) << c.typed;
         AccountSet set;
@@ -32,9 +36,16 @@ TEST(ServerDatabaseName, CreatedNamesArePlainAndLeaveRoomForTheOwnerRole)
     const struct {
         QString name;
         bool valid;
-    } cases[] = {{QStringLiteral("MyDB20260301"), true}, {QStringLiteral("_x1"), true}, {QStringLiteral(" shop "), true},
-                 {longest, true},    {longest + u'x', false}, {QString(), false},   {QStringLiteral("1db"), false},
-                 {QStringLiteral("a;b"), false}, {QStringLiteral("a b"), false}, {QStringLiteral("库存"), false}};
+    } cases[] = {{QStringLiteral("MyDB20260301"), true},
+                 {QStringLiteral("_x1"), true},
+                 {QStringLiteral(" shop "), true},
+                 {longest, true},
+                 {longest + u'x', false},
+                 {QString(), false},
+                 {QStringLiteral("1db"), false},
+                 {QStringLiteral("a;b"), false},
+                 {QStringLiteral("a b"), false},
+                 {QStringLiteral("库存"), false}};
     for (const auto &c : cases)
         EXPECT_EQ(ServerDatabaseName::isValid(c.name), c.valid) << c.name.toStdString();
 }

@@ -1,5 +1,5 @@
-#include "common/Database.h"
 #include "common/SqliteTimeLimit.h"
+#include "common/Database.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -26,9 +26,11 @@ TEST(SqliteTimeLimit, StopsAnEndlessQueryAndLeavesLaterStatementsUnbounded)
         EXPECT_LT(clock.elapsed(), 10000);
     }
     // Without the limit a bounded query runs to its end.
-    EXPECT_EQ(db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                                        "SELECT count(*) FROM n")).toInt(),
-              200000);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                  "SELECT count(*) FROM n"))
+            .toInt(),
+        200000);
 }
 
 TEST(SqliteTimeLimit, AQueryWithinTheLimitIsNotStopped)
@@ -36,9 +38,11 @@ TEST(SqliteTimeLimit, AQueryWithinTheLimitIsNotStopped)
     QTemporaryDir dir;
     std::unique_ptr<Database> db = Database::open(ConnectionSpec::sqlite(dir.filePath(QStringLiteral("t.db"))));
     SqliteTimeLimit limit(*db, 60000);
-    EXPECT_EQ(db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                                        "SELECT sum(i) FROM n")).toInt(),
-              500500);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                  "SELECT sum(i) FROM n"))
+            .toInt(),
+        500500);
     EXPECT_FALSE(limit.expired());
 }
 
@@ -50,9 +54,10 @@ TEST(SqliteTimeLimit, StopsAStatementWhoseStepsAreEachSlow)
     SqliteTimeLimit limit(*db, 200);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                                           "SELECT sum(length(randomblob(20000000))) FROM n")),
-                 DbError);
+    EXPECT_THROW(
+        db->scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                  "SELECT sum(length(randomblob(20000000))) FROM n")),
+        DbError);
     EXPECT_TRUE(limit.expired());
     // Run to its end the statement would take hours; a loaded machine may stretch the stop to seconds.
     EXPECT_LT(clock.elapsed(), 30000);

@@ -1,5 +1,5 @@
-#include "common/Database.h"
 #include "common/StoredFlag.h"
+#include "common/Database.h"
 #include "testsupport/TestSupport.h"
 
 #include <QSqlQuery>
@@ -13,10 +13,12 @@ const struct {
     QVariant value;
     bool on;
 } kFlags[] = {
-    {QStringLiteral("T"), true},   {QStringLiteral("t"), true},   {QStringLiteral("Y"), true},
-    {QStringLiteral("y"), true},   {QStringLiteral(" T "), true}, {QStringLiteral("y "), true},
-    {QStringLiteral("F"), false},  {QStringLiteral("N"), false},  {QStringLiteral(""), false},
-    {QStringLiteral("1"), false},  {QStringLiteral("TY"), false}, {QStringLiteral("Yes"), false},
+    {QStringLiteral("T"), true},   {QStringLiteral("t"), true},
+    {QStringLiteral("Y"), true},   {QStringLiteral("y"), true},
+    {QStringLiteral(" T "), true}, {QStringLiteral("y "), true},
+    {QStringLiteral("F"), false},  {QStringLiteral("N"), false},
+    {QStringLiteral(""), false},   {QStringLiteral("1"), false},
+    {QStringLiteral("TY"), false}, {QStringLiteral("Yes"), false},
     {QVariant(), false},           {QVariant(QMetaType(QMetaType::QString)), false},
 };
 
@@ -35,7 +37,8 @@ class StoredFlagSqlTest : public testsupport::EngineTest {};
 
 TEST_P(StoredFlagSqlTest, ConditionsReadTheColumnAsTheCodeReadsIt)
 {
-    db().exec(QStringLiteral("CREATE TABLE FLAGS (N integer, SH %1)").arg(db().dialect().columnType(ColumnKind::Text, 1)));
+    db().exec(
+        QStringLiteral("CREATE TABLE FLAGS (N integer, SH %1)").arg(db().dialect().columnType(ColumnKind::Text, 1)));
     QList<int> on, off;
     int n = 0;
     for (const auto &c : kFlags) {
@@ -44,7 +47,8 @@ TEST_P(StoredFlagSqlTest, ConditionsReadTheColumnAsTheCodeReadsIt)
     }
     const auto numbers = [&](const QString &condition) {
         QList<int> found;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT N FROM FLAGS F WHERE ") + condition + QStringLiteral(" ORDER BY N"));
+        QSqlQuery q = db().exec(QStringLiteral("SELECT N FROM FLAGS F WHERE ") + condition
+                                + QStringLiteral(" ORDER BY N"));
         while (q.next())
             found << q.value(0).toInt();
         return found;

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLayout>
-#include <QMessageBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
+#include <QMessageBox>
 
 namespace {
 

@@ -38,7 +38,7 @@ protected:
         case QEvent::ShortcutOverride:
             if (reachable(watched))
                 return false;
-            event->accept();  // taken, so no shortcut of another window runs
+            event->accept(); // taken, so no shortcut of another window runs
             return true;
         case QEvent::Close:
             // The window system's close box of another window: that window waits for the work.

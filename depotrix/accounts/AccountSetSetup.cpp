@@ -87,7 +87,7 @@ AccountSet AccountSetSetup::newUnusedRow(int rowCount, const QDate &today)
         return std::any_of(sets.cbegin(), sets.cend(), [&](const AccountSet &set) {
             return (!set.fileName.trimmed().isEmpty()
                     && AccountSetConnection::completeDatabasePath(set.fileName, m_programFolder) == path)
-                || set.serverDatabase.trimmed().compare(proposed.serverDatabase, Qt::CaseInsensitive) == 0;
+                   || set.serverDatabase.trimmed().compare(proposed.serverDatabase, Qt::CaseInsensitive) == 0;
         });
     };
     const QFileInfo file(row.fileName);
@@ -155,18 +155,27 @@ std::unique_ptr<Database> AccountSetSetup::connectServer(const AccountSet &row)
     spec.database = QStringLiteral("postgres");
     std::unique_ptr<Database> server;
     const QString connecting = QStringLiteral("数据库连接");
-    if (!guarded(m_messages, connecting, [&] {
-            BusyScope busy(m_messages);
-            server = Database::open(spec);
-        }, kNoticeCaption))
+    if (!guarded(
+            m_messages, connecting,
+            [&] {
+                BusyScope busy(m_messages);
+                server = Database::open(spec);
+            },
+            kNoticeCaption))
         return nullptr;
     // Creating and dropping databases needs a login with that capability, not a particular name;
     // the role that owns the new database is made by the same login.
     bool allowed = false;
-    if (!guarded(m_messages, connecting, [&] {
-            allowed = server->scalar(QStringLiteral("SELECT rolsuper OR (rolcreatedb AND rolcreaterole) FROM pg_roles "
-                                                    "WHERE rolname = current_user")).toBool();
-        }, kNoticeCaption))
+    if (!guarded(
+            m_messages, connecting,
+            [&] {
+                allowed = server
+                              ->scalar(
+                                  QStringLiteral("SELECT rolsuper OR (rolcreatedb AND rolcreaterole) FROM pg_roles "
+                                                 "WHERE rolname = current_user"))
+                              .toBool();
+            },
+            kNoticeCaption))
         return nullptr;
     if (!allowed) {
         m_messages.show(warning(QStringLiteral("[用户名]必须是可以创建数据库的用户！")));
@@ -179,8 +188,7 @@ QString AccountSetSetup::otherOwners(const AccountSet &row, const QString &path)
 {
     QStringList names;
     for (const AccountSet &set : AccountSetRegistry::accountSets(m_registry))
-        if (set.dbType != 1 && !set.fileName.trimmed().isEmpty()
-            && set.name.compare(row.name, Qt::CaseInsensitive) != 0
+        if (set.dbType != 1 && !set.fileName.trimmed().isEmpty() && set.name.compare(row.name, Qt::CaseInsensitive) != 0
             && AccountSetConnection::completeDatabasePath(set.fileName, m_programFolder) == path)
             names << set.name;
     return names.join(QStringLiteral("、"));
@@ -190,22 +198,26 @@ bool AccountSetSetup::checkAccountSet(Database &db, const QString &target, const
 {
     if (hasAccountSetTables(db))
         return true;
-    m_messages.show(warning(QStringLiteral("数据库") + target + QStringLiteral("中没有帐套的数据表，不是本系统的帐套，不能")
-                            + action + QStringLiteral("！")));
+    m_messages.show(warning(QStringLiteral("数据库") + target
+                            + QStringLiteral("中没有帐套的数据表，不是本系统的帐套，不能") + action
+                            + QStringLiteral("！")));
     return false;
 }
 
 bool AccountSetSetup::confirmAdministrator(Database &db, const QString &accountSetName)
 {
     QString stored;
-    if (!guarded(m_messages, QStringLiteral("读取管理员密码"), [&] {
-            // A database whose tables were never completed has no settings row yet: the initial password holds.
-            if (db.tableExists(tbl::GG_XTBL))
-                stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
-        }, kNoticeCaption))
+    if (!guarded(
+            m_messages, QStringLiteral("读取管理员密码"),
+            [&] {
+                // A database whose tables were never completed has no settings row yet: the initial password holds.
+                if (db.tableExists(tbl::GG_XTBL))
+                    stored = db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString();
+            },
+            kNoticeCaption))
         return false;
-    const std::optional<QString> typed =
-        m_askPassword(QStringLiteral("请输入帐套[") + accountSetName + QStringLiteral("]的管理员密码："));
+    const std::optional<QString> typed = m_askPassword(QStringLiteral("请输入帐套[") + accountSetName
+                                                       + QStringLiteral("]的管理员密码："));
     if (!typed)
         return false;
     const IniFile settings(programPath(m_programFolder, QStringLiteral("Default.ini")));
@@ -232,7 +244,7 @@ bool AccountSetSetup::build(Database &db, bool demo)
     Half tables(m_progress, 0);
     Half rows(m_progress, 1);
     return AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages, &tables)
-        && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages, &rows);
+           && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages, &rows);
 }
 
 bool AccountSetSetup::create(const AccountSet &row, bool demo)
@@ -252,37 +264,42 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
         return false;
     }
     const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
-    const bool created = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
-        if (QFileInfo::exists(path)) {
-            auto existing = Database::open(ConnectionSpec::sqlite(path));
-            if (!checkAccountSet(*existing, path, QStringLiteral("重新创建")))
-                return false;
-            // The file may be the database of another registered account set (two rows on one file).
-            const QString owners = otherOwners(row, path);
-            const QString ownedBy = owners.isEmpty() ? QString() : QStringLiteral("，是帐套[") + owners + QStringLiteral("]的数据库");
-            if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在") + ownedBy
-                                        + QStringLiteral("，您确信要重新创建吗?"),
-                                    kNoticeCaption))
-                return false;
-            if (!confirmAdministrator(*existing, owners.isEmpty() ? row.name : owners))
-                return false;
-        }
-        // The new account set is built beside the old one and replaces it only when complete.
-        const QString building = path + QStringLiteral(".new");
-        QFile::remove(building);
-        bool built = false;
-        {
-            auto db = Database::open(ConnectionSpec::sqlite(building));
-            QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-            built = build(*db, demo);
-        }
-        if (!built) {
+    const bool created = guarded(
+        m_messages, QStringLiteral("创建数据库"),
+        [&] {
+            if (QFileInfo::exists(path)) {
+                auto existing = Database::open(ConnectionSpec::sqlite(path));
+                if (!checkAccountSet(*existing, path, QStringLiteral("重新创建")))
+                    return false;
+                // The file may be the database of another registered account set (two rows on one file).
+                const QString owners = otherOwners(row, path);
+                const QString ownedBy = owners.isEmpty()
+                                            ? QString()
+                                            : QStringLiteral("，是帐套[") + owners + QStringLiteral("]的数据库");
+                if (!m_messages.confirm(QStringLiteral("数据库") + path + QStringLiteral("已存在") + ownedBy
+                                            + QStringLiteral("，您确信要重新创建吗?"),
+                                        kNoticeCaption))
+                    return false;
+                if (!confirmAdministrator(*existing, owners.isEmpty() ? row.name : owners))
+                    return false;
+            }
+            // The new account set is built beside the old one and replaces it only when complete.
+            const QString building = path + QStringLiteral(".new");
             QFile::remove(building);
-            return false;
-        }
-        replaceFile(building, path);
-        return true;
-    }, kNoticeCaption);
+            bool built = false;
+            {
+                auto db = Database::open(ConnectionSpec::sqlite(building));
+                QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+                built = build(*db, demo);
+            }
+            if (!built) {
+                QFile::remove(building);
+                return false;
+            }
+            replaceFile(building, path);
+            return true;
+        },
+        kNoticeCaption);
     if (!created)
         return false;
     m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
@@ -295,8 +312,9 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         return false;
     const QString name = row.serverDatabase.trimmed();
     if (!isValidDatabaseName(name)) {
-        m_messages.show(warning(QStringLiteral("数据库名[") + name
-                                + QStringLiteral("]无效！只能使用字母、数字和下划线，且不能以数字开头，最长57个字符。")));
+        m_messages.show(
+            warning(QStringLiteral("数据库名[") + name
+                    + QStringLiteral("]无效！只能使用字母、数字和下划线，且不能以数字开头，最长57个字符。")));
         return false;
     }
     std::unique_ptr<Database> server = connectServer(row);
@@ -308,31 +326,39 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
         return false;
     ConnectionSpec target = serverSpec;
     target.database = row.serverDatabaseName();
-    const bool created = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
-        if (PostgresAdmin::databaseExists(serverSpec, name)) {
-            {
-                auto existing = Database::open(target);
-                if (!checkAccountSet(*existing, name, QStringLiteral("重新创建")))
-                    return false;
-                if (!m_messages.confirm(QStringLiteral("数据库") + name + QStringLiteral("已存在，您确信要重新创建吗?"), kNoticeCaption))
-                    return false;
-                if (!confirmAdministrator(*existing, row.name))
-                    return false;
+    const bool created = guarded(
+        m_messages, QStringLiteral("创建数据库"),
+        [&] {
+            if (PostgresAdmin::databaseExists(serverSpec, name)) {
+                {
+                    auto existing = Database::open(target);
+                    if (!checkAccountSet(*existing, name, QStringLiteral("重新创建")))
+                        return false;
+                    if (!m_messages.confirm(QStringLiteral("数据库") + name
+                                                + QStringLiteral("已存在，您确信要重新创建吗?"),
+                                            kNoticeCaption))
+                        return false;
+                    if (!confirmAdministrator(*existing, row.name))
+                        return false;
+                }
+                PostgresAdmin::dropDatabase(serverSpec, name);
             }
-            PostgresAdmin::dropDatabase(serverSpec, name);
-        }
-        BusyScope busy(m_messages);
-        PostgresAdmin::createDatabase(serverSpec, name);
-        return true;
-    }, kNoticeCaption);
+            BusyScope busy(m_messages);
+            PostgresAdmin::createDatabase(serverSpec, name);
+            return true;
+        },
+        kNoticeCaption);
     if (!created)
         return false;
-    const bool built = guarded(m_messages, QStringLiteral("创建数据库"), [&] {
-        auto db = Database::open(target);
-        // The tables belong to the owner role from the start, not to the login that made them.
-        PostgresAdmin::actAsOwner(*db);
-        return build(*db, demo);
-    }, kNoticeCaption);
+    const bool built = guarded(
+        m_messages, QStringLiteral("创建数据库"),
+        [&] {
+            auto db = Database::open(target);
+            // The tables belong to the owner role from the start, not to the login that made them.
+            PostgresAdmin::actAsOwner(*db);
+            return build(*db, demo);
+        },
+        kNoticeCaption);
     if (!built)
         return false;
     m_messages.info(createCaption(demo) + QStringLiteral("成功！"), kNoticeCaption);
@@ -346,17 +372,20 @@ bool AccountSetSetup::compactSqlite(const AccountSet &row)
     const std::optional<QString> path = sqliteFile(row, true);
     if (!path)
         return false;
-    const bool compacted = guarded(m_messages, QStringLiteral("压缩修复数据库"), [&] {
-        auto db = Database::open(ConnectionSpec::sqlite(*path));
-        if (!checkAccountSet(*db, *path, QStringLiteral("压缩修复")) || !confirmAdministrator(*db, row.name))
-            return false;
-        BusyScope busy(m_messages);
-        // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
-        // without the database under its name.
-        db->exec(QStringLiteral("VACUUM"));
-        GoodsTextIndex::rebuild(*db);
-        return true;
-    }, kNoticeCaption);
+    const bool compacted = guarded(
+        m_messages, QStringLiteral("压缩修复数据库"),
+        [&] {
+            auto db = Database::open(ConnectionSpec::sqlite(*path));
+            if (!checkAccountSet(*db, *path, QStringLiteral("压缩修复")) || !confirmAdministrator(*db, row.name))
+                return false;
+            BusyScope busy(m_messages);
+            // VACUUM rewrites the file in place inside SQLite's own transaction: there is never a moment
+            // without the database under its name.
+            db->exec(QStringLiteral("VACUUM"));
+            GoodsTextIndex::rebuild(*db);
+            return true;
+        },
+        kNoticeCaption);
     if (!compacted)
         return false;
     m_messages.info(QStringLiteral("压缩修复数据库成功！"), kNoticeCaption);
@@ -373,15 +402,18 @@ bool AccountSetSetup::clearServerLog(const AccountSet &row)
     target.database = row.serverDatabaseName();
     if (!m_messages.confirm(QStringLiteral("您确信客户端已经全部退出了吗?"), kNoticeCaption))
         return false;
-    const bool cleared = guarded(m_messages, QStringLiteral("清除数据库日志"), [&] {
-        auto db = Database::open(target);
-        if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
-            || !confirmAdministrator(*db, row.name))
-            return false;
-        BusyScope busy(m_messages);
-        db->exec(QStringLiteral("VACUUM (FULL)"));
-        return true;
-    }, kNoticeCaption);
+    const bool cleared = guarded(
+        m_messages, QStringLiteral("清除数据库日志"),
+        [&] {
+            auto db = Database::open(target);
+            if (!checkAccountSet(*db, target.database, QStringLiteral("清除数据库日志"))
+                || !confirmAdministrator(*db, row.name))
+                return false;
+            BusyScope busy(m_messages);
+            db->exec(QStringLiteral("VACUUM (FULL)"));
+            return true;
+        },
+        kNoticeCaption);
     if (!cleared)
         return false;
     m_messages.info(QStringLiteral("清除数据库日志成功！"), kNoticeCaption);

@@ -1,33 +1,33 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 // The ten kinds of stock document. Every document form is one skeleton plus its kind's differences,
 // and everything that differs by kind in a plain value lives in the table behind kindTraits().
 enum class DocumentKind {
-    OpeningStock,     // QCKCD 期初库存单
-    PurchaseOrder,    // DHD 订货单
-    PurchaseRequest,  // SGD 申购单
-    StockIn,          // RKD 入库单
-    Replenishment,    // BHD 补货单
-    StockOut,         // CKD 出库单
-    Transfer,         // DBD 调拨单
-    Split,            // CLD 拆零单
-    Assembly,         // ASS 组装单
-    Stocktake,        // PDD 盘点单
+    OpeningStock,    // QCKCD 期初库存单
+    PurchaseOrder,   // DHD 订货单
+    PurchaseRequest, // SGD 申购单
+    StockIn,         // RKD 入库单
+    Replenishment,   // BHD 补货单
+    StockOut,        // CKD 出库单
+    Transfer,        // DBD 调拨单
+    Split,           // CLD 拆零单
+    Assembly,        // ASS 组装单
+    Stocktake,       // PDD 盘点单
 };
 
 // What auditing a document does to stock; the poster reads it.
 enum class StockEffect {
-    None,              // the audit flag only
-    LinesIn,           // each line into the header warehouse CKBM
-    LinesOut,          // each line out of CKBM
-    TransferOutIn,     // each line out of DCCKBM and into DRCKBM
-    HeaderOutLinesIn,  // the header goods out, the lines in (split)
-    HeaderInLinesOut,  // the header goods in, the lines out (assembly)
-    SignedDifference,  // the line's signed difference into CKBM (stocktake)
+    None,             // the audit flag only
+    LinesIn,          // each line into the header warehouse CKBM
+    LinesOut,         // each line out of CKBM
+    TransferOutIn,    // each line out of DCCKBM and into DRCKBM
+    HeaderOutLinesIn, // the header goods out, the lines in (split)
+    HeaderInLinesOut, // the header goods in, the lines out (assembly)
+    SignedDifference, // the line's signed difference into CKBM (stocktake)
 };
 
 // The sign of a line's quantity in the warehouse its lines move in: +1 in, -1 out, 0 when the lines
@@ -39,9 +39,9 @@ enum class PartnerKind { None, Supplier, Customer };
 
 // How a line's quantity is checked before saving.
 enum class QuantityRule {
-    NotZero,         // refused only when SL = 0: "数量"
-    Positive,        // SL must be above 0: "数量(必须大于零)"
-    HeaderQuantity,  // the header quantity is checked by the kind (split)
+    NotZero,        // refused only when SL = 0: "数量"
+    Positive,       // SL must be above 0: "数量(必须大于零)"
+    HeaderQuantity, // the header quantity is checked by the kind (split)
 };
 
 // A header column that must be filled before saving, with the caption of its message
@@ -57,12 +57,12 @@ struct HeaderRequirement {
 
 struct KindTraits {
     DocumentKind kind;
-    QString code;           // rights, hot-key range, Default.ini section, grid layout, print format: "RKD"
-    QString title;          // 入库单
-    QString numberingCode;  // GG_LSH.DJLX; the assembly document numbers as "ZZD"
+    QString code;          // rights, hot-key range, Default.ini section, grid layout, print format: "RKD"
+    QString title;         // 入库单
+    QString numberingCode; // GG_LSH.DJLX; the assembly document numbers as "ZZD"
     StockEffect auditEffect;
     PartnerKind partner;
-    QString kindListTable = {};  // BM_RKLX / BM_CKLX for the header's LXBM, empty when the kind has none
+    QString kindListTable = {}; // BM_RKLX / BM_CKLX for the header's LXBM, empty when the kind has none
     QList<int> hotKeyCommands;
     QuantityRule quantityRule;
     QList<HeaderRequirement> headerRequirements;

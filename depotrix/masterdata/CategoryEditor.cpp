@@ -11,13 +11,15 @@
 CategoryKind CategoryKind::goodsCategories()
 {
     return {CategorySource::goodsCategories(), tbl::BM_SP, QString(),
-            QStringLiteral("请先删除该商品类别所属的商品资料！"), QStringLiteral("该类别已有所属的商品资料，编码不能修改！")};
+            QStringLiteral("请先删除该商品类别所属的商品资料！"),
+            QStringLiteral("该类别已有所属的商品资料，编码不能修改！")};
 }
 
 CategoryKind CategoryKind::partnerCategories(int kind)
 {
     return {CategorySource::partnerCategories(kind), tbl::BM_WLDW, col::DWLX,
-            QStringLiteral("请先删除该类别所属的往来单位！"), QStringLiteral("该类别已有所属的往来单位，编码不能修改！")};
+            QStringLiteral("请先删除该类别所属的往来单位！"),
+            QStringLiteral("该类别已有所属的往来单位，编码不能修改！")};
 }
 
 CategoryKind CategoryKind::warehouses()
@@ -45,8 +47,8 @@ void CategoryEditor::loadChildren(const QString &parent, int level)
         rows().addField({.name = col::MC, .label = QStringLiteral("名称"), .editableTitle = true});
         for (const DataField &detail : m_kind.detailFields)
             rows().addField(detail);
-        rows().addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
-                         .editableTitle = true});
+        rows().addField(
+            {.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
         rows().addField({.name = col::FL, .visible = false});
         rows().addField({.name = col::CC, .kind = FieldKind::Integer, .visible = false});
         if (m_kind.source.isPartners())
@@ -56,10 +58,12 @@ void CategoryEditor::loadChildren(const QString &parent, int level)
     m_level = level;
     const QString table = db().dialect().quoteIdentifier(m_kind.source.table);
     if (m_kind.source.isPartners())
-        rows().load(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FL = ? AND LX = ? ORDER BY BM"),
+        rows().load(db(),
+                    QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FL = ? AND LX = ? ORDER BY BM"),
                     {parent, m_kind.source.partnerKind});
     else
-        rows().load(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FL = ? ORDER BY BM"), {parent});
+        rows().load(db(), QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FL = ? ORDER BY BM"),
+                    {parent});
     rows().setUpdateTable(m_kind.source.table, {col::BM});
     if (firstLoad)
         checkTypedCodes(m_kind.source.table);
@@ -69,10 +73,10 @@ int CategoryEditor::appendRow()
 {
     const QString lastCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
     const bool partnerTop = m_kind.source.isPartners() && m_parent == nodedata::kTopLevel;
-    const QString code = partnerTop
-        ? nextCode(db(), lastCode, QString::number(m_kind.source.partnerKind), QStringLiteral("01"), m_kind.source.table,
-                   CodeGrouping::PartnerKind)
-        : nextCode(db(), lastCode, m_parent, QStringLiteral("01"), m_kind.source.table, CodeGrouping::Parent);
+    const QString code = partnerTop ? nextCode(db(), lastCode, QString::number(m_kind.source.partnerKind),
+                                               QStringLiteral("01"), m_kind.source.table, CodeGrouping::PartnerKind)
+                                    : nextCode(db(), lastCode, m_parent, QStringLiteral("01"), m_kind.source.table,
+                                               CodeGrouping::Parent);
     const int row = rows().appendRow();
     if (!code.isEmpty())
         rows().setValue(row, col::BM, code);
@@ -104,9 +108,10 @@ void CategoryEditor::prepareRowForSave(int row)
 
 bool CategoryEditor::hasChildren(const QString &code)
 {
-    return db().scalar(QStringLiteral("SELECT 1 FROM ") + db().dialect().quoteIdentifier(m_kind.source.table)
-                           + QStringLiteral(" WHERE FL = ?") + db().dialect().limitClause(1),
-                       {code})
+    return db()
+        .scalar(QStringLiteral("SELECT 1 FROM ") + db().dialect().quoteIdentifier(m_kind.source.table)
+                    + QStringLiteral(" WHERE FL = ?") + db().dialect().limitClause(1),
+                {code})
         .isValid();
 }
 
@@ -116,7 +121,7 @@ bool CategoryEditor::hasMembers(const QString &code)
         return false;
     const SqlDialect &d = db().dialect();
     QString sql = QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_kind.memberTable) + QStringLiteral(" WHERE ")
-        + d.likeExpression(col::LB);
+                  + d.likeExpression(col::LB);
     QVariantList params{SqlDialect::startsWithPattern(code)};
     if (!m_kind.memberKindColumn.isEmpty()) {
         sql += QStringLiteral(" AND ") + d.quoteIdentifier(m_kind.memberKindColumn) + QStringLiteral(" = ?");

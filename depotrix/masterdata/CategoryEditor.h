@@ -7,14 +7,14 @@
 // categories of a kind (BM_DWLB) and warehouses (BM_CK). Every table here is a fixed name.
 struct CategoryKind {
     CategorySource source;
-    QString memberTable;       // rows filed under a category by LB, the category's code or a child's
-    QString memberKindColumn;  // the member's partner-kind column, when members are of a kind
-    QString membersRefusal;    // why a category with members is not deleted
-    QString membersLockCode;   // why the code of a category with members stays as it is
+    QString memberTable;      // rows filed under a category by LB, the category's code or a child's
+    QString memberKindColumn; // the member's partner-kind column, when members are of a kind
+    QString membersRefusal;   // why a category with members is not deleted
+    QString membersLockCode;  // why the code of a category with members stays as it is
     QString childrenRefusal = QStringLiteral("请先删除该类别的下级类别！");
-    QList<DataField> detailFields{};  // shown between the name and the enabled flag (a warehouse's address)
-    QStringList usingColumns{};  // columns of other tables that hold the code itself (a document's warehouse)
-    QString usingTerm{};         // what the refusal calls the row: "该[仓库]在[...]中已使用，不能删除！"
+    QList<DataField> detailFields{}; // shown between the name and the enabled flag (a warehouse's address)
+    QStringList usingColumns{};      // columns of other tables that hold the code itself (a document's warehouse)
+    QString usingTerm{}; // what the refusal calls the row: "该[仓库]在[...]中已使用，不能删除！"
 
     static CategoryKind goodsCategories();
     static CategoryKind partnerCategories(int kind);

@@ -15,6 +15,5 @@ struct CodeChoice {
 class CodePicker {
 public:
     virtual ~CodePicker() = default;
-    virtual std::optional<CodeChoice> chooseCode(const QString &title, const QString &table,
-                                                 const QString &filter) = 0;
+    virtual std::optional<CodeChoice> chooseCode(const QString &title, const QString &table, const QString &filter) = 0;
 };

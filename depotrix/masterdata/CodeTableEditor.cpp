@@ -28,8 +28,8 @@ QString catalogueName(const QString &table)
     const CatalogueTable *known = TableCatalogue::shipped().table(table);
     // Exactly the four columns: the goods table has them too, among many others.
     const bool codeShape = known && known->inUse && SqlDialect::isPlainIdentifier(known->name)
-        && known->columns.size() == 4 && known->column(col::BM) && known->column(kName) && known->column(kInitials)
-        && known->column(kEnabled);
+                           && known->columns.size() == 4 && known->column(col::BM) && known->column(kName)
+                           && known->column(kInitials) && known->column(kEnabled);
     if (!codeShape)
         throw DbError(QStringLiteral("数据表[%1]不是编码表！").arg(table));
     return known->name;
@@ -73,8 +73,10 @@ void CodeTableEditor::defineFields()
     }
     rows().addField({.name = col::BM, .label = QStringLiteral("编码"), .size = widths[col::BM], .editableTitle = true});
     rows().addField({.name = kName, .label = QStringLiteral("名称"), .size = widths[kName], .editableTitle = true});
-    rows().addField({.name = kInitials, .label = QStringLiteral("简拼"), .size = widths[kInitials], .editableTitle = true});
-    rows().addField({.name = kEnabled, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
+    rows().addField(
+        {.name = kInitials, .label = QStringLiteral("简拼"), .size = widths[kInitials], .editableTitle = true});
+    rows().addField(
+        {.name = kEnabled, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
 }
 
 void CodeTableEditor::load()

@@ -11,9 +11,9 @@ inline const QStringList kCodeSearchItems{QStringLiteral("全部"), QStringLiter
 
 // The texts of one code-table row a search looks at.
 struct CodeRowTexts {
-    QString code;      // BM
-    QString name;      // MC
-    QString initials;  // JP
+    QString code;     // BM
+    QString name;     // MC
+    QString initials; // JP
 };
 
 // Whether a row passes the search `item` (one of kCodeSearchItems) for `value`: codes match from their

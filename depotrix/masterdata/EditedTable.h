@@ -63,8 +63,7 @@ public:
     void checkTypedCodes(const QString &table);
     // and every change of `nameField` (typed, pasted or set) refills `initialsField` with its pinyin
     // initials.
-    void keepInitialsOfName(const QString &nameField = col::MC,
-                            const QString &initialsField = col::JP);
+    void keepInitialsOfName(const QString &nameField = col::MC, const QString &initialsField = col::JP);
 
 protected:
     // The message for a row that must not be saved as it is, or an empty text.

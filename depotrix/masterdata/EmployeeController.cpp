@@ -7,8 +7,8 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/PasswordHash.h"
 #include "common/NoticeCaption.h"
+#include "common/PasswordHash.h"
 
 #include <QScopedValueRollback>
 
@@ -38,7 +38,10 @@ const FormatBoxes kFormatBoxes[] = {
 const QString kTerm = QStringLiteral("员工");
 const QStringList kUsingColumns{col::JBRBM, col::ZDRBM};
 
-QString flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
+QString flag(bool on)
+{
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
 
 QString nameOf(const QList<CodeChoice> &choices, const QString &code)
 {
@@ -78,7 +81,8 @@ void EmployeeController::addFields()
         rows().addField({.name = name, .label = label, .visible = visible, .size = size, .editableTitle = true});
     };
     const auto box = [this](const QString &name, const QString &label) {
-        rows().addField({.name = name, .kind = FieldKind::Flag, .label = label, .editableTitle = true, .stored = false});
+        rows().addField(
+            {.name = name, .kind = FieldKind::Flag, .label = label, .editableTitle = true, .stored = false});
     };
     text(col::BM, QStringLiteral("编码"), 4);
     text(col::MC, QStringLiteral("名称"), 10);
@@ -94,13 +98,13 @@ void EmployeeController::addFields()
         {.name = kWarehouseName, .label = QStringLiteral("默认仓库|名称"), .editableTitle = true, .stored = false});
     for (const FormatBoxes &boxes : kFormatBoxes) {
         const QString group = boxes.column == col::PrintFormatDJ ? QStringLiteral("单据格式")
-                                                                              : QStringLiteral("报表格式");
+                                                                 : QStringLiteral("报表格式");
         rows().addField({.name = boxes.column, .visible = false, .size = 1});
         box(boxes.ownBox, group + QStringLiteral("|自定义"));
         box(boxes.globalBox, group + QStringLiteral("|全局"));
     }
-    rows().addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
-                     .editableTitle = true});
+    rows().addField(
+        {.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
     // Written once, for a new employee; never read, never shown.
     const int password = rows().addField({.name = col::MM});
     rows().concealField(password);
@@ -217,8 +221,7 @@ bool EmployeeController::refusesCodeChange(int row)
 {
     for (const QString &column : kUsingColumns) {
         if (const std::optional<QString> user = tableUsingCode(db(), column, rows().text(row, col::BM))) {
-            messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user),
-                            kNoticeCaption);
+            messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kNoticeCaption);
             return true;
         }
     }

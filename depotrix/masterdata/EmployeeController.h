@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/masterdata/EditedTable.h"
 #include "depotrix/masterdata/CodeChoice.h"
+#include "depotrix/masterdata/EditedTable.h"
 
 #include <QList>
 

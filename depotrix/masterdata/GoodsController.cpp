@@ -37,7 +37,7 @@ struct GoodsColumn {
     FieldKind kind;
     bool visible;
     FieldTag tag;
-    const char *label;  // empty: the account set's captions decide (goods term, attribute captions)
+    const char *label; // empty: the account set's captions decide (goods term, attribute captions)
 };
 
 const GoodsColumn kColumns[] = {
@@ -64,8 +64,8 @@ const GoodsColumn kColumns[] = {
 struct NameList {
     QString field;
     QString table;
-    int attribute;           // the list's title is the caption of this attribute (0..3), or "计量单位" for -1
-    bool keepsUnlistedText;  // attribute values may be free text; a unit must come from its list
+    int attribute;          // the list's title is the caption of this attribute (0..3), or "计量单位" for -1
+    bool keepsUnlistedText; // attribute values may be free text; a unit must come from its list
 };
 
 const NameList kNameLists[] = {
@@ -84,10 +84,11 @@ const NameList *nameListOf(const QString &field)
 
 } // namespace
 
-GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker, const AccountSetSettings &state,
-                                 QString barcodeLibrary, const QList<DataField> &leadingFields)
-    : PagedEditedTable(db, messages, tbl::BM_SP, kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state), m_barcodeLibrary(std::move(barcodeLibrary)),
-      m_dialect(db.dialect()), m_pinyin(db)
+GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker &picker,
+                                 const AccountSetSettings &state, QString barcodeLibrary,
+                                 const QList<DataField> &leadingFields)
+    : PagedEditedTable(db, messages, tbl::BM_SP, kSettingsSection, kDefaultPageSize), m_picker(picker), m_state(state),
+      m_barcodeLibrary(std::move(barcodeLibrary)), m_dialect(db.dialect()), m_pinyin(db)
 {
     for (const DataField &field : leadingFields)
         rows().addField(field);
@@ -98,7 +99,8 @@ GoodsController::GoodsController(Database &db, MessageSink &messages, CodePicker
     QObject::connect(&rows(), &CachedDataSet::dataChanged, &rows(),
                      [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
                          const int name = rows().fieldIndex(kName);
-                         if (name < from.column() || name > to.column() || (!roles.isEmpty() && !roles.contains(Qt::EditRole)))
+                         if (name < from.column() || name > to.column()
+                             || (!roles.isEmpty() && !roles.contains(Qt::EditRole)))
                              return;
                          for (int row = from.row(); row <= to.row(); ++row)
                              followName(row);
@@ -122,14 +124,20 @@ void GoodsController::addFields()
     rows().updateField(rows().fieldIndex(kInitials), initials);
 }
 
-QString GoodsController::goodsCodeCaption() const { return m_state.goodsWord + QStringLiteral("编码"); }
+QString GoodsController::goodsCodeCaption() const
+{
+    return m_state.goodsWord + QStringLiteral("编码");
+}
 
 QString GoodsController::listTitle(int attribute) const
 {
     return attribute < 0 ? QStringLiteral("计量单位") : m_state.attributeLabels.at(attribute);
 }
 
-QString GoodsController::treeCaption() const { return m_state.goodsWord + QStringLiteral("类别"); }
+QString GoodsController::treeCaption() const
+{
+    return m_state.goodsWord + QStringLiteral("类别");
+}
 
 // ---- which goods are listed
 
@@ -161,8 +169,7 @@ std::optional<int> GoodsController::addRow()
         return std::nullopt;
     // Unsaved rows count as taken: the proposal continues the grid's last row.
     const QString lastGridCode = rows().rowCount() > 0 ? rows().text(rows().rowCount() - 1, col::BM) : QString();
-    const QString code = nextCode(db(), lastGridCode, category(), kFirstSerial, tbl::BM_SP,
-                                  CodeGrouping::Category);
+    const QString code = nextCode(db(), lastGridCode, category(), kFirstSerial, tbl::BM_SP, CodeGrouping::Category);
     const int row = rows().appendRow();
     if (!code.isEmpty())
         rows().setValue(row, col::BM, code);
@@ -184,8 +191,8 @@ void GoodsController::rowScrolledTo(int row)
 
 bool GoodsController::handlesText(const QString &field)
 {
-    return field.compare(col::BM, Qt::CaseInsensitive) == 0 || field.compare(kBarcode, Qt::CaseInsensitive) == 0 ||
-           field.compare(kCosting, Qt::CaseInsensitive) == 0 || nameListOf(field) != nullptr;
+    return field.compare(col::BM, Qt::CaseInsensitive) == 0 || field.compare(kBarcode, Qt::CaseInsensitive) == 0
+           || field.compare(kCosting, Qt::CaseInsensitive) == 0 || nameListOf(field) != nullptr;
 }
 
 bool GoodsController::enterText(int row, const QString &field, const QString &text)
@@ -228,10 +235,10 @@ std::optional<QVariant> GoodsController::lookedUpName(const QString &field, cons
     const NameList &list = *nameListOf(field);
     const SqlDialect &d = db().dialect();
     const QString pattern = SqlDialect::containsPattern(text);
-    QSqlQuery found = db().exec(QStringLiteral("SELECT MC FROM ") + d.quoteIdentifier(list.table) +
-                                    QStringLiteral(" WHERE BM = ? OR ") + d.likeExpression(col::MC) +
-                                    QStringLiteral(" OR ") + d.likeExpression(col::JP) +
-                                    QStringLiteral(" ORDER BY BM") + d.limitClause(2),
+    QSqlQuery found = db().exec(QStringLiteral("SELECT MC FROM ") + d.quoteIdentifier(list.table)
+                                    + QStringLiteral(" WHERE BM = ? OR ") + d.likeExpression(col::MC)
+                                    + QStringLiteral(" OR ") + d.likeExpression(col::JP)
+                                    + QStringLiteral(" ORDER BY BM") + d.limitClause(2),
                                 {text, pattern, pattern});
     QStringList names;
     while (found.next())
@@ -255,7 +262,10 @@ bool GoodsController::chooseFromList(int row, const QString &field)
     return chosen && storeValue(row, list->field, chosen->name);
 }
 
-bool GoodsController::isDisabledRow(int row) const { return rows().text(row, kEnabledFlag) != kEnabled; }
+bool GoodsController::isDisabledRow(int row) const
+{
+    return rows().text(row, kEnabledFlag) != kEnabled;
+}
 
 void GoodsController::followName(int row)
 {
@@ -289,8 +299,8 @@ void GoodsController::pasteRow(int row)
         const QString &name = it.key();
         if (name.compare(kBarcode, Qt::CaseInsensitive) == 0)
             continue;
-        if (name.compare(kCosting, Qt::CaseInsensitive) == 0 &&
-            (it.value().toString() == rows().text(row, kCosting) || refusesCostingChange(row)))
+        if (name.compare(kCosting, Qt::CaseInsensitive) == 0
+            && (it.value().toString() == rows().text(row, kCosting) || refusesCostingChange(row)))
             continue;
         rows().setValue(row, name, it.value());
     }
@@ -331,7 +341,8 @@ bool GoodsController::refusesCodeChange(int row)
     const std::optional<QString> user = tableUsingCode(db(), col::SPBM, rows().text(row, col::BM));
     if (!user)
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user), kNoticeCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user),
+                    kNoticeCaption);
     return true;
 }
 
@@ -347,9 +358,9 @@ bool GoodsController::hasStock(const QString &code)
 {
     if (code.isEmpty())
         return false;
-    return db().scalar(QStringLiteral("SELECT 1 FROM KC_KCDTB WHERE SPBM = ? AND KCSL <> 0") +
-                           db().dialect().limitClause(1),
-                       {code})
+    return db()
+        .scalar(QStringLiteral("SELECT 1 FROM KC_KCDTB WHERE SPBM = ? AND KCSL <> 0") + db().dialect().limitClause(1),
+                {code})
         .isValid();
 }
 

@@ -42,8 +42,8 @@ std::optional<int> GoodsLineSearch::search(int currentLine)
     if (!m_fromStart) {
         if (const std::optional<int> found = findFrom(currentLine + 1))
             return found;
-        if (!m_messages.confirm(QStringLiteral("已到结尾，没有搜索到该") + m_goodsWord +
-                                QStringLiteral("。是否从开始处搜索？")))
+        if (!m_messages.confirm(QStringLiteral("已到结尾，没有搜索到该") + m_goodsWord
+                                + QStringLiteral("。是否从开始处搜索？")))
             return std::nullopt;
     }
     if (const std::optional<int> found = findFrom(0)) {

@@ -22,12 +22,10 @@ void labelForChoice(CachedDataSet &matches, const LoginState &state)
     const struct {
         const char *name;
         QString label;
-        int width;  // characters
+        int width; // characters
     } shown[] = {
-        {col::BM, QStringLiteral("编码"), 15},
-        {col::MC, QStringLiteral("名称"), 30},
-        {col::SX01, state.attributeLabels.at(0), 20},
-        {col::SX02, state.attributeLabels.at(1), 20},
+        {col::BM, QStringLiteral("编码"), 15},        {col::MC, QStringLiteral("名称"), 30},
+        {col::SX01, state.attributeLabels.at(0), 20}, {col::SX02, state.attributeLabels.at(1), 20},
         {col::JLDW, QStringLiteral("单位"), 4},
     };
     for (int f = 0; f < matches.fieldCount(); ++f) {
@@ -54,8 +52,8 @@ void loadGoodsMatches(Database &db, CachedDataSet &matches, const QString &text,
     }
     const SqlCondition initials = goodsColumnContains(db.dialect(), col::JP, text);
     matches.load(db,
-                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql +
-                     QStringLiteral(") ORDER BY LB, BM"),
+                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql
+                     + QStringLiteral(") ORDER BY LB, BM"),
                  QVariantList{text, text} + initials.params);
 }
 

@@ -11,7 +11,8 @@ const QString GoodsPickerController::kPickerSettingsSection = QStringLiteral("Fo
 GoodsPickerController::GoodsPickerController(Database &db, MessageSink &messages, CodePicker &picker,
                                              const LoginState &state, QString barcodeLibrary,
                                              const QStringList &options)
-    : GoodsController(db, messages, picker, state, std::move(barcodeLibrary), {selectionField(GoodsSelection(options))}),
+    : GoodsController(db, messages, picker, state, std::move(barcodeLibrary),
+                      {selectionField(GoodsSelection(options))}),
       m_state(state), m_selection(options), m_newGoods(m_selection.modeWord() == QStringLiteral("1"))
 {
     QObject::connect(&rows(), &QAbstractItemModel::modelReset, &rows(), [this] { showSelection(rows(), m_selection); });

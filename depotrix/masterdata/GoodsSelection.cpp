@@ -7,7 +7,10 @@ GoodsSelection::GoodsSelection(const QStringList &options)
 {
 }
 
-bool GoodsSelection::isTicked(const QString &code) const { return !code.isEmpty() && m_codes.contains(code); }
+bool GoodsSelection::isTicked(const QString &code) const
+{
+    return !code.isEmpty() && m_codes.contains(code);
+}
 
 void GoodsSelection::toggle(const QString &code)
 {
@@ -46,7 +49,7 @@ DataField selectionField(const GoodsSelection &selection)
     field.label = QStringLiteral("选择");
     field.kind = FieldKind::Flag;
     field.stored = false;
-    field.readOnly = true;  // ticked by a click, never typed
+    field.readOnly = true; // ticked by a click, never typed
     field.visible = !selection.isSingle();
     return field;
 }
@@ -57,8 +60,7 @@ void showSelection(CachedDataSet &rows, const GoodsSelection &selection)
     if (column < 0)
         return;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString flag = selection.isTicked(rows.text(row, col::BM)) ? QStringLiteral("T")
-                                                                                      : QStringLiteral("F");
+        const QString flag = selection.isTicked(rows.text(row, col::BM)) ? QStringLiteral("T") : QStringLiteral("F");
         if (rows.text(row, kSelectionField) != flag)
             rows.setValue(row, column, flag);
     }

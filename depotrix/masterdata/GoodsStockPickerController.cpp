@@ -17,16 +17,22 @@ struct StockColumn {
     const char *name;
     FieldKind kind;
     bool visible;
-    const char *label;  // empty: the account set's captions decide
+    const char *label; // empty: the account set's captions decide
 };
 
 const StockColumn kStockColumns[] = {
-    {col::BM, FieldKind::Text, true, ""},       {col::TM, FieldKind::Text, true, ""},
-    {col::MC, FieldKind::Text, true, ""},       {col::SX01, FieldKind::Text, true, ""},
-    {col::SX02, FieldKind::Text, true, ""},     {col::SX03, FieldKind::Text, true, ""},
-    {col::SX04, FieldKind::Text, false, ""},    {col::JLDW, FieldKind::Text, true, "单位"},
-    {col::SL, FieldKind::Number, true, "数量"}, {col::DJ, FieldKind::Number, true, "单价"},
-    {col::CB_FLAG, FieldKind::Text, false, "成本核算方式"}, {col::HWBH, FieldKind::Text, true, "货位编号"},
+    {col::BM, FieldKind::Text, true, ""},
+    {col::TM, FieldKind::Text, true, ""},
+    {col::MC, FieldKind::Text, true, ""},
+    {col::SX01, FieldKind::Text, true, ""},
+    {col::SX02, FieldKind::Text, true, ""},
+    {col::SX03, FieldKind::Text, true, ""},
+    {col::SX04, FieldKind::Text, false, ""},
+    {col::JLDW, FieldKind::Text, true, "单位"},
+    {col::SL, FieldKind::Number, true, "数量"},
+    {col::DJ, FieldKind::Number, true, "单价"},
+    {col::CB_FLAG, FieldKind::Text, false, "成本核算方式"},
+    {col::HWBH, FieldKind::Text, true, "货位编号"},
     {col::JP, FieldKind::Text, true, "简拼"},
 };
 
@@ -134,7 +140,7 @@ QStringList GoodsStockPickerController::loadedCodes() const
 
 void GoodsStockPickerController::hideUnlistedColumns()
 {
-    const int listed = 1 + int(std::size(kStockColumns));  // the selection column first
+    const int listed = 1 + int(std::size(kStockColumns)); // the selection column first
     for (int f = listed; f < m_rows.fieldCount(); ++f) {
         if (!m_rows.field(f).visible)
             continue;

@@ -23,7 +23,8 @@ class GoodsStockPickerController {
 public:
     static const QString kSettingsSection;
 
-    GoodsStockPickerController(Database &db, MessageSink &messages, const LoginState &state, const QStringList &options);
+    GoodsStockPickerController(Database &db, MessageSink &messages, const LoginState &state,
+                               const QStringList &options);
 
     CachedDataSet &rows() { return m_rows; }
     GoodsSelection &selection() { return m_selection; }

@@ -70,8 +70,8 @@ SqlStatement goodsStockPage(Database &db, const GoodsStockScope &scope, PageStat
     SqlCondition after;
     if (state.page > 1) {
         SqlStatement before = goodsStockStatement(dialect, scope, QStringLiteral("S.BM"));
-        before.sql = QStringLiteral("SELECT MAX(BM) FROM (") + before.sql +
-                     dialect.limitClause(state.pageSize * (state.page - 1)) + QStringLiteral(") T");
+        before.sql = QStringLiteral("SELECT MAX(BM) FROM (") + before.sql
+                     + dialect.limitClause(state.pageSize * (state.page - 1)) + QStringLiteral(") T");
         const QVariant boundary = db.scalar(before.sql, before.params);
         after = {QStringLiteral("S.BM > ?"), {boundary}};
     }

@@ -20,9 +20,9 @@ struct GoodsStockScope {
 
     QString warehouse;
     bool allowsNegativeStock = false;
-    QString category;           // tree node data; "%" lists every category
-    SearchFilter filter;        // its alias must be "S"
-    SqlCondition warehouseRights;  // " and CKBM in (...)" for the stock rows the operator may see
+    QString category;             // tree node data; "%" lists every category
+    SearchFilter filter;          // its alias must be "S"
+    SqlCondition warehouseRights; // " and CKBM in (...)" for the stock rows the operator may see
 };
 
 // SELECT `select` FROM BM_SP S ... WHERE <scope> `extra` [ORDER BY S.BM], every value bound.

@@ -19,12 +19,12 @@ const QList<KindTable> &KindTable::all()
     // A document header names its kind by code in LXBM; an employee his position in ZW. Both document
     // headers have LXBM, so the kind's own document table is asked, not every table with the column.
     static const QList<KindTable> tables{
-        {QStringLiteral("ZL_RKLX"), tbl::BM_RKLX, QStringLiteral("入库类型"), kNotSaved,
-         QStringLiteral("入库类型"), tbl::RKD_ZB, col::LXBM, QStringLiteral("入库单")},
-        {QStringLiteral("ZL_CKLX"), tbl::BM_CKLX, QStringLiteral("出库类型"), kNotSaved,
-         QStringLiteral("出库类型"), tbl::CKD_ZB, col::LXBM, QStringLiteral("出库单")},
-        {QStringLiteral("ZL_ZW"), tbl::BM_ZW, QStringLiteral("职务资料"), kStillNotSaved,
-         QStringLiteral("职务"), tbl::BM_YG, col::ZW, QStringLiteral("员工资料")},
+        {QStringLiteral("ZL_RKLX"), tbl::BM_RKLX, QStringLiteral("入库类型"), kNotSaved, QStringLiteral("入库类型"),
+         tbl::RKD_ZB, col::LXBM, QStringLiteral("入库单")},
+        {QStringLiteral("ZL_CKLX"), tbl::BM_CKLX, QStringLiteral("出库类型"), kNotSaved, QStringLiteral("出库类型"),
+         tbl::CKD_ZB, col::LXBM, QStringLiteral("出库单")},
+        {QStringLiteral("ZL_ZW"), tbl::BM_ZW, QStringLiteral("职务资料"), kStillNotSaved, QStringLiteral("职务"),
+         tbl::BM_YG, col::ZW, QStringLiteral("员工资料")},
     };
     return tables;
 }
@@ -34,8 +34,8 @@ KindTableEditor::KindTableEditor(Database &db, MessageSink &messages, KindTable 
 {
     rows().addField({.name = col::BM, .label = QStringLiteral("编码"), .size = 2, .editableTitle = true});
     rows().addField({.name = col::MC, .label = QStringLiteral("名称"), .size = 20, .editableTitle = true});
-    rows().addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
-                     .editableTitle = true});
+    rows().addField(
+        {.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
     checkTypedCodes(m_table.table);
 }
 
@@ -65,9 +65,10 @@ QString KindTableEditor::rowProblem(int row) const
 bool KindTableEditor::isUsed(int row)
 {
     const SqlDialect &d = db().dialect();
-    return db().scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_table.usingTable) + QStringLiteral(" WHERE ")
-                           + d.quoteIdentifier(m_table.usingColumn) + QStringLiteral(" = ?") + d.limitClause(1),
-                       {rows().text(row, col::BM)})
+    return db()
+        .scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_table.usingTable) + QStringLiteral(" WHERE ")
+                    + d.quoteIdentifier(m_table.usingColumn) + QStringLiteral(" = ?") + d.limitClause(1),
+                {rows().text(row, col::BM)})
         .isValid();
 }
 
@@ -75,7 +76,8 @@ bool KindTableEditor::refusesDeletion(int row)
 {
     if (rows().rowState(row) == RowState::Inserted || !isUsed(row))
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(m_table.term, m_table.usingCaption), kNoticeCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(m_table.term, m_table.usingCaption),
+                    kNoticeCaption);
     return true;
 }
 
@@ -83,6 +85,7 @@ bool KindTableEditor::refusesCodeChange(int row)
 {
     if (!isUsed(row))
         return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_table.term, m_table.usingCaption), kNoticeCaption);
+    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_table.term, m_table.usingCaption),
+                    kNoticeCaption);
     return true;
 }

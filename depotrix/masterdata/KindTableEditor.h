@@ -7,14 +7,14 @@
 // One of the small tables of code, name and enabled flag that classify documents and employees.
 // Every name here is fixed.
 struct KindTable {
-    QString menuItem;       // the menu item that opens it
+    QString menuItem; // the menu item that opens it
     QString table;
     QString caption;
-    QString closeQuestion;  // asked on closing with unsaved changes
-    QString term;           // what refusals call a row
-    QString usingTable;     // where a code is used: deleting or recoding it is refused there
+    QString closeQuestion; // asked on closing with unsaved changes
+    QString term;          // what refusals call a row
+    QString usingTable;    // where a code is used: deleting or recoding it is refused there
     QString usingColumn;
-    QString usingCaption;   // the user's name for usingTable
+    QString usingCaption; // the user's name for usingTable
 
     static const QList<KindTable> &all();
 };

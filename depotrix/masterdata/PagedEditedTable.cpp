@@ -68,8 +68,8 @@ void PagedEditedTable::setFilter(const QString &item, const QString &text)
 
 bool PagedEditedTable::isRealCategory() const
 {
-    return m_category != nodedata::kAll && m_category != nodedata::kUncategorised &&
-           m_category != nodedata::kPercentCategory;
+    return m_category != nodedata::kAll && m_category != nodedata::kUncategorised
+           && m_category != nodedata::kPercentCategory;
 }
 
 bool PagedEditedTable::mayAddUnder(const CategorySource &tree, const QString &treeCaption)

@@ -16,7 +16,8 @@ class PagedEditedTable : public EditedTable {
 public:
     // `table` is listed in `BM` order; `settingsSection` is where Default.ini keeps its PageSize, and
     // `defaultPageSize` the rows per page while it keeps none (0: everything at once).
-    PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection, int defaultPageSize = 0);
+    PagedEditedTable(Database &db, MessageSink &messages, QString table, QString settingsSection,
+                     int defaultPageSize = 0);
 
     const PageState &pages() const { return m_pages; }
     // Rows per page, 0 for everything at once (a negative count counts as 0). Loads page 1; a page

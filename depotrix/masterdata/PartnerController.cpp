@@ -30,14 +30,14 @@ struct PartnerColumn {
 
 // The grid's columns in their order.
 const PartnerColumn kColumns[] = {
-    {col::BM, FieldKind::Text, true, "编码"},        {col::MC, FieldKind::Text, true, "名称"},
-    {col::DZ, FieldKind::Text, true, "地址"},        {col::DH, FieldKind::Text, true, "电话"},
-    {col::SJ, FieldKind::Text, false, "手机"},       {col::CZ, FieldKind::Text, false, "传真"},
-    {col::LXR, FieldKind::Text, true, "联系人"},     {col::NSBH, FieldKind::Text, false, "纳税编号"},
-    {col::KHYH, FieldKind::Text, false, "开户银行"}, {col::YHZH, FieldKind::Text, false, "银行帐号"},
-    {col::WEBSITE, FieldKind::Text, false, "网址"},  {col::EMAIL, FieldKind::Text, false, "邮箱"},
+    {col::BM, FieldKind::Text, true, "编码"},           {col::MC, FieldKind::Text, true, "名称"},
+    {col::DZ, FieldKind::Text, true, "地址"},           {col::DH, FieldKind::Text, true, "电话"},
+    {col::SJ, FieldKind::Text, false, "手机"},          {col::CZ, FieldKind::Text, false, "传真"},
+    {col::LXR, FieldKind::Text, true, "联系人"},        {col::NSBH, FieldKind::Text, false, "纳税编号"},
+    {col::KHYH, FieldKind::Text, false, "开户银行"},    {col::YHZH, FieldKind::Text, false, "银行帐号"},
+    {col::WEBSITE, FieldKind::Text, false, "网址"},     {col::EMAIL, FieldKind::Text, false, "邮箱"},
     {col::DWLX, FieldKind::Integer, false, "单位类型"}, {col::BZ, FieldKind::Text, false, "备注"},
-    {col::JP, FieldKind::Text, true, "简拼"},        {col::LB, FieldKind::Text, true, "类别"},
+    {col::JP, FieldKind::Text, true, "简拼"},           {col::LB, FieldKind::Text, true, "类别"},
     {col::QY_FLAG, FieldKind::Flag, true, "启用"},
 };
 
@@ -45,8 +45,8 @@ const PartnerColumn kColumns[] = {
 
 const QList<PartnerGroup> &PartnerGroup::all()
 {
-    static const QList<PartnerGroup> kinds{{1, QStringLiteral("供货商")}, {2, QStringLiteral("客户")},
-                                          {3, QStringLiteral("内设机构")}};
+    static const QList<PartnerGroup> kinds{
+        {1, QStringLiteral("供货商")}, {2, QStringLiteral("客户")}, {3, QStringLiteral("内设机构")}};
     return kinds;
 }
 
@@ -130,7 +130,10 @@ bool PartnerController::rebuildPinyin()
     return ::rebuildPinyin(db(), rows(), messages());
 }
 
-QString PartnerController::listTitle() const { return kTerm + u'-' + kindCaption(); }
+QString PartnerController::listTitle() const
+{
+    return kTerm + u'-' + kindCaption();
+}
 
 QString PartnerController::rowProblem(int row) const
 {

@@ -14,9 +14,10 @@ void labelForChoice(CachedDataSet &matches)
     const struct {
         const char *name;
         const char *label;
-        int width;  // characters; 0: the grid decides
+        int width; // characters; 0: the grid decides
     } shown[] = {
-        {col::BM, "编码", 0}, {col::MC, "名称", 30}, {col::DZ, "地址", 30}, {col::DH, "电话", 20}, {col::SJ, "手机", 20},
+        {col::BM, "编码", 0},  {col::MC, "名称", 30}, {col::DZ, "地址", 30},
+        {col::DH, "电话", 20}, {col::SJ, "手机", 20},
     };
     for (int f = 0; f < matches.fieldCount(); ++f) {
         DataField field = matches.field(f);

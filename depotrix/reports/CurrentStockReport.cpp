@@ -6,10 +6,10 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/data/ReadRow.h"
-#include "common/NoticeCaption.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -18,7 +18,26 @@
 
 namespace {
 
-enum Field { CKBM, CKMC, BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, PH, KCSL, CBJJ, KCJE, HWBH, CB_FLAG, JP, FieldCount };
+enum Field {
+    CKBM,
+    CKMC,
+    BM,
+    TM,
+    MC,
+    SX01,
+    SX02,
+    SX03,
+    SX04,
+    JLDW,
+    PH,
+    KCSL,
+    CBJJ,
+    KCJE,
+    HWBH,
+    CB_FLAG,
+    JP,
+    FieldCount
+};
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
@@ -51,12 +70,16 @@ QString filterCondition(StockRowFilter filter, const QString &alias)
 
 QStringList stockRowFilterTexts()
 {
-    return {QStringLiteral("显示全部"), QStringLiteral("不显示库存数量为零的"), QStringLiteral("仅显示库存数量为零的"),
-            QStringLiteral("仅显示库存数量为负的"), QStringLiteral("仅显示库存数量为零,金额不为零的"),
+    return {QStringLiteral("显示全部"),
+            QStringLiteral("不显示库存数量为零的"),
+            QStringLiteral("仅显示库存数量为零的"),
+            QStringLiteral("仅显示库存数量为负的"),
+            QStringLiteral("仅显示库存数量为零,金额不为零的"),
             QStringLiteral("仅显示金额为零,库存数量不为零的")};
 }
 
-CurrentStockReport::CurrentStockReport(Database &db, const LoginState &state, MessageSink &messages, CurrentStockView view)
+CurrentStockReport::CurrentStockReport(Database &db, const LoginState &state, MessageSink &messages,
+                                       CurrentStockView view)
     : m_db(db), m_state(state), m_messages(messages), m_view(view)
 {
     defineFields();
@@ -64,7 +87,8 @@ CurrentStockReport::CurrentStockReport(Database &db, const LoginState &state, Me
 
 QString CurrentStockReport::caption() const
 {
-    return m_state.goodsWord + (m_view == CurrentStockView::Summary ? QStringLiteral("库存汇总表") : QStringLiteral("库存明细表"));
+    return m_state.goodsWord
+           + (m_view == CurrentStockView::Summary ? QStringLiteral("库存汇总表") : QStringLiteral("库存明细表"));
 }
 
 QString CurrentStockReport::shortName(CurrentStockView view)
@@ -75,10 +99,12 @@ QString CurrentStockReport::shortName(CurrentStockView view)
 void CurrentStockReport::defineFields()
 {
     const auto text = [this](const char *name, const char *label, bool visible, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50, ClientFieldKind::Text);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50,
+                       ClientFieldKind::Text);
     };
     const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
+                       ClientFieldKind::Number);
     };
     text("CKBM", "", false, 0);
     text("CKMC", "仓库", true, 12);
@@ -96,7 +122,7 @@ void CurrentStockReport::defineFields()
     number("KCJE", "库存金额");
     text("HWBH", "货位编号", true, 10);
     text("CB_FLAG", "", false, 0);
-    text("JP", "", false, 0);  // for the quick filter's 简拼
+    text("JP", "", false, 0); // for the quick filter's 简拼
     m_table.setReadOnly(true);
     const QStringList relabelled = {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC")};
     const QStringList words = {QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称")};
@@ -161,7 +187,8 @@ bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *p
         // filed under the category tree, so one without a category stays out of it on 全部 too. The
         // codes are made distinct before the goods are looked up: once per item, not once per
         // warehouse and batch.
-        SqlStatement count{QStringLiteral("select count(*) from (select distinct K.SPBM from KC_KCDTB K where K.KCSL > 0"), {}};
+        SqlStatement count{
+            QStringLiteral("select count(*) from (select distinct K.SPBM from KC_KCDTB K where K.KCSL > 0"), {}};
         appendFragment(count, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("K.CKBM")));
         count.sql += QStringLiteral(") K join BM_SP S on K.SPBM = S.BM where S.LB is not null");
         appendFragment(count, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
@@ -181,22 +208,28 @@ SqlStatement CurrentStockReport::statement(const CurrentStockRequest &request) c
 {
     const bool summary = m_view == CurrentStockView::Summary;
     SqlStatement statement;
-    const QString goodsColumns =
-        QStringLiteral("S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
+    const QString goodsColumns = QStringLiteral(
+        "S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
     if (summary) {
-        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns +
-                        QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1") +
-                        filterCondition(request.filter, {});
+        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns
+                        + QStringLiteral(
+                            " from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1")
+                        + filterCondition(request.filter, {});
         appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
-        statement.sql += QStringLiteral(" group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
+        statement.sql += QStringLiteral(
+            " group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
     } else {
-        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns +
-                        QStringLiteral(" from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1") +
-                        filterCondition(request.filter, QStringLiteral("C."));
-        appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("C.CKBM")));
+        statement.sql =
+            QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns
+            + QStringLiteral(
+                " from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1")
+            + filterCondition(request.filter, QStringLiteral("C."));
+        appendFragment(statement,
+                       warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("C.CKBM")));
     }
     appendFragment(statement, categoryColumnFilter(m_db.dialect(), request.category, QStringLiteral("S.LB")));
-    statement.sql += summary ? QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM") : QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM, C.PH");
+    statement.sql += summary ? QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM")
+                             : QStringLiteral(" order by C.CKBM, coalesce(S.LB, ''), S.BM, C.PH");
     return statement;
 }
 
@@ -221,26 +254,35 @@ bool CurrentStockReport::removeEmptyRows()
 
 QList<StockShare> CurrentStockReport::distribution(const QString &goods)
 {
-    SqlStatement statement{QStringLiteral("select C.BM, C.MC, sum(K.KCSL) from KC_KCDTB K join BM_CK C on K.CKBM = C.BM where K.SPBM = ?"),
-                           {goods}};
+    SqlStatement statement{
+        QStringLiteral("select C.BM, C.MC, sum(K.KCSL) from KC_KCDTB K join BM_CK C on K.CKBM = C.BM where K.SPBM = ?"),
+        {goods}};
     if (lacksOtherRight(m_state, QStringLiteral("SEE_ALL_KC")))
         appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("K.CKBM")));
     statement.sql += QStringLiteral(" group by C.BM, C.MC order by C.BM");
     QList<StockShare> shares;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
     while (query.next())
-        shares.append({query.value(0).toString(), query.value(1).toString().trimmed(), toDecimal(query.value(2), kQuantityScale), {}, {}});
+        shares.append({query.value(0).toString(),
+                       query.value(1).toString().trimmed(),
+                       toDecimal(query.value(2), kQuantityScale),
+                       {},
+                       {}});
     return shares;
 }
 
 QList<StockShare> CurrentStockReport::batches(const QString &warehouse, const QString &goods)
 {
     QList<StockShare> shares;
-    QSqlQuery query = m_db.exec(QStringLiteral("select PH, KCSL, CBJJ, KCJE from KC_KCDTB where CKBM = ? and SPBM = ? order by PH"),
-                                {warehouse, goods});
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select PH, KCSL, CBJJ, KCJE from KC_KCDTB where CKBM = ? and SPBM = ? order by PH"),
+        {warehouse, goods});
     while (query.next())
-        shares.append({query.value(0).toString(), {}, toDecimal(query.value(1), kQuantityScale),
-                       toDecimal(query.value(2), kQuantityScale), toDecimal(query.value(3), kAmountScale)});
+        shares.append({query.value(0).toString(),
+                       {},
+                       toDecimal(query.value(1), kQuantityScale),
+                       toDecimal(query.value(2), kQuantityScale),
+                       toDecimal(query.value(3), kAmountScale)});
     return shares;
 }
 
@@ -253,10 +295,10 @@ bool CurrentStockReport::mayAdjust(int row)
 {
     if (!isGoodsRow(row) || !mayAdjustBatch())
         return false;
-    if (m_view == CurrentStockView::Summary &&
-        m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
-        m_messages.show({QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"), kNoticeCaption,
-                         MsgIcon::Warning, MsgOk, MsgOk});
+    if (m_view == CurrentStockView::Summary
+        && m_table.text(row, QStringLiteral("CB_FLAG")).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+        m_messages.show({QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"),
+                         kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }
     return true;

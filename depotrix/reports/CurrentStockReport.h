@@ -21,12 +21,12 @@ enum class CurrentStockView { Summary, Detail };
 
 // Which stock rows count (combo "显示类型"); the condition selects stock rows before they are summed.
 enum class StockRowFilter {
-    All = 0,               // 显示全部
-    NonZeroQuantity = 1,   // 不显示库存数量为零的
-    ZeroQuantity = 2,      // 仅显示库存数量为零的
-    NegativeQuantity = 3,  // 仅显示库存数量为负的
-    ZeroQuantityWithValue = 4,  // 仅显示库存数量为零,金额不为零的
-    ZeroValueWithQuantity = 5,  // 仅显示金额为零,库存数量不为零的
+    All = 0,                   // 显示全部
+    NonZeroQuantity = 1,       // 不显示库存数量为零的
+    ZeroQuantity = 2,          // 仅显示库存数量为零的
+    NegativeQuantity = 3,      // 仅显示库存数量为负的
+    ZeroQuantityWithValue = 4, // 仅显示库存数量为零,金额不为零的
+    ZeroValueWithQuantity = 5, // 仅显示金额为零,库存数量不为零的
 };
 QStringList stockRowFilterTexts();
 
@@ -38,8 +38,8 @@ struct CurrentStockRequest {
 
 // A warehouse's share of one goods item (库存分布), or one batch of it (批号明细).
 struct StockShare {
-    QString code;  // warehouse code, or the batch
-    QString name;  // warehouse name
+    QString code; // warehouse code, or the batch
+    QString name; // warehouse name
     Decimal quantity;
     Decimal cost;
     Decimal value;
@@ -57,8 +57,8 @@ public:
 
     // Throws DbError. The last row is the total: "合  计", the goods count "共[N]个品种" (summary
     // only: distinct goods with positive stock in the chosen warehouses and category, goods without
-    // a category left out, whatever the display type), the quantity and value sums. False when the user cancelled through `progress`
-    // (which may be null): the report keeps what it showed.
+    // a category left out, whatever the display type), the quantity and value sums. False when the user cancelled
+    // through `progress` (which may be null): the report keeps what it showed.
     bool compute(const CurrentStockRequest &request, Progress *progress = nullptr);
     // The statement compute() reads the stock rows with.
     SqlStatement statement(const CurrentStockRequest &request) const;

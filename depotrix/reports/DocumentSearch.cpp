@@ -19,7 +19,7 @@ namespace {
 
 struct Column {
     const char *field;
-    const char *label;  // empty: the goods word and attribute captions
+    const char *label; // empty: the goods word and attribute captions
     int width;
 };
 
@@ -27,37 +27,48 @@ struct Column {
 const QList<Column> &columns()
 {
     static const QList<Column> all{
-        {col::RQ, "单据日期", 10}, {col::ID, "单据编号", 16}, {"SHMC", "单据状态", 8}, {"ZZMC", "整单终止", 8},
-        {col::LXMC, "类型", 10}, {col::DCCKMC, "调出仓库", 12}, {col::DRCKMC, "调入仓库", 12}, {col::CKMC, "仓库", 12},
-        {col::SPBM, "", 12}, {col::SPMC, "", 20}, {col::SX01, "", 8}, {col::SX02, "", 8}, {col::JLDW, "单位", 4},
-        {col::SL, "数量", 0}, {col::DWMC, "往来单位", 20}, {col::ZSL, "总数量", 0}, {col::ZJE, "总金额", 0},
-        {col::JBRMC, "经办人", 8}, {col::DHDD, "到货地点", 20}, {col::LXR, "联系人", 8}, {col::LXDH, "联系电话", 12},
-        {col::HTH, "合同号", 12}, {col::ZDR, "制单人", 8}, {col::SHR, "审核人", 8}, {col::BZ, "备注", 30},
+        {col::RQ, "单据日期", 10},     {col::ID, "单据编号", 16}, {"SHMC", "单据状态", 8},
+        {"ZZMC", "整单终止", 8},       {col::LXMC, "类型", 10},   {col::DCCKMC, "调出仓库", 12},
+        {col::DRCKMC, "调入仓库", 12}, {col::CKMC, "仓库", 12},   {col::SPBM, "", 12},
+        {col::SPMC, "", 20},           {col::SX01, "", 8},        {col::SX02, "", 8},
+        {col::JLDW, "单位", 4},        {col::SL, "数量", 0},      {col::DWMC, "往来单位", 20},
+        {col::ZSL, "总数量", 0},       {col::ZJE, "总金额", 0},   {col::JBRMC, "经办人", 8},
+        {col::DHDD, "到货地点", 20},   {col::LXR, "联系人", 8},   {col::LXDH, "联系电话", 12},
+        {col::HTH, "合同号", 12},      {col::ZDR, "制单人", 8},   {col::SHR, "审核人", 8},
+        {col::BZ, "备注", 30},
     };
     return all;
 }
 
 struct Layout {
     const char *table;
-    QStringList columns;  // SHMC and ZZMC are computed from SH and ZZ
+    QStringList columns; // SHMC and ZZMC are computed from SH and ZZ
     const char *typeLabel;
 };
 
 // The nine kinds the search knows, with the header columns each shows.
 const QList<Layout> &layouts()
 {
-    static const QStringList stock{col::RQ, col::ID, "SHMC", col::LXMC, col::CKMC, col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ};
-    static const QStringList order{col::RQ, col::ID, "SHMC", "ZZMC", col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::DHDD, col::LXR, col::LXDH,
-                                   col::HTH, col::ZDR, col::SHR, col::BZ};
-    static const QStringList warehouse{col::RQ, col::ID, "SHMC", col::CKMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ};
-    static const QStringList goods{col::RQ, col::ID, "SHMC", col::CKMC, col::SPBM, col::SPMC, col::SX01, col::SX02, col::JLDW, col::SL, col::JBRMC,
-                                   col::ZDR, col::SHR, col::BZ};
+    static const QStringList stock{col::RQ,  col::ID,  "SHMC",     col::LXMC, col::CKMC, col::DWMC,
+                                   col::ZSL, col::ZJE, col::JBRMC, col::ZDR,  col::SHR,  col::BZ};
+    static const QStringList order{col::RQ,   col::ID,  "SHMC",    "ZZMC",   col::DWMC, col::ZSL, col::ZJE, col::JBRMC,
+                                   col::DHDD, col::LXR, col::LXDH, col::HTH, col::ZDR,  col::SHR, col::BZ};
+    static const QStringList warehouse{col::RQ,  col::ID,    "SHMC",   col::CKMC, col::ZSL,
+                                       col::ZJE, col::JBRMC, col::ZDR, col::SHR,  col::BZ};
+    static const QStringList goods{col::RQ,   col::ID,   "SHMC",  col::CKMC,  col::SPBM, col::SPMC, col::SX01,
+                                   col::SX02, col::JLDW, col::SL, col::JBRMC, col::ZDR,  col::SHR,  col::BZ};
     static const QList<Layout> all{
         {tbl::RKD_ZB, stock, "入库类型"},
         {tbl::CKD_ZB, stock, "出库类型"},
         {tbl::DHD_ZB, order, ""},
-        {tbl::SGD_ZB, {col::RQ, col::ID, "SHMC", "ZZMC", col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::DHDD, col::LXR, col::LXDH, col::ZDR, col::SHR, col::BZ}, ""},
-        {tbl::DBD_ZB, {col::RQ, col::ID, "SHMC", col::DCCKMC, col::DRCKMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR, col::BZ}, ""},
+        {tbl::SGD_ZB,
+         {col::RQ, col::ID, "SHMC", "ZZMC", col::DWMC, col::ZSL, col::ZJE, col::JBRMC, col::DHDD, col::LXR, col::LXDH,
+          col::ZDR, col::SHR, col::BZ},
+         ""},
+        {tbl::DBD_ZB,
+         {col::RQ, col::ID, "SHMC", col::DCCKMC, col::DRCKMC, col::ZSL, col::ZJE, col::JBRMC, col::ZDR, col::SHR,
+          col::BZ},
+         ""},
         {tbl::PDD_ZB, warehouse, ""},
         {tbl::BHD_ZB, warehouse, ""},
         {tbl::CLD_ZB, goods, ""},
@@ -74,7 +85,10 @@ const Layout *layoutOf(const QString &table)
     return nullptr;
 }
 
-bool isComputed(const QString &field) { return field == u"SHMC" || field == u"ZZMC"; }
+bool isComputed(const QString &field)
+{
+    return field == u"SHMC" || field == u"ZZMC";
+}
 
 const QString kTransfer = tbl::DBD_ZB;
 
@@ -104,7 +118,8 @@ DocumentSearch::DocumentSearch(Database &db, const LoginState &state) : m_db(db)
 QList<SearchKind> DocumentSearch::kinds() const
 {
     QList<SearchKind> kinds;
-    QSqlQuery query = m_db.exec(QStringLiteral("select TableName, BillName from GG_TB_ZB where BillName <> '' order by ID"));
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select TableName, BillName from GG_TB_ZB where BillName <> '' order by ID"));
     while (query.next()) {
         const QString table = query.value(0).toString().trimmed().toUpper();
         if (layoutOf(table))
@@ -132,9 +147,15 @@ void DocumentSearch::chooseKind(const QString &table)
     applyCostHiding(m_table, m_state, QStringLiteral("[ZJE]"));
 }
 
-bool DocumentSearch::hasWarehouse() const { return m_columns.contains(col::CKMC); }
+bool DocumentSearch::hasWarehouse() const
+{
+    return m_columns.contains(col::CKMC);
+}
 
-bool DocumentSearch::hasGoods() const { return !m_kind.isEmpty(); }
+bool DocumentSearch::hasGoods() const
+{
+    return !m_kind.isEmpty();
+}
 
 QList<ReportField> DocumentSearch::fields() const
 {
@@ -154,10 +175,13 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
     const SqlDialect &dialect = m_db.dialect();
     QStringList columns;
     for (const QString &name : m_columns) {
-        columns << (name == u"SHMC" ? QStringLiteral("Z.SH") : name == u"ZZMC" ? QStringLiteral("Z.ZZ") : QStringLiteral("Z.") + name);
+        columns << (name == u"SHMC"   ? QStringLiteral("Z.SH")
+                    : name == u"ZZMC" ? QStringLiteral("Z.ZZ")
+                                      : QStringLiteral("Z.") + name);
     }
     // The header is Z, so the shared condition items ("Z.CKBM") apply to every kind.
-    SqlStatement statement{QStringLiteral("select %1 from %2 Z where 1 = 1").arg(columns.join(QStringLiteral(", ")), m_kind), {}};
+    SqlStatement statement{
+        QStringLiteral("select %1 from %2 Z where 1 = 1").arg(columns.join(QStringLiteral(", ")), m_kind), {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     if (hasWarehouse()) {
         appendFragment(statement, warehouseFilter(dialect, m_state, request.warehouse, QStringLiteral("Z.CKBM")));
@@ -170,7 +194,7 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
         appendFragment(statement, sides);
     }
     if (!request.goods.isEmpty()) {
-        if (m_columns.contains(col::SPBM))  // splits and assemblies: the goods of the header
+        if (m_columns.contains(col::SPBM)) // splits and assemblies: the goods of the header
             appendFragment(statement, {QStringLiteral(" and Z.SPBM = ?"), {request.goods}});
         else
             appendFragment(statement, {QStringLiteral(" and Z.ID in (select ID from %1_MX where SPBM = ?)")
@@ -192,7 +216,7 @@ bool DocumentSearch::search(const DocumentSearchRequest &request, const SqlCondi
         fields << m_table.fieldIndex(name);
         kinds << m_table.field(fields.last()).kind;
     }
-    const QStringList &names = m_columns;  // only read while the rows are built on the second thread
+    const QStringList &names = m_columns; // only read while the rows are built on the second thread
     const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
         rows.addRow();
         for (int c = 0; c < names.size(); ++c) {

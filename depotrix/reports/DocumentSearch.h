@@ -18,8 +18,8 @@ struct LoginState;
 
 // A document kind the search offers: its header table and its title.
 struct SearchKind {
-    QString table;  // "RKD_ZB"
-    QString title;  // "入库单"
+    QString table; // "RKD_ZB"
+    QString title; // "入库单"
 };
 
 enum class AuditChoice { All, Audited, Pending };
@@ -27,8 +27,8 @@ enum class AuditChoice { All, Audited, Pending };
 struct DocumentSearchRequest {
     QDate from;
     QDate to;
-    QString warehouse = allCode();  // only for a kind with a warehouse: it and its sub-warehouses
-    QString goods{};                 // empty: any goods
+    QString warehouse = allCode(); // only for a kind with a warehouse: it and its sub-warehouses
+    QString goods{};               // empty: any goods
     AuditChoice audit = AuditChoice::All;
 };
 
@@ -46,8 +46,8 @@ public:
     // Empties the result and shows the kind's columns (DbError for a table without a layout).
     void chooseKind(const QString &table);
     QString kind() const { return m_kind; }
-    bool hasWarehouse() const;  // a warehouse column (CKMC); not orders, requests and transfers
-    bool hasGoods() const;      // every kind here can be searched by goods
+    bool hasWarehouse() const; // a warehouse column (CKMC); not orders, requests and transfers
+    bool hasGoods() const;     // every kind here can be searched by goods
     // The result columns, for the conditions the operator may set on this kind.
     QList<ReportField> fields() const;
     CachedDataSet &table() { return m_table; }
@@ -61,6 +61,6 @@ private:
     Database &m_db;
     const LoginState &m_state;
     QString m_kind;
-    QStringList m_columns;  // the kind's columns, in the result's field order
-    CachedDataSet m_table;  // one field for each column of any kind, those of the chosen kind shown
+    QStringList m_columns; // the kind's columns, in the result's field order
+    CachedDataSet m_table; // one field for each column of any kind, those of the chosen kind shown
 };

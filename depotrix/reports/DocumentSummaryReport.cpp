@@ -26,7 +26,7 @@ struct KindText {
     const char *amountField;
     const char *quantityLabel;
     const char *amountLabel;
-    const char *typeGrouping;  // the kind's own grouping by document type, or none
+    const char *typeGrouping; // the kind's own grouping by document type, or none
 };
 
 const KindText &textOf(SummaryKind kind)
@@ -40,7 +40,10 @@ const KindText &textOf(SummaryKind kind)
     return texts[int(kind)];
 }
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
@@ -56,8 +59,14 @@ DocumentSummaryReport::DocumentSummaryReport(Database &db, const LoginState &sta
     setGrouping(groupings().front());
 }
 
-QString DocumentSummaryReport::caption() const { return text(textOf(m_kind).caption); }
-QString DocumentSummaryReport::reportKey() const { return QString::fromLatin1(textOf(m_kind).key); }
+QString DocumentSummaryReport::caption() const
+{
+    return text(textOf(m_kind).caption);
+}
+QString DocumentSummaryReport::reportKey() const
+{
+    return QString::fromLatin1(textOf(m_kind).key);
+}
 
 bool DocumentSummaryReport::isDocumentTotal() const
 {
@@ -73,7 +82,12 @@ QStringList DocumentSummaryReport::groupings() const
 {
     if (isDocumentTotal())
         return {text("往来单位"), text("日期"), text("年月"), text("经办人")};
-    return {text("仓库"), text("日期"), text("年月"), text("类别"), text("经办人"), text("往来单位"),
+    return {text("仓库"),
+            text("日期"),
+            text("年月"),
+            text("类别"),
+            text("经办人"),
+            text("往来单位"),
             text(textOf(m_kind).typeGrouping)};
 }
 
@@ -181,8 +195,8 @@ TablePrintRequest DocumentSummaryReport::printRequest() const
     TablePrintRequest print;
     const bool stock = !isDocumentTotal();
     print.title = stock ? caption() + u'-' + m_grouping : caption();
-    print.pageHeader = (stock ? QStringLiteral("开单日期:") : QStringLiteral("日期范围:")) + dateText(m_from) +
-                       QStringLiteral("至") + dateText(m_to);
+    print.pageHeader = (stock ? QStringLiteral("开单日期:") : QStringLiteral("日期范围:")) + dateText(m_from)
+                       + QStringLiteral("至") + dateText(m_to);
     print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
     print.paperNumber = 9;
     print.titleAlignment = 0;

@@ -22,8 +22,8 @@ public:
     DocumentSummaryReport(Database &db, const LoginState &state, SummaryKind kind);
 
     QString caption() const;
-    QString reportKey() const;  // the condition builder's key, "RK_101"
-    QStringList groupings() const;  // the default first
+    QString reportKey() const;     // the condition builder's key, "RK_101"
+    QStringList groupings() const; // the default first
     QString grouping() const { return m_grouping; }
     // Empties the table and relabels BM/MC: 日期 and 年月 show only BM. Throws DbError for a grouping
     // the kind does not offer.
@@ -36,7 +36,7 @@ public:
 
 private:
     void defineFields();
-    bool isDocumentTotal() const;  // orders and requests also total the received and outstanding quantities
+    bool isDocumentTotal() const; // orders and requests also total the received and outstanding quantities
     bool groupsByDate() const;
 
     Database &m_db;

@@ -25,8 +25,8 @@ struct KindText {
     const char *caption;
     const char *key;
     const char *table;
-    const char *prefix;  // of the decimal fields: RKSL, RKDJ, RKJE
-    const char *word;    // of their labels: "入库|数量"
+    const char *prefix; // of the decimal fields: RKSL, RKDJ, RKJE
+    const char *word;   // of their labels: "入库|数量"
     const char *typeTable;
 };
 
@@ -41,7 +41,10 @@ const KindText &textOf(DetailKind kind)
     return texts[int(kind)];
 }
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
@@ -67,10 +70,22 @@ GoodsDetailReport::GoodsDetailReport(Database &db, const LoginState &state, Deta
     defineFields();
 }
 
-QString GoodsDetailReport::caption() const { return text(textOf(m_kind).caption); }
-QString GoodsDetailReport::reportKey() const { return QString::fromLatin1(textOf(m_kind).key); }
-bool GoodsDetailReport::hasWarehouse() const { return !isOrderKind(); }
-QString GoodsDetailReport::typeTable() const { return QString::fromLatin1(textOf(m_kind).typeTable); }
+QString GoodsDetailReport::caption() const
+{
+    return text(textOf(m_kind).caption);
+}
+QString GoodsDetailReport::reportKey() const
+{
+    return QString::fromLatin1(textOf(m_kind).key);
+}
+bool GoodsDetailReport::hasWarehouse() const
+{
+    return !isOrderKind();
+}
+QString GoodsDetailReport::typeTable() const
+{
+    return QString::fromLatin1(textOf(m_kind).typeTable);
+}
 
 bool GoodsDetailReport::isOrderKind() const
 {
@@ -209,8 +224,8 @@ TablePrintRequest GoodsDetailReport::printRequest() const
 {
     TablePrintRequest print;
     print.title = caption();
-    print.pageHeader = (ranks() ? QStringLiteral("开单日期:") : QStringLiteral("日期范围:")) + dateText(m_request.from) +
-                       QStringLiteral("至") + dateText(m_request.to);
+    print.pageHeader = (ranks() ? QStringLiteral("开单日期:") : QStringLiteral("日期范围:")) + dateText(m_request.from)
+                       + QStringLiteral("至") + dateText(m_request.to);
     print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
     print.paperNumber = 9;
     print.titleAlignment = 0;

@@ -22,9 +22,9 @@ enum class DetailRanking { None, Quantity, Amount };
 struct GoodsDetailRequest {
     QDate from;
     QDate to;
-    QString warehouse = allCode();  // stock-ins and stock-outs: the warehouse and its sub-warehouses
-    QString category = allCode();   // the goods category and its sub-categories
-    QString type = allCode();       // stock-ins and stock-outs: exactly this 入库类型/出库类型
+    QString warehouse = allCode(); // stock-ins and stock-outs: the warehouse and its sub-warehouses
+    QString category = allCode();  // the goods category and its sub-categories
+    QString type = allCode();      // stock-ins and stock-outs: exactly this 入库类型/出库类型
 };
 
 // 订货/申购/入库/出库情况明细表: the audited documents of one kind in a date range, totalled per goods
@@ -36,9 +36,9 @@ public:
     GoodsDetailReport(Database &db, const LoginState &state, DetailKind kind);
 
     QString caption() const;
-    QString reportKey() const;  // the condition builder's key, "RK_102"
-    bool hasWarehouse() const;  // and a document type
-    QString typeTable() const;  // BM_RKLX or BM_CKLX; empty without a type choice
+    QString reportKey() const; // the condition builder's key, "RK_102"
+    bool hasWarehouse() const; // and a document type
+    QString typeTable() const; // BM_RKLX or BM_CKLX; empty without a type choice
     bool ranks() const { return m_kind == DetailKind::StockOuts; }
     CachedDataSet &table() { return m_table; }
 
@@ -58,7 +58,7 @@ private:
     DetailKind m_kind;
     DetailRanking m_ranking = DetailRanking::None;
     GoodsDetailRequest m_request;
-    QList<QVariantList> m_rows;  // the goods rows in code order
+    QList<QVariantList> m_rows; // the goods rows in code order
     QVariantList m_total;
     CachedDataSet m_table;
 };

@@ -87,10 +87,13 @@ QString GoodsLedger::caption() const
 
 void GoodsLedger::defineFields()
 {
-    const auto add = [this](const char *name, const char *label, bool visible, int width, int size, ClientFieldKind kind) {
+    const auto add = [this](const char *name, const char *label, bool visible, int width, int size,
+                            ClientFieldKind kind) {
         addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, size, kind);
     };
-    const auto number = [&add](const char *name, const char *label) { add(name, label, true, 0, 0, ClientFieldKind::Number); };
+    const auto number = [&add](const char *name, const char *label) {
+        add(name, label, true, 0, 0, ClientFieldKind::Number);
+    };
     add("SORT", "", false, 0, 0, ClientFieldKind::Integer);
     add(col::XH, "", false, 0, 0, ClientFieldKind::Integer);
     add(col::RQ, "单据日期", true, 10, 0, ClientFieldKind::Date);
@@ -160,9 +163,8 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     balance(rows);
     m_rows = rows;
     const QDate from = request.from;
-    showRows(m_table, m_rows, [from](const QVariantList &row) {
-        return row[SORT].toInt() == kTotalSort || row[RQ].toDate() >= from;
-    });
+    showRows(m_table, m_rows,
+             [from](const QVariantList &row) { return row[SORT].toInt() == kTotalSort || row[RQ].toDate() >= from; });
     return true;
 }
 
@@ -171,7 +173,8 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
     const LedgerKind &kind = ledgerKinds()[kindIndex];
     const KindTraits &traits = kindTraits(kind.kind);
     const QString source = kind.onLines ? QStringLiteral("M") : QStringLiteral("Z");
-    const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null") : QStringLiteral("Z.JBRMC");
+    const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null")
+                                                                    : QStringLiteral("Z.JBRMC");
     const QString lineNumber = kind.onLines ? QStringLiteral("M.XH") : QStringLiteral("null");
     SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1, %2.PH, %2.SL, %2.DJ, %2.JE, %3, Z.BZ from %4 Z")
                                .arg(lineNumber, source, handler, traits.headerTable()),
@@ -283,8 +286,8 @@ TablePrintRequest GoodsLedger::printRequest() const
     TablePrintRequest print;
     print.title = caption();
     print.titleAlignment = 1;
-    print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：") +
-                       m_request.goods.name;
+    print.pageHeader = QStringLiteral("商品编码：") + m_request.goods.code + QStringLiteral("  商品名称：")
+                       + m_request.goods.name;
     print.headerAlignment = 0;
     // The days the balance was counted over, from the first one read.
     print.pageFooter = QStringLiteral("日期:") + dateText(m_start) + QStringLiteral("至") + dateText(m_request.to);

@@ -35,7 +35,10 @@ struct LedgerRequest {
 };
 
 // The batch list's entry for all batches.
-inline QString allBatches() { return QStringLiteral("全部"); }
+inline QString allBatches()
+{
+    return QStringLiteral("全部");
+}
 
 // The goods ledger (<goods word>进出流水帐): every audited document line of one goods item in date
 // order with a running balance of quantity, amount and average cost. Rows before D1 are counted in
@@ -85,7 +88,7 @@ private:
     QDate m_start;
     Decimal m_closingQuantity;
     Decimal m_closingAmount;
-    QList<QVariantList> m_rows;  // every computed row in field order, the total row last
+    QList<QVariantList> m_rows; // every computed row in field order, the total row last
 };
 
 // The fields of the ledger table, in order.

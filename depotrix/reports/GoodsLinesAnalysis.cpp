@@ -17,7 +17,10 @@ namespace {
 
 constexpr int kPriceAnalysisGoods = 50;
 
-bool isPriceAnalysis(LinesAnalysisKind kind) { return kind == LinesAnalysisKind::PurchasePrice; }
+bool isPriceAnalysis(LinesAnalysisKind kind)
+{
+    return kind == LinesAnalysisKind::PurchasePrice;
+}
 
 } // namespace
 
@@ -35,15 +38,17 @@ QString GoodsLinesAnalysis::caption() const
 void GoodsLinesAnalysis::defineLines()
 {
     const auto textField = [this](const char *name, const char *label, int width) {
-        addClientField(m_lines, QString::fromLatin1(name), QString::fromUtf8(label), true, width, 50, ClientFieldKind::Text);
+        addClientField(m_lines, QString::fromLatin1(name), QString::fromUtf8(label), true, width, 50,
+                       ClientFieldKind::Text);
     };
     textField(col::ID, "单据号码", 16);
     addClientField(m_lines, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
     textField(col::CKMC, "仓库", 12);
     textField(col::DWMC, "往来单位", 20);
     for (const char *name : {col::SL, col::DJ, col::JE}) {
-        const QString label = name[0] == 'S' ? QStringLiteral("数量") : name[0] == 'D' ? QStringLiteral("单价")
-                                                                                       : QStringLiteral("金额");
+        const QString label = name[0] == 'S'   ? QStringLiteral("数量")
+                              : name[0] == 'D' ? QStringLiteral("单价")
+                                               : QStringLiteral("金额");
         addClientField(m_lines, QString::fromLatin1(name), label, true, 0, 0, ClientFieldKind::Number);
     }
     if (!isPriceAnalysis(m_kind))
@@ -58,10 +63,14 @@ QList<SearchField> GoodsLinesAnalysis::filterFields() const
     const auto &labels = m_state.attributeLabels;
     if (isPriceAnalysis(m_kind))
         return goodsSearchFields(labels);
-    return {{QStringLiteral("编码"), col::BM}, {QStringLiteral("名称"), col::MC},
-            {QStringLiteral("条码"), col::TM}, {QStringLiteral("简拼"), col::JP},
-            {QStringLiteral("货位编号"), col::HWBH}, {labels[0], col::SX01},
-            {labels[1], col::SX02},         {labels[2], col::SX03},
+    return {{QStringLiteral("编码"), col::BM},
+            {QStringLiteral("名称"), col::MC},
+            {QStringLiteral("条码"), col::TM},
+            {QStringLiteral("简拼"), col::JP},
+            {QStringLiteral("货位编号"), col::HWBH},
+            {labels[0], col::SX01},
+            {labels[1], col::SX02},
+            {labels[2], col::SX03},
             {labels[3], col::SX04}};
 }
 
@@ -101,11 +110,13 @@ void GoodsLinesAnalysis::compute(const QString &goodsCode, const QDate &from, co
     SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, Z.CKMC, Z.DWMC, M.SL, M.DJ, M.JE%1 from %2_ZB Z "
                                           "join %2_MX M on Z.ID = M.ID where %3 and M.SPBM = ?")
                                .arg(price ? QString() : QStringLiteral(", Z.JBRMC"),
-                                    price ? QStringLiteral("RKD") : QStringLiteral("CKD"), flagOnCondition(QStringLiteral("Z.SH"))),
+                                    price ? QStringLiteral("RKD") : QStringLiteral("CKD"),
+                                    flagOnCondition(QStringLiteral("Z.SH"))),
                            {goodsCode}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
     appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("Z.CKBM")));
-    statement.sql += price ? QStringLiteral(" order by M.DJ, Z.RQ, Z.ID, M.XH") : QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
+    statement.sql += price ? QStringLiteral(" order by M.DJ, Z.RQ, Z.ID, M.XH")
+                           : QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
     QList<QVariantList> rows;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
     while (query.next()) {
@@ -127,11 +138,10 @@ TablePrintRequest GoodsLinesAnalysis::printRequest() const
             if (m_goods.text(row, col::BM) != m_goodsCode)
                 continue;
             print.title += u'-' + m_goods.text(row, col::MC);
-            print.pageHeader = m_goods.field(m_goods.fieldIndex(col::SX01)).label + u':' +
-                               m_goods.text(row, col::SX01) + QStringLiteral("  ") +
-                               m_goods.field(m_goods.fieldIndex(col::SX02)).label + u':' +
-                               m_goods.text(row, col::SX02) + QStringLiteral("  货位编号:") +
-                               m_goods.text(row, col::HWBH);
+            print.pageHeader = m_goods.field(m_goods.fieldIndex(col::SX01)).label + u':' + m_goods.text(row, col::SX01)
+                               + QStringLiteral("  ") + m_goods.field(m_goods.fieldIndex(col::SX02)).label + u':'
+                               + m_goods.text(row, col::SX02) + QStringLiteral("  货位编号:")
+                               + m_goods.text(row, col::HWBH);
         }
     }
     print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);

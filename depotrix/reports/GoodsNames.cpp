@@ -1,8 +1,8 @@
 #include "depotrix/reports/GoodsNames.h"
 
-#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/ForwardReader.h"
 
 #include "common/Database.h"
 

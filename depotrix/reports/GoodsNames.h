@@ -6,10 +6,10 @@
 class Database;
 
 struct GoodsNameRow {
-    QString name;        // MC
-    QString attribute1;  // SX01
-    QString attribute2;  // SX02
-    QString unit;        // JLDW
+    QString name;       // MC
+    QString attribute1; // SX01
+    QString attribute2; // SX02
+    QString unit;       // JLDW
 };
 
 // The names a report shows beside its goods codes: the goods of a category ("%" = all), looked up by

@@ -37,8 +37,8 @@ GoodsRecord::GoodsRecord(Database &db, const LoginState &state, AccountSide side
 
 QString GoodsRecord::caption(const QString &warehouseName, const QString &goodsName) const
 {
-    return (m_side == AccountSide::StockIns ? QStringLiteral("入库记录") : QStringLiteral("出库记录")) +
-           QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName + u')';
+    return (m_side == AccountSide::StockIns ? QStringLiteral("入库记录") : QStringLiteral("出库记录"))
+           + QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName + u')';
 }
 
 void GoodsRecord::compute(const QDate &from, const QDate &to)

@@ -19,7 +19,8 @@ struct LoginState;
 // which also hides the total row. Headless; the dialog shows table().
 class GoodsRecord {
 public:
-    GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse, const QString &goods);
+    GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse,
+                const QString &goods);
 
     // "入库记录(仓库:<warehouse>  商品:<goods>)".
     QString caption(const QString &warehouseName, const QString &goodsName) const;

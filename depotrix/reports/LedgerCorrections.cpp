@@ -7,8 +7,8 @@
 #include "common/DeferredMessageSink.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -75,9 +75,9 @@ bool LedgerCorrections::updateStock()
     }
     bool refused = false;
     const bool checked = guarded(m_messages, QStringLiteral("更新库存"), [&] {
-        const QVariant sub = m_db.scalar(QStringLiteral("select 1 from BM_CK where ") +
-                                             m_db.dialect().likeExpression(col::BM) +
-                                             QStringLiteral(" and BM <> ?") + m_db.dialect().limitClause(1),
+        const QVariant sub = m_db.scalar(QStringLiteral("select 1 from BM_CK where ")
+                                             + m_db.dialect().likeExpression(col::BM) + QStringLiteral(" and BM <> ?")
+                                             + m_db.dialect().limitClause(1),
                                          {SqlDialect::startsWithPattern(request.warehouse), request.warehouse});
         refused = sub.isValid();
     });
@@ -97,18 +97,25 @@ bool LedgerCorrections::updateStock()
         const Decimal quantity = m_ledger.closingQuantity();
         const Decimal amount = m_ledger.closingAmount();
         const bool withCost = quantity > Decimal::fromText(u"0.0001");
-        const QVariant cost = withCost ? bind(averageByAddingHalf(amount, quantity, m_state.priceDecimals)) : QVariant();
+        const QVariant cost = withCost ? bind(averageByAddingHalf(amount, quantity, m_state.priceDecimals))
+                                       : QVariant();
         const QVariantList key = {request.warehouse, request.goods.code, request.batch};
         Transaction tx(m_db);
         const int changed =
-            withCost ? m_db.execute(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where CKBM = ? and SPBM = ? and PH = coalesce(?, '')"),
-                                    QVariantList{bind(quantity), bind(amount), cost} + key)
-                     : m_db.execute(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ? where CKBM = ? and SPBM = ? and PH = coalesce(?, '')"),
-                                    QVariantList{bind(quantity), bind(amount)} + key);
+            withCost
+                ? m_db.execute(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where CKBM = ? and "
+                                              "SPBM = ? and PH = coalesce(?, '')"),
+                               QVariantList{bind(quantity), bind(amount), cost} + key)
+                : m_db.execute(
+                    QStringLiteral(
+                        "update KC_KCDTB set KCSL = ?, KCJE = ? where CKBM = ? and SPBM = ? and PH = coalesce(?, '')"),
+                    QVariantList{bind(quantity), bind(amount)} + key);
         // No batch is the row of the empty batch (PH is never NULL).
         if (changed == 0)
-            m_db.exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) values (?, ?, coalesce(?, ''), ?, ?, ?)"),
-                      key + QVariantList{bind(quantity), bind(amount), cost});
+            m_db.exec(
+                QStringLiteral(
+                    "insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) values (?, ?, coalesce(?, ''), ?, ?, ?)"),
+                key + QVariantList{bind(quantity), bind(amount), cost});
         tx.commit();
     });
 }
@@ -150,14 +157,14 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
     const QString kindTitle = traits.title;
     const QString batch = table.text(shownRow, col::PH);
     const QString goods = m_ledger.lastRequest().goods.code;
-    DeferredMessageSink warnings;  // shown after the transaction, never while its rows are locked
+    DeferredMessageSink warnings; // shown after the transaction, never while its rows are locked
     const bool written = guarded(m_messages, QStringLiteral("重新分摊成本"), [&] {
         Transaction tx(m_db);
         const bool transfer = *kind == DocumentKind::Transfer;
-        QSqlQuery header = m_db.exec(QStringLiteral("select %1 from %2 where ID = ?")
-                                         .arg(transfer ? QStringLiteral("DCCKBM, DRCKBM") : QStringLiteral("CKBM, null"),
-                                              traits.headerTable()),
-                                     {number});
+        QSqlQuery header = m_db.exec(
+            QStringLiteral("select %1 from %2 where ID = ?")
+                .arg(transfer ? QStringLiteral("DCCKBM, DRCKBM") : QStringLiteral("CKBM, null"), traits.headerTable()),
+            {number});
         if (!header.next())
             throw std::runtime_error(QStringLiteral("单据[%1]不存在").arg(number).toStdString());
         const QString source = header.value(0).toString();

@@ -22,8 +22,8 @@ struct MovementColumn {
 };
 // In the order of StockMovement.
 const MovementColumn kMovementColumns[kStockMovementCount] = {
-    {"RK", "本期增加|入库"}, {"DR", "本期增加|调入"}, {"PY", "本期增加|盘盈"}, {"CR", "本期增加|拆零"},
-    {"ZR", "本期增加|组装"}, {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
+    {"RK", "本期增加|入库"},    {"DR", "本期增加|调入"}, {"PY", "本期增加|盘盈"}, {"CR", "本期增加|拆零"},
+    {"ZR", "本期增加|组装"},    {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
     {col::CC, "本期减少|拆零"}, {"ZC", "本期减少|组装"},
 };
 
@@ -57,7 +57,8 @@ void MovementReport::defineFields()
         addClientField(m_table, QString::fromLatin1(name), label, true, width, size, ClientFieldKind::Text);
     };
     const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
+                       ClientFieldKind::Number);
     };
     text(col::SPBM, m_state.goodsWord + QStringLiteral("编码"), 30, 12);
     text(col::SPMC, m_state.goodsWord + QStringLiteral("名称"), 50, 20);
@@ -118,21 +119,27 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
         sums.add(field, *value);
     };
     const PeriodValues values = amount ? PeriodValues::Amounts : PeriodValues::Quantities;
-    const bool computed = PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByMovement, values, [&](const GoodsPeriodStock &goods) {
-        rows.addRow();
-        rows.setText(SPBM, goods.code);
-        codes.append(goods.code);
-        if (goods.names) {
-            rows.setText(SPMC, goods.names->name);
-            rows.setText(SX01, goods.names->attribute1);
-            rows.setText(SX02, goods.names->attribute2);
-            rows.setText(JLDW, goods.names->unit);
-        }
-        setNumber(QC, amount ? goods.openingAmount() : goods.openingQuantity());
-        for (int m = 0; m < kStockMovementCount; ++m)
-            setNumber(FirstMovement + m, amount ? goods.movementAmount(StockMovement(m)) : goods.movementQuantity(StockMovement(m)));
-        setNumber(QM, amount ? goods.closingAmount() : goods.closingQuantity());
-    }, GroupTransfers::LeftOut);
+    const bool computed = PeriodStockEngine(m_db, m_state)
+                              .compute(
+                                  request, PeriodDetail::ByMovement, values,
+                                  [&](const GoodsPeriodStock &goods) {
+                                      rows.addRow();
+                                      rows.setText(SPBM, goods.code);
+                                      codes.append(goods.code);
+                                      if (goods.names) {
+                                          rows.setText(SPMC, goods.names->name);
+                                          rows.setText(SX01, goods.names->attribute1);
+                                          rows.setText(SX02, goods.names->attribute2);
+                                          rows.setText(JLDW, goods.names->unit);
+                                      }
+                                      setNumber(QC, amount ? goods.openingAmount() : goods.openingQuantity());
+                                      for (int m = 0; m < kStockMovementCount; ++m)
+                                          setNumber(FirstMovement + m, amount
+                                                                           ? goods.movementAmount(StockMovement(m))
+                                                                           : goods.movementQuantity(StockMovement(m)));
+                                      setNumber(QM, amount ? goods.closingAmount() : goods.closingQuantity());
+                                  },
+                                  GroupTransfers::LeftOut);
     if (!computed) {
         tellCrossYearRange(m_messages);
         return false;

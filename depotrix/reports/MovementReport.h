@@ -14,7 +14,7 @@ struct LoginState;
 
 // What the movement report sums (radio group "汇总方式").
 enum class MovementMode { Quantity = 0, Amount = 1 };
-QString movementModeText(MovementMode mode);  // "按数量汇总", "按金额汇总"
+QString movementModeText(MovementMode mode); // "按数量汇总", "按金额汇总"
 
 // The movement report (<goods word>增减变动表): per goods the opening, the period's movements by
 // document kind (入库, 调入, 盘盈, 拆零, 组装 in; 出库, 调出, 盘亏, 拆零, 组装 out) and the closing

@@ -1,8 +1,8 @@
 #include "depotrix/reports/PeriodReportTexts.h"
 
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 QString periodStartText(const QDate &from)
 {
@@ -18,8 +18,8 @@ TablePrintRequest periodTablePrint(const QString &title, const PeriodStockReques
 {
     TablePrintRequest print;
     print.title = title;
-    print.pageHeader = QStringLiteral("日期范围:") + periodStartText(request.from) + QStringLiteral("至") +
-                       periodEndText(request.to);
+    print.pageHeader = QStringLiteral("日期范围:") + periodStartText(request.from) + QStringLiteral("至")
+                       + periodEndText(request.to);
     print.pageFooter = QStringLiteral("制表日期：") + dateText(serverDate);
     print.paperNumber = 9;
     print.landscape = true;

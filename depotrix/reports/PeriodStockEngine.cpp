@@ -1,8 +1,8 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
-#include "depotrix/shell/data/ForwardReader.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/ForwardReader.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -43,7 +43,7 @@ Decimal sumValue(const QVariant &value, int scale, bool inUnits)
         const qlonglong units = value.toLongLong(&fits);
         if (fits)
             return Decimal::fromScaledInt64(units, scale);
-        return toDecimal(value, 0) / Decimal::fromInt64(unitsPerWhole(scale));  // beyond 64 bits
+        return toDecimal(value, 0) / Decimal::fromInt64(unitsPerWhole(scale)); // beyond 64 bits
     }
     if (value.metaType().id() == QMetaType::Double) {
         const double scaled = value.toDouble() * double(unitsPerWhole(scale));
@@ -111,7 +111,8 @@ public:
         }
         for (const PeriodStockSource &source : periodStockSources()) {
             if (foldsEarlier)
-                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), periodTag(source.movement, m_detail),
+                addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay),
+                          periodTag(source.movement, m_detail),
                           takesAway(source) ? Earlier::OpeningNegated : Earlier::Opening);
             else
                 addBranch(source, dayRangeFilter(QStringLiteral("Z.RQ"), m_request.from, m_request.to),
@@ -184,7 +185,8 @@ private:
     // A tag's sums are empty exactly when none of its rows hold a value.
     SqlStatement sumsStatement() const
     {
-        QString sql = QStringLiteral("select T.*, case when S.BM is null then 0 else 1 end, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
+        QString sql = QStringLiteral(
+            "select T.*, case when S.BM is null then 0 else 1 end, S.MC, S.SX01, S.SX02, S.JLDW from (select SPBM");
         const QString quantity = m_db.dialect().summand(col::SL, kQuantityScale);
         const QString amount = m_db.dialect().summand(col::JE, kAmountScale);
         for (const int tag : m_tags) {
@@ -193,7 +195,8 @@ private:
             if (sumsAmounts())
                 sql += QStringLiteral(", sum(%1) filter (where K = %2)").arg(amount).arg(tag);
         }
-        sql += QStringLiteral(" from (") + m_branches.sql + QStringLiteral(") T0 group by SPBM) T left join BM_SP S on S.BM = T.SPBM");
+        sql += QStringLiteral(" from (") + m_branches.sql
+               + QStringLiteral(") T0 group by SPBM) T left join BM_SP S on S.BM = T.SPBM");
         return {sql, m_branches.params};
     }
 
@@ -219,10 +222,11 @@ private:
                 if (!quantity.isNull() || !amount.isNull())
                     add(row, tag, sumValue(quantity, kQuantityScale, inUnits), sumValue(amount, kAmountScale, inUnits));
             }
-            const int namesColumn = column;  // whether the goods list holds the code, then its names
+            const int namesColumn = column; // whether the goods list holds the code, then its names
             if (query.value(namesColumn).toInt() == 1)
-                row.names = GoodsNameRow{query.value(namesColumn + 1).toString(), query.value(namesColumn + 2).toString(),
-                                         query.value(namesColumn + 3).toString(), query.value(namesColumn + 4).toString()};
+                row.names = GoodsNameRow{
+                    query.value(namesColumn + 1).toString(), query.value(namesColumn + 2).toString(),
+                    query.value(namesColumn + 3).toString(), query.value(namesColumn + 4).toString()};
             visit(row);
         }
     }
@@ -250,7 +254,7 @@ private:
     const PeriodValues m_values;
     const GroupTransfers m_transfers;
     SqlStatement m_branches;
-    QList<int> m_tags;  // every tag a branch gives its rows
+    QList<int> m_tags; // every tag a branch gives its rows
 };
 
 } // namespace
@@ -276,13 +280,14 @@ std::optional<Decimal> GoodsPeriodStock::directionSum(bool incoming, int offset)
 
 Decimal GoodsPeriodStock::closingQuantity() const
 {
-    return openingQuantity().value_or(Decimal()) + incomingQuantity().value_or(Decimal()) -
-           outgoingQuantity().value_or(Decimal());
+    return openingQuantity().value_or(Decimal()) + incomingQuantity().value_or(Decimal())
+           - outgoingQuantity().value_or(Decimal());
 }
 
 Decimal GoodsPeriodStock::closingAmount() const
 {
-    return openingAmount().value_or(Decimal()) + incomingAmount().value_or(Decimal()) - outgoingAmount().value_or(Decimal());
+    return openingAmount().value_or(Decimal()) + incomingAmount().value_or(Decimal())
+           - outgoingAmount().value_or(Decimal());
 }
 
 bool PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values,
@@ -290,4 +295,3 @@ bool PeriodStockEngine::compute(const PeriodStockRequest &request, PeriodDetail 
 {
     return Computation(m_db, m_state, request, detail, values, transfers).run(visit);
 }
-

@@ -30,7 +30,7 @@ struct PeriodStockRequest {
 class GoodsPeriodStock {
 public:
     QString code;
-    std::optional<GoodsNameRow> names;  // none when the goods list (BM_SP) does not hold the code
+    std::optional<GoodsNameRow> names; // none when the goods list (BM_SP) does not hold the code
 
     std::optional<Decimal> openingQuantity() const { return sum(kOpening); }
     std::optional<Decimal> openingAmount() const { return sum(kOpening + kAmounts); }
@@ -50,7 +50,7 @@ public:
 
 private:
     static constexpr int kOpening = 0;
-    static constexpr int kAmounts = 1 + kStockMovementCount;  // the quantities first, then the amounts
+    static constexpr int kAmounts = 1 + kStockMovementCount; // the quantities first, then the amounts
     static constexpr int movementColumn(StockMovement m) { return 1 + int(m); }
 
     std::optional<Decimal> sum(int index) const

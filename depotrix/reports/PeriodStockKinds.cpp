@@ -5,19 +5,24 @@
 
 namespace {
 
-PeriodStockSource source(DocumentKind kind, bool onLines, const char *warehouse, StockCount count, StockMovement movement)
+PeriodStockSource source(DocumentKind kind, bool onLines, const char *warehouse, StockCount count,
+                         StockMovement movement)
 {
     const KindTraits &traits = kindTraits(kind);
-    return {traits.code, traits.headerTable(), onLines ? traits.lineTable() : QString(), QString::fromLatin1(warehouse),
-            count, movement};
+    return {traits.code,
+            traits.headerTable(),
+            onLines ? traits.lineTable() : QString(),
+            QString::fromLatin1(warehouse),
+            count,
+            movement};
 }
 
 } // namespace
 
 const PeriodStockSource &openingStockSource()
 {
-    static const PeriodStockSource opening =
-        source(DocumentKind::OpeningStock, true, col::CKBM, StockCount::Opening, StockMovement::StockIn);
+    static const PeriodStockSource opening = source(DocumentKind::OpeningStock, true, col::CKBM, StockCount::Opening,
+                                                    StockMovement::StockIn);
     return opening;
 }
 

@@ -25,7 +25,9 @@ QList<WarehouseEntry> reportCategoryChoices(Database &db)
     indentTreeNames(categories, QStringLiteral("ALL"));
     QList<WarehouseEntry> choices;
     for (int row = 0; row < categories.rowCount(); ++row)
-        choices.append({categories.text(row, col::BM), categories.text(row, col::MC), {},
+        choices.append({categories.text(row, col::BM),
+                        categories.text(row, col::MC),
+                        {},
                         int(categories.value(row, col::CC).toLongLong())});
     return choices;
 }

@@ -38,7 +38,8 @@ SqlCondition outsideWarehouseFilter(const SqlDialect &dialect, const QString &wa
     checkField(field);
     if (warehouseKey == allCode())
         return {};
-    return {QStringLiteral(" and not (") + dialect.likeExpression(QStringLiteral("coalesce(") + field + QStringLiteral(", '')")) + u')',
+    return {QStringLiteral(" and not (")
+                + dialect.likeExpression(QStringLiteral("coalesce(") + field + QStringLiteral(", '')")) + u')',
             {SqlDialect::startsWithPattern(warehouseKey)}};
 }
 
@@ -47,8 +48,8 @@ SqlCondition categoryFilter(const SqlDialect &dialect, const QString &categoryKe
     checkField(goodsField);
     if (categoryKey == allCode())
         return {};
-    return {QStringLiteral(" and ") + goodsField + QStringLiteral(" in (select BM from BM_SP where ") +
-                dialect.likeExpression(col::LB) + u')',
+    return {QStringLiteral(" and ") + goodsField + QStringLiteral(" in (select BM from BM_SP where ")
+                + dialect.likeExpression(col::LB) + u')',
             {SqlDialect::startsWithPattern(categoryKey)}};
 }
 

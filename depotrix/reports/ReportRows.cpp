@@ -52,7 +52,9 @@ void sortByCode(QList<QVariantList> &rows, int codeField)
 
 void sortByCode(CompactRows &rows, const QVector<QString> &codes)
 {
-    const auto before = [&codes](int a, int b) { return QString::compare(codes[a], codes[b], Qt::CaseInsensitive) < 0; };
+    const auto before = [&codes](int a, int b) {
+        return QString::compare(codes[a], codes[b], Qt::CaseInsensitive) < 0;
+    };
     QVector<int> order(rows.count());
     std::iota(order.begin(), order.end(), 0);
     if (!std::is_sorted(order.begin(), order.end(), before)) {
@@ -61,7 +63,8 @@ void sortByCode(CompactRows &rows, const QVector<QString> &codes)
     }
 }
 
-void showRows(CachedDataSet &table, const QList<QVariantList> &rows, const std::function<bool(const QVariantList &)> &passes)
+void showRows(CachedDataSet &table, const QList<QVariantList> &rows,
+              const std::function<bool(const QVariantList &)> &passes)
 {
     if (!passes) {
         table.setTransientRows(rows);

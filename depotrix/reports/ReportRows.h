@@ -17,15 +17,18 @@ class CompactRows;
 // through its display filter; a change of the filter shows them again without a new computation.
 
 // The caption of a report's total row (two blanks between the characters).
-inline QString totalCaption() { return QStringLiteral("合  计"); }
+inline QString totalCaption()
+{
+    return QStringLiteral("合  计");
+}
 
 // Running sums of a report's summed columns, gathered while its detail rows are made (also over rows
 // the display filter then leaves out).
 class ColumnSums {
 public:
     ColumnSums(const CachedDataSet &table, const QStringList &summedFields);
-    void addRow(const QVariantList &row);  // empty values count as 0
-    void add(int field, const Decimal &value);  // to the sum of one field (none when it is not summed)
+    void addRow(const QVariantList &row);      // empty values count as 0
+    void add(int field, const Decimal &value); // to the sum of one field (none when it is not summed)
     // The total row: `captionField` holds the caption, each summed field its sum when that is not
     // zero; a zero sum and every field that is not summed (prices, averages) stay empty.
     QVariantList totalRow(const QString &captionField, const QString &caption = totalCaption()) const;

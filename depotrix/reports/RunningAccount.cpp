@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 struct Column {
@@ -27,22 +26,14 @@ struct Column {
 const QList<Column> &columns()
 {
     static const QList<Column> all{
-        {"RQ", "单据日期", 10, ClientFieldKind::Date, true},
-        {"ID", "单据编号", 16, ClientFieldKind::Text, true},
-        {"SPLB", "类别", 12, ClientFieldKind::Text, false},
-        {"SPBM", "", 12, ClientFieldKind::Text, true},
-        {"SPMC", "", 20, ClientFieldKind::Text, true},
-        {"SX01", "", 8, ClientFieldKind::Text, true},
-        {"SX02", "", 8, ClientFieldKind::Text, true},
-        {"SX03", "", 8, ClientFieldKind::Text, true},
-        {"JLDW", "单位", 4, ClientFieldKind::Text, true},
-        {"SL", "数量", 0, ClientFieldKind::Number, true},
-        {"DJ", "单价", 0, ClientFieldKind::Number, true},
-        {"JE", "金额", 0, ClientFieldKind::Number, true},
-        {"DWMC", "往来单位", 20, ClientFieldKind::Text, true},
-        {"CKMC", "仓库", 12, ClientFieldKind::Text, true},
-        {"JBRMC", "经办人", 8, ClientFieldKind::Text, true},
-        {"ZDR", "制单人", 8, ClientFieldKind::Text, true},
+        {"RQ", "单据日期", 10, ClientFieldKind::Date, true},   {"ID", "单据编号", 16, ClientFieldKind::Text, true},
+        {"SPLB", "类别", 12, ClientFieldKind::Text, false},    {"SPBM", "", 12, ClientFieldKind::Text, true},
+        {"SPMC", "", 20, ClientFieldKind::Text, true},         {"SX01", "", 8, ClientFieldKind::Text, true},
+        {"SX02", "", 8, ClientFieldKind::Text, true},          {"SX03", "", 8, ClientFieldKind::Text, true},
+        {"JLDW", "单位", 4, ClientFieldKind::Text, true},      {"SL", "数量", 0, ClientFieldKind::Number, true},
+        {"DJ", "单价", 0, ClientFieldKind::Number, true},      {"JE", "金额", 0, ClientFieldKind::Number, true},
+        {"DWMC", "往来单位", 20, ClientFieldKind::Text, true}, {"CKMC", "仓库", 12, ClientFieldKind::Text, true},
+        {"JBRMC", "经办人", 8, ClientFieldKind::Text, true},   {"ZDR", "制单人", 8, ClientFieldKind::Text, true},
         {"SHR", "审核人", 8, ClientFieldKind::Text, true},
     };
     return all;
@@ -56,7 +47,10 @@ const QStringList &userFieldColumns()
     return all;
 }
 
-bool isStockIn(AccountSide side) { return side == AccountSide::StockIns; }
+bool isStockIn(AccountSide side)
+{
+    return side == AccountSide::StockIns;
+}
 
 } // namespace
 
@@ -130,8 +124,8 @@ SqlStatement RunningAccount::statement(const RunningAccountRequest &request, con
                        "Z.DWMC, Z.CKMC, Z.JBRMC, Z.ZDR, Z.SHR, M.DEF1, M.DEF2, M.DEF3, M.DEF4, M.DEF5 "
                        "from %1_ZB Z join %1_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
                        "left join BM_SPLB L on S.LB = L.BM where %3")
-            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD"), m_db.dialect().dateTimeText(QStringLiteral("Z.RQ")),
-                 flagOnCondition(QStringLiteral("Z.SH"))),
+            .arg(isStockIn(m_side) ? QStringLiteral("RKD") : QStringLiteral("CKD"),
+                 m_db.dialect().dateTimeText(QStringLiteral("Z.RQ")), flagOnCondition(QStringLiteral("Z.SH"))),
         {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("Z.CKBM")));
@@ -164,14 +158,17 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
     const int fields = m_table.fieldCount();
     // The user-defined columns no field shows are not read.
     const int columnsRead = *std::max_element(source.cbegin(), source.cend()) + 1;
-    const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
-        rows.addRow();
-        for (int f = 0; f < fields; ++f) {
-            // The account lists days: the time of day is dropped.
-            if (source[f] >= 0)
-                copyShownValue(row, source[f], kinds[f], rows, f);
-        }
-    }, columnsRead);
+    const bool completed = readBesideBuilding(
+        m_db, statement, progress,
+        [&](const ReadRow &row) {
+            rows.addRow();
+            for (int f = 0; f < fields; ++f) {
+                // The account lists days: the time of day is dropped.
+                if (source[f] >= 0)
+                    copyShownValue(row, source[f], kinds[f], rows, f);
+            }
+        },
+        columnsRead);
     if (!completed)
         return false;
     m_table.setTransientRows(std::move(rows));

@@ -19,8 +19,8 @@ enum class AccountSide { StockIns, StockOuts };
 struct RunningAccountRequest {
     QDate from;
     QDate to;
-    QString warehouse = allCode();  // it and its sub-warehouses; 全部 is the operator's warehouses
-    QString partner{};               // exactly this partner code; empty: every partner
+    QString warehouse = allCode(); // it and its sub-warehouses; 全部 is the operator's warehouses
+    QString partner{};             // exactly this partner code; empty: every partner
 };
 
 // 入库流水帐 / 出库流水帐: the audited stock-in or stock-out lines of a date range one by one, in date,
@@ -33,9 +33,9 @@ public:
     RunningAccount(Database &db, const LoginState &state, AccountSide side);
 
     QString caption() const;
-    QString reportKey() const;      // the condition builder's key, "LSZ_RK"
-    QString layoutKey() const;      // the operator's column layout, "FormCX_LSZ_RK"
-    QString documentTitle() const;  // the kind a double click opens, "入库单"
+    QString reportKey() const;     // the condition builder's key, "LSZ_RK"
+    QString layoutKey() const;     // the operator's column layout, "FormCX_LSZ_RK"
+    QString documentTitle() const; // the kind a double click opens, "入库单"
     // The partner picker starts on the suppliers ("GHS") of stock-ins, the customers ("KH") of stock-outs.
     QString partnerPickerKind() const;
     CachedDataSet &table() { return m_table; }

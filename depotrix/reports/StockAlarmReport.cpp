@@ -44,10 +44,12 @@ QString StockAlarmReport::qualifier() const
 void StockAlarmReport::defineFields()
 {
     const auto text = [this](const char *name, const char *label, bool visible, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50, ClientFieldKind::Text);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50,
+                       ClientFieldKind::Text);
     };
     const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
+                       ClientFieldKind::Number);
     };
     text(col::SPBM, "商品编码", true, 12);
     text(col::SPTM, "商品条码", true, 13);

@@ -21,7 +21,26 @@
 
 namespace {
 
-enum Field { SPBM, SPMC, SX01, SX02, JLDW, QCSL, QCJE, RKSL, RKJE, CKSL, CKJE, JCSL, CBJJ, JCJE, KCSL, KCCY, BZ, FieldCount };
+enum Field {
+    SPBM,
+    SPMC,
+    SX01,
+    SX02,
+    JLDW,
+    QCSL,
+    QCJE,
+    RKSL,
+    RKJE,
+    CKSL,
+    CKJE,
+    JCSL,
+    CBJJ,
+    JCJE,
+    KCSL,
+    KCCY,
+    BZ,
+    FieldCount
+};
 
 const QStringList kSummed = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QStringLiteral("RKSL"),
                              QStringLiteral("RKJE"), QStringLiteral("CKSL"), QStringLiteral("CKJE"),
@@ -33,7 +52,7 @@ const QString kCostFields = QStringLiteral("[QCJE][RKJE][CKJE][CBJJ][JCJE]");
 
 // A code's current stock (KC_KCDTB) and whether a row shows it yet.
 struct CurrentStock {
-    QString code;  // as the current stock spells it
+    QString code; // as the current stock spells it
     Decimal quantity;
     bool shown = false;
 };
@@ -51,7 +70,7 @@ QHash<QString, CurrentStock> readCurrentStock(Database &db, const LoginState &st
         const QString code = query.value(0).toString();
         const Decimal quantity = toDecimal(query.value(1), 4);
         if (quantity.isZero())
-            continue;  // a floating-point residue of an SQLite sum
+            continue; // a floating-point residue of an SQLite sum
         const auto it = stock.find(code.toUpper());
         if (it == stock.end())
             stock.insert(code.toUpper(), {code, quantity});
@@ -65,7 +84,7 @@ QHash<QString, CurrentStock> readCurrentStock(Database &db, const LoginState &st
 // their codes for the sort and their sums for the total row.
 struct AnalysisRows {
     CompactRows rows;
-    QVector<QString> codes;  // SPBM of each row
+    QVector<QString> codes; // SPBM of each row
     ColumnSums sums;
     const LoginState &state;
     // When the range ends on the server date: the current stock, for its column and the difference.
@@ -127,7 +146,7 @@ struct AnalysisRows {
     // A row for each code only the current stock knows.
     void addCurrentOnly(Database &db, const QString &category)
     {
-        std::optional<GoodsNames> names;  // loaded for the first such code
+        std::optional<GoodsNames> names; // loaded for the first such code
         for (const CurrentStock &stock : std::as_const(*current)) {
             if (stock.shown)
                 continue;
@@ -154,10 +173,12 @@ QString StockAnalysisReport::caption() const
 void StockAnalysisReport::defineFields()
 {
     const auto text = [this](const char *name, const char *label, int size, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, width, size, ClientFieldKind::Text);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, width, size,
+                       ClientFieldKind::Text);
     };
     const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0, ClientFieldKind::Number);
+        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
+                       ClientFieldKind::Number);
     };
     text(col::SPBM, "商品编码", 30, 12);
     text(col::SPMC, "商品名称", 50, 20);
@@ -193,9 +214,11 @@ bool StockAnalysisReport::compute(const PeriodStockRequest &request)
     AnalysisRows analysis{m_table.compactRows(), {}, ColumnSums(m_table, kSummed), m_state, std::nullopt};
     if (request.to == m_state.serverDate)
         analysis.current = readCurrentStock(m_db, m_state, request);
-    const bool refused = !PeriodStockEngine(m_db, m_state).compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &goods) {
-        analysis.add(goods.code, goods, goods.names ? &*goods.names : nullptr);
-    });
+    const bool refused = !PeriodStockEngine(m_db, m_state)
+                              .compute(request, PeriodDetail::ByDirection, PeriodValues::QuantitiesAndAmounts,
+                                       [&](const GoodsPeriodStock &goods) {
+                                           analysis.add(goods.code, goods, goods.names ? &*goods.names : nullptr);
+                                       });
     if (refused) {
         tellCrossYearRange(m_messages);
         return false;

@@ -6,7 +6,6 @@
 #include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/printing/TablePrint.h"
 
-
 class Database;
 class MessageSink;
 struct LoginState;
@@ -55,5 +54,5 @@ private:
     CachedDataSet m_table;
     PeriodStockRequest m_request;
     StockDisplayFilter m_filter = StockDisplayFilter::NonZeroClosing;
-    CompactRows m_rows;  // every computed row in field order, the total row last
+    CompactRows m_rows; // every computed row in field order, the total row last
 };

@@ -5,8 +5,8 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 #include "common/StoredFlag.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
@@ -67,7 +67,8 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     const SqlDialect &dialect = m_db.dialect();
     SqlStatement statement{QStringLiteral("select S.BM, S.MC, S.SX01, S.SX02, S.JLDW, sum(M.SL), sum(M.JE) "
                                           "from DBD_ZB Z join DBD_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
-                                          "where ") + flagOnCondition(QStringLiteral("Z.SH")),
+                                          "where ")
+                               + flagOnCondition(QStringLiteral("Z.SH")),
                            {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(dialect, m_state, request.source, QStringLiteral("Z.DCCKBM")));
@@ -100,7 +101,8 @@ TablePrintRequest TransferDetailReport::printRequest() const
 {
     TablePrintRequest print;
     print.title = caption();
-    print.pageHeader = QStringLiteral("日期范围:") + dateText(m_request.from) + QStringLiteral("至") + dateText(m_request.to);
+    print.pageHeader = QStringLiteral("日期范围:") + dateText(m_request.from) + QStringLiteral("至")
+                       + dateText(m_request.to);
     print.pageFooter = QStringLiteral("制表日期：") + dateText(m_state.serverDate);
     print.paperNumber = 9;
     print.titleAlignment = 0;

@@ -21,8 +21,8 @@ void loadGoodsMatchesAlsoByName(Database &db, CachedDataSet &matches, const QStr
     const SqlCondition initials = goodsColumnContains(db.dialect(), col::JP, text);
     const SqlCondition name = goodsColumnContains(db.dialect(), col::MC, text);
     matches.load(db,
-                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql +
-                     QStringLiteral(") OR (") + name.sql + QStringLiteral(") ORDER BY LB, BM"),
+                 QStringLiteral("SELECT * FROM BM_SP WHERE BM = ? OR TM = ? OR (") + initials.sql
+                     + QStringLiteral(") OR (") + name.sql + QStringLiteral(") ORDER BY LB, BM"),
                  QVariantList{text, text} + initials.params + name.params);
 }
 
@@ -60,6 +60,6 @@ std::optional<CodeAndName> lookUpTypedGoods(Database &db, const AccountSetSettin
     }
     int row = 0;
     if (choosers.showGoodsMatches(matches, row))
-        return std::nullopt;  // cancelled: the typed text stays
+        return std::nullopt; // cancelled: the typed text stays
     return CodeAndName{matches.value(row, col::BM).toString(), matches.value(row, col::MC).toString()};
 }

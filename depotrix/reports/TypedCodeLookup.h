@@ -29,8 +29,8 @@ CodeAndName lookUpTypedPartner(Database &db, MessageSink &messages, const QStrin
 
 // How a filter looks up a typed goods code.
 struct GoodsLookupRule {
-    bool alsoByName = false;      // the name may contain the text too, besides code, bar code and initials
-    bool keepUnmatched = false;   // no goods found: the typed text stays (else code and name are emptied)
+    bool alsoByName = false;    // the name may contain the text too, besides code, bar code and initials
+    bool keepUnmatched = false; // no goods found: the typed text stays (else code and name are emptied)
 };
 
 // What a goods code typed into a report filter becomes: the goods found (by its code alone when

@@ -85,7 +85,8 @@ TEST_F(StartupProcessTest, UnknownSoftTypeEndsBeforeAnyWindow)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(lockFiles().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("data")))) << "stopped before the login stage";
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("data"))))
+        << "stopped before the login stage";
 }
 
 TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
@@ -127,8 +128,8 @@ TEST_F(StartupProcessTest, FirstStartInstallsTheManualAndTheTips)
     const std::optional<Edition> edition = readEdition(settings());
     ASSERT_TRUE(edition.has_value());
     const QDir folder(home.path());
-    const QFileInfo manual(folder.filePath(edition->productTitle + QStringLiteral("操作手册-") + edition->editionLabel +
-                                           QStringLiteral(".htm")));
+    const QFileInfo manual(folder.filePath(edition->productTitle + QStringLiteral("操作手册-") + edition->editionLabel
+                                           + QStringLiteral(".htm")));
     EXPECT_TRUE(manual.isFile() && manual.size() > 0) << manual.filePath().toStdString();
     const QFileInfo tips(folder.filePath(QStringLiteral("ShareDATA/GG_RJYL.csv")));
     EXPECT_TRUE(tips.isFile() && tips.size() > 0);

@@ -16,7 +16,7 @@ TEST(UpdateSource, OnlyHttpsOrLoopbackHttpIsAccepted)
         {"http://127.0.0.1:8080/updates", true},
         {"http://[::1]:8080", true},
         {"http://updates.example.com/depotrix", false},
-        {"http://localhost:8080", false},  // a name, resolved by whoever controls the resolver
+        {"http://localhost:8080", false}, // a name, resolved by whoever controls the resolver
         {"http://127.0.0.1.example.com", false},
         {"http://192.168.1.10", false},
         {"ftp://updates.example.com", false},
@@ -46,7 +46,8 @@ TEST(UpdateManifest, PlainNamesOnly)
         SCOPED_TRACE(name);
         EXPECT_TRUE(isPlainFileName(QString::fromUtf8(name)));
     }
-    for (const char *name : {"", ".", "..", "../x.deb", "a/b.deb", "a\\b.deb", "/etc/passwd", "C:x.deb", "a..b", "x\n.deb"}) {
+    for (const char *name :
+         {"", ".", "..", "../x.deb", "a/b.deb", "a\\b.deb", "/etc/passwd", "C:x.deb", "a..b", "x\n.deb"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(isPlainFileName(QString::fromUtf8(name)));
     }

@@ -1,5 +1,5 @@
-#include "patchwell/UpdateManifest.h"
 #include "patchwell/Updater.h"
+#include "patchwell/UpdateManifest.h"
 
 #include "common/IniFile.h"
 #include "testsupport/FakeHttpServer.h"
@@ -95,9 +95,9 @@ TEST_F(UpdaterTest, AnythingWrongLeavesNothingBehind)
     const QByteArray packagePath = "/" + packageName.toUtf8();
     const struct {
         const char *name;
-        QByteArray manifest;  // empty: no manifest published
+        QByteArray manifest; // empty: no manifest published
         QByteArray file;
-        QString reason;       // a part of the message
+        QString reason; // a part of the message
         int requests;
     } cases[] = {
         {"hash differs", manifestFor(packageName, sha256Hex("another package")), packageBytes,
@@ -111,11 +111,13 @@ TEST_F(UpdaterTest, AnythingWrongLeavesNothingBehind)
         {"file longer than declared", manifestFor(packageName, sha256Hex(packageBytes), packageBytes.size() - 1),
          packageBytes, QStringLiteral("回复超过25字节"), 2},
         {"no size declared",
-         R"({"version":"15.0810","file":")" + packageName.toUtf8() + R"(","sha256":")" + sha256Hex(packageBytes) + R"("})",
+         R"({"version":"15.0810","file":")" + packageName.toUtf8() + R"(","sha256":")" + sha256Hex(packageBytes)
+             + R"("})",
          packageBytes, QStringLiteral("文件大小[size]"), 1},
         {"size beyond what is held", manifestFor(packageName, sha256Hex(packageBytes), qint64(1) << 31), packageBytes,
          QStringLiteral("文件大小[size]"), 1},
-        {"manifest too large", QByteArray(70000, ' ') + goodManifest, packageBytes, QStringLiteral("无法下载升级清单"), 1},
+        {"manifest too large", QByteArray(70000, ' ') + goodManifest, packageBytes, QStringLiteral("无法下载升级清单"),
+         1},
         {"no manifest", {}, packageBytes, QStringLiteral("无法下载升级清单"), 1},
         {"file missing", goodManifest, {}, QStringLiteral("无法下载升级文件"), 2},
     };
@@ -136,7 +138,8 @@ TEST_F(UpdaterTest, AnythingWrongLeavesNothingBehind)
 
         EXPECT_EQ(fetched.size(), c.requests);
         ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("升级失败！原因："))) << messages.lastText().toStdString();
+        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("升级失败！原因：")))
+            << messages.lastText().toStdString();
         EXPECT_TRUE(messages.lastText().contains(c.reason)) << messages.lastText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(updateFolder()));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -201,7 +204,8 @@ TEST_F(UpdaterTest, UnsafeOrMissingSourcesAreNeverContacted)
         {QString(), QStringLiteral("没有设置升级地址，无法升级。")},
         {QStringLiteral("   "), QStringLiteral("没有设置升级地址，无法升级。")},
         {QStringLiteral("http://updates.example.com/depotrix"),
-         QStringLiteral("升级失败！原因：升级地址[http://updates.example.com/depotrix]未加密，只接受 https:// 开头的升级地址。")},
+         QStringLiteral(
+             "升级失败！原因：升级地址[http://updates.example.com/depotrix]未加密，只接受 https:// 开头的升级地址。")},
         {QStringLiteral("http://localhost:8080"),
          QStringLiteral("升级失败！原因：升级地址[http://localhost:8080]未加密，只接受 https:// 开头的升级地址。")},
         {QStringLiteral("ftp://updates.example.com"),

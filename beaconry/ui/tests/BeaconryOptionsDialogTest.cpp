@@ -1,5 +1,5 @@
-#include "beaconry/Autostart.h"
 #include "beaconry/ui/BeaconryOptionsDialog.h"
+#include "beaconry/Autostart.h"
 
 #include "beaconry/tests/FakeIpService.h"
 
@@ -51,7 +51,8 @@ protected:
 TEST_F(OptionsDialogTest, ABadBackupTimeIsRefused)
 {
     ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("21:15"));
-    for (const QString &time : {QStringLiteral("8.00"), QStringLiteral("24:00"), QStringLiteral("ab:cd"), QStringLiteral("")}) {
+    for (const QString &time :
+         {QStringLiteral("8.00"), QStringLiteral("24:00"), QStringLiteral("ab:cd"), QStringLiteral("")}) {
         messages.messages.clear();
         EXPECT_FALSE(confirmWithTime(time)) << time.toStdString();
         ASSERT_EQ(messages.messages.size(), 1) << time.toStdString();
@@ -70,7 +71,7 @@ TEST_F(OptionsDialogTest, AGoodTimeIsStoredInItsTwoDigitForm)
 TEST_F(OptionsDialogTest, ABadStoredTimeIsShownAsItStandsAndNotReplaced)
 {
     ini.writeString(QStringLiteral("Backup"), QStringLiteral("Time"), QStringLiteral("8.00"));
-    EXPECT_FALSE(confirmWithTime(QString()));  // OK without touching the time
+    EXPECT_FALSE(confirmWithTime(QString())); // OK without touching the time
     EXPECT_EQ(shownTime, QStringLiteral("8.00"));
     EXPECT_EQ(storedTime(), QStringLiteral("8.00"));
     EXPECT_EQ(messages.messages.size(), 1);

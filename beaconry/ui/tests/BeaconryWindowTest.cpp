@@ -1,6 +1,6 @@
+#include "beaconry/ui/BeaconryWindow.h"
 #include "beaconry/Autostart.h"
 #include "beaconry/DailyBackup.h"
-#include "beaconry/ui/BeaconryWindow.h"
 #include "beaconry/PublishingService.h"
 
 #include "beaconry/tests/FakeIpService.h"
@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -33,7 +33,7 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
     QTemporaryDir folder;
     IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
     ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Account"), QStringLiteral("shop"));
-    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu"));  // "pw" scrambled
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu")); // "pw" scrambled
     const IpServiceClient client(service.baseUrl(), 3000);
     const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
 
@@ -55,9 +55,11 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
     for (const QLabel *label : labels)
         texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("服务已启动")));
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.endsWith(QStringLiteral("更新IP成功！")); }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString &t) { return t.endsWith(QStringLiteral("更新IP成功！")); }));
     const auto edits = window.findChildren<QLineEdit *>();
-    EXPECT_TRUE(std::any_of(edits.begin(), edits.end(), [](const QLineEdit *e) { return e->text() == QStringLiteral("198.51.100.20"); }));
+    EXPECT_TRUE(std::any_of(edits.begin(), edits.end(),
+                            [](const QLineEdit *e) { return e->text() == QStringLiteral("198.51.100.20"); }));
     const auto *toolbar = window.findChild<QToolBar *>();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->actions().value(0)->text(), QStringLiteral("停止[&P]"));

@@ -30,8 +30,14 @@ TEST(ProgressWindow, NeverCoversAMessageBoxAndComesBackUnderItsCaptionWithTheWor
 {
     using Make = std::function<std::unique_ptr<Progress>(QWidget *)>;
     const Make kinds[] = {
-        [](QWidget *owner) { return std::make_unique<ProgressWindow>(owner, QStringLiteral("数据备份"), QStringLiteral("正在备份数据...")); },
-        [](QWidget *owner) { return std::make_unique<ProgressOnDemand>(owner, QStringLiteral("数据备份"), QStringLiteral("正在备份数据...")); },
+        [](QWidget *owner) {
+            return std::make_unique<ProgressWindow>(owner, QStringLiteral("数据备份"),
+                                                    QStringLiteral("正在备份数据..."));
+        },
+        [](QWidget *owner) {
+            return std::make_unique<ProgressOnDemand>(owner, QStringLiteral("数据备份"),
+                                                      QStringLiteral("正在备份数据..."));
+        },
     };
     for (const Make &make : kinds) {
         QWidget owner;

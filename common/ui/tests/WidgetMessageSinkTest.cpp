@@ -1,5 +1,5 @@
-#include "common/MessageSink.h"
 #include "common/ui/WidgetMessageSink.h"
+#include "common/MessageSink.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QAbstractButton>

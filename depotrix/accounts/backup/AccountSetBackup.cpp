@@ -2,11 +2,11 @@
 
 #include "depotrix/shell/session/LoginState.h"
 
+#include "common/backup/BackupFiles.h"
+#include "common/backup/DatabaseBackup.h"
 #include "common/Database.h"
 #include "common/FileReplacement.h"
 #include "common/MessageSink.h"
-#include "common/backup/BackupFiles.h"
-#include "common/backup/DatabaseBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +31,17 @@ void copyFileInto(const QString &file, const QString &folder)
     QFile source(file);
     QFile copy(partial.path());
     if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() || copy.write(block) != block.size())
-            throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
     }
     if (!copy.flush())
-        throw std::runtime_error(QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件[%1]").arg(QDir::toNativeSeparators(target)).toStdString());
     copy.close();
     replaceFile(partial.path(), target);
     partial.release();
@@ -122,8 +125,8 @@ bool AccountSetBackup::run(const QString &fileName, const BackupSettings &settin
     } catch (const ProgressCancelled &) {
         return false;
     } catch (const std::exception &e) {
-        m_messages.show({QStringLiteral("数据备份失败，原因：") + errorText(e), QStringLiteral("提示"), MsgIcon::Warning,
-                         MsgOk, MsgOk});
+        m_messages.show({QStringLiteral("数据备份失败，原因：") + errorText(e), QStringLiteral("提示"),
+                         MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }
     m_written = target;
@@ -137,11 +140,13 @@ QString AccountSetBackup::replacedOrKeptBoth(const QString &existing)
     const QString stamp = QTime::currentTime().toString(QStringLiteral("HHmmss"));
     QString other;
     for (int n = 0; other.isEmpty() || QFileInfo::exists(other); ++n)
-        other = info.dir().filePath(info.completeBaseName() + u'_' + stamp + (n > 0 ? u'_' + QString::number(n) : QString())
+        other = info.dir().filePath(info.completeBaseName() + u'_' + stamp
+                                    + (n > 0 ? u'_' + QString::number(n) : QString())
                                     + (info.suffix().isEmpty() ? QString() : u'.' + info.suffix()));
     const MsgButton answer = m_messages.show(
         {QStringLiteral("备份文件[") + existing + QStringLiteral("]已经存在。") + QStringLiteral("\r\r")
-             + QStringLiteral("选[是]覆盖原有的备份文件，选[否]另存为[") + QFileInfo(other).fileName() + QStringLiteral("]。"),
+             + QStringLiteral("选[是]覆盖原有的备份文件，选[否]另存为[") + QFileInfo(other).fileName()
+             + QStringLiteral("]。"),
          QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel, MsgCancel});
     if (answer == MsgYes)
         return existing;

@@ -4,9 +4,9 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 
-#include "common/ServerDatabaseName.h"
 #include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
+#include "common/ServerDatabaseName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,15 +94,18 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
         try {
             if (spec.engine == Engine::SQLite) {
                 // The replaced file goes only once the restored one opens as an account set.
-                DatabaseBackup::restoreSqlite(file, spec.filePath, [&] {
-                    reopen();
-                    try {
-                        requireAccountSet(file, tablesOf(m_dm.main()));
-                    } catch (...) {
-                        m_dm.closeDatabase();
-                        throw;
-                    }
-                }, progress);
+                DatabaseBackup::restoreSqlite(
+                    file, spec.filePath,
+                    [&] {
+                        reopen();
+                        try {
+                            requireAccountSet(file, tablesOf(m_dm.main()));
+                        } catch (...) {
+                            m_dm.closeDatabase();
+                            throw;
+                        }
+                    },
+                    progress);
             } else {
                 DatabaseBackup::restorePostgres(spec, file, role, progress);
                 reopen();

@@ -2,8 +2,8 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 
-#include "common/Database.h"
 #include "common/backup/BackupFiles.h"
+#include "common/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,11 @@
 BackupLog::BackupLog()
 {
     m_rows.addField({.name = col::XZ, .kind = FieldKind::Flag, .label = QStringLiteral("选择")});
-    m_rows.addField({.name = col::BF_TIME, .kind = FieldKind::DateTime, .label = QStringLiteral("备份时间"),
-                     .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm"), .readOnly = true});
+    m_rows.addField({.name = col::BF_TIME,
+                     .kind = FieldKind::DateTime,
+                     .label = QStringLiteral("备份时间"),
+                     .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm"),
+                     .readOnly = true});
     m_rows.addField({.name = col::BF_FILE, .label = QStringLiteral("备份文件"), .readOnly = true});
     m_rows.addField({.name = col::JQH, .label = QStringLiteral("机器号"), .readOnly = true});
     m_rows.addField({.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true});

@@ -1,8 +1,8 @@
 #include "depotrix/accounts/backup/BackupSettings.h"
 
+#include "common/backup/BackupFiles.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolder.h"
-#include "common/backup/BackupFiles.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ void BackupSettings::save(IniFile &settings) const
 
 QString accountSetBackupName(const QString &accountSetName, const QDate &serverDate)
 {
-    return safeFileName(accountSetName) + u'(' + serverDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").bak");
+    return safeFileName(accountSetName) + u'(' + serverDate.toString(QStringLiteral("yyyyMMdd"))
+           + QStringLiteral(").bak");
 }
 
 QString defaultBackupFolder(const QString &programFolder)

@@ -10,11 +10,11 @@ class IniFile;
 // section). The "remote" backup goes to a folder that is usually a mounted share of another machine:
 // its folder is the share field; the server name is kept for the user's own reference.
 struct BackupSettings {
-    bool local = true;       // lx0
-    bool copyHere = false;   // lx1: a remote backup is also copied to the program folder's backup/
-    QString serverName;      // ServerName
-    QString shareFolder;     // BackupName
-    QString localFolder;     // BackupPath; empty = the program folder's backup/
+    bool local = true;     // lx0
+    bool copyHere = false; // lx1: a remote backup is also copied to the program folder's backup/
+    QString serverName;    // ServerName
+    QString shareFolder;   // BackupName
+    QString localFolder;   // BackupPath; empty = the program folder's backup/
 
     static BackupSettings load(const IniFile &settings);
     void save(IniFile &settings) const;

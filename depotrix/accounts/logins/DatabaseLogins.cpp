@@ -4,23 +4,24 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
+#include "common/NoticeCaption.h"
 #include "common/PostgresAdmin.h"
 #include "common/ScramVerifier.h"
-#include "common/NoticeCaption.h"
 
 namespace {
 
 // A role statement takes no parameters: the server quotes the name and the verifier into its text.
 QString roleStatement(Database &db, const QString &pattern, const QString &name, const QString &password)
 {
-    return db.scalar(QStringLiteral("SELECT format(CAST(? AS text), CAST(? AS text), CAST(? AS text))"), {pattern, name, scramSha256Verifier(password)}).toString();
+    return db
+        .scalar(QStringLiteral("SELECT format(CAST(? AS text), CAST(? AS text), CAST(? AS text))"),
+                {pattern, name, scramSha256Verifier(password)})
+        .toString();
 }
 
 } // namespace
 
-DatabaseLogins::DatabaseLogins(Database &db, MessageSink &messages) : m_db(db), m_messages(messages)
-{
-}
+DatabaseLogins::DatabaseLogins(Database &db, MessageSink &messages) : m_db(db), m_messages(messages) {}
 
 bool DatabaseLogins::refuse(const QString &text)
 {
@@ -51,8 +52,11 @@ bool DatabaseLogins::create(const QString &name, const QString &password, const 
         Transaction transaction(m_db);
         m_db.exec(roleStatement(m_db, QStringLiteral("CREATE ROLE %I LOGIN PASSWORD %L"), name,
                                 AccountSetConnection::serverPassword(name, password)));
-        m_db.exec(m_db.scalar(QStringLiteral("SELECT format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text))"), {name})
-                      .toString());
+        m_db.exec(
+            m_db.scalar(QStringLiteral(
+                            "SELECT format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text))"),
+                        {name})
+                .toString());
         PostgresAdmin::addOwnerMember(m_db, name);
         transaction.commit();
     } catch (const std::exception &e) {

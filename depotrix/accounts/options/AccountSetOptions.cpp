@@ -40,7 +40,8 @@ void writeSingleRow(Database &db, const QString &table, const QStringList &colum
     for (const QString &column : columns)
         quoted << db.dialect().quoteIdentifier(column);
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quotedTable, quoted.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                .arg(quotedTable, quoted.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(u',')),
             values);
 }
 
@@ -55,8 +56,7 @@ QVariantList firstRow(QSqlQuery &query)
     return values;
 }
 
-const QStringList kSystemColumns{col::DWMC, col::DWJC, col::DZ, col::DH,
-                                 col::ALLOW_FKC, col::GOODS_NAME};
+const QStringList kSystemColumns{col::DWMC, col::DWJC, col::DZ, col::DH, col::ALLOW_FKC, col::GOODS_NAME};
 const QStringList kCaptionColumns{col::SX01, col::SX02, col::SX03, col::SX04};
 
 } // namespace
@@ -107,23 +107,25 @@ std::optional<QVariant> decimalsEntry(const QString &text, const QString &captio
 AccountSetOptions::AccountSetOptions(MessageSink &messages) : m_messages(messages)
 {
     m_decimals.addField({.name = col::XM, .label = QStringLiteral("项目"), .readOnly = true});
-    const int places = m_decimals.addField(
-        {.name = col::XSW, .kind = FieldKind::Integer, .label = QStringLiteral("保留小数位位数"),
-         .tag = FieldTag::OwnTextCheck, .editableTitle = true});
+    const int places = m_decimals.addField({.name = col::XSW,
+                                            .kind = FieldKind::Integer,
+                                            .label = QStringLiteral("保留小数位位数"),
+                                            .tag = FieldTag::OwnTextCheck,
+                                            .editableTitle = true});
     m_decimals.setTextHandler(places, [this](const QString &text) {
         return decimalsEntry(text, QStringLiteral("保留小数位位数"), m_messages);
     });
     m_decimals.setUpdateTable(tbl::GG_TB_XS, {col::XM});
 
-    m_userFields.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
-                           .readOnly = true});
+    m_userFields.addField(
+        {.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
     m_userFields.addField({.name = col::MC, .label = QStringLiteral("字段名"), .readOnly = true});
     m_userFields.addField({.name = col::SM, .label = QStringLiteral("说明"), .editableTitle = true});
     m_userFields.addField({.name = col::LX, .label = QStringLiteral("类型"), .editableTitle = true});
-    m_userFields.addField({.name = col::KD, .kind = FieldKind::Integer, .label = QStringLiteral("宽度"),
-                           .editableTitle = true});
-    m_userFields.addField({.name = col::XSW, .kind = FieldKind::Integer, .label = QStringLiteral("小数"),
-                           .editableTitle = true});
+    m_userFields.addField(
+        {.name = col::KD, .kind = FieldKind::Integer, .label = QStringLiteral("宽度"), .editableTitle = true});
+    m_userFields.addField(
+        {.name = col::XSW, .kind = FieldKind::Integer, .label = QStringLiteral("小数"), .editableTitle = true});
     m_userFields.setUpdateTable(tbl::GG_ZD, {col::MC});
     m_userFields.setMessageSink(&messages);
     m_decimals.setMessageSink(&messages);
@@ -163,7 +165,8 @@ void AccountSetOptions::load(Database &db)
         general.allowNegativeStock = isFlagOn(m_storedSystem[4]);
         general.goodsWord = m_storedSystem[5].toString();
     }
-    QSqlQuery captions = db.exec(QStringLiteral("SELECT %1 FROM GG_SX").arg(kCaptionColumns.join(QStringLiteral(", "))));
+    QSqlQuery captions = db.exec(
+        QStringLiteral("SELECT %1 FROM GG_SX").arg(kCaptionColumns.join(QStringLiteral(", "))));
     m_storedCaptions = firstRow(captions);
     for (qsizetype i = 0; i < m_storedCaptions.size(); ++i)
         general.attributeCaptions[i] = m_storedCaptions[i].toString();
@@ -189,7 +192,9 @@ QString AccountSetOptions::userFieldProblem() const
             if (kd < 1 || kd > 38)
                 return QStringLiteral("字段[%1]的宽度[%2]超出允许范围[1 - 38]！").arg(name, width.toString());
             if (xsw < 0 || xsw > qMin(4, kd))
-                return QStringLiteral("字段[%1]的小数[%2]超出允许范围[0 - %3]！").arg(name, places.toString()).arg(qMin(4, kd));
+                return QStringLiteral("字段[%1]的小数[%2]超出允许范围[0 - %3]！")
+                    .arg(name, places.toString())
+                    .arg(qMin(4, kd));
         } else {
             return QStringLiteral("字段[%1]的类型[%2]无效，请选择[字符型]或[数值型]！").arg(name, kind);
         }
@@ -202,8 +207,9 @@ void AccountSetOptions::save(Database &db)
     const QString problem = userFieldProblem();
     if (!problem.isEmpty())
         throw DbError(problem);
-    const QVariantList system{general.fullName, general.shortName, general.address, general.phone,
-                              flagText(general.allowNegativeStock), general.goodsWord};
+    const QVariantList system{
+        general.fullName, general.shortName, general.address, general.phone, flagText(general.allowNegativeStock),
+        general.goodsWord};
     const QVariantList captions(general.attributeCaptions.begin(), general.attributeCaptions.end());
     CachedDataSet::applyAll(db, {&m_decimals, &m_userFields}, [&] {
         writeSingleRow(db, tbl::GG_XTBL, kSystemColumns, system, m_storedSystem);

@@ -14,21 +14,21 @@ struct InstallationSettings;
 // The "常规" page: company data, the negative-stock rule, the goods term (GG_XTBL) and the captions of
 // the four goods attributes (GG_SX).
 struct GeneralOptions {
-    QString fullName;    // DWMC
-    QString shortName;   // DWJC
-    QString address;     // DZ
-    QString phone;       // DH
-    bool allowNegativeStock = false;  // ALLOW_FKC
-    QString goodsWord;   // GOODS_NAME
-    std::array<QString, 4> attributeCaptions;  // SX01..SX04
+    QString fullName;                         // DWMC
+    QString shortName;                        // DWJC
+    QString address;                          // DZ
+    QString phone;                            // DH
+    bool allowNegativeStock = false;          // ALLOW_FKC
+    QString goodsWord;                        // GOODS_NAME
+    std::array<QString, 4> attributeCaptions; // SX01..SX04
 };
 
 // The settings of this installation kept in Default.ini beside the account-set options.
 struct InstallationOptions {
-    int pictureStorage = 0;       // [Public] FS: 0 in the database, 1 as files
-    QString barcodeLibrary;       // [Public] CodeBarStorage
-    QString inputMethod;          // [Public] SRF: kept as text, it has no effect here
-    bool accumulateSameGoods = true;  // [CKD] LJ: what the stock-out form assumes when the key is missing
+    int pictureStorage = 0;          // [Public] FS: 0 in the database, 1 as files
+    QString barcodeLibrary;          // [Public] CodeBarStorage
+    QString inputMethod;             // [Public] SRF: kept as text, it has no effect here
+    bool accumulateSameGoods = true; // [CKD] LJ: what the stock-out form assumes when the key is missing
 
     static InstallationOptions load(const IniFile &settings, const InstallationSettings &state);
     void save(IniFile &settings) const;

@@ -39,14 +39,16 @@ void checkDefinition(const UserField &field)
                                            && field.decimals <= qMin(4, field.width)
                                      : field.width >= 1 && field.width <= 250;
     if (!valid)
-        throw DbError(QStringLiteral("字段[%1]的宽度[%2]或小数[%3]无效！").arg(field.name).arg(field.width).arg(field.decimals));
+        throw DbError(
+            QStringLiteral("字段[%1]的宽度[%2]或小数[%3]无效！").arg(field.name).arg(field.width).arg(field.decimals));
 }
 
 // Every value of the column must fit the numeric type, or the retype would lose it.
 void checkConvertible(Database &db, const QString &table, const UserField &field)
 {
     const QString column = db.dialect().quoteIdentifier(field.name);
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, db.dialect().quoteIdentifier(table)));
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, db.dialect().quoteIdentifier(table)));
     const int wholeDigits = field.width - field.decimals;
     while (query.next()) {
         const QString text = query.value(0).toString().trimmed();
@@ -85,10 +87,12 @@ void retypeColumn(Database &db, const QString &table, const UserField &field)
     if (!field.numeric && lite)
         type += QStringLiteral(" DEFAULT ''");
     db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3 NULL").arg(t, m, type));
-    const QString back = field.numeric ? QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS %2)")
-                                             .arg(temp, lite ? QStringLiteral("REAL")
-                                                             : QStringLiteral("numeric(%1,%2)").arg(field.width).arg(field.decimals))
-                                       : temp;
+    const QString back = field.numeric
+                             ? QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS %2)")
+                                   .arg(temp,
+                                        lite ? QStringLiteral("REAL")
+                                             : QStringLiteral("numeric(%1,%2)").arg(field.width).arg(field.decimals))
+                             : temp;
     db.exec(QStringLiteral("UPDATE %1 SET %2 = %3").arg(t, m, back));
     db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, temp));
 
@@ -104,8 +108,7 @@ void retypeColumn(Database &db, const QString &table, const UserField &field)
 
 QStringList userFieldTables()
 {
-    return {tbl::DHD_MX, tbl::SGD_MX, tbl::RKD_MX, tbl::CKD_MX,
-            tbl::KC_KCDTB};
+    return {tbl::DHD_MX, tbl::SGD_MX, tbl::RKD_MX, tbl::CKD_MX, tbl::KC_KCDTB};
 }
 
 void retypeUserFields(Database &db)

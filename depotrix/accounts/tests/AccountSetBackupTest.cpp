@@ -23,7 +23,8 @@ namespace {
 
 TEST(BackupSettingsTest, TheFileNameCarriesTheAccountSetAndTheServerDate)
 {
-    EXPECT_EQ(accountSetBackupName(QStringLiteral("主帐套"), QDate(2015, 8, 9)), QStringLiteral("主帐套(20150809).bak"));
+    EXPECT_EQ(accountSetBackupName(QStringLiteral("主帐套"), QDate(2015, 8, 9)),
+              QStringLiteral("主帐套(20150809).bak"));
     EXPECT_EQ(accountSetBackupName(QStringLiteral("a/../b"), QDate(2015, 8, 9)), QStringLiteral("a___b(20150809).bak"));
 }
 
@@ -97,7 +98,7 @@ TEST_P(AccountSetBackupTest, ASecondBackupUnderOneNameIsReplacedOnlyWhenTheUserS
     ASSERT_TRUE(backup().run(name, {}));
     const QStringList files = backupFiles();
     ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
-    EXPECT_FALSE(backup().run(name, {}));  // the default answer: Cancel
+    EXPECT_FALSE(backup().run(name, {})); // the default answer: Cancel
     EXPECT_EQ(backupFiles(), files);
     const QRegularExpression kept(QStringLiteral("^主帐套\\(20150809\\)_\\d{6}\\.bak$"));
     EXPECT_EQ(files.filter(kept).size(), 1) << files.join(u' ').toStdString();
@@ -115,7 +116,8 @@ TEST_P(AccountSetBackupTest, ASecondBackupUnderOneNameIsReplacedOnlyWhenTheUserS
     EXPECT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.count(name), 1);
     EXPECT_EQ(listed.last(), name);
-    QSqlQuery row = m_dm->main().exec(QStringLiteral("SELECT BF_FILE, JQH, CZY, XZ FROM GG_LOG_BF WHERE BF_FILE = ?"), {first});
+    QSqlQuery row = m_dm->main().exec(QStringLiteral("SELECT BF_FILE, JQH, CZY, XZ FROM GG_LOG_BF WHERE BF_FILE = ?"),
+                                      {first});
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("pc-01"));
     EXPECT_EQ(row.value(2).toString(), QStringLiteral("007"));
@@ -198,7 +200,8 @@ TEST_P(AccountSetBackupTest, AFailedBackupAddsNoLogRowAndKeepsTheOlderFile)
         EXPECT_FALSE(backup().run(QStringLiteral("a.bak"), {}));
         qunsetenv("PGOPTIONS");
     }
-    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("数据备份失败，原因："))) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("数据备份失败，原因：")))
+        << m_messages.lastText().toStdString();
     EXPECT_EQ(logRows(), 1);
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), before);
@@ -217,7 +220,8 @@ TEST_P(AccountSetBackupTest, TheTickedRowsAndTheirFilesAreDeletedButFilesOutside
     const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("keep.bak"));
     QFile(QDir(backupFolder()).filePath(QStringLiteral("b4.bak"))).copy(outside);
     // Another client wrote a path outside the backup folder into the fourth row.
-    m_dm->main().exec(QStringLiteral("UPDATE GG_LOG_BF SET BF_FILE = ? WHERE BF_FILE LIKE ?"), {outside, QStringLiteral("%b4.bak")});
+    m_dm->main().exec(QStringLiteral("UPDATE GG_LOG_BF SET BF_FILE = ? WHERE BF_FILE LIKE ?"),
+                      {outside, QStringLiteral("%b4.bak")});
 
     BackupLog log;
     log.reload(m_dm->main());
@@ -246,7 +250,8 @@ TEST_P(AccountSetBackupTest, ARestoreBringsBackTheDataAndTheConnectionIsOpenAgai
     m_messages.replies = {MsgNo};
     EXPECT_FALSE(AccountSetRestore(*m_dm).run(file));
     EXPECT_EQ(companyName(), QStringLiteral("新名称"));
-    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("执行恢复后，当前数据库[") + m_dm->state().databaseName));
+    EXPECT_TRUE(
+        m_messages.lastText().startsWith(QStringLiteral("执行恢复后，当前数据库[") + m_dm->state().databaseName));
 
     m_messages.replies = {MsgYes};
     ASSERT_TRUE(AccountSetRestore(*m_dm).run(file)) << m_messages.lastText().toStdString();
@@ -300,7 +305,8 @@ TEST_P(AccountSetBackupTest, ARestoreFromADamagedFileFailsAndLeavesTheAccountSet
 
     m_messages.replies = {MsgYes};
     EXPECT_FALSE(AccountSetRestore(*m_dm).run(file));
-    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("数据恢复失败！原因："))) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("数据恢复失败！原因：")))
+        << m_messages.lastText().toStdString();
     EXPECT_EQ(companyName(), QStringLiteral("新名称"));
 
     m_messages.replies.clear();
@@ -329,7 +335,8 @@ TEST_P(AccountSetBackupTest, AFileThatIsNoAccountSetIsRefusedBeforeTheQuestion)
         QString file;
         QString reason;
     } cases[] = {
-        {QDir(backupFolder()).filePath(QStringLiteral("foreign.bak")), QStringLiteral("不是帐套的备份文件（缺少表GG_TB_MX）")},
+        {QDir(backupFolder()).filePath(QStringLiteral("foreign.bak")),
+         QStringLiteral("不是帐套的备份文件（缺少表GG_TB_MX）")},
         {tableFile, GetParam() == Engine::SQLite ? QStringLiteral("不是帐套的备份文件（缺少表GG_XTBL）")
                                                  : QStringLiteral("不是PostgreSQL帐套的备份文件")},
     };
@@ -365,7 +372,7 @@ TEST_P(AccountSetBackupTest, ABackupChangedAfterItWasWrittenIsRefusedByItsChecks
     const QByteArray old = QStringLiteral("旧名称").toUtf8();
     qsizetype at = bytes.indexOf(old);
     if (GetParam() == Engine::PostgreSQL)
-        at = bytes.size() / 2;  // the dump's data are compressed
+        at = bytes.size() / 2; // the dump's data are compressed
     ASSERT_GE(at, 0);
     bytes[at + 2] = char(bytes[at + 2] ^ 0x01);
     backupFile.seek(0);
@@ -403,7 +410,8 @@ TEST_P(AccountSetBackupTest, ARestoreOfABackupWithoutItsChecksumAsksFirst)
     EXPECT_FALSE(AccountSetRestore(*m_dm).run(file));
     ASSERT_EQ(m_messages.messages.size(), 1);
     EXPECT_EQ(m_messages.messages.first().text,
-              QStringLiteral("备件文件[%1]没有校验文件[a.bak.sha256]，无法确认它在备份之后没有被改动过。\r\r您确信要继续恢复吗?")
+              QStringLiteral(
+                  "备件文件[%1]没有校验文件[a.bak.sha256]，无法确认它在备份之后没有被改动过。\r\r您确信要继续恢复吗?")
                   .arg(file));
     EXPECT_EQ(m_messages.messages.first().defaultButton, MsgNo);
     EXPECT_EQ(companyName(), QStringLiteral("新名称"));

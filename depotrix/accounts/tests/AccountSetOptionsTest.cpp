@@ -130,7 +130,10 @@ TEST_P(AccountSetOptionsTest, ASaveWritesEveryTableInOneTransaction)
     m_options.decimals().setValue(0, QStringLiteral("XSW"), 1);
     EXPECT_THROW(m_options.save(db()), DbError);
     EXPECT_EQ(text(QStringLiteral("SELECT DWMC FROM GG_XTBL")), QStringLiteral("新公司"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_XS WHERE XM = ?"), {m_options.decimals().text(0, QStringLiteral("XM"))}).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_XS WHERE XM = ?"),
+                          {m_options.decimals().text(0, QStringLiteral("XM"))})
+                  .toInt(),
+              3);
     EXPECT_TRUE(m_options.decimals().hasPendingUpdates());
 }
 
@@ -144,10 +147,11 @@ TEST_P(AccountSetOptionsTest, ASaveOverOptionsSavedMeanwhileIsRefused)
     struct Case {
         const char *label;
         std::function<void(AccountSetOptions &)> change;
-        const char *check;  // what stays as the first administrator saved it
+        const char *check; // what stays as the first administrator saved it
         const char *expected;
     } cases[] = {
-        {"company", [](AccountSetOptions &o) { o.general.phone = QStringLiteral("123"); }, "SELECT DH FROM GG_XTBL", "123"},
+        {"company", [](AccountSetOptions &o) { o.general.phone = QStringLiteral("123"); }, "SELECT DH FROM GG_XTBL",
+         "123"},
         {"attribute", [](AccountSetOptions &o) { o.general.attributeCaptions[1] = QStringLiteral("颜色2"); },
          "SELECT SX02 FROM GG_SX", "颜色2"},
         {"decimals", [](AccountSetOptions &o) { o.decimals().setValue(0, QStringLiteral("XSW"), 4); },
@@ -191,13 +195,17 @@ TEST_P(AccountSetOptionsTest, ARetypeToNumbersKeepsTheNumbersAndUpdatesTheCatalo
 
     retypeUserFields(db());
 
-    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF1 FROM DHD_MX WHERE XH = 1"))), Decimal::fromText(u"12.5"));
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF1 FROM DHD_MX WHERE XH = 1"))),
+              Decimal::fromText(u"12.5"));
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT DEF1 FROM DHD_MX WHERE XH = 2")).isNull());
     EXPECT_EQ(text(QStringLiteral("SELECT DEF2 FROM DHD_MX WHERE XH = 3")), QStringLiteral("text"));
     EXPECT_FALSE(db().columnExists(QStringLiteral("SGD_MX"), QStringLiteral("DEF1")));
     EXPECT_FALSE(db().columnExists(QStringLiteral("DHD_MX"), QStringLiteral("zd_temp")));
-    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF1'")), QStringLiteral("numeric"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'KC_KCDTB' AND MC = 'DEF1'")).toInt(), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF1'")),
+              QStringLiteral("numeric"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'KC_KCDTB' AND MC = 'DEF1'")).toInt(),
+        2);
     // A number column takes numbers; a sum works on it.
     EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT SUM(DEF1) FROM DHD_MX"))), Decimal::fromText(u"12.5"));
 
@@ -218,7 +226,8 @@ TEST_P(AccountSetOptionsTest, ATextThatIsNoNumberStopsTheRetypeAndNothingChanges
     EXPECT_THROW(retypeUserFields(db()), DbError);
     EXPECT_EQ(text(QStringLiteral("SELECT DEF3 FROM KC_KCDTB WHERE SPBM = 'G2'")), QStringLiteral("十二"));
     EXPECT_EQ(text(QStringLiteral("SELECT DEF3 FROM DHD_MX WHERE ID = 'A'")), QStringLiteral("7"));
-    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'DHD_MX' AND MC = 'DEF3'")), QStringLiteral("varchar"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'DHD_MX' AND MC = 'DEF3'")),
+              QStringLiteral("varchar"));
     // Too many whole digits for numeric(3,2) are refused the same way.
     db().exec(QStringLiteral("DELETE FROM KC_KCDTB WHERE SPBM = 'G2'"));
     db().exec(QStringLiteral("UPDATE GG_ZD SET KD = 3 WHERE MC = 'DEF3'"));
@@ -233,9 +242,12 @@ TEST_P(AccountSetOptionsTest, ANumberFieldRetypedToTextKeepsItsValues)
     retypeUserFields(db());
     db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '字符型', KD = 20, XSW = NULL WHERE MC = 'DEF4'"));
     retypeUserFields(db());
-    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF4 FROM RKD_MX WHERE ID = 'A'"))), Decimal::fromText(u"3.25"));
-    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")), QStringLiteral("varchar"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KD FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")).toInt(), 20);
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF4 FROM RKD_MX WHERE ID = 'A'"))),
+              Decimal::fromText(u"3.25"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LX FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")),
+              QStringLiteral("varchar"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KD FROM GG_TB_MX WHERE TableName = 'RKD_MX' AND MC = 'DEF4'")).toInt(),
+              20);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(AccountSetOptionsTest);

@@ -30,14 +30,15 @@ protected:
 
     AccountSetSetup setup(int sizeColumns = 0)
     {
-        return AccountSetSetup(m_folder.path(), *m_registry, m_sink,
-                               [this](const QString &prompt) -> std::optional<QString> {
-                                   m_prompts << prompt;
-                                   if (m_passwords.isEmpty())
-                                       return std::nullopt;
-                                   return m_passwords.takeFirst();
-                               },
-                               sizeColumns);
+        return AccountSetSetup(
+            m_folder.path(), *m_registry, m_sink,
+            [this](const QString &prompt) -> std::optional<QString> {
+                m_prompts << prompt;
+                if (m_passwords.isEmpty())
+                    return std::nullopt;
+                return m_passwords.takeFirst();
+            },
+            sizeColumns);
     }
 
     AccountSet fileRow(const QString &name)
@@ -48,7 +49,10 @@ protected:
         return row;
     }
 
-    QString dataPath(const QString &file) const { return QDir(m_folder.path()).filePath(QStringLiteral("data/") + file); }
+    QString dataPath(const QString &file) const
+    {
+        return QDir(m_folder.path()).filePath(QStringLiteral("data/") + file);
+    }
 
     QTemporaryDir m_folder;
     std::unique_ptr<Database> m_registry;
@@ -91,7 +95,8 @@ TEST_F(AccountSetSetupTest, FilePathsAndTheirMessages)
     EXPECT_FALSE(work.sqliteFile(fileRow(QString()), false));
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("[数据库]没有填写！"));
     EXPECT_FALSE(work.sqliteFile(fileRow(QStringLiteral("missing")), true));
-    EXPECT_EQ(m_sink.lastText(), QStringLiteral("数据库") + dataPath(QStringLiteral("missing.db")) + QStringLiteral("不存在！"));
+    EXPECT_EQ(m_sink.lastText(),
+              QStringLiteral("数据库") + dataPath(QStringLiteral("missing.db")) + QStringLiteral("不存在！"));
 }
 
 TEST_F(AccountSetSetupTest, ServerFieldMessageNamesTheLastMissing)
@@ -123,7 +128,7 @@ TEST_F(AccountSetSetupTest, CreatesADemoFileAccountSet)
     EXPECT_GT(db->scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), 0);
     EXPECT_TRUE(db->columnExists(QStringLiteral("KC_KCDTB"), QStringLiteral("C2")));
     EXPECT_TRUE(QFile::exists(QDir(m_folder.path()).filePath(QStringLiteral("ShareDATA/GG_QX.csv"))));
-    EXPECT_TRUE(m_prompts.isEmpty());  // a new file needs no password
+    EXPECT_TRUE(m_prompts.isEmpty()); // a new file needs no password
 }
 
 TEST_F(AccountSetSetupTest, AnAccountSetWithoutANameIsNotCreated)
@@ -156,13 +161,13 @@ TEST_F(AccountSetSetupTest, RecreatingAskesAndNeedsTheAdministratorPassword)
 
     m_sink.replies = {MsgNo};
     EXPECT_FALSE(work.create(row, false));
-    EXPECT_EQ(m_sink.messages.last().text,
-              QStringLiteral("数据库") + dataPath(QStringLiteral("set.db")) + QStringLiteral("已存在，您确信要重新创建吗?"));
+    EXPECT_EQ(m_sink.messages.last().text, QStringLiteral("数据库") + dataPath(QStringLiteral("set.db"))
+                                               + QStringLiteral("已存在，您确信要重新创建吗?"));
     EXPECT_TRUE(m_prompts.isEmpty());
     EXPECT_EQ(warehouses(), 1);
 
     m_sink.replies = {MsgYes};
-    m_passwords = {QStringLiteral("806")};  // only an empty stored password means the initial one
+    m_passwords = {QStringLiteral("806")}; // only an empty stored password means the initial one
     EXPECT_FALSE(work.create(row, false));
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("管理员密码错误！"));
     EXPECT_EQ(m_prompts.last(), QStringLiteral("请输入帐套[测试帐套]的管理员密码："));
@@ -180,7 +185,7 @@ TEST_F(AccountSetSetupTest, CompactNeedsThePasswordAndKeepsTheData)
     const AccountSet row = fileRow(QStringLiteral("small"));
     ASSERT_TRUE(work.create(row, true));
     m_sink.replies = {MsgYes};
-    EXPECT_FALSE(work.compactSqlite(row));  // the password prompt was cancelled
+    EXPECT_FALSE(work.compactSqlite(row)); // the password prompt was cancelled
     m_sink.replies = {MsgYes};
     m_passwords = {QStringLiteral("806")};
     EXPECT_TRUE(work.compactSqlite(row));
@@ -204,8 +209,9 @@ TEST_F(AccountSetSetupTest, RegistryRowsRenumberAndKeepOneDefault)
     EXPECT_EQ(order, QStringList({"1S1", "2S3", "3S4"}));
 
     RegistryRows::makeOnlyDefault(*m_registry, QStringLiteral("s3"));
-    EXPECT_EQ(m_registry->scalar(QStringLiteral("select group_concat(MC) from GG_ZT where %1 = 1")
-                                     .arg(m_registry->dialect().quoteIdentifier(QStringLiteral("Default"))))
+    EXPECT_EQ(m_registry
+                  ->scalar(QStringLiteral("select group_concat(MC) from GG_ZT where %1 = 1")
+                               .arg(m_registry->dialect().quoteIdentifier(QStringLiteral("Default"))))
                   .toString(),
               QStringLiteral("S3"));
 }
@@ -264,7 +270,8 @@ TEST_F(AccountSetSetupTest, RegistryRowsShowTheEngineAndTheDefaultAsFlagsAndRead
     rows.setValue(1, QStringLiteral("DBName2"), QStringLiteral("hq2"));
     rows.setValue(1, QStringLiteral("DB_PG"), QStringLiteral("F"));
     rows.apply(*m_registry);
-    EXPECT_EQ(m_registry->scalar(QStringLiteral("select DBName2 || DBType from GG_ZT where MC = ?"), {server.name}).toString(),
+    EXPECT_EQ(m_registry->scalar(QStringLiteral("select DBName2 || DBType from GG_ZT where MC = ?"), {server.name})
+                  .toString(),
               QStringLiteral("hq21"));
     RegistryRows::load(*m_registry, rows);
     EXPECT_EQ(rows.fieldCount(), 15);
@@ -330,7 +337,8 @@ TEST_P(ServerSetupTest, CreatesRecreatesAndClearsAServerAccountSet)
         for (const CatalogueTable &t : TableCatalogue::shipped().tablesInUse())
             EXPECT_TRUE(db->tableExists(t.name)) << qPrintable(t.name);
         EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from BM_SP")).toInt(), 0);
-        EXPECT_EQ(db->scalar(QStringLiteral("select datcollate from pg_database where datname = current_database()")).toString(),
+        EXPECT_EQ(db->scalar(QStringLiteral("select datcollate from pg_database where datname = current_database()"))
+                      .toString(),
                   QStringLiteral("C"));
     }
 

@@ -28,15 +28,19 @@ protected:
 
     AccountSetSetup setup()
     {
-        return AccountSetSetup(m_folder.path(), *m_registry, m_sink, [this](const QString &prompt) -> std::optional<QString> {
-            m_prompts << prompt;
-            if (m_passwords.isEmpty())
-                return std::nullopt;
-            return m_passwords.takeFirst();
-        });
+        return AccountSetSetup(m_folder.path(), *m_registry, m_sink,
+                               [this](const QString &prompt) -> std::optional<QString> {
+                                   m_prompts << prompt;
+                                   if (m_passwords.isEmpty())
+                                       return std::nullopt;
+                                   return m_passwords.takeFirst();
+                               });
     }
 
-    QString dataPath(const QString &file) const { return QDir(m_folder.path()).filePath(QStringLiteral("data/") + file); }
+    QString dataPath(const QString &file) const
+    {
+        return QDir(m_folder.path()).filePath(QStringLiteral("data/") + file);
+    }
 
     void registerSet(const QString &name, const QString &fileName, const QString &serverDatabase = QString())
     {
@@ -69,7 +73,8 @@ protected:
             m_server = *testsupport::postgresServer();
             // A login that may create account sets owns the foreign one, so it could also drop it.
             auto admin = Database::open(m_server);
-            admin->execMayFail(QStringLiteral("create role target_creator login createdb createrole password 'target-pw'"));
+            admin->execMayFail(
+                QStringLiteral("create role target_creator login createdb createrole password 'target-pw'"));
             m_targetName = QStringLiteral("foreign_%1").arg(QRandomGenerator::global()->generate() % 1000000);
             admin->exec(QStringLiteral("create database %1 owner target_creator").arg(m_targetName));
             // Its tables belong to that login too, as those of a database it made itself.
@@ -116,20 +121,24 @@ TEST_P(ForeignTargetTest, IsNeitherRecreatedNorMaintained)
         QString action;
         std::function<bool(AccountSetSetup &, const AccountSet &)> run;
     } cases[] = {
-        {"formal", QStringLiteral("重新创建"), [](AccountSetSetup &s, const AccountSet &r) { return s.create(r, false); }},
+        {"formal", QStringLiteral("重新创建"),
+         [](AccountSetSetup &s, const AccountSet &r) { return s.create(r, false); }},
         {"demo", QStringLiteral("重新创建"), [](AccountSetSetup &s, const AccountSet &r) { return s.create(r, true); }},
         {"maintenance", server ? QStringLiteral("清除数据库日志") : QStringLiteral("压缩修复"),
-         [server](AccountSetSetup &s, const AccountSet &r) { return server ? s.clearServerLog(r) : s.compactSqlite(r); }},
+         [server](AccountSetSetup &s, const AccountSet &r) {
+             return server ? s.clearServerLog(r) : s.compactSqlite(r);
+         }},
     };
     for (const auto &c : cases) {
         AccountSetSetup work = setup();
         m_sink.messages.clear();
         m_sink.replies = {MsgYes, MsgYes, MsgYes};
-        m_passwords = {QStringLiteral("806")};  // the initial administrator password
+        m_passwords = {QStringLiteral("806")}; // the initial administrator password
         m_prompts.clear();
         EXPECT_FALSE(c.run(work, m_row)) << c.what;
-        EXPECT_EQ(m_sink.lastText(), QStringLiteral("数据库") + m_targetName + QStringLiteral("中没有帐套的数据表，不是本系统的帐套，不能")
-                                         + c.action + QStringLiteral("！"))
+        EXPECT_EQ(m_sink.lastText(), QStringLiteral("数据库") + m_targetName
+                                         + QStringLiteral("中没有帐套的数据表，不是本系统的帐套，不能") + c.action
+                                         + QStringLiteral("！"))
             << c.what;
         EXPECT_TRUE(m_prompts.isEmpty()) << c.what;
         EXPECT_EQ(notes(), QStringLiteral("keep me")) << c.what;
@@ -178,11 +187,11 @@ TEST_F(NewRowNamesTest, TakenNamesGetTheNextFreeNumber)
         {"a file of no row", [&] { QFile(dataPath(QStringLiteral("MyDB20260301_2.db"))).open(QIODevice::WriteOnly); },
          "MyDB20260301_3.db", "MyDB20260301_3"},
         {"a row's server database, in other letter case",
-         [&] { registerSet(QStringLiteral("乙"), QString(), QStringLiteral("mydb20260301_3")); },
-         "MyDB20260301_4.db", "MyDB20260301_4"},
+         [&] { registerSet(QStringLiteral("乙"), QString(), QStringLiteral("mydb20260301_3")); }, "MyDB20260301_4.db",
+         "MyDB20260301_4"},
         {"a row's file written as a relative path",
-         [&] { registerSet(QStringLiteral("丙"), QStringLiteral("data/MyDB20260301_4.db")); },
-         "MyDB20260301_5.db", "MyDB20260301_5"},
+         [&] { registerSet(QStringLiteral("丙"), QStringLiteral("data/MyDB20260301_4.db")); }, "MyDB20260301_5.db",
+         "MyDB20260301_5"},
     };
     for (const auto &c : cases) {
         c.block();
@@ -204,8 +213,8 @@ TEST_F(NewRowNamesTest, TheRecreateQuestionNamesTheAccountSetThatOwnsTheFile)
     // The owner itself is asked as before.
     m_sink.replies = {MsgNo};
     EXPECT_FALSE(work.create(first, false));
-    EXPECT_EQ(m_sink.lastText(),
-              QStringLiteral("数据库") + dataPath(QStringLiteral("shared.db")) + QStringLiteral("已存在，您确信要重新创建吗?"));
+    EXPECT_EQ(m_sink.lastText(), QStringLiteral("数据库") + dataPath(QStringLiteral("shared.db"))
+                                     + QStringLiteral("已存在，您确信要重新创建吗?"));
 
     // Another row on the same file learns whose database it would replace, and needs that set's password.
     registerSet(QStringLiteral("乙"), QStringLiteral("data/shared.db"));
@@ -213,7 +222,7 @@ TEST_F(NewRowNamesTest, TheRecreateQuestionNamesTheAccountSetThatOwnsTheFile)
     second.name = QStringLiteral("乙");
     second.fileName = QStringLiteral("data/shared.db");
     m_sink.replies = {MsgYes};
-    EXPECT_FALSE(work.create(second, false));  // the password prompt is cancelled
+    EXPECT_FALSE(work.create(second, false)); // the password prompt is cancelled
     EXPECT_EQ(m_sink.messages.last().text, QStringLiteral("数据库") + dataPath(QStringLiteral("shared.db"))
                                                + QStringLiteral("已存在，是帐套[甲]的数据库，您确信要重新创建吗?"));
     ASSERT_EQ(m_prompts.size(), 1);

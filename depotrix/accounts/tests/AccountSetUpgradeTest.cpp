@@ -92,12 +92,16 @@ TEST_P(AccountSetUpgradeTest, TheStampReplacesOnlyAMissingOrOlderStamp)
     const struct {
         const char *before;
         const char *after;
-    } cases[] = {{nullptr, "Ver15.0809"}, {"Ver14.1231", "Ver15.0809"}, {"V1", "V1"}, {"Ver16.0101", "Ver16.0101"},
+    } cases[] = {{nullptr, "Ver15.0809"},
+                 {"Ver14.1231", "Ver15.0809"},
+                 {"V1", "V1"},
+                 {"Ver16.0101", "Ver16.0101"},
                  {"Ver15.0809", "Ver15.0809"}};
     for (const auto &c : cases) {
         db().exec(text("UPDATE GG_XTBL SET SoftVersion = ?"), {c.before ? QVariant(text(c.before)) : QVariant()});
         AccountSetUpgrade::stampVersion(db());
-        EXPECT_EQ(db().scalar(text("SELECT SoftVersion FROM GG_XTBL")).toString(), text(c.after)) << (c.before ? c.before : "NULL");
+        EXPECT_EQ(db().scalar(text("SELECT SoftVersion FROM GG_XTBL")).toString(), text(c.after))
+            << (c.before ? c.before : "NULL");
     }
 }
 
@@ -115,7 +119,10 @@ class UpgradeScriptTest : public EngineTest {
 protected:
     void prepare() override { db().exec(text("CREATE TABLE T1 (A INTEGER)")); }
 
-    int count(Database &on, const char *table) { return on.scalar(text("SELECT COUNT(*) FROM %1").arg(text(table))).toInt(); }
+    int count(Database &on, const char *table)
+    {
+        return on.scalar(text("SELECT COUNT(*) FROM %1").arg(text(table))).toInt();
+    }
 };
 
 TEST_P(UpgradeScriptTest, AFailingLineIsToldAndTheLinesAroundItTakeEffect)
@@ -126,7 +133,8 @@ TEST_P(UpgradeScriptTest, AFailingLineIsToldAndTheLinesAroundItTakeEffect)
                                                       db(), nullptr);
     EXPECT_EQ(count(db(), "T1"), 2);
     ASSERT_EQ(outcome.failures.size(), 1);
-    EXPECT_TRUE(outcome.failures.first().startsWith(text("第2行：INSERT INTO NO_SUCH_TABLE"))) << outcome.failures.first().toStdString();
+    EXPECT_TRUE(outcome.failures.first().startsWith(text("第2行：INSERT INTO NO_SUCH_TABLE")))
+        << outcome.failures.first().toStdString();
     EXPECT_EQ(outcome.changes, 2);
 }
 
@@ -146,7 +154,7 @@ TEST_P(UpgradeScriptTest, ChecksDecideWhetherAStatementRuns)
     EXPECT_EQ(db().scalar(text("SELECT B FROM T2")).toInt(), GetParam() == Engine::SQLite ? 1 : 2);
 
     const UpgradeOutcome second = UpgradeScript::run(script, db(), nullptr);
-    EXPECT_EQ(second.changes, 1);  // only the engine's unconditional insert
+    EXPECT_EQ(second.changes, 1); // only the engine's unconditional insert
     EXPECT_EQ(count(db(), "T1"), 1);
 }
 

@@ -85,17 +85,20 @@ protected:
 
     static QString databaseOwner(Database &db)
     {
-        return db.scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"))
+        return db
+            .scalar(
+                QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"))
             .toString();
     }
 
     // Tables, views and sequences of the account set with an owner other than `owner`.
     static QStringList ownedByOthers(Database &db, const QString &owner)
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                             "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'S') "
-                                             "AND pg_get_userbyid(c.relowner) <> ? ORDER BY 1"),
-                              {owner});
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'S') "
+                           "AND pg_get_userbyid(c.relowner) <> ? ORDER BY 1"),
+            {owner});
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
@@ -104,8 +107,9 @@ protected:
 
     static int relationCount(Database &db)
     {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                        "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'S')"))
+        return db
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'S')"))
             .toInt();
     }
 
@@ -181,8 +185,9 @@ TEST_P(ServerAccountSetTest, AServerNamedByItsServiceAccountOpensAtThePublishedA
     const QString name = QStringLiteral("ip_") + uniqueSuffix();
     ASSERT_TRUE(create(row(name, m_creator, QStringLiteral("creator-pw")))) << m_sink.lastText().toStdString();
     FakeHttpServer service([](const FakeHttpRequest &request) {
-        return FakeHttpResponse::text(request.value(QStringLiteral("userId")) == QStringLiteral("shop.org") ? QStringLiteral("127.0.0.1")
-                                                                                                            : QString());
+        return FakeHttpResponse::text(request.value(QStringLiteral("userId")) == QStringLiteral("shop.org")
+                                          ? QStringLiteral("127.0.0.1")
+                                          : QString());
     });
     AccountSet set = row(name, m_creator, QStringLiteral("creator-pw"));
     set.serverName = QStringLiteral(" Shop.ORG,%1").arg(m_server.port);
@@ -214,8 +219,10 @@ TEST_P(ServerAccountSetTest, ALoginMadeByTheToolOpensItsSetAndAChangedPasswordRe
     EXPECT_NO_THROW(m_dm->main().exec(QStringLiteral("ALTER TABLE BM_CK ADD COLUMN X2 integer")));
     m_dm.reset();
 
-    EXPECT_FALSE(logins.changePassword(login, QStringLiteral("wrong"), QStringLiteral("new-pw"), QStringLiteral("new-pw")));
-    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("修改密码失败！原因："))) << m_sink.lastText().toStdString();
+    EXPECT_FALSE(
+        logins.changePassword(login, QStringLiteral("wrong"), QStringLiteral("new-pw"), QStringLiteral("new-pw")));
+    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("修改密码失败！原因：")))
+        << m_sink.lastText().toStdString();
     EXPECT_TRUE(canConnect(login, QStringLiteral("a'b"), name));
     ASSERT_TRUE(logins.changePassword(login, QStringLiteral("a'b"), QStringLiteral("new-pw"), QStringLiteral("new-pw")))
         << m_sink.lastText().toStdString();
@@ -229,7 +236,8 @@ TEST_P(ServerAccountSetTest, ALoginMadeByTheToolOpensItsSetAndAChangedPasswordRe
     // An existing name fails with the server's reason and leaves no second membership behind.
     m_sink.messages.clear();
     EXPECT_FALSE(logins.create(m_clerk, QStringLiteral("x"), QStringLiteral("x")));
-    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("新建用户失败！原因："))) << m_sink.lastText().toStdString();
+    EXPECT_TRUE(m_sink.lastText().startsWith(QStringLiteral("新建用户失败！原因：")))
+        << m_sink.lastText().toStdString();
     EXPECT_FALSE(isMember(*tool, m_clerk, name + QStringLiteral("_owner")));
 }
 
@@ -267,7 +275,8 @@ TEST_P(ServerAccountSetTest, ALoginToolChecksItsFieldsInOrderAndRefusesNamesThat
         {"u\"; DROP ROLE x; --", "a", "a", "[用户名]只能由字母、数字和下划线组成，且不能以数字开头！"},
     };
     for (const auto &c : created) {
-        EXPECT_FALSE(logins.create(QString::fromUtf8(c.name), QString::fromUtf8(c.password), QString::fromUtf8(c.confirmation)));
+        EXPECT_FALSE(
+            logins.create(QString::fromUtf8(c.name), QString::fromUtf8(c.password), QString::fromUtf8(c.confirmation)));
         EXPECT_EQ(m_sink.lastText(), QString::fromUtf8(c.message)) << c.message;
     }
     const struct {
@@ -348,7 +357,7 @@ TEST_P(ServerAccountSetTest, AnOlderSetIsHandedToTheOwnerRoleWhenALoginThatMayOp
     ASSERT_TRUE(open(byCreator)) << m_sink.lastText().toStdString();
     EXPECT_EQ(databaseOwner(m_dm->main()), owner);
     EXPECT_EQ(ownedByOthers(m_dm->main(), owner), QStringList());
-    EXPECT_EQ(relationCount(m_dm->main()), 3);  // the table, its sequence and the view
+    EXPECT_EQ(relationCount(m_dm->main()), 3); // the table, its sequence and the view
     EXPECT_TRUE(isMember(m_dm->main(), m_creator, owner));
     EXPECT_EQ(m_dm->main().scalar(QStringLiteral("SELECT NAME FROM MARK_NAMES")).toString(), QStringLiteral("old"));
     EXPECT_NO_THROW(m_dm->main().exec(QStringLiteral("ALTER TABLE MARK ADD COLUMN X1 integer")));

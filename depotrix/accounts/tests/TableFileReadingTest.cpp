@@ -18,7 +18,8 @@ TEST(TableFileReading, HostileWorkbooksAreRefusedWithinBoundedMemoryAndStack)
     QTemporaryDir dir;
     const QString nested = dir.filePath(QStringLiteral("nested.xlsx"));
     writeWorkbookPackage(nested, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)",
-                         "<si>" + QByteArray("<t>").repeated(60000) + "x" + QByteArray("</t>").repeated(60000) + "</si>");
+                         "<si>" + QByteArray("<t>").repeated(60000) + "x" + QByteArray("</t>").repeated(60000)
+                             + "</si>");
     QByteArray rows;
     for (int r = 1; r <= 200001; ++r)
         rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"AMJ" + QByteArray::number(r) + "\"><v>1</v></c></row>";
@@ -58,7 +59,8 @@ TEST(TableFileReading, AHostileDatFileIsRefusedBeforeItsComputedValuesAreBuilt)
     QTemporaryDir dir;
     const QString file = makeDatFile(
         dir.filePath(QStringLiteral("BM_SP.db")),
-        {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text GENERATED ALWAYS AS (printf('%.*c', 300000000, 'x')) VIRTUAL)"),
+        {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text GENERATED ALWAYS AS (printf('%.*c', 300000000, "
+                        "'x')) VIRTUAL)"),
          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
                         "INSERT INTO BM_SP (BM) SELECT printf('%04d', i) FROM n")});
     ASSERT_LT(QFileInfo(file).size(), 16 * 1024);
@@ -79,7 +81,7 @@ TEST(TableFileReading, DatFilesGiveTheStoredValuesOfKnownColumnsWithinTheBounds)
     const struct {
         const char *name;
         QStringList statements;
-        const char *reason;  // empty: read
+        const char *reason; // empty: read
     } cases[] = {
         {"a value longer than one may be",
          {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text)"),

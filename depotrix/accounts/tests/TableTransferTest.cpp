@@ -1,5 +1,5 @@
-#include "depotrix/accounts/transfer/DbfFile.h"
 #include "depotrix/accounts/transfer/TableTransfer.h"
+#include "depotrix/accounts/transfer/DbfFile.h"
 #include "depotrix/accounts/transfer/TransferTableList.h"
 #include "depotrix/shell/login/CredentialCheck.h"
 #include "depotrix/shell/tests/CatalogueTables.h"
@@ -39,8 +39,8 @@ class TableTransferTest : public EngineTest {
 protected:
     void prepare() override
     {
-        createCatalogueTables(db(), {text("BM_SP"), text("RKD_ZB"), text("GG_PZ"), text("BM_YG"), text("GG_XTBL"),
-                                     text("GG_QX")});
+        createCatalogueTables(
+            db(), {text("BM_SP"), text("RKD_ZB"), text("GG_PZ"), text("BM_YG"), text("GG_XTBL"), text("GG_QX")});
         const QVariant null;
         db().exec(text("INSERT INTO BM_SP (BM, MC, JLDW, DJ, MJSL, QY_FLAG) VALUES (?, ?, ?, ?, ?, ?)"),
                   {text("0012"), text("不锈钢螺丝 M3×8"), text("个"), text("1234.5678"), null, text("T")});
@@ -51,10 +51,12 @@ protected:
                    text("99999999.99"), text("备注：“引号”")});
         db().exec(text("INSERT INTO RKD_ZB (ID, RQ, CKMC) VALUES (?, ?, ?)"),
                   {text("2403060010001"), QDateTime(QDate(1999, 12, 31), QTime(0, 0)), text("二号仓库")});
-        db().exec(text("INSERT INTO GG_PZ (ID, ShortName, FullName, FileData, AllCopies, AddDate) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {7, text("RKD"), text("入库单"), QByteArray("\x00\x01\xff模板", 8), 2,
-                   QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))});
-        db().exec(text("INSERT INTO BM_YG (BM, MC, MM) VALUES (?, ?, ?)"), {text("001"), text("张三"), text("$pbkdf2-old")});
+        db().exec(
+            text("INSERT INTO GG_PZ (ID, ShortName, FullName, FileData, AllCopies, AddDate) VALUES (?, ?, ?, ?, ?, ?)"),
+            {7, text("RKD"), text("入库单"), QByteArray("\x00\x01\xff模板", 8), 2,
+             QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))});
+        db().exec(text("INSERT INTO BM_YG (BM, MC, MM) VALUES (?, ?, ?)"),
+                  {text("001"), text("张三"), text("$pbkdf2-old")});
         db().exec(text("INSERT INTO GG_XTBL (DWMC, SoftVersion, AdminPassword) VALUES (?, ?, ?)"),
                   {text("演示公司"), text("Ver15.0809"), text("$pbkdf2-admin")});
         db().exec(text("INSERT INTO GG_QX (BM, MC, ZJF, XZ) VALUES ('45', '数据导入权', 'SJIN', 'F')"));
@@ -72,7 +74,8 @@ protected:
             if (!c.allowNull && key.isEmpty())
                 key = c.name;
         }
-        QSqlQuery q = db().exec(text("SELECT %1 FROM %2 ORDER BY %3").arg(names.join(u','), table, key.isEmpty() ? names.first() : key));
+        QSqlQuery q = db().exec(
+            text("SELECT %1 FROM %2 ORDER BY %3").arg(names.join(u','), table, key.isEmpty() ? names.first() : key));
         QStringList rows;
         while (q.next()) {
             QStringList values;
@@ -132,12 +135,14 @@ TEST_P(TableTransferTest, ExportThenReplaceImportGivesTheSameRowsInEveryKind)
         QHash<QString, QStringList> before;
         for (const QString &t : c.tables)
             before.insert(t, snapshot(t));
-        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, c.kind, c.tables))) << messages.lastText().toStdString();
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, c.kind, c.tables)))
+            << messages.lastText().toStdString();
         EXPECT_EQ(messages.lastText(), text("导出成功！"));
         EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information) << "a success is no warning";
         for (const QString &t : c.tables)
             db().execute(text("DELETE FROM ") + t);
-        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, c.kind, c.tables))) << messages.lastText().toStdString();
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, c.kind, c.tables)))
+            << messages.lastText().toStdString();
         EXPECT_EQ(messages.lastText(), text("导入成功！"));
         EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information);
         for (const QString &t : c.tables)
@@ -149,10 +154,12 @@ TEST_P(TableTransferTest, EveryColumnEmptyTextAndNullComeBackInEveryKind)
 {
     createCatalogueTables(db(), {text("KC_KCDTB"), text("GG_TB_GS")});
     const QVariant null;
-    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {text("01"), text("0012"), text(""), text("12.5"), text("30.25"), text("2.42"), text(""), null});
-    db().exec(text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {text("01"), text("0012"), text("B-1"), text("-3"), text("0"), text("0.0001"), null, text("  前后 ")});
+    db().exec(
+        text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {text("01"), text("0012"), text(""), text("12.5"), text("30.25"), text("2.42"), text(""), null});
+    db().exec(
+        text("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ, DEF1, DEF2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {text("01"), text("0012"), text("B-1"), text("-3"), text("0"), text("0.0001"), null, text("  前后 ")});
     db().exec(text("UPDATE BM_YG SET PrintFormatDJ = '1', PrintFormatBB = '2', DLMC = '', XB = NULL"));
     db().exec(text("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth) VALUES "
                    "('001', 'RKD', 1, '单价', '进价', 80)"));
@@ -208,7 +215,7 @@ TEST_P(TableTransferTest, DbfCarriesLongTextsAsMemosSoEveryTableComesBack)
                 continue;
             names << c.name;
             if (c.type == u"varchar")
-                values << QString(c.width, QChar(0x4ED3));  // 仓
+                values << QString(c.width, QChar(0x4ED3)); // 仓
             else if (c.type == u"text")
                 values << rights;
             else if (c.type == u"numeric")
@@ -218,16 +225,19 @@ TEST_P(TableTransferTest, DbfCarriesLongTextsAsMemosSoEveryTableComesBack)
             else
                 values << 7;
         }
-        db().exec(text("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, names.join(u','), QStringList(names.size(), text("?")).join(u',')),
+        db().exec(text("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(t.name, names.join(u','), QStringList(names.size(), text("?")).join(u',')),
                   values);
     }
     QHash<QString, QStringList> before;
     for (const QString &t : tables)
         before.insert(t, snapshot(t));
-    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, tables))) << messages.lastText().toStdString();
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, tables)))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(QFile::exists(m_dir.filePath(text("RKD_ZB.dbt"))));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_JLDW.dbt")))) << "a table of short texts has no memo file";
-    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, tables))) << messages.lastText().toStdString();
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, tables)))
+        << messages.lastText().toStdString();
     for (const QString &t : tables)
         EXPECT_EQ(snapshot(t), before.value(t)) << t.toStdString();
 }
@@ -236,7 +246,8 @@ TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
 {
     db().exec(text("UPDATE RKD_ZB SET CKMC = ? WHERE ID = '2403060010001'"), {text("二号仓库😀")});
     EXPECT_FALSE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("RKD_ZB")})));
-    EXPECT_TRUE(messages.lastText().startsWith(text("导出失败！原因：第2行：字段[CKMC]的值[二号仓库😀]中的字符[😀]不能用GBK编码保存")))
+    EXPECT_TRUE(messages.lastText().startsWith(
+        text("导出失败！原因：第2行：字段[CKMC]的值[二号仓库😀]中的字符[😀]不能用GBK编码保存")))
         << messages.lastText().toStdString();
     EXPECT_FALSE(QFile::exists(m_dir.filePath(text("RKD_ZB.dbf"))));
     for (const TableFileKind kind : {TableFileKind::Dbf, TableFileKind::Excel}) {
@@ -251,8 +262,9 @@ TEST_P(TableTransferTest, WhatAFileKindCannotHoldIsRefusedNamingItsPlace)
     // dBASE takes it as a memo.
     db().exec(text("UPDATE BM_YG SET QX_CD = ?"), {QString(40000, u'x')});
     EXPECT_FALSE(run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("BM_YG")})));
-    EXPECT_EQ(messages.lastText(), text("导出失败！原因：表[BM_YG]第1行：字段[QX_CD]的文字长40000个字符，超过Excel单元格的上限32767个字符，"
-                                        "请导出为Dat或DBF文件"));
+    EXPECT_EQ(messages.lastText(),
+              text("导出失败！原因：表[BM_YG]第1行：字段[QX_CD]的文字长40000个字符，超过Excel单元格的上限32767个字符，"
+                   "请导出为Dat或DBF文件"));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_YG.xlsx"))));
     EXPECT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_YG")})));
 }
@@ -284,15 +296,18 @@ TEST_P(TableTransferTest, PasswordsNeitherLeaveNorEnter)
     const TableRows employees = readTableFile(m_dir.filePath(text("BM_YG.xlsx")), TableFileKind::Excel, text("BM_YG"));
     EXPECT_TRUE(employees.columns.contains(text("MC")));
     EXPECT_FALSE(employees.columns.contains(text("MM"), Qt::CaseInsensitive));
-    const TableRows settings = readTableFile(m_dir.filePath(text("GG_XTBL.xlsx")), TableFileKind::Excel, text("GG_XTBL"));
+    const TableRows settings = readTableFile(m_dir.filePath(text("GG_XTBL.xlsx")), TableFileKind::Excel,
+                                             text("GG_XTBL"));
     EXPECT_FALSE(settings.columns.contains(text("AdminPassword"), Qt::CaseInsensitive));
 
     // A file that brings passwords of its own: the known employee keeps the stored one, a new one gets none.
     writeXlsx(m_dir.filePath(text("BM_YG.xlsx")), {{text("BM"), text("MC"), text("MM")},
-                                                    {text("001"), text("张三丰"), text("hacked")},
-                                                    {text("002"), text("李四"), text("plain")}});
-    writeXlsx(m_dir.filePath(text("GG_XTBL.xlsx")), {{text("DWMC"), text("AdminPassword")}, {text("新公司"), text("1")}});
-    ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, {text("BM_YG"), text("GG_XTBL")})));
+                                                   {text("001"), text("张三丰"), text("hacked")},
+                                                   {text("002"), text("李四"), text("plain")}});
+    writeXlsx(m_dir.filePath(text("GG_XTBL.xlsx")),
+              {{text("DWMC"), text("AdminPassword")}, {text("新公司"), text("1")}});
+    ASSERT_TRUE(
+        run(request(TableTransfer::Operation::Replace, TableFileKind::Excel, {text("BM_YG"), text("GG_XTBL")})));
     EXPECT_EQ(db().scalar(text("SELECT MC FROM BM_YG WHERE BM = '001'")).toString(), text("张三丰"));
     EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
     EXPECT_TRUE(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '002'")).isNull());
@@ -302,7 +317,8 @@ TEST_P(TableTransferTest, PasswordsNeitherLeaveNorEnter)
 
 TEST_P(TableTransferTest, OnlyTheAdministratorImportsRights)
 {
-    db().exec(text("UPDATE BM_YG SET DLMC = 'zhang', QX_CD = '''RK_RKD''', QX_QT = '''SJIN''', QXZ = NULL WHERE BM = '001'"));
+    db().exec(
+        text("UPDATE BM_YG SET DLMC = 'zhang', QX_CD = '''RK_RKD''', QX_QT = '''SJIN''', QXZ = NULL WHERE BM = '001'"));
     createCatalogueTables(db(), {text("BM_QXZ")});
     db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
     const QString everything = text("'SJIN','SJOUT','SJQL','SEE_CB'");
@@ -351,7 +367,7 @@ TEST_P(TableTransferTest, TheAdministratorsPasswordSurvivesAReplaceThatBringsNoS
     for (const TableFileKind kind : {TableFileKind::Excel, TableFileKind::Dbf, TableFileKind::Sqlite}) {
         SCOPED_TRACE(int(kind));
         db().execute(text("DELETE FROM GG_XTBL"));
-        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, kind, {text("GG_XTBL")})));  // headers only
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Export, kind, {text("GG_XTBL")}))); // headers only
         db().exec(text("INSERT INTO GG_XTBL (DWMC, SoftVersion, AdminPassword) VALUES (?, ?, ?)"),
                   {text("演示公司"), text("Ver15.0809"), text("$pbkdf2-admin")});
         EXPECT_FALSE(run(request(TableTransfer::Operation::Replace, kind, {text("GG_XTBL")})));
@@ -384,7 +400,7 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
              t.fields = {{text("BM"), 'C', 10, 0}};
              t.rows = {{text("0001")}};
              QByteArray bytes = encodeDbf(t).table;
-             bytes[10] = 99;  // record length
+             bytes[10] = 99; // record length
              writeFile("BM_SP.dbf", bytes);
          },
          "不是有效的dBASE文件：记录长度[99]与字段不符"},
@@ -424,12 +440,21 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
          },
          "文件中的表[BM_SP]不是普通数据表，不能导入"},
         {"sheet without the key column", TableFileKind::Excel,
-         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("MC")}, {text("无编码")}}); }, "表[BM_SP]第1行："},
+         [&] {
+             writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("MC")}, {text("无编码")}});
+         },
+         "表[BM_SP]第1行："},
         {"a number column holding text", TableFileKind::Excel,
-         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("BM"), text("DJ")}, {text("0001"), text("1")}, {text("0002"), text("贵")}}); },
+         [&] {
+             writeXlsx(m_dir.filePath(text("BM_SP.xlsx")),
+                       {{text("BM"), text("DJ")}, {text("0001"), text("1")}, {text("0002"), text("贵")}});
+         },
          "表[BM_SP]第2行：[DJ]的值[贵]不是有效的数值"},
         {"a sheet number beyond the range", TableFileKind::Excel,
-         [&] { writeXlsx(m_dir.filePath(text("BM_SP.xlsx")), {{text("BM"), text("DJ")}, {text("0001"), text(kBeyondRange)}}); },
+         [&] {
+             writeXlsx(m_dir.filePath(text("BM_SP.xlsx")),
+                       {{text("BM"), text("DJ")}, {text("0001"), text(kBeyondRange)}});
+         },
          "表[BM_SP]第1行：[DJ]的值[8507059173023461586584365185794210.2864]超出允许范围"},
         {"a dbf number beyond the range", TableFileKind::Dbf,
          [&] {
@@ -437,7 +462,7 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
              t.fields = {{text("BM"), 'C', 10, 0}, {text("DJ"), 'C', 40, 0}};
              t.rows = {{text("0001"), text(kBeyondRange)}};
              QByteArray bytes = encodeDbf(t).table;
-             bytes[32 + 32 + 11] = 'N';  // DJ's type, written as text to get past the writer's own check
+             bytes[32 + 32 + 11] = 'N'; // DJ's type, written as text to get past the writer's own check
              writeFile("BM_SP.dbf", bytes);
          },
          "表[BM_SP]第1行：[DJ]的值[8507059173023461586584365185794210.2864]超出允许范围"},
@@ -459,7 +484,8 @@ TEST_P(TableTransferTest, AppendingDuplicateKeysFailsWithTheTableAsItWas)
     db().execute(text("DELETE FROM BM_SP WHERE BM = '0100'"));
     const QStringList before = snapshot(text("BM_SP"));
     EXPECT_FALSE(run(request(TableTransfer::Operation::Append, TableFileKind::Sqlite, {text("BM_SP")})));
-    EXPECT_TRUE(messages.lastText().startsWith(text("导入失败！原因：表[BM_SP]第1行："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(text("导入失败！原因：表[BM_SP]第1行：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(snapshot(text("BM_SP")), before);
 }
 
@@ -478,15 +504,18 @@ TEST_P(TableTransferTest, MissingFilesAreSkippedAndTheFolderAndRightsAreChecked)
     LoginState clerk;
     clerk.currentLoginName = text("zhang");
     messages.messages.clear();
-    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages,
+                                    request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
     EXPECT_TRUE(messages.lastText().startsWith(text("对不起，您没有[数据导出权]！")));
-    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Append, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_FALSE(TableTransfer::run(db(), clerk, messages,
+                                    request(TableTransfer::Operation::Append, TableFileKind::Dbf, {text("BM_SP")})));
     EXPECT_TRUE(messages.lastText().startsWith(text("对不起，您没有[数据导入权]！")));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(text("BM_SP.dbf"))));
 
     clerk.otherRights = text("'SJOUT'");
     messages.replies = {MsgYes};
-    EXPECT_TRUE(TableTransfer::run(db(), clerk, messages, request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
+    EXPECT_TRUE(TableTransfer::run(db(), clerk, messages,
+                                   request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(text("BM_SP.dbf"))));
 }
 
@@ -544,9 +573,10 @@ TEST_P(AccessImportTest, AnImportWithoutTheAdministratorLeavesPasswordsRightsAnd
     QTemporaryDir settingsFolder;
     const IniFile settings(settingsFolder.filePath(text("Default.ini")));
     db().exec(text("UPDATE GG_XTBL SET AdminPassword = ?"), {hashPassword(text("admin-own"))});
-    db().exec(text("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_QT, QXZ) VALUES ('001', '张三', 'zhang', ?, 'T', "
-                   "'''RK_RKD''', '''SJIN''', '01')"),
-              {hashPassword(text("zhang-own"))});
+    db().exec(
+        text("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_QT, QXZ) VALUES ('001', '张三', 'zhang', ?, 'T', "
+             "'''RK_RKD''', '''SJIN''', '01')"),
+        {hashPassword(text("zhang-own"))});
     db().exec(text("INSERT INTO BM_QXZ (BM, MC, QX_QT) VALUES ('01', '仓管', '''SJIN''')"));
     LoginState clerk;
     clerk.currentLoginName = text("zhang");
@@ -572,8 +602,9 @@ TEST_P(AccessImportTest, AnImportWithoutTheAdministratorLeavesPasswordsRightsAnd
             writeFile(table, withRow);
             messages.messages.clear();
             messages.replies = {MsgYes};
-            const bool imported = TableTransfer::run(db(), clerk, messages,
-                                                     {{table}, m_dir.path(), TableTransfer::Operation::Replace, TableFileKind::Excel});
+            const bool imported = TableTransfer::run(
+                db(), clerk, messages,
+                {{table}, m_dir.path(), TableTransfer::Operation::Replace, TableFileKind::Excel});
             if (access.contains(table)) {
                 EXPECT_FALSE(imported);
                 EXPECT_EQ(messages.lastText(), text("只有管理员能导入表[%1]：其中有密码、权限或登录设置！").arg(table));

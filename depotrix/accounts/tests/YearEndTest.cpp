@@ -5,8 +5,8 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 
-#include "common/SqlValues.h"
 #include "common/backup/DatabaseBackup.h"
+#include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -94,7 +94,8 @@ TEST_P(YearEndTest, StockOfEveryWarehouseBecomesAnAuditedOpeningDocumentWithBatc
     EXPECT_EQ(toDecimal(h.value(8)), Decimal::fromText(u"56"));
 
     // The row with a quantity but no value is carried too, and each batch keeps its own line.
-    QSqlQuery l = db().exec(QStringLiteral("SELECT XH, SPBM, SPTM, SPMC, SX01, PH, SL, DJ, JE, CB FROM QCKCD_MX ORDER BY XH"));
+    QSqlQuery l = db().exec(
+        QStringLiteral("SELECT XH, SPBM, SPTM, SPMC, SX01, PH, SL, DJ, JE, CB FROM QCKCD_MX ORDER BY XH"));
     const struct {
         int xh;
         const char *goods, *barcode, *name, *colour, *batch, *quantity, *price, *amount, *costing;
@@ -140,7 +141,8 @@ TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEv
     ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup()));
     const QString prefix = docNumberPrefix(context);
     EXPECT_EQ(carry.documents(), (QStringList{prefix + QStringLiteral("0003"), prefix + QStringLiteral("0004")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB ORDER BY ID")), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB ORDER BY ID")),
+              (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
 }
 
 TEST_P(YearEndTest, RefusesWithoutYearOrCheckedBackupAndWarnsBeforeASecondCarryForward)
@@ -177,12 +179,14 @@ TEST_P(YearEndTest, ClearingTheYearEmptiesYearEndTablesAndOlderOpeningDocumentsO
     db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM) VALUES ('OLD', ?, '01'), ('NEW', ?, '01')"),
               {QDateTime(QDate(2014, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2015, 1, 1), QTime(0, 0))});
     db().exec(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM) VALUES ('OLD', 1, 'A1'), ('NEW', 1, 'A1')"));
-    db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, RQ, CKBM) VALUES ('R1', ?, '01')"), {QDateTime(QDate(2014, 5, 1), QTime(0, 0))});
+    db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, RQ, CKBM) VALUES ('R1', ?, '01')"),
+              {QDateTime(QDate(2014, 5, 1), QTime(0, 0))});
 
     AccountSetClearing clearing(db(), admin, sink);
     sink.replies = {MsgYes};
     ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
-    EXPECT_EQ(sink.messages.first().text, QStringLiteral("为确保数据安全，在清理2014年数据前，请您确认已经结转成功，继续吗？"));
+    EXPECT_EQ(sink.messages.first().text,
+              QStringLiteral("为确保数据安全，在清理2014年数据前，请您确认已经结转成功，继续吗？"));
     EXPECT_EQ(sink.lastText(), QStringLiteral("帐套清理成功！"));
     EXPECT_EQ(column(QStringLiteral("SELECT ID FROM QCKCD_ZB")), QStringList{QStringLiteral("NEW")});
     EXPECT_EQ(column(QStringLiteral("SELECT ID FROM QCKCD_MX")), QStringList{QStringLiteral("NEW")});
@@ -267,9 +271,11 @@ TEST_P(YearEndTest, EveryGroupClearsTheTablesOfTheAccountSetAndSaysSo)
 
     // An older account set that lacks a table of the catalogue clears the others.
     db().exec(QStringLiteral("DROP TABLE PDD_FB"));
-    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'M1', '', 1, 1, 1)"));
+    db().exec(
+        QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'M1', '', 1, 1, 1)"));
     sink.replies = {MsgYes};
-    EXPECT_TRUE(clearing.clearTables({QStringLiteral("PDD_FB"), QStringLiteral("KC_KCDTB")})) << sink.lastText().toStdString();
+    EXPECT_TRUE(clearing.clearTables({QStringLiteral("PDD_FB"), QStringLiteral("KC_KCDTB")}))
+        << sink.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 0);
 }
 
@@ -277,10 +283,12 @@ TEST_P(YearEndTest, AFailingTableLeavesEveryTableAsItWas)
 {
     db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM) VALUES ('Q1', '01')"));
     AccountSetClearing clearing(db(), admin, sink);
-    const QStringList tables = {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("QCKCD_ZB")};
+    const QStringList tables = {QStringLiteral("KC_KCDTB"), QStringLiteral("NO_SUCH_TABLE"),
+                                QStringLiteral("QCKCD_ZB")};
     sink.replies = {MsgYes};
     EXPECT_FALSE(clearing.clearTables(tables));
-    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套数据清理失败！原因："))) << sink.lastText().toStdString();
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套数据清理失败！原因：")))
+        << sink.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
     EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
 }
@@ -289,7 +297,8 @@ TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAnd
 {
     db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
     for (const char *code : {"D1", "D2", "D3", "D4", "D5"})
-        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, QY_FLAG) VALUES (?, '停用', 'F')"), {QString::fromUtf8(code)});
+        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, QY_FLAG) VALUES (?, '停用', 'F')"),
+                  {QString::fromUtf8(code)});
     db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, 'D1')"));
     db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', 'D2', '')"));
     db().exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM) VALUES ('A1', 'D3')"));

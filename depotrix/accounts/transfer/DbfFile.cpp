@@ -4,17 +4,17 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTextCodec>
 #include <QtEndian>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr quint8 kVersion = 0x03;          // dBASE III without memo
-constexpr quint8 kVersionWithMemo = 0x83;  // dBASE III with a .dbt
-constexpr char kGbkDriver = 0x4D;          // language driver: Chinese GBK (code page 936)
+constexpr quint8 kVersion = 0x03;         // dBASE III without memo
+constexpr quint8 kVersionWithMemo = 0x83; // dBASE III with a .dbt
+constexpr char kGbkDriver = 0x4D;         // language driver: Chinese GBK (code page 936)
 constexpr int kDescriptorSize = 32;
 constexpr int kMemoBlock = 512;
 // A dBASE III memo runs up to this byte (written twice).
@@ -105,10 +105,11 @@ DbfFiles encodeDbf(const DbfTable &table)
     if (recordLength > 65535)
         throw DbfError(QStringLiteral("记录太长"));
 
-    const bool withMemo = std::any_of(table.fields.cbegin(), table.fields.cend(), [](const DbfField &f) { return f.type == 'M'; });
+    const bool withMemo = std::any_of(table.fields.cbegin(), table.fields.cend(),
+                                      [](const DbfField &f) { return f.type == 'M'; });
     DbfFiles files;
     if (withMemo)
-        files.memo = QByteArray(kMemoBlock, '\0');  // the first block tells the next free one
+        files.memo = QByteArray(kMemoBlock, '\0'); // the first block tells the next free one
     QByteArray &out = files.table;
     out = QByteArray(headerLength, '\0');
     const QDate today = QDate::currentDate();
@@ -204,7 +205,7 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
     for (quint32 r = 0; r < count; ++r) {
         const char *record = bytes.constData() + headerLength + qint64(r) * recordLength;
         if (record[0] == '*')
-            continue;  // deleted
+            continue; // deleted
         QVariantList row;
         int offset = 1;
         for (const DbfField &f : table.fields) {
@@ -235,14 +236,12 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
             case 'L':
                 row << QByteArray("TtYy").contains(text.at(0));
                 break;
-            case 'C':
-            {
+            case 'C': {
                 QByteArray kept = raw;
                 while (kept.endsWith(' '))
                     kept.chop(1);
                 row << gbk()->toUnicode(kept);
-            }
-                break;
+            } break;
             case 'M': {
                 if (!readsMemo) {
                     row << QVariant();
@@ -253,7 +252,8 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
                 if (memo.size() < kMemoBlock)
                     throw bad(QStringLiteral("缺少备注文件(.dbt)"));
                 if (!number || block < 1 || block >= memo.size() / kMemoBlock)
-                    throw bad(QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(f.name, QString::fromLatin1(text)));
+                    throw bad(
+                        QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(f.name, QString::fromLatin1(text)));
                 const qint64 start = block * kMemoBlock;
                 const qint64 end = memo.indexOf(kMemoEnd, start);
                 if (end < 0)
@@ -265,7 +265,7 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
                 break;
             }
             default:
-                row << QVariant();  // other kinds are not read
+                row << QVariant(); // other kinds are not read
             }
         }
         table.rows << row;

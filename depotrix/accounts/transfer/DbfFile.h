@@ -12,7 +12,7 @@
 // texts stand in the memo file (.dbt) beside the table.
 struct DbfField {
     QString name;
-    char type = 'C';   // C character, M memo, N number, D date, L logical (F is read like N)
+    char type = 'C'; // C character, M memo, N number, D date, L logical (F is read like N)
     int length = 1;
     int decimals = 0;
 };
@@ -35,8 +35,8 @@ private:
 };
 
 struct DbfFiles {
-    QByteArray table;  // the .dbf
-    QByteArray memo;   // the .dbt; empty when the table has no memo field
+    QByteArray table; // the .dbf
+    QByteArray memo;  // the .dbt; empty when the table has no memo field
 };
 
 // Throws DbfError for a value that does not fit its field (never cut silently).

@@ -10,16 +10,16 @@
 #include "common/AtomicFile.h"
 #include "common/Database.h"
 #include "common/Decimal.h"
-#include "common/SqlValues.h"
 #include "common/SqliteHandle.h"
 #include "common/SqliteTimeLimit.h"
+#include "common/SqlValues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -50,7 +50,8 @@ public:
     {
         QTemporaryFile probe(fileName + QStringLiteral(".XXXXXX"));
         if (!probe.open())
-            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2").arg(fileName, probe.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法写入[%1]：%2").arg(fileName, probe.errorString()).toStdString());
         m_path = probe.fileName();
         probe.setAutoRemove(false);
     }
@@ -65,7 +66,9 @@ public:
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(fileName).constData(), error);
         if (error)
-            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2").arg(fileName, QString::fromLocal8Bit(error.message().c_str())).toStdString());
+            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2")
+                                         .arg(fileName, QString::fromLocal8Bit(error.message().c_str()))
+                                         .toStdString());
         m_renamed = true;
     }
 
@@ -99,7 +102,7 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
             f.type = 'M';
             f.length = 10;
         } else if (column.type == u"varchar") {
-            f.length = qMax(1, column.width * 2);  // GBK: two bytes a Chinese character
+            f.length = qMax(1, column.width * 2); // GBK: two bytes a Chinese character
         } else if (column.type == u"numeric") {
             f.type = 'N';
             f.length = qBound(3, column.width + 2, 20);
@@ -123,8 +126,9 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
         QVariantList values;
         for (int i = 0; i < taken.size(); ++i) {
             const QVariant &v = row.at(taken[i]);
-            values << (dbf.fields[i].type == 'C' && v.metaType().id() == QMetaType::QDateTime ? QVariant(dateTimeText(v.toDateTime()))
-                                                                                              : v);
+            values << (dbf.fields[i].type == 'C' && v.metaType().id() == QMetaType::QDateTime
+                           ? QVariant(dateTimeText(v.toDateTime()))
+                           : v);
         }
         dbf.rows << values;
     }
@@ -141,7 +145,7 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
         table.renameTo(fileName);
     } else {
         writeFileAtomically(fileName, files.table);
-        QFile::remove(memoName);  // a memo file of an earlier export belongs to no table now
+        QFile::remove(memoName); // a memo file of an earlier export belongs to no table now
     }
 }
 
@@ -150,10 +154,17 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
     // Cut, a text would come back changed: such a table is refused before anything is written.
     for (int r = 0; r < rows.rows.size(); ++r)
         for (int c = 0; c < table.columns.size(); ++c)
-            if (const QVariant &v = rows.rows[r].at(c); v.metaType().id() == QMetaType::QString && v.toString().size() > kExcelCellCharacters)
-                throw std::runtime_error(QStringLiteral("表[%1]第%2行：字段[%3]的文字长%4个字符，超过Excel单元格的上限%5个字符，请导出为Dat或DBF文件")
-                                             .arg(table.name).arg(r + 1).arg(table.columns[c].name).arg(v.toString().size()).arg(kExcelCellCharacters)
-                                             .toStdString());
+            if (const QVariant &v = rows.rows[r].at(c);
+                v.metaType().id() == QMetaType::QString && v.toString().size() > kExcelCellCharacters)
+                throw std::runtime_error(
+                    QStringLiteral(
+                        "表[%1]第%2行：字段[%3]的文字长%4个字符，超过Excel单元格的上限%5个字符，请导出为Dat或DBF文件")
+                        .arg(table.name)
+                        .arg(r + 1)
+                        .arg(table.columns[c].name)
+                        .arg(v.toString().size())
+                        .arg(kExcelCellCharacters)
+                        .toStdString());
     SiblingTemp temp(fileName);
     {
         lxw_workbook_options options{};
@@ -161,7 +172,8 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
         struct Closer {
             void operator()(lxw_workbook *w) const { workbook_close(w); }
         };
-        std::unique_ptr<lxw_workbook, Closer> book(workbook_new_opt(QFile::encodeName(temp.path()).constData(), &options));
+        std::unique_ptr<lxw_workbook, Closer> book(
+            workbook_new_opt(QFile::encodeName(temp.path()).constData(), &options));
         if (!book)
             throw std::runtime_error("无法创建Excel文件");
         lxw_worksheet *sheet = workbook_add_worksheet(book.get(), "Sheet1");
@@ -187,8 +199,8 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
                     rc = worksheet_write_number(sheet, row, col, toDecimal(v).toDouble(), nullptr);
                 } else if (column.type == u"datetime") {
                     const QDateTime dt = toDateTime(v);
-                    lxw_datetime stamp{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                                       dt.time().minute(), double(dt.time().second())};
+                    lxw_datetime stamp{dt.date().year(), dt.date().month(),  dt.date().day(),
+                                       dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                     rc = worksheet_write_datetime(sheet, row, col, &stamp, dateFormat);
                 } else {
                     // Codes such as "0012" stay text.
@@ -208,7 +220,7 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
 void writeSqlite(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
 {
     SiblingTemp temp(fileName);
-    QFile::remove(temp.path());  // SQLite makes its own file
+    QFile::remove(temp.path()); // SQLite makes its own file
     {
         std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(temp.path()));
         file->exec(CatalogueDdl::createTableSql(file->dialect(), table));
@@ -235,9 +247,12 @@ TableRows fromSheet(const SheetData &sheet)
 qint64 heldBytes(const QVariant &value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::QString: return 2 * qint64(value.toString().size());
-    case QMetaType::QByteArray: return value.toByteArray().size();
-    default: return qint64(sizeof(QVariant));
+    case QMetaType::QString:
+        return 2 * qint64(value.toString().size());
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    default:
+        return qint64(sizeof(QVariant));
     }
 }
 
@@ -288,7 +303,8 @@ TableRows readSqlite(const QString &fileName, const QString &table, const TableF
         // Forward only: the driver keeps no second copy of the rows.
         QSqlQuery query(file->handle());
         query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), file->dialect().quoteIdentifier(name))))
+        if (!query.exec(
+                QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), file->dialect().quoteIdentifier(name))))
             throw DbError(query.lastError().text());
         result.columns = columns;
         qint64 held = 0;
@@ -329,9 +345,8 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 bool isPasswordColumn(const QString &table, const QString &column)
 {
-    static const QList<QPair<QString, QString>> passwords = {{tbl::BM_YG, col::MM},
-                                                             {tbl::GG_XTBL, col::AdminPassword},
-                                                             {QStringLiteral("GG_DL"), col::MM}};
+    static const QList<QPair<QString, QString>> passwords = {
+        {tbl::BM_YG, col::MM}, {tbl::GG_XTBL, col::AdminPassword}, {QStringLiteral("GG_DL"), col::MM}};
     for (const auto &[t, c] : passwords)
         if (t.compare(table, Qt::CaseInsensitive) == 0 && c.compare(column, Qt::CaseInsensitive) == 0)
             return true;
@@ -352,7 +367,8 @@ QString dbfFieldName(const CatalogueTable &table, const QString &column)
     QStringList names;
     for (const CatalogueColumn &c : table.columns) {
         const bool meets = std::count_if(table.columns.cbegin(), table.columns.cend(),
-                                         [&](const CatalogueColumn &d) { return cut(d.name) == cut(c.name); }) > 1;
+                                         [&](const CatalogueColumn &d) { return cut(d.name) == cut(c.name); })
+                           > 1;
         QString name = meets ? c.name.left(8) + c.name.right(2) : c.name.left(10);
         for (int n = 1; names.contains(name, Qt::CaseInsensitive); ++n)
             name = c.name.left(8) + QString::number(n).rightJustified(2, u'0');
@@ -398,9 +414,11 @@ void writeCells(const QString &fileName, TableFileKind kind, const CatalogueTabl
         }
         for (const QVariantList &row : rows.rows)
             if (!row.at(c).isNull() && !row.at(c).toByteArray().isEmpty())
-                throw std::runtime_error(QStringLiteral("表[%1]的字段[%2]存有二进制数据（图片、模板），DBF和XLS文件不能保存，请导出为Dat文件")
-                                             .arg(columns.name, columns.columns[c].name)
-                                             .toStdString());
+                throw std::runtime_error(
+                    QStringLiteral(
+                        "表[%1]的字段[%2]存有二进制数据（图片、模板），DBF和XLS文件不能保存，请导出为Dat文件")
+                        .arg(columns.name, columns.columns[c].name)
+                        .toStdString());
     }
     written.columns.clear();
     for (int c : kept) {
@@ -414,7 +432,8 @@ void writeCells(const QString &fileName, TableFileKind kind, const CatalogueTabl
         QString mark;
         for (int c : kept) {
             const QVariant &v = row.at(c);
-            const bool emptyText = isTextColumn(columns.columns[c]) && !v.isNull() && readsAsBlank(kind, columns.columns[c], v.toString());
+            const bool emptyText = isTextColumn(columns.columns[c]) && !v.isNull()
+                                   && readsAsBlank(kind, columns.columns[c], v.toString());
             mark += emptyText ? u'E' : u'.';
             anyEmpty = anyEmpty || emptyText;
             values << v;
@@ -444,19 +463,23 @@ void writeTableFile(const QString &fileName, TableFileKind kind, const Catalogue
 {
     switch (kind) {
     case TableFileKind::Dbf:
-    case TableFileKind::Excel: return writeCells(fileName, kind, columns, rows);
-    case TableFileKind::Sqlite: return writeSqlite(fileName, columns, rows);
+    case TableFileKind::Excel:
+        return writeCells(fileName, kind, columns, rows);
+    case TableFileKind::Sqlite:
+        return writeSqlite(fileName, columns, rows);
     }
 }
 
-TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table, const TableFileLimits &limits)
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table,
+                        const TableFileLimits &limits)
 {
     const auto readWhole = [&](const QString &name) {
         QFile file(name);
         if (file.size() > limits.maxFileBytes)
             throw std::runtime_error(QStringLiteral("文件[%1]太大").arg(name).toStdString());
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2").arg(name, file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("无法读取文件[%1]：%2").arg(name, file.errorString()).toStdString());
         return file.readAll();
     };
     if (QFileInfo(fileName).size() > limits.maxFileBytes)
@@ -466,8 +489,9 @@ TableRows readTableFile(const QString &fileName, TableFileKind kind, const QStri
         const QString memoName = dbfMemoFileName(fileName);
         DbfLimits dbfLimits;
         dbfLimits.maxRows = limits.maxRows;
-        dbfLimits.maxMemoBytes = limits.maxReadBytes / 2;  // held as two bytes a character
-        const DbfTable dbf = decodeDbf(readWhole(fileName), QFileInfo(memoName).isFile() ? readWhole(memoName) : QByteArray(), dbfLimits);
+        dbfLimits.maxMemoBytes = limits.maxReadBytes / 2; // held as two bytes a character
+        const DbfTable dbf = decodeDbf(readWhole(fileName),
+                                       QFileInfo(memoName).isFile() ? readWhole(memoName) : QByteArray(), dbfLimits);
         TableRows rows;
         for (const DbfField &f : dbf.fields)
             rows.columns << f.name;

@@ -45,15 +45,16 @@ void writeTableFile(const QString &fileName, TableFileKind kind, const Catalogue
 
 // Table files come from users: what reading one may take is bounded.
 struct TableFileLimits {
-    qint64 maxFileBytes = 512LL * 1024 * 1024;  // the file, and a dBASE memo file besides
+    qint64 maxFileBytes = 512LL * 1024 * 1024; // the file, and a dBASE memo file besides
     int maxRows = 1000000;
-    qint64 maxValueBytes = 64LL * 1024 * 1024;   // one stored value of a Dat file
-    qint64 maxReadBytes = 512LL * 1024 * 1024;   // all values read, as held in memory
-    int maxReadMs = 60000;                       // reading a Dat file's table
+    qint64 maxValueBytes = 64LL * 1024 * 1024; // one stored value of a Dat file
+    qint64 maxReadBytes = 512LL * 1024 * 1024; // all values read, as held in memory
+    int maxReadMs = 60000;                     // reading a Dat file's table
 };
 
 // Readers: an Excel file may also be an .xls. Files are read whole within the limits, and nothing in
 // them is run: of a Dat file only the stored values of the table's catalogue columns are read, and a
 // table with computed or hidden columns, a view or a virtual table is refused. Throw
 // std::runtime_error with the reason.
-TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table, const TableFileLimits &limits = {});
+TableRows readTableFile(const QString &fileName, TableFileKind kind, const QString &table,
+                        const TableFileLimits &limits = {});

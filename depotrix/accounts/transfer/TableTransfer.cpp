@@ -84,7 +84,7 @@ QVariant converted(const CatalogueColumn &column, const QVariant &value, bool em
     }
     std::optional<Decimal> number;
     if (value.metaType().id() == QMetaType::Double)
-        number = Decimal::parse(QString::number(value.toDouble(), 'g', 15));  // as fromDouble, but out of range says so
+        number = Decimal::parse(QString::number(value.toDouble(), 'g', 15)); // as fromDouble, but out of range says so
     else if (value.metaType().id() == QMetaType::Bool)
         number = Decimal(value.toBool() ? 1 : 0);
     else
@@ -114,7 +114,7 @@ QList<int> matchColumns(const CatalogueTable &target, const QStringList &fileCol
             if (dbfFieldName(catalogued(target.name), target.columns[c].name).compare(name, Qt::CaseInsensitive) == 0)
                 found = c;
         if (found >= 0 && result.contains(found))
-            found = -1;  // a second file column for the same target is ignored
+            found = -1; // a second file column for the same target is ignored
         result << found;
     }
     return result;
@@ -123,7 +123,7 @@ QList<int> matchColumns(const CatalogueTable &target, const QStringList &fileCol
 // Values of the table that a file may not set, kept by the row's key while the table is replaced.
 struct KeptValues {
     QStringList columns;
-    QList<QVariantList> keysAndValues;  // key values, then the kept columns' values
+    QList<QVariantList> keysAndValues; // key values, then the kept columns' values
 };
 
 QStringList keyColumns(const CatalogueTable &table)
@@ -146,7 +146,8 @@ KeptValues readKeptValues(Database &db, const CatalogueTable &full)
     QStringList select;
     for (const QString &k : keyColumns(full) + kept.columns)
         select << db.dialect().quoteIdentifier(k);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db.dialect().quoteIdentifier(full.name)));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM %2").arg(select.join(u','), db.dialect().quoteIdentifier(full.name)));
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < select.size(); ++i)
@@ -171,7 +172,8 @@ void restoreKeptValues(Database &db, const CatalogueTable &full, const KeptValue
         if (kept.keysAndValues.isEmpty())
             return;
         if (db.execute(QStringLiteral("UPDATE %1 SET %2").arg(table, assignments.join(QStringLiteral(", "))),
-                       kept.keysAndValues.first()) == 0)
+                       kept.keysAndValues.first())
+            == 0)
             fail(QStringLiteral("表[%1]：文件中没有数据行，替换后其中的密码将会丢失").arg(full.name));
         return;
     }
@@ -205,9 +207,8 @@ CatalogueTable transferColumns(Database &db, const QString &table)
     CatalogueTable result = catalogued(table);
     if (!db.tableExists(table))
         fail(QStringLiteral("帐套中没有表[%1]").arg(table));
-    result.columns.removeIf([&](const CatalogueColumn &c) {
-        return isPasswordColumn(table, c.name) || !db.columnExists(table, c.name);
-    });
+    result.columns.removeIf(
+        [&](const CatalogueColumn &c) { return isPasswordColumn(table, c.name) || !db.columnExists(table, c.name); });
     return result;
 }
 
@@ -217,7 +218,8 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
     TableRows rows;
     for (const CatalogueColumn &c : columns.columns)
         rows.columns << c.name;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(selectList(db, columns), db.dialect().quoteIdentifier(table)));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM %2").arg(selectList(db, columns), db.dialect().quoteIdentifier(table)));
     while (q.next()) {
         QVariantList row;
         for (int c = 0; c < columns.columns.size(); ++c)
@@ -265,7 +267,8 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
             const QString emptyTexts = marks >= 0 ? source.rows[r].value(marks).toString() : QString();
             QVariantList params;
             for (int s : sourceColumns)
-                params << converted(target.columns[targets[s]], source.rows[r].value(s), s < emptyTexts.size() && emptyTexts.at(s) == u'E');
+                params << converted(target.columns[targets[s]], source.rows[r].value(s),
+                                    s < emptyTexts.size() && emptyTexts.at(s) == u'E');
             db.exec(insert, params);
         } catch (const std::exception &e) {
             fail(QStringLiteral("表[%1]第%2行：%3").arg(table).arg(r + 1).arg(errorText(e)));

@@ -33,7 +33,7 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
 enum class Operation { Append = 0, Replace = 1, Export = 2 };
 
 struct Request {
-    QStringList tables;  // in list order
+    QStringList tables; // in list order
     QString folder;
     Operation operation = Operation::Export;
     TableFileKind kind = TableFileKind::Sqlite;

@@ -15,7 +15,9 @@ void load(Database &db, CachedDataSet &list, const QString &goodsWord)
         list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
     }
     // Tables known by name only are not in the account set.
-    list.load(db, QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsUse = ? ORDER BY IsType, ID"),
+    list.load(db,
+              QStringLiteral(
+                  "SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsUse = ? ORDER BY IsType, ID"),
               {QStringLiteral("T")});
     for (int row = 0; row < list.rowCount(); ++row) {
         list.setValue(row, col::DisplayName,

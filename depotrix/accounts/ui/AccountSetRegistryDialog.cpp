@@ -12,9 +12,9 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
+#include "common/NoticeCaption.h"
 #include "common/ProgramFolder.h"
 #include "common/SqlValues.h"
-#include "common/NoticeCaption.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -56,7 +56,8 @@ AccountSetRegistryDialog::AccountSetRegistryDialog(DataModule &dm, QWidget *pare
     setWindowTitle(QStringLiteral("帐套管理(配置)"));
     m_prompt = [this](const QString &prompt) -> std::optional<QString> {
         bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("管理员密码"), prompt, QLineEdit::Password, {}, &ok);
+        const QString text = QInputDialog::getText(this, QStringLiteral("管理员密码"), prompt, QLineEdit::Password, {},
+                                                   &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
     buildUi();
@@ -115,9 +116,10 @@ void AccountSetRegistryDialog::buildUi()
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(browse);
     fileForm->addRow(QStringLiteral("数据库文件："), fileRow);
-    fileForm->addRow(new QLabel(QStringLiteral("系统默认的数据库存放位置是 ")
-                                    + QDir::toNativeSeparators(programPath(m_dm.programFolder(), QStringLiteral("data"))),
-                                filePage));
+    fileForm->addRow(
+        new QLabel(QStringLiteral("系统默认的数据库存放位置是 ")
+                       + QDir::toNativeSeparators(programPath(m_dm.programFolder(), QStringLiteral("data"))),
+                   filePage));
     m_pages->addWidget(filePage);
 
     auto *serverPage = new QWidget(m_pages);
@@ -178,8 +180,11 @@ void AccountSetRegistryDialog::buildUi()
     const struct {
         QLineEdit *edit;
         const char *field;
-    } edits[] = {{m_fileName, "DBName1"}, {m_serverDatabase, "DBName2"}, {m_serverName, "ServerName"},
-                 {m_userId, "UserID"}, {m_userPass, "UserPass"}};
+    } edits[] = {{m_fileName, "DBName1"},
+                 {m_serverDatabase, "DBName2"},
+                 {m_serverName, "ServerName"},
+                 {m_userId, "UserID"},
+                 {m_userPass, "UserPass"}};
     for (const auto &e : edits) {
         QLineEdit *edit = e.edit;
         const QString name = QString::fromLatin1(e.field);
@@ -357,18 +362,21 @@ bool AccountSetRegistryDialog::createDatabase(bool demo)
     // Building anew replaces the database under the running session's feet (a file renamed over, a
     // server database dropped with its connections).
     if (m_dm.hasMain() && AccountSetConnection::opensDatabaseOf(m_dm.main(), set, m_dm.programFolder())) {
-        m_dm.messages().show({QStringLiteral("帐套[") + set.name + QStringLiteral("]的数据库正在使用中，不能重新创建！"),
-                              kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});
+        m_dm.messages().show(
+            {QStringLiteral("帐套[") + set.name + QStringLiteral("]的数据库正在使用中，不能重新创建！"), kNoticeCaption,
+             MsgIcon::Warning, MsgOk, MsgOk});
         return false;
     }
     try {
         AccountSetSetup builder = setup();
         ProgressWindow progress(this, demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"),
-                                demo ? QStringLiteral("正在创建演示数据库...") : QStringLiteral("正在创建正式数据库..."));
+                                demo ? QStringLiteral("正在创建演示数据库...")
+                                     : QStringLiteral("正在创建正式数据库..."));
         builder.setProgress(&progress);
         return builder.create(set, demo);
     } catch (const std::exception &e) {
-        m_dm.messages().failure(demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"), errorText(e));
+        m_dm.messages().failure(demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库"),
+                                errorText(e));
         return false;
     }
 }
@@ -411,7 +419,8 @@ void AccountSetRegistryDialog::maintainLogins()
         return;
     const AccountSet set = rowAt(row);
     if (set.dbType != 1) {
-        m_dm.messages().show({QStringLiteral("只有服务器帐套才有数据库登录用户！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
+        m_dm.messages().show(
+            {QStringLiteral("只有服务器帐套才有数据库登录用户！"), kNoticeCaption, MsgIcon::Information, MsgOk, MsgOk});
         return;
     }
     const std::unique_ptr<Database> db = AccountSetConnector(m_dm).open(set);
@@ -431,8 +440,11 @@ void AccountSetRegistryDialog::done(int result)
             const struct {
                 QLineEdit *edit;
                 const char *field;
-            } edits[] = {{m_fileName, "DBName1"}, {m_serverDatabase, "DBName2"}, {m_serverName, "ServerName"},
-                         {m_userId, "UserID"}, {m_userPass, "UserPass"}};
+            } edits[] = {{m_fileName, "DBName1"},
+                         {m_serverDatabase, "DBName2"},
+                         {m_serverName, "ServerName"},
+                         {m_userId, "UserID"},
+                         {m_userPass, "UserPass"}};
             for (const auto &e : edits)
                 if (m_rows->text(row, QString::fromLatin1(e.field)) != e.edit->text())
                     m_rows->setValue(row, QString::fromLatin1(e.field), e.edit->text());

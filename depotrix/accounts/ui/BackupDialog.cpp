@@ -30,7 +30,8 @@ BackupDialog::BackupDialog(DataModule &dm, QWidget *parent)
     form->addRow(QStringLiteral("备件文件名称："), m_fileName);
     layout->addLayout(form);
     m_local = new QRadioButton(QStringLiteral("本地备份。备份文件存放在下面指定的文件夹中。"), this);
-    m_remote = new QRadioButton(QStringLiteral("异地备份。仅适用于服务器帐套，备份文件存放在另一台机器的共享文件夹（已挂载）中。"), this);
+    m_remote = new QRadioButton(
+        QStringLiteral("异地备份。仅适用于服务器帐套，备份文件存放在另一台机器的共享文件夹（已挂载）中。"), this);
     layout->addWidget(m_local);
     layout->addWidget(m_remote);
     auto *remoteForm = new QFormLayout;
@@ -70,7 +71,8 @@ BackupDialog::BackupDialog(DataModule &dm, QWidget *parent)
     connect(run, &QPushButton::clicked, this, &BackupDialog::backUp);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString start = m_folder->text().trimmed().isEmpty() ? m_dm.path(QStringLiteral("backup")) : m_folder->text();
+        const QString start = m_folder->text().trimmed().isEmpty() ? m_dm.path(QStringLiteral("backup"))
+                                                                   : m_folder->text();
         const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份文件存放位置"), start);
         if (!chosen.isEmpty())
             m_folder->setText(QDir::toNativeSeparators(chosen));

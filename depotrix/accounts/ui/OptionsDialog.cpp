@@ -109,7 +109,8 @@ OptionsDialog::OptionsDialog(DataModule &dm, QWidget *parent)
     m_userFields = new DataGrid(fields);
     m_userFields->setDataSet(&m_options.userFields());
     fieldsLayout->addWidget(m_userFields, 1);
-    fieldsLayout->addWidget(new QLabel(QStringLiteral("用于重新生成订货单.申购单.入库单.出库单明细表及库存动态表中的自定义字段"), fields));
+    fieldsLayout->addWidget(
+        new QLabel(QStringLiteral("用于重新生成订货单.申购单.入库单.出库单明细表及库存动态表中的自定义字段"), fields));
     auto *retypeButton = new QPushButton(QStringLiteral("重新生成字段"), fields);
     fieldsLayout->addWidget(retypeButton, 0, Qt::AlignLeft);
     m_pages->addTab(fields, QStringLiteral("自定义字段"));
@@ -118,7 +119,8 @@ OptionsDialog::OptionsDialog(DataModule &dm, QWidget *parent)
     connect(exitAction, &QAction::triggered, this, &QDialog::reject);
     connect(retypeButton, &QPushButton::clicked, this, &OptionsDialog::retype);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择条码库文件"), m_dm.path(QStringLiteral("data")),
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择条码库文件"),
+                                                            m_dm.path(QStringLiteral("data")),
                                                             QStringLiteral("SQLite files (*.db)"));
         if (!chosen.isEmpty())
             m_barcodeLibrary->setText(chosen);

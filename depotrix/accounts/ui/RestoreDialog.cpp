@@ -64,21 +64,22 @@ RestoreDialog::RestoreDialog(DataModule &dm, QWidget *parent) : QDialog(parent),
     connect(run, &QPushButton::clicked, this, &RestoreDialog::restore);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择备份文件"), m_dm.path(QStringLiteral("backup")),
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择备份文件"),
+                                                            m_dm.path(QStringLiteral("backup")),
                                                             QStringLiteral("备份文件(*.bak)"));
         if (!chosen.isEmpty())
             m_file->setText(chosen);
     });
-    connect(&m_log.rows(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
-        if (from.column() != m_log.rows().fieldIndex(col::XZ))
-            return;
-        const int row = from.row();
-        // Written once the editor has let go of the cell.
-        QTimer::singleShot(0, this, [this, row] { tickChanged(row); });
-    });
-    connect(m_grid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        m_file->setText(m_log.file(index.row()));
-    });
+    connect(&m_log.rows(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &) {
+                if (from.column() != m_log.rows().fieldIndex(col::XZ))
+                    return;
+                const int row = from.row();
+                // Written once the editor has let go of the cell.
+                QTimer::singleShot(0, this, [this, row] { tickChanged(row); });
+            });
+    connect(m_grid->view(), &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { m_file->setText(m_log.file(index.row())); });
 }
 
 void RestoreDialog::tickChanged(int row)

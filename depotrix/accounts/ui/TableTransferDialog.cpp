@@ -27,7 +27,8 @@ QString defaultFolder(DataModule &dm)
     return configured.trimmed().isEmpty() ? dm.path(QStringLiteral("backup")) : configured;
 }
 
-QGroupBox *choices(const QString &title, const QStringList &labels, int preselected, QButtonGroup *group, QWidget *parent)
+QGroupBox *choices(const QString &title, const QStringList &labels, int preselected, QButtonGroup *group,
+                   QWidget *parent)
 {
     auto *box = new QGroupBox(title, parent);
     auto *layout = new QVBoxLayout(box);
@@ -59,7 +60,8 @@ TableTransferDialog::TableTransferDialog(DataModule &dm, QWidget *parent) : QDia
                                                        {QStringLiteral("系统数据"), QStringLiteral("9")}};
     for (const auto &[label, group] : groupBoxes) {
         auto *box = new QCheckBox(label, this);
-        connect(box, &QCheckBox::toggled, this, [this, group](bool on) { TransferTableList::tickGroup(m_tables, group, on); });
+        connect(box, &QCheckBox::toggled, this,
+                [this, group](bool on) { TransferTableList::tickGroup(m_tables, group, on); });
         groups->addWidget(box);
     }
 
@@ -75,11 +77,12 @@ TableTransferDialog::TableTransferDialog(DataModule &dm, QWidget *parent) : QDia
     m_operation = new QButtonGroup(this);
     m_kind = new QButtonGroup(this);
     auto *operationBox = choices(QStringLiteral("操作类型"),
-                                 {QStringLiteral("导入(添加)"), QStringLiteral("导入(替换)"), QStringLiteral("导出")}, 2,
-                                 m_operation, this);
-    auto *kindBox = choices(QStringLiteral("文件类型"),
-                            {QStringLiteral("DBF 文件(dBASE)"), QStringLiteral("XLS 文件(Excel)"), QStringLiteral("DB 文件(SQLite)")},
-                            2, m_kind, this);
+                                 {QStringLiteral("导入(添加)"), QStringLiteral("导入(替换)"), QStringLiteral("导出")},
+                                 2, m_operation, this);
+    auto *kindBox = choices(
+        QStringLiteral("文件类型"),
+        {QStringLiteral("DBF 文件(dBASE)"), QStringLiteral("XLS 文件(Excel)"), QStringLiteral("DB 文件(SQLite)")}, 2,
+        m_kind, this);
 
     m_progress = new QProgressBar(this);
     auto *start = new QPushButton(QStringLiteral("开始[&K]"), this);

@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-UpgradeDialog::UpgradeDialog(DataModule &dm, Database &accountSet, Database *registry, bool mayEditScript, QWidget *parent)
+UpgradeDialog::UpgradeDialog(DataModule &dm, Database &accountSet, Database *registry, bool mayEditScript,
+                             QWidget *parent)
     : QDialog(parent), m_dm(dm), m_accountSet(accountSet), m_registry(registry)
 {
     setWindowTitle(QStringLiteral("升级数据库(帐套升级)"));
@@ -32,13 +33,14 @@ UpgradeDialog::UpgradeDialog(DataModule &dm, Database &accountSet, Database *reg
     connect(start, &QPushButton::clicked, this, &UpgradeDialog::start);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_open, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择升级脚本文件"), m_dm.programFolder(),
-                                                          QStringLiteral("文本文件 (*.txt)"));
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择升级脚本文件"),
+                                                          m_dm.programFolder(), QStringLiteral("文本文件 (*.txt)"));
         if (file.isEmpty())
             return;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly) || in.size() > 4 * 1024 * 1024) {
-            m_dm.messages().failure(QStringLiteral("打开脚本"), in.isOpen() ? QStringLiteral("文件太大") : in.errorString());
+            m_dm.messages().failure(QStringLiteral("打开脚本"),
+                                    in.isOpen() ? QStringLiteral("文件太大") : in.errorString());
             return;
         }
         m_script->setPlainText(UpgradeScript::decode(in.readAll()));

@@ -14,7 +14,8 @@ class QPushButton;
 class UpgradeDialog : public QDialog {
     Q_OBJECT
 public:
-    UpgradeDialog(DataModule &dm, Database &accountSet, Database *registry, bool mayEditScript, QWidget *parent = nullptr);
+    UpgradeDialog(DataModule &dm, Database &accountSet, Database *registry, bool mayEditScript,
+                  QWidget *parent = nullptr);
 
     QPlainTextEdit *script() const { return m_script; }
     QPushButton *openButton() const { return m_open; }

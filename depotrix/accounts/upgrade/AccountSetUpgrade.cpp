@@ -37,7 +37,8 @@ void moveFile(const QString &from, const QString &toFolder, QStringList &failure
     }
     const QString to = QDir(toFolder).filePath(QFileInfo(from).fileName());
     if (QFileInfo::exists(to) || !QFile::rename(from, to))
-        failures << QStringLiteral("无法移动[%1]到[%2]").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(toFolder));
+        failures << QStringLiteral("无法移动[%1]到[%2]")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(toFolder));
 }
 
 void tidyFolder(const QString &folder, const QStringList &names, QStringList &failures)
@@ -60,7 +61,7 @@ void tidyFolder(const QString &folder, const QStringList &names, QStringList &fa
             continue;
         for (const QFileInfo &file : older.entryInfoList(QDir::Files))
             moveFile(file.filePath(), QDir(custom).filePath(name), failures);
-        base.rmdir(name);  // only when empty
+        base.rmdir(name); // only when empty
     }
 }
 
@@ -77,7 +78,7 @@ QString normalizedFieldList(const QString &fieldList)
 
 int normalizeDecimalFieldLists(Database &db)
 {
-    QList<QPair<QString, QString>> changes;  // XM, new FW
+    QList<QPair<QString, QString>> changes; // XM, new FW
     QSqlQuery q = db.exec(QStringLiteral("SELECT XM, FW FROM GG_TB_XS"));
     while (q.next()) {
         const QString fw = q.value(1).toString();
@@ -102,8 +103,7 @@ QString folderName(const QString &fullName)
 QStringList tidyPrintFormatFolders(Database &db, const QString &programFolder)
 {
     QStringList failures;
-    const QList<QPair<QString, QString>> kinds = {{col::PrintFormatDJ, tbl::GG_PZ},
-                                                  {col::PrintFormatBB, tbl::GG_BB}};
+    const QList<QPair<QString, QString>> kinds = {{col::PrintFormatDJ, tbl::GG_PZ}, {col::PrintFormatBB, tbl::GG_BB}};
     for (const auto &[folder, table] : kinds) {
         try {
             tidyFolder(QDir(programFolder).filePath(folder), fullNames(db, table), failures);
@@ -135,7 +135,8 @@ bool run(const QString &script, Database &accountSet, Database *registry, const 
         }
     };
     step(QStringLiteral("小数位数"), [&] { normalizeDecimalFieldLists(accountSet); });
-    step(QStringLiteral("打印格式文件"), [&] { outcome.failures << tidyPrintFormatFolders(accountSet, programFolder); });
+    step(QStringLiteral("打印格式文件"),
+         [&] { outcome.failures << tidyPrintFormatFolders(accountSet, programFolder); });
     step(QStringLiteral("版本标记"), [&] { stampVersion(accountSet); });
     if (outcome.failures.isEmpty()) {
         messages.info(QStringLiteral("帐套升级成功！"));

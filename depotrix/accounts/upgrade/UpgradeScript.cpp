@@ -50,7 +50,8 @@ int createMissingTables(Database &db)
             else if (!column.defaultClause.isEmpty())
                 definition += u' ' + column.defaultClause;
             runStatement(db, QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                                 .arg(db.dialect().quoteIdentifier(table.name), db.dialect().quoteIdentifier(column.name), definition));
+                                 .arg(db.dialect().quoteIdentifier(table.name),
+                                      db.dialect().quoteIdentifier(column.name), definition));
             ++changes;
         }
     }
@@ -65,7 +66,7 @@ int createMissingIndexes(Database &db)
     for (const QString &statement : CatalogueDdl::indexStatements()) {
         const QRegularExpressionMatch m = shape.match(statement);
         if (!m.hasMatch() || db.indexExists(m.captured(1)) || !db.columnExists(m.captured(2), m.captured(3)))
-            continue;  // tables of other editions are not in every account set
+            continue; // tables of other editions are not in every account set
         runStatement(db, statement);
         ++changes;
     }
@@ -158,7 +159,8 @@ UpgradeOutcome run(const QString &script, Database &accountSet, Database *regist
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(QStringLiteral("//")))
             continue;
-        if (line.compare(QStringLiteral("[DB]"), Qt::CaseInsensitive) == 0 || line.compare(QStringLiteral("[ZT]"), Qt::CaseInsensitive) == 0) {
+        if (line.compare(QStringLiteral("[DB]"), Qt::CaseInsensitive) == 0
+            || line.compare(QStringLiteral("[ZT]"), Qt::CaseInsensitive) == 0) {
             onRegistry = line.compare(QStringLiteral("[ZT]"), Qt::CaseInsensitive) == 0;
             continue;
         }

@@ -26,8 +26,8 @@ class Database;
 // Each line runs on its own (outside any transaction, so a failing one spoils nothing after it);
 // its failure is collected and the script goes on.
 struct UpgradeOutcome {
-    int changes = 0;        // steps that changed something
-    QStringList failures;   // "第N行：<line>\n<reason>"
+    int changes = 0;      // steps that changed something
+    QStringList failures; // "第N行：<line>\n<reason>"
 };
 
 namespace UpgradeScript {

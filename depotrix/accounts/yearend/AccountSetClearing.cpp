@@ -7,8 +7,8 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 #include <QDate>
 
@@ -44,7 +44,8 @@ void emptyTable(Database &db, const QString &name)
 QList<std::pair<QString, QString>> goodsUses(Database &db)
 {
     QList<std::pair<QString, QString>> uses;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT DISTINCT TableName FROM GG_TB_MX WHERE MC = 'SPBM' ORDER BY TableName"));
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT DISTINCT TableName FROM GG_TB_MX WHERE MC = 'SPBM' ORDER BY TableName"));
     while (query.next()) {
         const QString table = query.value(0).toString().trimmed();
         if (table.contains(QLatin1String("_MX"), Qt::CaseInsensitive)
@@ -81,8 +82,9 @@ bool AccountSetClearing::clearYear(const QString &yearText)
     }
     if (!mayClear())
         return false;
-    if (m_messages.show(question(QStringLiteral("为确保数据安全，在清理") + QString::number(year) +
-                                 QStringLiteral("年数据前，请您确认已经结转成功，继续吗？"))) != MsgYes)
+    if (m_messages.show(question(QStringLiteral("为确保数据安全，在清理") + QString::number(year)
+                                 + QStringLiteral("年数据前，请您确认已经结转成功，继续吗？")))
+        != MsgYes)
         return false;
     const QString nextYear = dateText(QDate(year + 1, 1, 1));
     try {
@@ -94,7 +96,8 @@ bool AccountSetClearing::clearYear(const QString &yearText)
         Transaction transaction(m_db);
         for (const QString &table : tables)
             emptyTable(m_db, table);
-        m_db.exec(QStringLiteral("DELETE FROM QCKCD_MX WHERE ID IN (SELECT ID FROM QCKCD_ZB WHERE RQ < ?)"), {nextYear});
+        m_db.exec(QStringLiteral("DELETE FROM QCKCD_MX WHERE ID IN (SELECT ID FROM QCKCD_ZB WHERE RQ < ?)"),
+                  {nextYear});
         m_db.exec(QStringLiteral("DELETE FROM QCKCD_ZB WHERE RQ < ?"), {nextYear});
         transaction.commit();
     } catch (const std::exception &e) {
@@ -114,10 +117,11 @@ void AccountSetClearing::loadClearableTables(CachedDataSet &list)
         list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
     }
     // Tables known by name only (IsUse 'F') were never created in the account set.
-    list.load(m_db,
-              QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? AND IsUse = ? "
-                             "ORDER BY IsType, ID"),
-              {QStringLiteral("5"), QStringLiteral("T")});
+    list.load(
+        m_db,
+        QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? AND IsUse = ? "
+                       "ORDER BY IsType, ID"),
+        {QStringLiteral("5"), QStringLiteral("T")});
     for (int row = 0; row < list.rowCount(); ++row)
         list.setValue(row, col::IsExecute, QStringLiteral("F"));
 }

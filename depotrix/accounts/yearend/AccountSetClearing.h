@@ -22,9 +22,9 @@ public:
     // transaction: a failure leaves everything as it was.
     bool clearYear(const QString &yearText);
 
-    // Every table of the account set in the catalogue copy but the never-cleared group, by group and order, none ticked:
-    // "表名", "表说明" and "选中" (IsExecute), as the export list has them (TransferTableList ticks and
-    // reads them). The ticks live in the list only.
+    // Every table of the account set in the catalogue copy but the never-cleared group, by group and order, none
+    // ticked: "表名", "表说明" and "选中" (IsExecute), as the export list has them (TransferTableList ticks and reads
+    // them). The ticks live in the list only.
     void loadClearableTables(CachedDataSet &list);
     // Empties the tables in the order given, in one transaction: a failure leaves every table as it
     // was. A catalogue table the account set lacks is passed over. `progress` hears the position of

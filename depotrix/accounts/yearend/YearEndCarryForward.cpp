@@ -1,11 +1,11 @@
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
 
+#include "common/backup/DatabaseBackup.h"
 #include "common/Database.h"
 #include "common/Decimal.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
-#include "common/backup/DatabaseBackup.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 #include <QDateTime>
 
@@ -22,7 +22,7 @@ Message question(const QString &text)
 }
 
 struct OpeningLine {
-    QVariantList values;  // SPBM .. CB, in the order of the line insert
+    QVariantList values; // SPBM .. CB, in the order of the line insert
     Decimal quantity;
     Decimal amount;
 };
@@ -88,8 +88,9 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
     }
     if (!backupPasses(backupFile))
         return false;
-    if (m_messages.show(question(QStringLiteral("为确保数据安全，在结转前应先备份[") + QString::number(year) +
-                                 QStringLiteral("]年帐套，您确信已经备份了吗？"))) != MsgYes)
+    if (m_messages.show(question(QStringLiteral("为确保数据安全，在结转前应先备份[") + QString::number(year)
+                                 + QStringLiteral("]年帐套，您确信已经备份了吗？")))
+        != MsgYes)
         return false;
     const QDateTime firstDay(QDate(year + 1, 1, 1), QTime(0, 0));
     const QString dayText = dateText(firstDay.date());
@@ -99,8 +100,9 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
         if (m_db.scalar(QStringLiteral("SELECT 1 FROM QCKCD_ZB WHERE RQ >= ? AND RQ < ?"),
                         {dayText, dateText(firstDay.date().addDays(1))})
                 .isValid()
-            && m_messages.show(question(QStringLiteral("[") + dayText +
-                                        QStringLiteral("]的期初库存单已经存在，再次结转会重复生成，继续吗？"))) != MsgYes)
+            && m_messages.show(question(QStringLiteral("[") + dayText
+                                        + QStringLiteral("]的期初库存单已经存在，再次结转会重复生成，继续吗？")))
+                   != MsgYes)
             return false;
 
         BusyScope busy(m_messages);
@@ -120,8 +122,8 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
         }
 
         Transaction transaction(m_db);
-        QSqlQuery header = m_db.prepare(QStringLiteral(
-            "INSERT INTO QCKCD_ZB (ID, RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, ZSL, ZJE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
+        QSqlQuery header = m_db.prepare(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, "
+                                                       "ZSL, ZJE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
         for (const OpeningDocument &document : documents) {
             Decimal quantity, amount;
             for (const OpeningLine &line : document.lines) {

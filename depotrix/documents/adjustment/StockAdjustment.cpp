@@ -16,12 +16,27 @@ StockAdjustment::StockAdjustment(Database &db, const OperatorRights &state, Mess
     m_rows.addField({.name = col::CKBM, .visible = false, .readOnly = true});
     m_rows.addField({.name = col::SPBM, .label = QStringLiteral("编码"), .readOnly = true});
     m_rows.addField({.name = col::PH, .label = QStringLiteral("批号"), .readOnly = true});
-    m_rows.addField({.name = col::KCSL, .kind = FieldKind::Number, .label = QStringLiteral("库存数量"),
-                     .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
-    m_rows.addField({.name = col::CBJJ, .kind = FieldKind::Number, .label = QStringLiteral("成本均价"),
-                     .size = 3, .precision = 12, .displayFormat = QStringLiteral("0.000"), .editableTitle = true});
-    m_rows.addField({.name = col::KCJE, .kind = FieldKind::Number, .label = QStringLiteral("库存金额"),
-                     .size = 2, .precision = 12, .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
+    m_rows.addField({.name = col::KCSL,
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("库存数量"),
+                     .size = 2,
+                     .precision = 12,
+                     .displayFormat = QStringLiteral("0.00"),
+                     .editableTitle = true});
+    m_rows.addField({.name = col::CBJJ,
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("成本均价"),
+                     .size = 3,
+                     .precision = 12,
+                     .displayFormat = QStringLiteral("0.000"),
+                     .editableTitle = true});
+    m_rows.addField({.name = col::KCJE,
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("库存金额"),
+                     .size = 2,
+                     .precision = 12,
+                     .displayFormat = QStringLiteral("0.00"),
+                     .editableTitle = true});
     m_rows.setMessageSink(&messages);
     connect(&m_rows, &QAbstractItemModel::dataChanged, this, &StockAdjustment::onChanged);
 }
@@ -63,7 +78,8 @@ void StockAdjustment::onChanged(const QModelIndex &from, const QModelIndex &to)
     m_deriving = true;
     for (int row = from.row(); row <= to.row(); ++row) {
         const Decimal product = m_rows.decimal(row, col::CBJJ) * m_rows.decimal(row, col::KCSL);
-        m_rows.setValue(row, col::KCJE, QVariant::fromValue(roundAmount(QStringLiteral("库存金额"), product, m_messages)));
+        m_rows.setValue(row, col::KCJE,
+                        QVariant::fromValue(roundAmount(QStringLiteral("库存金额"), product, m_messages)));
     }
     m_deriving = false;
 }

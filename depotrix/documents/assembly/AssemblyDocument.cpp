@@ -7,13 +7,13 @@
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
-#include "depotrix/shell/values/Rounding.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -35,11 +35,12 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
     // Every change of a line amount, however it came (typed, allocated, a line deleted), moves the
     // product's amount with it.
     CachedDataSet &lines = m_session.lines();
-    QObject::connect(&lines, &QAbstractItemModel::dataChanged, &m_connections, [this](const QModelIndex &from, const QModelIndex &to) {
-        const int amount = m_session.lines().fieldIndex(col::JE);
-        if (from.column() <= amount && amount <= to.column())
-            updateAmount();
-    });
+    QObject::connect(&lines, &QAbstractItemModel::dataChanged, &m_connections,
+                     [this](const QModelIndex &from, const QModelIndex &to) {
+                         const int amount = m_session.lines().fieldIndex(col::JE);
+                         if (from.column() <= amount && amount <= to.column())
+                             updateAmount();
+                     });
     QObject::connect(&lines, &QAbstractItemModel::rowsRemoved, &m_connections, [this] { updateAmount(); });
 }
 
@@ -81,7 +82,8 @@ bool AssemblyDocument::chooseProduct(const QString &text, GoodsMatch match)
         header.setValue(0, QStringLiteral("SX0%1").arg(i + 1), goods->attributes[i]);
     header.setValue(0, col::JLDW, goods->unit);
     header.setValue(0, col::CB, goods->costing);
-    header.setValue(0, col::PH, isBatchCosting(goods->costing) ? todayYyyymmdd(m_session.loginState().serverDate) : QString());
+    header.setValue(0, col::PH,
+                    isBatchCosting(goods->costing) ? todayYyyymmdd(m_session.loginState().serverDate) : QString());
     header.setValue(0, col::SL, 1);
     buildComponents();
     return true;
@@ -99,7 +101,8 @@ bool AssemblyDocument::enterQuantity(const QString &text)
 {
     if (!editable())
         return false;
-    const std::optional<QVariant> value = setNumericText(text, m_login.qtyDecimals, QStringLiteral("组装数量"), m_messages);
+    const std::optional<QVariant> value = setNumericText(text, m_login.qtyDecimals, QStringLiteral("组装数量"),
+                                                         m_messages);
     if (!value)
         return false;
     m_session.header().setValue(0, col::SL, *value);
@@ -158,8 +161,9 @@ void AssemblyDocument::appendComponent(const QString &goods, const QStringList &
     lines.setValue(row, col::PH, batch);
     lines.setValue(row, col::SL, QVariant::fromValue(quantity));
     lines.setValue(row, col::DJ, QVariant::fromValue(price));
-    lines.setValue(row, col::JE,
-                   QVariant::fromValue(roundAmount(QStringLiteral("金额"), price.multipliedRounded(quantity, 2), m_messages)));
+    lines.setValue(
+        row, col::JE,
+        QVariant::fromValue(roundAmount(QStringLiteral("金额"), price.multipliedRounded(quantity, 2), m_messages)));
 }
 
 void AssemblyDocument::updateAmount()
@@ -176,13 +180,14 @@ void AssemblyDocument::updateAmount()
     const Decimal quantity = header.decimal(0, col::SL);
     if (!quantity.isZero()) {
         const Decimal price = roundToDecimals(m_login.priceDecimals, QStringLiteral("组装单价"),
-                                               roundedQuotient(amount, quantity, m_login.priceDecimals), m_messages);
+                                              roundedQuotient(amount, quantity, m_login.priceDecimals), m_messages);
         if (header.decimal(0, col::DJ) != price || header.value(0, col::DJ).isNull())
             header.setValue(0, col::DJ, QVariant::fromValue(price));
     }
 }
 
-std::optional<QList<GoodsRow>> AssemblyDocument::goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match)
+std::optional<QList<GoodsRow>> AssemblyDocument::goodsMatches(DocumentSession &session, const QString &text,
+                                                              GoodsMatch match)
 {
     if (lacksWarehouse(session))
         return QList<GoodsRow>{};
@@ -193,7 +198,8 @@ std::optional<QList<GoodsRow>> AssemblyDocument::goodsMatches(DocumentSession &s
             inStock.insert(goods.code);
         // Goods without stock keeping are used without stock.
         found.removeIf([&](const GoodsRow &goods) {
-            return !inStock.contains(goods.code) && goods.costing.trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0;
+            return !inStock.contains(goods.code)
+                   && goods.costing.trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0;
         });
     }
     if (found.isEmpty())

@@ -41,7 +41,8 @@ public:
     bool enterQuantity(const QString &text);
 
     // ---- LineEntryRules
-    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                GoodsMatch match) override;
     // The product, its batch, its quantity and at least one line.
     std::optional<HeaderProblem> headerProblem(DocumentSession &session) override;
 
@@ -55,5 +56,5 @@ private:
 
     DocumentSession &m_session;
     bool m_building = false;
-    QObject m_connections;  // ends the amount's connections to the lines with this object
+    QObject m_connections; // ends the amount's connections to the lines with this object
 };

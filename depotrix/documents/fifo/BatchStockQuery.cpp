@@ -7,8 +7,9 @@
 
 QList<BatchStock> batchesInStock(Database &db, const QString &warehouse, const QString &goods)
 {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT PH, KCSL, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND KCSL > 0"),
-                              {warehouse.trimmed(), goods.trimmed()});
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT PH, KCSL, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND KCSL > 0"),
+        {warehouse.trimmed(), goods.trimmed()});
     QList<BatchStock> batches;
     while (query.next())
         batches.append({query.value(0).toString(), toDecimal(query.value(1)), toDecimal(query.value(2))});

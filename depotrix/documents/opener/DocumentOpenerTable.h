@@ -12,10 +12,10 @@ struct LoginState;
 // One kind the document opener reaches: the texts a caller may name it by (its header table and its
 // title), the menu item whose right it needs and the form that shows it.
 struct OpenerEntry {
-    QString names;     // "RKD_ZB,入库单": the caller's text is looked for in it
-    QString menuItem;  // the menu right, and the item that opens the kind's form
+    QString names;    // "RKD_ZB,入库单": the caller's text is looked for in it
+    QString menuItem; // the menu right, and the item that opens the kind's form
     DocumentKind kind;
-    bool modal = false;  // shown as a dialog on the number (the replenishment list)
+    bool modal = false; // shown as a dialog on the number (the replenishment list)
 
     // The title the rights refusal names: the kind's title, the opening stock's with the goods term.
     QString title(const QString &goodsWord) const;

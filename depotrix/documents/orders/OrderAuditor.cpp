@@ -35,14 +35,14 @@ AuditOutcome OrderAuditor::cancelAudit(Database &db, const KindTraits &traits, c
     PostingOutcome posted;
     guarded(m_messages, operationName(PostingAction::Cancel), [&] {
         Transaction transaction(db);
-        posted = postDocument(db, postingTarget(traits), PostingAction::Cancel, number, PostingOptions::fromLogin(state),
-                              kept);
+        posted = postDocument(db, postingTarget(traits), PostingAction::Cancel, number,
+                              PostingOptions::fromLogin(state), kept);
         if (!posted.posted)
             return;
         referencing = referencingStockIn(db, traits, number);
         if (referencing) {
             posted.posted = false;
-            return;  // rolled back: SH and SHR stay as they were
+            return; // rolled back: SH and SHR stay as they were
         }
         transaction.commit();
     });

@@ -15,7 +15,8 @@ const char *const kRemembered[] = {col::DHDD, col::LXR, col::LXDH};
 } // namespace
 
 OrderHeaderDefaults::OrderHeaderDefaults(const KindTraits &traits, IniFile &settings, QDate serverDate)
-    : m_section(traits.code), m_settings(settings), m_serverDate(serverDate.isValid() ? serverDate : QDate::currentDate())
+    : m_section(traits.code), m_settings(settings),
+      m_serverDate(serverDate.isValid() ? serverDate : QDate::currentDate())
 {
     for (int i = 0; i < 3; ++i)
         m_values[i] = m_settings.readString(m_section, QString::fromLatin1(kRemembered[i]));

@@ -11,8 +11,7 @@ namespace {
 constexpr int kQuantityPlaces = 4;
 constexpr int kAmountPlaces = 2;
 
-const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02,
-                               col::SX03, col::SX04, col::JLDW, col::CB};
+const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::CB};
 
 } // namespace
 
@@ -27,13 +26,14 @@ int copyOrderReferenceLines(Database &db, DocumentSession &session, DocumentKind
     CachedDataSet &lines = session.lines();
     return copySourceLines(db, session, kindTraits(source).lineTable(), number, kCopiedTexts,
                            {quantity, col::DJ, col::JE}, currentRow, [&](int row, const QVariantList &values) {
-        const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
-        const Decimal price = toDecimal(values[1], kQuantityPlaces);
-        const Decimal amount = outstanding ? copiedQuantity.multipliedRounded(price, kAmountPlaces)
-                                           : toDecimal(values[2], kAmountPlaces);
-        lines.setValue(row, col::YDSL, QVariant());
-        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
-        lines.setValue(row, col::DJ, QVariant::fromValue(price));
-        lines.setValue(row, col::JE, QVariant::fromValue(amount));
-    });
+                               const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
+                               const Decimal price = toDecimal(values[1], kQuantityPlaces);
+                               const Decimal amount = outstanding
+                                                          ? copiedQuantity.multipliedRounded(price, kAmountPlaces)
+                                                          : toDecimal(values[2], kAmountPlaces);
+                               lines.setValue(row, col::YDSL, QVariant());
+                               session.lineEntry().setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
+                               lines.setValue(row, col::DJ, QVariant::fromValue(price));
+                               lines.setValue(row, col::JE, QVariant::fromValue(amount));
+                           });
 }

@@ -22,8 +22,8 @@ void describe(CachedDataSet &rows)
         const char *format;
     } columns[] = {{col::RQ, "日期", FieldKind::DateTime, "yyyy-MM-dd"}, {col::ID, "单号", FieldKind::Text, ""},
                    {col::DWMC, "往来单位", FieldKind::Text, ""},         {col::SL, "数量", FieldKind::Number, "0.00"},
-                   {col::DJ, "单价", FieldKind::Number, "0.000"},         {col::JE, "金额", FieldKind::Number, "0.00"},
-                   {col::JBRMC, "经办人", FieldKind::Text, ""},           {col::BZ, "备注", FieldKind::Text, ""}};
+                   {col::DJ, "单价", FieldKind::Number, "0.000"},        {col::JE, "金额", FieldKind::Number, "0.00"},
+                   {col::JBRMC, "经办人", FieldKind::Text, ""},          {col::BZ, "备注", FieldKind::Text, ""}};
     for (const auto &column : columns) {
         DataField field;
         field.name = QString::fromLatin1(column.name);

@@ -2,7 +2,8 @@
 
 #include "common/MessageSink.h"
 
-std::optional<QList<GoodsRow>> ReplenishmentRules::goodsMatches(DocumentSession &, const QString &text, GoodsMatch match)
+std::optional<QList<GoodsRow>> ReplenishmentRules::goodsMatches(DocumentSession &, const QString &text,
+                                                                GoodsMatch match)
 {
     const QList<GoodsRow> matches = findGoods(m_db, text, match);
     if (matches.isEmpty())

@@ -14,8 +14,12 @@ public:
     {
     }
 
-    std::optional<bool> typed(DocumentSession &, int, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    std::optional<bool> typed(DocumentSession &, int, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                GoodsMatch match) override;
     void goodsFilled(DocumentSession &, int) override {}
 
 private:

@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr int kQuantityPlaces = 4;  // SL
-constexpr int kAmountPlaces = 2;    // JE
+constexpr int kQuantityPlaces = 4; // SL
+constexpr int kAmountPlaces = 2;   // JE
 
 // One goods entry of a document as stored: a line, or the goods of a split or assembly header.
 struct StoredGoods {
     int lineNumber = 0;
     QString goods, batch;
     Decimal quantity, amount;
-    QString costing;  // CB
+    QString costing; // CB
 };
 
 StoredGoods goodsAt(const QSqlQuery &row, int first, int lineNumber)
@@ -25,7 +25,7 @@ StoredGoods goodsAt(const QSqlQuery &row, int first, int lineNumber)
     StoredGoods stored;
     stored.lineNumber = lineNumber;
     stored.goods = row.value(first).toString();
-    stored.batch = row.value(first + 1).toString();  // a NULL batch is the empty batch
+    stored.batch = row.value(first + 1).toString(); // a NULL batch is the empty batch
     stored.quantity = toDecimal(row.value(first + 2), kQuantityPlaces);
     stored.amount = toDecimal(row.value(first + 3), kAmountPlaces);
     return stored;
@@ -69,7 +69,8 @@ private:
 
 QSqlQuery readHeader(Database &db, const PostingTarget &target, const QString &columns, const QString &documentId)
 {
-    QSqlQuery header = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(columns, target.headerTable), {documentId});
+    QSqlQuery header = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(columns, target.headerTable),
+                               {documentId});
     if (!header.next())
         throw DbError(QStringLiteral("单据[%1]不存在！").arg(documentId));
     return header;
@@ -94,14 +95,15 @@ const QString kCurrentLine = QStringLiteral("当前行");
 
 } // namespace
 
-DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const QString &documentId, PostingAction action)
+DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const QString &documentId,
+                                PostingAction action)
 {
     MoveList moves(action);
     switch (target.effect) {
     case StockEffect::None:
         break;
     case StockEffect::LinesIn:
-    case StockEffect::SignedDifference:  // a stocktake line carries its own sign
+    case StockEffect::SignedDifference: // a stocktake line carries its own sign
     case StockEffect::LinesOut: {
         const QString warehouse = readHeader(db, target, col::CKBM, documentId).value(0).toString();
         const int sign = target.effect == StockEffect::LinesOut ? -1 : 1;
@@ -132,14 +134,15 @@ DocumentMoves readDocumentMoves(Database &db, const PostingTarget &target, const
         // The value the header goods give (split) or receive (assembly) is the lines'; a residue goes
         // to the product of an assembly, or to the first line of a split, as its form puts it there.
         constexpr int kGroup = 1;
-        moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1, split ? QStringLiteral("拆零") : QStringLiteral("组装"),
-                  Amount::Computed, kGroup, !split);
+        moves.add(warehouse, goodsAt(header, 1, 0), split ? -1 : 1,
+                  split ? QStringLiteral("拆零") : QStringLiteral("组装"), Amount::Computed, kGroup, !split);
         const QList<StoredGoods> lines = readLines(db, target, documentId);
         for (const StoredGoods &line : lines) {
             // Components without stock keeping go into the product without leaving any stock.
             if (!split && line.costing.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
                 continue;
-            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine, Amount::Computed, kGroup, split && &line == &lines.last());
+            moves.add(warehouse, line, split ? 1 : -1, kCurrentLine, Amount::Computed, kGroup,
+                      split && &line == &lines.last());
         }
         break;
     }

@@ -33,7 +33,8 @@ void claimHeader(Database &db, const PostingTarget &target, PostingAction action
         return;
     if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(target.headerTable), {documentId}).isValid())
         throw DbError(QStringLiteral("单据[%1]不存在！").arg(documentId));
-    throw DbError(audit ? QStringLiteral("该单已审核通过，不能重复审核！") : QStringLiteral("该单还没有审核，不能取消审核！"));
+    throw DbError(audit ? QStringLiteral("该单已审核通过，不能重复审核！")
+                        : QStringLiteral("该单还没有审核，不能取消审核！"));
 }
 
 class AmountLine : public LineFields {
@@ -61,8 +62,7 @@ bool writeBackAmounts(Database &db, const PostingTarget &target, const QString &
         const int sign = built.signs[i];
         if (posted[i].amount * sign == built.storedAmounts[i])
             continue;
-        changed.insert_or_assign(posted[i].lineNumber,
-                                 AmountLine(posted[i].quantity * sign, posted[i].amount * sign));
+        changed.insert_or_assign(posted[i].lineNumber, AmountLine(posted[i].quantity * sign, posted[i].amount * sign));
     }
     for (auto &[lineNumber, line] : changed) {
         const bool priced = !line.value(col::SL).isZero();
@@ -94,7 +94,8 @@ void writeHeaderTotal(Database &db, const PostingTarget &target, const QString &
     QSqlQuery lines = db.exec(QStringLiteral("SELECT JE FROM %1 WHERE ID = ?").arg(target.lineTable), {documentId});
     while (lines.next())
         total += toDecimal(lines.value(0), 2);
-    db.exec(QStringLiteral("UPDATE %1 SET ZJE = ? WHERE ID = ?").arg(target.headerTable), {QVariant::fromValue(total), documentId});
+    db.exec(QStringLiteral("UPDATE %1 SET ZJE = ? WHERE ID = ?").arg(target.headerTable),
+            {QVariant::fromValue(total), documentId});
 }
 
 } // namespace
@@ -120,8 +121,9 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
             QList<StockMove> posted;
             try {
                 // A mistyped count must never become stock; other documents post whatever goods they name.
-                const GoodsCheck goodsCheck = target.effect == StockEffect::SignedDifference ? GoodsCheck::KnownGoodsOnly
-                                                                                               : GoodsCheck::AnyCode;
+                const GoodsCheck goodsCheck = target.effect == StockEffect::SignedDifference
+                                                  ? GoodsCheck::KnownGoodsOnly
+                                                  : GoodsCheck::AnyCode;
                 posted = StockPoster(db, options, goodsCheck).post(built.moves, action, warnings, refused);
             } catch (const StockShortage &unknownGoods) {
                 outcome.shortLine = unknownGoods.lineNumber();
@@ -147,7 +149,7 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
         });
     }
     if (!outcome.posted)
-        return outcome;  // what was kept belongs to a posting that no longer exists
+        return outcome; // what was kept belongs to a posting that no longer exists
     warnings.showIn(messages);
     messages.info(operation + QStringLiteral("成功！"));
     return outcome;

@@ -17,7 +17,7 @@ public:
 
     AuditOutcome audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &state) override;
     AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number,
-                               const LoginState &state) override;
+                             const LoginState &state) override;
 
 private:
     MessageSink &m_messages;

@@ -12,5 +12,5 @@ class Database;
 // transaction after the stock is posted (also when the poster refused moves, so that its refusals and
 // the extension's are told together), and a throw rolls the whole audit back. The lines a
 // StockShortage thrown here lists join the poster's refusals in one message.
-using PostingExtension = std::function<void(Database &db, PostingAction action, const QString &documentId,
-                                            const PostingOptions &options)>;
+using PostingExtension =
+    std::function<void(Database &db, PostingAction action, const QString &documentId, const PostingOptions &options)>;

@@ -12,10 +12,10 @@ QString operationName(PostingAction action);
 
 // What posting needs to know about the session and the account set's options.
 struct PostingOptions {
-    int priceDecimals = 0;            // places of the average cost CBJJ
-    bool allowNegativeStock = false;  // GG_XTBL.ALLOW_FKC
+    int priceDecimals = 0;           // places of the average cost CBJJ
+    bool allowNegativeStock = false; // GG_XTBL.ALLOW_FKC
     QString goodsWord = QStringLiteral("货品");
-    QString operatorName;             // written into the header's SHR
+    QString operatorName; // written into the header's SHR
 
     static PostingOptions fromLogin(const LoginState &login);
 };

@@ -6,8 +6,8 @@
 
 // The tables and the stock effect of one document kind, as the kind table gives them.
 struct PostingTarget {
-    QString headerTable;  // e.g. RKD_ZB
-    QString lineTable;    // e.g. RKD_MX
+    QString headerTable; // e.g. RKD_ZB
+    QString lineTable;   // e.g. RKD_MX
     StockEffect effect = StockEffect::None;
 };
 

@@ -4,8 +4,8 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/NumberColumnRange.h"
-#include "depotrix/shell/values/Rounding.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/MultiRowStatement.h"
@@ -20,9 +20,9 @@
 namespace {
 
 // Scales of KC_KCDTB and of the document lines.
-constexpr int kQuantityPlaces = 4;  // KCSL, SL
-constexpr int kAmountPlaces = 2;    // KCJE, JE
-constexpr int kCostPlaces = 4;      // CBJJ
+constexpr int kQuantityPlaces = 4; // KCSL, SL
+constexpr int kAmountPlaces = 2;   // KCJE, JE
+constexpr int kCostPlaces = 4;     // CBJJ
 
 using RowKey = std::tuple<QString, QString, QString>;
 
@@ -36,7 +36,7 @@ struct StockRow {
         : warehouse(std::move(warehouse)), goods(std::move(goods)), batch(std::move(batch))
     {
     }
-    QString warehouse, goods, batch;  // as the first move names them
+    QString warehouse, goods, batch; // as the first move names them
     Decimal storedQuantity, storedAmount, storedCost;
     Decimal quantity, amount, cost;
     // What the refused moves took: each later move is checked against the row without them, so a
@@ -74,7 +74,8 @@ void lockAndRead(Database &db, StockRows &rows)
     qsizetype read = 0;
     lock.onResult = [&](QSqlQuery &result) {
         while (result.next()) {
-            const auto found = rows.find({foldedKeyText(result.value(0).toString()), foldedKeyText(result.value(1).toString()),
+            const auto found = rows.find({foldedKeyText(result.value(0).toString()),
+                                          foldedKeyText(result.value(1).toString()),
                                           foldedKeyText(result.value(2).toString())});
             if (found == rows.end())
                 continue;
@@ -95,11 +96,11 @@ void lockAndRead(Database &db, StockRows &rows)
 // The rows exist and are locked: the insert always takes its update branch, which adds the changes.
 void writeChanges(Database &db, const StockRows &rows)
 {
-    MultiRowStatement update(db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
-                             QStringLiteral("(?, ?, ?, ?, ?, ?)"),
-                             QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = %1, KCJE = %2, CBJJ = excluded.CBJJ")
-                                 .arg(incremented(db, col::KCSL, kQuantityPlaces),
-                                      incremented(db, col::KCJE, kAmountPlaces)));
+    MultiRowStatement update(
+        db, QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ)"),
+        QStringLiteral("(?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("ON CONFLICT (CKBM, SPBM, PH) DO UPDATE SET KCSL = %1, KCJE = %2, CBJJ = excluded.CBJJ")
+            .arg(incremented(db, col::KCSL, kQuantityPlaces), incremented(db, col::KCJE, kAmountPlaces)));
     for (const auto &[key, row] : rows)
         if (row.changed())
             update.add({row.warehouse, row.goods, row.batch, QVariant::fromValue(row.quantity - row.storedQuantity),
@@ -128,8 +129,8 @@ QList<RefusedLine> unknownGoods(Database &db, const QList<StockMove> &moves, con
             marks << QStringLiteral("?");
             values << code;
         }
-        QSqlQuery found = db.exec(QStringLiteral("SELECT BM FROM BM_SP WHERE BM IN (%1) ORDER BY BM").arg(marks.join(u',')) + lock,
-                                  values);
+        QSqlQuery found = db.exec(
+            QStringLiteral("SELECT BM FROM BM_SP WHERE BM IN (%1) ORDER BY BM").arg(marks.join(u',')) + lock, values);
         while (found.next())
             named.erase(foldedKeyText(found.value(0).toString()));
     }
@@ -200,10 +201,11 @@ void balanceGroups(const QList<StockMove> &moves, QList<StockMove> &posted, Stoc
         }
         for (qsizetype i : members)
             if (moves[i].quantity > Decimal())
-                shiftAmount(i, moves[i].amount.rounded(kAmountPlaces) - posted[i].amount, moves, posted, rows, priceDecimals,
-                            warnings);
+                shiftAmount(i, moves[i].amount.rounded(kAmountPlaces) - posted[i].amount, moves, posted, rows,
+                            priceDecimals, warnings);
         if (!candidates.isEmpty())
-            shiftAmount(candidates.first(), -residueOf(members, moves, posted), moves, posted, rows, priceDecimals, warnings);
+            shiftAmount(candidates.first(), -residueOf(members, moves, posted), moves, posted, rows, priceDecimals,
+                        warnings);
     }
 }
 
@@ -214,15 +216,19 @@ QList<RefusedLine> beyondStoredRange(const QList<StockMove> &moves, const StockR
 {
     QList<RefusedLine> refused;
     for (const auto &[key, row] : rows) {
-        const bool quantityFits = row.quantity == row.storedQuantity || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCSL, row.quantity);
-        const bool amountFits = row.amount == row.storedAmount || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCJE, row.amount);
+        const bool quantityFits = row.quantity == row.storedQuantity
+                                  || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCSL, row.quantity);
+        const bool amountFits = row.amount == row.storedAmount
+                                || fitsCatalogueColumn(tbl::KC_KCDTB, col::KCJE, row.amount);
         if (quantityFits && amountFits)
             continue;
-        const auto last = std::find_if(moves.crbegin(), moves.crend(), [&](const StockMove &m) { return keyOf(m) == key; });
+        const auto last = std::find_if(moves.crbegin(), moves.crend(),
+                                       [&](const StockMove &m) { return keyOf(m) == key; });
         const QString field = quantityFits ? QStringLiteral("库存金额") : QStringLiteral("库存数量");
         const Decimal value = quantityFits ? row.amount : row.quantity;
-        refused.append({last->lineNumber, QStringLiteral("%1后，%2%3[%4]的%5(%6)超出允许范围！")
-                                              .arg(operation, last->place, goodsWord, row.goods, field, value.toString())});
+        refused.append(
+            {last->lineNumber, QStringLiteral("%1后，%2%3[%4]的%5(%6)超出允许范围！")
+                                   .arg(operation, last->place, goodsWord, row.goods, field, value.toString())});
     }
     return refused;
 }
@@ -278,8 +284,9 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
         row.quantity += done.quantity;
         row.amount += done.amount;
         if (!m_options.allowNegativeStock && (row.quantity - row.refused).isNegative()) {
-            shortLines.append({move.lineNumber, QStringLiteral("%1后，%2%3的库存数量(%4)将为负数！")
-                                                    .arg(operation, move.place, m_options.goodsWord, before.toString())});
+            shortLines.append(
+                {move.lineNumber, QStringLiteral("%1后，%2%3的库存数量(%4)将为负数！")
+                                      .arg(operation, move.place, m_options.goodsWord, before.toString())});
             row.refused += done.quantity;
         }
         if (move.carriesResidue && !done.quantity.isZero() && row.quantity.isZero()) {
@@ -291,7 +298,8 @@ QList<StockMove> StockPoster::postMoves(const QList<StockMove> &moves, PostingAc
         posted.append(done);
     }
     balanceGroups(moves, posted, rows, m_options.priceDecimals, warnings);
-    if (const QList<RefusedLine> tooLarge = beyondStoredRange(moves, rows, operation, m_options.goodsWord); !tooLarge.isEmpty())
+    if (const QList<RefusedLine> tooLarge = beyondStoredRange(moves, rows, operation, m_options.goodsWord);
+        !tooLarge.isEmpty())
         throw StockShortage(tooLarge);
 
     if (shortLines.isEmpty() || writeRefused)

@@ -7,7 +7,7 @@
 
 // A line a posting refuses, told as a message about that line alone would tell it ("当前行...").
 struct RefusedLine {
-    int lineNumber;  // XH; 0: the header's goods
+    int lineNumber; // XH; 0: the header's goods
     QString reason;
 };
 

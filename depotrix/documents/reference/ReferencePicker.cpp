@@ -77,5 +77,6 @@ QString ReferencePicker::numberAt(int row) const
 void ReferencePicker::close()
 {
     if (hasPartner())
-        guarded(m_messages, QStringLiteral("保存设置"), [&] { m_settings.writeBool(kPublic, kLimitKey, m_search.limitToPartner); });
+        guarded(m_messages, QStringLiteral("保存设置"),
+                [&] { m_settings.writeBool(kPublic, kLimitKey, m_search.limitToPartner); });
 }

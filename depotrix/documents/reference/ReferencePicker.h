@@ -17,8 +17,8 @@ struct LoginState;
 // number chosen. The box's state is remembered in [Public] LIMIT_WLDW when the picker had a partner.
 class ReferencePicker {
 public:
-    ReferencePicker(Database &db, const LoginState &state, IniFile &settings, MessageSink &messages, DocumentKind source,
-                    const QString &partnerCode);
+    ReferencePicker(Database &db, const LoginState &state, IniFile &settings, MessageSink &messages,
+                    DocumentKind source, const QString &partnerCode);
 
     QString caption() const;
     const QList<ReferenceColumn> &columns() const { return m_columns; }

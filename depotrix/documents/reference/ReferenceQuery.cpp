@@ -35,29 +35,69 @@ QList<ReferenceColumn> referenceColumnsOf(DocumentKind source)
 {
     switch (source) {
     case DocumentKind::PurchaseOrder:
-        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DWMC, "往来单位"}, {col::ZSL, "总数量"},
-                        {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::DHDD, "到货地点"}, {col::LXR, "联系人"},
-                        {col::LXDH, "联系电话"}, {col::HTH, "合同号"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
+        return columns({{col::ID, "单据编号"},
+                        {col::RQ, "单据日期"},
+                        {col::DWMC, "往来单位"},
+                        {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"},
+                        {col::DHDD, "到货地点"},
+                        {col::LXR, "联系人"},
+                        {col::LXDH, "联系电话"},
+                        {col::HTH, "合同号"},
+                        {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"},
+                        {col::BZ, "备注"}});
     case DocumentKind::PurchaseRequest:
-        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DWMC, "供货商"}, {col::ZSL, "总数量"},
-                        {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::DHDD, "到货地点"}, {col::LXR, "联系人"},
-                        {col::LXDH, "联系电话"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
+        return columns({{col::ID, "单据编号"},
+                        {col::RQ, "单据日期"},
+                        {col::DWMC, "供货商"},
+                        {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"},
+                        {col::DHDD, "到货地点"},
+                        {col::LXR, "联系人"},
+                        {col::LXDH, "联系电话"},
+                        {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"},
+                        {col::BZ, "备注"}});
     case DocumentKind::Replenishment:
-        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::CKMC, "仓库"}, {col::ZSL, "总数量"}, {col::ZJE, "总金额"},
-                        {col::JBRMC, "经办人"}, {col::ZDR, "制单人"}, {col::SHR, "审核人"}, {col::BZ, "备注"}});
+        return columns({{col::ID, "单据编号"},
+                        {col::RQ, "单据日期"},
+                        {col::CKMC, "仓库"},
+                        {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"},
+                        {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"},
+                        {col::BZ, "备注"}});
     case DocumentKind::Transfer:
-        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::DCCKMC, "调出仓库"}, {col::DRCKMC, "调入仓库"},
-                        {col::ZSL, "总数量"}, {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::ZDR, "制单人"},
-                        {col::SHR, "审核人"}, {col::BZ, "备注"}});
+        return columns({{col::ID, "单据编号"},
+                        {col::RQ, "单据日期"},
+                        {col::DCCKMC, "调出仓库"},
+                        {col::DRCKMC, "调入仓库"},
+                        {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"},
+                        {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"},
+                        {col::BZ, "备注"}});
     default:
-        return columns({{col::ID, "单据编号"}, {col::RQ, "单据日期"}, {col::CKMC, "仓库"}, {col::DWMC, "往来单位"},
-                        {col::ZSL, "总数量"}, {col::ZJE, "总金额"}, {col::JBRMC, "经办人"}, {col::ZDR, "制单人"},
-                        {col::SHR, "审核人"}, {col::BZ, "备注"}});
+        return columns({{col::ID, "单据编号"},
+                        {col::RQ, "单据日期"},
+                        {col::CKMC, "仓库"},
+                        {col::DWMC, "往来单位"},
+                        {col::ZSL, "总数量"},
+                        {col::ZJE, "总金额"},
+                        {col::JBRMC, "经办人"},
+                        {col::ZDR, "制单人"},
+                        {col::SHR, "审核人"},
+                        {col::BZ, "备注"}});
     }
 }
 
-SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source, const QList<ReferenceColumn> &shown, const ReferenceSearch &search,
-                            const LoginState &state)
+SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source, const QList<ReferenceColumn> &shown,
+                            const ReferenceSearch &search, const LoginState &state)
 {
     QStringList fields;
     for (const ReferenceColumn &column : shown) {
@@ -68,8 +108,8 @@ SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source,
     if (!fields.contains(col::ID, Qt::CaseInsensitive))
         fields.prepend(col::ID);
     // The table name comes from the kind table, never from the caller's text.
-    SqlStatement statement{QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(fields.join(QStringLiteral(", ")), source.headerTable()),
-                           {}};
+    SqlStatement statement{
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(fields.join(QStringLiteral(", ")), source.headerTable()), {}};
     const QString prefix = search.numberPrefix.trimmed();
     if (!prefix.isEmpty()) {
         // A number typed finds the document whatever its state: the one the operator means.

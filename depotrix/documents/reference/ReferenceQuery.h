@@ -31,8 +31,8 @@ struct ReferenceSearch {
 };
 
 // The picker's query on the source kind's header table, values bound: audited documents only, except
-// for the number search, which lists them audited or not; the operator's own unless SEE_ALL_DJ, and of the warehouses the operator has
-// rights for where the kind has a warehouse; ordered by RQ, ID. The columns come from `columns`, whose
+// for the number search, which lists them audited or not; the operator's own unless SEE_ALL_DJ, and of the warehouses
+// the operator has rights for where the kind has a warehouse; ordered by RQ, ID. The columns come from `columns`, whose
 // fields must be plain identifiers (throws DbError otherwise). The "See" right of the kind is the
 // caller's to check before running it.
 SqlStatement referenceQuery(const SqlDialect &dialect, const KindTraits &source, const QList<ReferenceColumn> &columns,

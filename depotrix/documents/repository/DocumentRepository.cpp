@@ -121,15 +121,18 @@ void DocumentRepository::prepare(CachedDataSet &header, CachedDataSet &lines) co
 
 bool DocumentRepository::load(const QString &number, CachedDataSet &header, CachedDataSet &lines) const
 {
-    header.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"), {number});
-    lines.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+    header.load(m_db, QStringLiteral("SELECT * FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"),
+                {number});
+    lines.load(m_db,
+               QStringLiteral("SELECT * FROM ") + m_traits.lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
                {number});
     return header.rowCount() > 0;
 }
 
 bool DocumentRepository::exists(const QString &number) const
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_traits.headerTable() + QStringLiteral(" WHERE ID = ?"),
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_traits.headerTable()
+                           + QStringLiteral(" WHERE ID = ?"),
                        {number})
                .toInt()
            > 0;
@@ -146,7 +149,8 @@ bool DocumentRepository::lockHeaderIf(const QString &number, bool audited) const
 {
     // Touching the row holds it for the rest of the transaction, so the state read here stays true
     // until the writes that depend on it are done.
-    return m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable() + QStringLiteral(" SET SH = SH WHERE ID = ? AND ")
+    return m_db.execute(QStringLiteral("UPDATE ") + m_traits.headerTable()
+                            + QStringLiteral(" SET SH = SH WHERE ID = ? AND ")
                             + (audited ? flagOnCondition(col::SH) : flagOffCondition(col::SH)),
                         {number})
            > 0;

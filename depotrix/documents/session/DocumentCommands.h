@@ -4,10 +4,10 @@
 
 // Where a document form stands.
 enum class DocumentState {
-    NoDocument,  // nothing open: only the number box and the tools that need no document act
-    New,         // opened on a free number; exists only in memory until the first save
-    Saved,       // stored, not audited: everything editable
-    Audited,     // stored and audited: only the remark changes; save, print, export, cancel audit
+    NoDocument, // nothing open: only the number box and the tools that need no document act
+    New,        // opened on a free number; exists only in memory until the first save
+    Saved,      // stored, not audited: everything editable
+    Audited,    // stored and audited: only the remark changes; save, print, export, cancel audit
 };
 
 // Whether a hot-key command acts in `state`: 101, 421, 701 and 702 always; 404 and 405 with a

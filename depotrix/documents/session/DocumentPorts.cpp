@@ -9,6 +9,7 @@ std::optional<GoodsRow> pickOneGoods(DocumentUiPort &ui, const QList<GoodsRow> &
     const std::optional<QString> chosen = ui.chooseAmongGoods(matches);
     if (!chosen)
         return std::nullopt;
-    const auto found = std::find_if(matches.begin(), matches.end(), [&](const GoodsRow &g) { return g.code == *chosen; });
+    const auto found = std::find_if(matches.begin(), matches.end(),
+                                    [&](const GoodsRow &g) { return g.code == *chosen; });
     return found == matches.end() ? std::nullopt : std::optional<GoodsRow>(*found);
 }

@@ -45,7 +45,7 @@ class DocumentAuditor {
 public:
     virtual ~DocumentAuditor() = default;
     virtual AuditOutcome audit(Database &db, const KindTraits &traits, const QString &number,
-                                 const LoginState &state) = 0;
+                               const LoginState &state) = 0;
     virtual AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number,
-                                       const LoginState &state) = 0;
+                                     const LoginState &state) = 0;
 };

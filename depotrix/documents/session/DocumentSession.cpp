@@ -38,8 +38,9 @@ LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
 // transfer and a split leave the default alone.
 bool warehouseBecomesDefault(DocumentKind kind)
 {
-    static const QList<DocumentKind> kinds{DocumentKind::StockIn, DocumentKind::OpeningStock, DocumentKind::Replenishment,
-                                           DocumentKind::Assembly, DocumentKind::Stocktake};
+    static const QList<DocumentKind> kinds{DocumentKind::StockIn, DocumentKind::OpeningStock,
+                                           DocumentKind::Replenishment, DocumentKind::Assembly,
+                                           DocumentKind::Stocktake};
     return kinds.contains(kind);
 }
 
@@ -94,9 +95,8 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
 DocumentSession::OpenOutcome DocumentSession::openNew()
 {
     QString number;
-    if (!guarded(m_messages, QStringLiteral("新增"), [&] {
-            number = nextDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode);
-        }))
+    if (!guarded(m_messages, QStringLiteral("新增"),
+                 [&] { number = nextDocNumber(m_db, NumberingContext::fromLogin(m_login), m_traits.numberingCode); }))
         return OpenOutcome::NoDocument;
     return open(number);
 }
@@ -199,7 +199,7 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     m_header.setValue(0, column, entry->code);
     m_header.setValue(0, column.chopped(2) + col::MC, entry->plainName.trimmed());
     if (warehouseBecomesDefault(m_traits.kind))
-        m_login.rememberDefaultWarehouse(entry->code);  // the next new document starts in it
+        m_login.rememberDefaultWarehouse(entry->code); // the next new document starts in it
     if (m_entry.rules())
         m_entry.rules()->headerChanged(*this, column);
     return true;
@@ -229,7 +229,8 @@ bool DocumentSession::setPartnerCode(const QString &code)
 {
     if (!editable() || !m_header.hasField(col::DWBM))
         return false;
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ? AND QY_FLAG = 'T'"), {code.trimmed()});
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ? AND QY_FLAG = 'T'"),
+                                {code.trimmed()});
     const bool found = query.next();
     if (!found)
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
@@ -242,8 +243,8 @@ bool DocumentSession::typePartner(const QString &text)
 {
     if (!editable() || !m_header.hasField(col::DWBM))
         return false;
-    const PartnerMatch match
-        = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone : PartnerMatch::Code;
+    const PartnerMatch match = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone
+                                                                      : PartnerMatch::Code;
     const QList<PartnerRow> matches = m_traits.kind == DocumentKind::StockOut ? findPartnersByCodeOrInitials(m_db, text)
                                                                               : findEnabledPartners(m_db, text, match);
     const PartnerRow *chosen = matches.size() == 1 ? &matches.first() : nullptr;
@@ -251,7 +252,8 @@ bool DocumentSession::typePartner(const QString &text)
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
     } else if (matches.size() > 1) {
         if (const std::optional<QString> code = m_ui.chooseAmongPartners(matches)) {
-            const auto found = std::find_if(matches.begin(), matches.end(), [&](const PartnerRow &p) { return p.code == *code; });
+            const auto found = std::find_if(matches.begin(), matches.end(),
+                                            [&](const PartnerRow &p) { return p.code == *code; });
             chosen = found == matches.end() ? nullptr : &*found;
         }
     }
@@ -268,7 +270,8 @@ void DocumentSession::setRemark(const QString &remark)
 
 // ---- checks and writes
 
-std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row, const QString &message)
+std::optional<DocumentSession::CheckFailure> DocumentSession::fail(const QString &column, int row,
+                                                                   const QString &message)
 {
     m_messages.warn(message, kNoticeCaption);
     return CheckFailure{column, row, message};
@@ -281,7 +284,8 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
     for (const HeaderRequirement &required : m_traits.headerRequirements) {
         if (!required.differentFrom.isEmpty()) {
             const QString value = m_header.text(0, required.column).trimmed();
-            if (!value.isEmpty() && value.compare(m_header.text(0, required.differentFrom).trimmed(), Qt::CaseInsensitive) == 0)
+            if (!value.isEmpty()
+                && value.compare(m_header.text(0, required.differentFrom).trimmed(), Qt::CaseInsensitive) == 0)
                 return fail(required.column, -1,
                             QStringLiteral("[%1]与[%2]不能相同！").arg(required.caption, required.differentCaption));
             continue;
@@ -346,8 +350,9 @@ bool DocumentSession::save(SaveKind kind)
     const bool isNew = m_state == DocumentState::New;
     if (kind != SaveKind::Explicit && !isNew && !hasPendingChanges()) {
         // A kind's own check may still drop saved lines (a stocktake's unselected ones).
-        const std::optional<bool> passed
-            = m_entry.rules() && !isAudited() ? m_entry.rules()->checkLines(*this, purposeOf(kind)) : std::nullopt;
+        const std::optional<bool> passed = m_entry.rules() && !isAudited()
+                                               ? m_entry.rules()->checkLines(*this, purposeOf(kind))
+                                               : std::nullopt;
         if (!passed || (*passed && !hasPendingChanges()))
             return passed.value_or(true);
         if (!*passed)
@@ -389,11 +394,10 @@ bool DocumentSession::deleteDocument()
     }
     if (!m_messages.confirm(QStringLiteral("您确信要删除该单吗?")))
         return false;
-    if (m_state == DocumentState::Saved
-        && !guarded(m_messages, QStringLiteral("删除"), [&] {
-               BusyScope busy(m_messages);
-               m_repository.remove(m_number);
-           }))
+    if (m_state == DocumentState::Saved && !guarded(m_messages, QStringLiteral("删除"), [&] {
+            BusyScope busy(m_messages);
+            m_repository.remove(m_number);
+        }))
         return false;
     closeDocument();
     m_messages.info(QStringLiteral("删除成功！"));

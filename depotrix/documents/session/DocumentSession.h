@@ -32,9 +32,9 @@ class DocumentSession {
 public:
     enum class OpenOutcome { NoDocument, Opened, Created, Refused };
     enum class SaveKind {
-        Explicit,      // the save button: checks the "Add" right, says "保存成功！"
-        BeforeAction,  // before print, export: writes only pending changes, silently
-        BeforeAudit,   // the same before the audit
+        Explicit,     // the save button: checks the "Add" right, says "保存成功！"
+        BeforeAction, // before print, export: writes only pending changes, silently
+        BeforeAudit,  // the same before the audit
     };
     // The first check that failed: the header column or the line (row) to put the focus on.
     struct CheckFailure {
@@ -97,7 +97,10 @@ public:
     LineEntry &lineEntry() { return m_entry; }
     // What a kind fills into the header of every new document after the shared defaults, and what it
     // learns from the header after every successful save (remembered defaults).
-    void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill) { m_newDocumentDefaults = std::move(fill); }
+    void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill)
+    {
+        m_newDocumentDefaults = std::move(fill);
+    }
     void setAfterSave(std::function<void(const CachedDataSet &header)> saved) { m_afterSave = std::move(saved); }
 
     // ---- checks and writes

@@ -10,7 +10,8 @@
 
 namespace {
 
-const QString kGoodsColumns = QStringLiteral("SELECT BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, MJSL, DJ, CB_FLAG FROM BM_SP WHERE ");
+const QString kGoodsColumns = QStringLiteral(
+    "SELECT BM, TM, MC, SX01, SX02, SX03, SX04, JLDW, MJSL, DJ, CB_FLAG FROM BM_SP WHERE ");
 
 GoodsRow readGoods(const QSqlQuery &query)
 {

@@ -15,7 +15,8 @@ void matchRows(const QList<GoodsRow> &matches, CachedDataSet &rows)
     rows.setReadOnly(true);
     for (const GoodsRow &goods : matches) {
         rows.appendTransientRow({goods.code, goods.barcode, goods.name, goods.attributes[0], goods.attributes[1],
-                                 goods.attributes[2], goods.attributes[3], goods.unit, QVariant::fromValue(goods.price)});
+                                 goods.attributes[2], goods.attributes[3], goods.unit,
+                                 QVariant::fromValue(goods.price)});
     }
 }
 

@@ -8,11 +8,11 @@
 void captionLineFields(CachedDataSet &lines)
 {
     static const QHash<QString, QString> captions = {
-        {col::XH, QStringLiteral("序号")},     {col::JLDW, QStringLiteral("单位")},
-        {col::MJSL, QStringLiteral("每件数量")}, {col::PH, QStringLiteral("批号")},
-        {col::SL, QStringLiteral("数量")},     {col::JS, QStringLiteral("件数")},
-        {col::SS, QStringLiteral("散数")},     {col::DJ, QStringLiteral("单价")},
-        {col::JE, QStringLiteral("金额")},     {col::CB, QStringLiteral("成本核算方式")},
+        {col::XH, QStringLiteral("序号")},         {col::JLDW, QStringLiteral("单位")},
+        {col::MJSL, QStringLiteral("每件数量")},   {col::PH, QStringLiteral("批号")},
+        {col::SL, QStringLiteral("数量")},         {col::JS, QStringLiteral("件数")},
+        {col::SS, QStringLiteral("散数")},         {col::DJ, QStringLiteral("单价")},
+        {col::JE, QStringLiteral("金额")},         {col::CB, QStringLiteral("成本核算方式")},
         {col::YDSL, QStringLiteral("已到货数量")}, {col::WDSL, QStringLiteral("未到货数量")},
         {col::BZ, QStringLiteral("备注")},
     };

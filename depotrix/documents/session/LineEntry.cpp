@@ -20,8 +20,10 @@ const struct {
     const char *line;
     const char *total;
     const char *caption;
-} kTotals[] = {{col::SL, col::ZSL, "总数量"}, {col::JS, col::ZJS, "总件数"},
-               {col::SS, col::ZSS, "总散数"}, {col::JE, col::ZJE, "总金额"}};
+} kTotals[] = {{col::SL, col::ZSL, "总数量"},
+               {col::JS, col::ZJS, "总件数"},
+               {col::SS, col::ZSS, "总散数"},
+               {col::JE, col::ZJE, "总金额"}};
 
 QList<LineTotals::Column> summedColumns()
 {
@@ -39,7 +41,10 @@ class LineEntry::Line : public LineFields {
 public:
     Line(LineEntry &entry, int row) : m_entry(entry), m_row(row) {}
     Decimal value(const QString &name) const override { return m_entry.m_lines.decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_entry.setValue(m_row, name, QVariant::fromValue(value)); }
+    void setValue(const QString &name, Decimal value) override
+    {
+        m_entry.setValue(m_row, name, QVariant::fromValue(value));
+    }
 
 private:
     LineEntry &m_entry;
@@ -48,7 +53,8 @@ private:
 
 LineEntry::LineEntry(DocumentSession &session, Database &db)
     : m_session(session), m_db(db), m_login(session.loginState()), m_messages(session.messages()), m_ui(session.ui()),
-      m_traits(session.traits()), m_header(session.header()), m_lines(session.lines()), m_totals(m_lines, summedColumns())
+      m_traits(session.traits()), m_header(session.header()), m_lines(session.lines()),
+      m_totals(m_lines, summedColumns())
 {
 }
 
@@ -96,7 +102,8 @@ void LineEntry::onLineChanged(int row, const QString &name)
     if (name == col::SL && m_lines.hasField(col::WDSL)) {
         // Lines that are received against (orders, requests) keep what is outstanding in step with
         // what is ordered, whatever the switch: WDSL = SL - YDSL, an empty YDSL counting as nothing.
-        m_lines.setValue(row, col::WDSL, QVariant::fromValue(m_lines.decimal(row, col::SL) - m_lines.decimal(row, col::YDSL)));
+        m_lines.setValue(row, col::WDSL,
+                         QVariant::fromValue(m_lines.decimal(row, col::SL) - m_lines.decimal(row, col::YDSL)));
     }
     if (name == col::SL) {
         recalcAmount(name, line, m_recalculate, m_messages);
@@ -189,13 +196,14 @@ LineEntry::FillResult LineEntry::fillGoods(const QString &text, FillMode mode, i
         return {};
     const bool typed = mode == FillMode::Typed;
     const GoodsMatch match = mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials;
-    const std::optional<QList<GoodsRow>> kindMatches
-        = m_lineRules ? m_lineRules->goodsMatches(m_session, text, match) : std::nullopt;
+    const std::optional<QList<GoodsRow>> kindMatches = m_lineRules ? m_lineRules->goodsMatches(m_session, text, match)
+                                                                   : std::nullopt;
     const QList<GoodsRow> matches = kindMatches ? *kindMatches : findGoods(m_db, text, match);
     if (matches.isEmpty() && kindMatches)
         return {-1, typed};
     if (matches.isEmpty()) {
-        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral(",您打算现在添加吗?")))
+        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord
+                                + QStringLiteral(",您打算现在添加吗?")))
             return {-1, typed};
         const std::optional<QString> added = m_ui.addNewGoods();
         if (!added)
@@ -261,7 +269,9 @@ void LineEntry::calculate()
     for (const auto &t : kTotals) {
         const QString total = t.total;
         if (m_totals.sums(total) && m_header.hasField(total))
-            m_header.setValue(0, total, QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_totals.sum(total), m_messages)));
+            m_header.setValue(
+                0, total,
+                QVariant::fromValue(roundAmount(QString::fromUtf8(t.caption), m_totals.sum(total), m_messages)));
     }
 }
 
@@ -350,4 +360,3 @@ void LineEntry::completeImportedStockInLine(int row)
         m_lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), amount, m_messages)));
     }
 }
-

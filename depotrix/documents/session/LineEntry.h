@@ -32,8 +32,8 @@ public:
     enum class ScanOutcome { NoDocument, MoveFocusOn, QuantitySet, PriceSet, GoodsFilled, NothingFilled };
 
     struct FillResult {
-        int row = -1;                    // the line filled, -1 for none
-        bool backToGoodsCell = false;    // typed goods that were not taken: the cursor returns to the cell
+        int row = -1;                 // the line filled, -1 for none
+        bool backToGoodsCell = false; // typed goods that were not taken: the cursor returns to the cell
     };
     struct ScanResult {
         ScanOutcome outcome = ScanOutcome::NoDocument;

@@ -11,9 +11,9 @@ class DocumentSession;
 
 // Why the lines are checked before a save.
 enum class LineCheckPurpose {
-    Explicit,  // the save button
-    Output,    // the silent save before print and export
-    Audit,     // the silent save before the audit
+    Explicit, // the save button
+    Output,   // the silent save before print and export
+    Audit,    // the silent save before the audit
 };
 
 // What a kind adds to the shared line entry: its own handling of typed text and of the goods a line
@@ -26,7 +26,8 @@ public:
     virtual std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) = 0;
     // The goods that `text` may fill a line with, or nothing for the shared lookup. An empty list
     // fills nothing; the rules have told the user why (there is no offer to add goods).
-    virtual std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) = 0;
+    virtual std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                        GoodsMatch match) = 0;
     // The goods were copied into line `row` at their own price.
     virtual void goodsFilled(DocumentSession &session, int row) = 0;
     // Lines from `firstRow` on were appended by an import, the recalculation switch still off: the

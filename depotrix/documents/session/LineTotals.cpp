@@ -4,12 +4,13 @@
 
 #include "common/SqlValues.h"
 
-LineTotals::LineTotals(const CachedDataSet &lines, QList<Column> columns) : m_lines(lines), m_columns(std::move(columns))
+LineTotals::LineTotals(const CachedDataSet &lines, QList<Column> columns)
+    : m_lines(lines), m_columns(std::move(columns))
 {
     const auto whole = [this] { m_whole = true; };
-    m_connections << QObject::connect(&lines, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from, const QModelIndex &to) {
-        lineChanged(from.row(), to.row());
-    });
+    m_connections << QObject::connect(
+        &lines, &QAbstractItemModel::dataChanged,
+        [this](const QModelIndex &from, const QModelIndex &to) { lineChanged(from.row(), to.row()); });
     m_connections << QObject::connect(&lines, &QAbstractItemModel::rowsInserted, whole);
     m_connections << QObject::connect(&lines, &QAbstractItemModel::rowsRemoved, whole);
     m_connections << QObject::connect(&lines, &QAbstractItemModel::rowsMoved, whole);

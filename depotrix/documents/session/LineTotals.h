@@ -48,10 +48,10 @@ private:
 
     const CachedDataSet &m_lines;
     QList<Column> m_columns;
-    QVarLengthArray<int, 4> m_fields;   // per summed column, its line field (-1: the lines lack it)
+    QVarLengthArray<int, 4> m_fields; // per summed column, its line field (-1: the lines lack it)
     QVarLengthArray<Decimal, 4> m_sums;
-    QVector<Decimal> m_shares;          // per line, its share of each summed column
-    QVector<int> m_changed;             // lines changed since the last update (repeats allowed)
+    QVector<Decimal> m_shares; // per line, its share of each summed column
+    QVector<int> m_changed;    // lines changed since the last update (repeats allowed)
     bool m_whole = true;
     QList<QMetaObject::Connection> m_connections;
 };

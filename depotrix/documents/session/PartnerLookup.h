@@ -7,13 +7,13 @@ class Database;
 
 // A trading partner as a document header takes it over (BM_WLDW).
 struct PartnerRow {
-    QString code;  // BM
-    QString name;  // MC
+    QString code; // BM
+    QString name; // MC
 };
 
 enum class PartnerMatch {
-    Code,                  // a code picked from a list: BM only
-    CodeInitialsOrPhone,   // typed: BM, or a part of the pinyin initials JP, the phone DH or the mobile SJ
+    Code,                // a code picked from a list: BM only
+    CodeInitialsOrPhone, // typed: BM, or a part of the pinyin initials JP, the phone DH or the mobile SJ
 };
 
 // Enabled partners matching `text` (trimmed; letter case ignored), in code order.

@@ -52,7 +52,8 @@ PointOfSaleSplit::PointOfSaleSplit(Database &db, LoginState &login, MessageSink 
     : m_db(db), m_warehouse(warehouse.trimmed()), m_warehouseName(warehouseName.trimmed()),
       m_stockOutGoods(stockOutGoods.trimmed()), m_ui(std::make_unique<ReturningUi>(ui, *this)),
       m_batches(std::make_unique<ReturningBatches>(batches, *this)),
-      m_session(std::make_unique<DocumentSession>(db, login, messages, *m_ui, kindTraits(DocumentKind::Split), auditor)),
+      m_session(
+          std::make_unique<DocumentSession>(db, login, messages, *m_ui, kindTraits(DocumentKind::Split), auditor)),
       m_split(std::make_unique<SplitDocument>(*m_session, db, login, messages, *m_batches))
 {
 }
@@ -127,7 +128,8 @@ int takeSplitResult(DocumentSession &stockOut, int currentRow, const SplitResult
         if (goods.isEmpty() || goods.compare(result.source, Qt::CaseInsensitive) == 0)
             row = currentRow;
     }
-    const LineEntry::FillResult filled = stockOut.lineEntry().fillGoods(result.result, LineEntry::FillMode::Picked, row);
+    const LineEntry::FillResult filled = stockOut.lineEntry().fillGoods(result.result, LineEntry::FillMode::Picked,
+                                                                        row);
     if (filled.row < 0)
         return -1;
     if (lines.text(filled.row, col::PH).trimmed() != result.batch)

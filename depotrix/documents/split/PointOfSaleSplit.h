@@ -9,9 +9,9 @@
 
 // What a split made at the point of sale hands back to the stock-out line it was opened from.
 struct SplitResult {
-    QString source;  // the goods split (SourceSPBM)
-    QString result;  // the first result line's goods (ResultSPBM)
-    QString batch;   // ... and its batch (ResultPH)
+    QString source; // the goods split (SourceSPBM)
+    QString result; // the first result line's goods (ResultSPBM)
+    QString batch;  // ... and its batch (ResultPH)
 };
 
 // The split document as the stock-out opens it for the goods of its current line: a new split in

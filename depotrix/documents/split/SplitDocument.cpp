@@ -11,8 +11,8 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 #include <QSqlQuery>
 
@@ -28,8 +28,8 @@ QList<SplitLine> readLines(CachedDataSet &lines)
 {
     QList<SplitLine> out;
     for (int row = 0; row < lines.rowCount(); ++row)
-        out.append({lines.decimal(row, col::SPLIT_NUM), lines.decimal(row, col::CBBL),
-                    lines.decimal(row, col::SL), lines.decimal(row, col::DJ), lines.decimal(row, col::JE)});
+        out.append({lines.decimal(row, col::SPLIT_NUM), lines.decimal(row, col::CBBL), lines.decimal(row, col::SL),
+                    lines.decimal(row, col::DJ), lines.decimal(row, col::JE)});
     return out;
 }
 
@@ -37,7 +37,8 @@ void writeLines(CachedDataSet &lines, const QList<SplitLine> &values)
 {
     for (int row = 0; row < values.size(); ++row) {
         const SplitLine &line = values[row];
-        for (const auto &[name, value] : {std::pair{col::SL, line.quantity}, {col::DJ, line.price}, {col::JE, line.amount}}) {
+        for (const auto &[name, value] :
+             {std::pair{col::SL, line.quantity}, {col::DJ, line.price}, {col::JE, line.amount}}) {
             if (lines.value(row, name).isNull() || lines.decimal(row, name) != value)
                 lines.setValue(row, name, QVariant::fromValue(value));
         }
@@ -46,8 +47,8 @@ void writeLines(CachedDataSet &lines, const QList<SplitLine> &values)
 
 } // namespace
 
-SplitDocument::SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
-                             BatchChoicePort &batches)
+SplitDocument::SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login,
+                             MessageSink &messages, BatchChoicePort &batches)
     : m_session(session), m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
     m_session.lineEntry().setLineEntryRules(this);
@@ -134,7 +135,8 @@ bool SplitDocument::chooseSource(const QString &text, GoodsMatch match)
 bool SplitDocument::setSourcePrice(Decimal price)
 {
     setHeader(col::DJ, QVariant::fromValue(price));
-    setHeader(col::JE, QVariant::fromValue(roundAmount(kAmountCaption, header(col::SL).multipliedRounded(price, 2), m_messages)));
+    setHeader(col::JE, QVariant::fromValue(
+                           roundAmount(kAmountCaption, header(col::SL).multipliedRounded(price, 2), m_messages)));
     return buildLines();
 }
 
@@ -186,7 +188,8 @@ bool SplitDocument::enterQuantity(const QString &text)
     const QVariant oldQuantity = m_session.header().value(0, col::SL);
     const QVariant oldAmount = m_session.header().value(0, col::JE);
     setHeader(col::SL, QVariant::fromValue(quantity));
-    setHeader(col::JE, QVariant::fromValue(roundAmount(kAmountCaption, header(col::DJ).multipliedRounded(quantity, 2), m_messages)));
+    setHeader(col::JE, QVariant::fromValue(
+                           roundAmount(kAmountCaption, header(col::DJ).multipliedRounded(quantity, 2), m_messages)));
     if (!recalculate()) {
         setHeader(col::SL, oldQuantity);
         setHeader(col::JE, oldAmount);
@@ -200,8 +203,9 @@ bool SplitDocument::buildLines()
 {
     const QString source = m_session.header().text(0, col::SPBM).trimmed();
     QSqlQuery definition = m_db.exec(
-        QStringLiteral("SELECT D.SPLIT_SPBM, D.SPMC, D.SX01, D.SX02, D.SX03, D.SX04, D.JLDW, D.SPLIT_NUM, D.CBBL, G.CB_FLAG "
-                       "FROM SP_SPLIT D LEFT JOIN BM_SP G ON G.BM = D.SPLIT_SPBM WHERE D.SPBM = ? ORDER BY D.XH"),
+        QStringLiteral(
+            "SELECT D.SPLIT_SPBM, D.SPMC, D.SX01, D.SX02, D.SX03, D.SX04, D.JLDW, D.SPLIT_NUM, D.CBBL, G.CB_FLAG "
+            "FROM SP_SPLIT D LEFT JOIN BM_SP G ON G.BM = D.SPLIT_SPBM WHERE D.SPBM = ? ORDER BY D.XH"),
         {source});
     if (!definition.next()) {
         m_messages.warn(QStringLiteral("该") + m_login.goodsWord + QStringLiteral("无拆零信息！"), kNoticeCaption);
@@ -236,8 +240,8 @@ bool SplitDocument::recalculate()
 {
     CachedDataSet &lines = m_session.lines();
     QList<SplitLine> values = readLines(lines);
-    if (const std::optional<int> zero = recalculateSplitLines(values, header(col::SL), header(col::JE), m_login.qtyDecimals,
-                                                              m_login.priceDecimals)) {
+    if (const std::optional<int> zero = recalculateSplitLines(values, header(col::SL), header(col::JE),
+                                                              m_login.qtyDecimals, m_login.priceDecimals)) {
         refuseZeroLine(*zero);
         return false;
     }
@@ -270,7 +274,7 @@ std::optional<bool> SplitDocument::typed(DocumentSession &session, int row, cons
         return true;
     }
     if (name != col::DJ && name != col::JE)
-        return false;  // the lines come from the definition only
+        return false; // the lines come from the definition only
     const DataField &f = lines.field(name);
     const std::optional<QVariant> value = setNumericText(text, f.size, f.caption(), m_messages);
     if (!value)

@@ -46,7 +46,8 @@ public:
 
     // ---- LineEntryRules
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
-    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                GoodsMatch match) override;
     void goodsFilled(DocumentSession &, int) override {}
     // The source, its batch, its quantity and at least one line.
     std::optional<HeaderProblem> headerProblem(DocumentSession &session) override;

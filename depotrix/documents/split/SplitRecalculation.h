@@ -8,11 +8,11 @@
 
 // One result line of a split document as its arithmetic sees it.
 struct SplitLine {
-    Decimal splitNumber;  // SPLIT_NUM: result quantity per source unit
-    Decimal share;        // CBBL: percent of the source amount
-    Decimal quantity;     // SL
-    Decimal price;        // DJ
-    Decimal amount;       // JE
+    Decimal splitNumber; // SPLIT_NUM: result quantity per source unit
+    Decimal share;       // CBBL: percent of the source amount
+    Decimal quantity;    // SL
+    Decimal price;       // DJ
+    Decimal amount;      // JE
     friend bool operator==(const SplitLine &, const SplitLine &) = default;
 };
 

@@ -9,7 +9,10 @@ class PlainLineFields : public LineFields {
 public:
     PlainLineFields(CachedDataSet &lines, int row) : m_lines(lines), m_row(row) {}
     Decimal value(const QString &name) const override { return m_lines.decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_lines.setValue(m_row, name, QVariant::fromValue(value)); }
+    void setValue(const QString &name, Decimal value) override
+    {
+        m_lines.setValue(m_row, name, QVariant::fromValue(value));
+    }
 
 private:
     CachedDataSet &m_lines;

@@ -21,13 +21,13 @@ struct ReceivedLine {
     int lineNumber = 0;
     QString goods, batch;
     Decimal quantity, price;
-    QVariantList userValues;  // DEF1..DEF5
+    QVariantList userValues; // DEF1..DEF5
 };
 
 struct SourceLine {
     int lineNumber = 0;
     QString goods;
-    Decimal received, outstanding;  // YDSL, WDSL
+    Decimal received, outstanding; // YDSL, WDSL
     bool changed = false;
 };
 
@@ -62,10 +62,11 @@ QList<ReceivedLine> readLines(Database &db, const QString &documentId)
 void updatePrices(Database &db, const QList<ReceivedLine> &lines)
 {
     std::map<QString, const ReceivedLine *> firstLines;
-    for (const ReceivedLine &line : lines)  // last line first: the first line of a goods item is seen last
+    for (const ReceivedLine &line : lines) // last line first: the first line of a goods item is seen last
         firstLines[foldedKeyText(line.goods)] = &line;
     for (const auto &[key, line] : firstLines)
-        db.exec(QStringLiteral("UPDATE BM_SP SET DJ = ? WHERE BM = ?"), {QVariant::fromValue(line->price), line->goods});
+        db.exec(QStringLiteral("UPDATE BM_SP SET DJ = ? WHERE BM = ?"),
+                {QVariant::fromValue(line->price), line->goods});
 }
 
 void copyUserValues(Database &db, const QString &warehouse, const QList<ReceivedLine> &lines)
@@ -73,14 +74,15 @@ void copyUserValues(Database &db, const QString &warehouse, const QList<Received
     for (const ReceivedLine &line : lines) {
         db.exec(QStringLiteral("UPDATE KC_KCDTB SET DEF1 = ?, DEF2 = ?, DEF3 = ?, DEF4 = ?, DEF5 = ? "
                                "WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                line.userValues + QVariantList{warehouse, line.goods, line.batch.isNull() ? QStringLiteral("") : line.batch});
+                line.userValues
+                    + QVariantList{warehouse, line.goods, line.batch.isNull() ? QStringLiteral("") : line.batch});
     }
 }
 
 // A purchase order or request whose lines the stock-in fulfils.
 struct SourceKind {
     const char *lineTable;
-    const char *orderedWord;  // the quantity the message compares with
+    const char *orderedWord; // the quantity the message compares with
 };
 const SourceKind kOrder{tbl::DHD_MX, "订货数量"};
 const SourceKind kRequest{tbl::SGD_MX, "申购数量"};
@@ -89,7 +91,7 @@ QList<SourceLine> readAndLockSourceLines(Database &db, const SourceKind &kind, c
 {
     const QString lock = db.dialect().lockForUpdate();
     QSqlQuery query = db.exec(QStringLiteral("SELECT XH, SPBM, YDSL, WDSL FROM %1 WHERE ID = ? ORDER BY XH")
-                                  .arg(QString::fromLatin1(kind.lineTable))
+                                      .arg(QString::fromLatin1(kind.lineTable))
                                   + lock,
                               {sourceId});
     QList<SourceLine> lines;
@@ -143,7 +145,8 @@ void fulfil(Database &db, const SourceKind &kind, const QString &sourceId, Posti
     }
     for (const SourceLine &source : sources) {
         if (source.changed)
-            db.exec(QStringLiteral("UPDATE %1 SET YDSL = ?, WDSL = ? WHERE ID = ? AND XH = ?").arg(QString::fromLatin1(kind.lineTable)),
+            db.exec(QStringLiteral("UPDATE %1 SET YDSL = ?, WDSL = ? WHERE ID = ? AND XH = ?")
+                        .arg(QString::fromLatin1(kind.lineTable)),
                     {QVariant::fromValue(source.received), QVariant::fromValue(source.outstanding), sourceId.trimmed(),
                      source.lineNumber});
     }

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kQuantityPlaces = 4;
 
-const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02,
-                               col::SX03, col::SX04, col::JLDW};
+const QStringList kCopiedTexts{col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW};
 
 bool isOrderOrRequest(DocumentKind kind)
 {
@@ -62,22 +61,24 @@ int copyReferenceLines(Database &db, DocumentSession &session, DocumentKind sour
     CachedDataSet &lines = session.lines();
     const QString batch = todayYyyymmdd(session.loginState().serverDate);
     MessageSink &messages = session.messages();
-    return copySourceLines(db, session, kindTraits(source).lineTable(), number, kCopiedTexts,
-                           {quantity, col::DJ, col::CB}, currentRow, [&](int row, const QVariantList &values) {
-        const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
-        const Decimal price = toDecimal(values[1], kQuantityPlaces);
-        const QString costing = values[2].toString().trimmed();
-        lines.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
-        lines.setValue(row, col::DJ, QVariant::fromValue(price));
-        lines.setValue(row, col::JE, QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
-        lines.setValue(row, col::CB, costing);
-        lines.setValue(row, col::PH,
-                       costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
-        const GoodsFacts goods = goodsFactsOf(db, lines.text(row, col::SPBM));
-        lines.setValue(row, col::MJSL, QVariant::fromValue(goods.perPackage));
-        lines.setValue(row, col::SPTM, goods.barCode);
-        PlainLineFields line(lines, row);
-        bool busy = false;
-        recalcPackageQty(col::SL, line, busy, session.loginState().qtyDecimals);
-    });
+    return copySourceLines(
+        db, session, kindTraits(source).lineTable(), number, kCopiedTexts, {quantity, col::DJ, col::CB}, currentRow,
+        [&](int row, const QVariantList &values) {
+            const Decimal copiedQuantity = toDecimal(values[0], kQuantityPlaces);
+            const Decimal price = toDecimal(values[1], kQuantityPlaces);
+            const QString costing = values[2].toString().trimmed();
+            lines.setValue(row, col::SL, QVariant::fromValue(copiedQuantity));
+            lines.setValue(row, col::DJ, QVariant::fromValue(price));
+            lines.setValue(row, col::JE,
+                           QVariant::fromValue(roundAmount(QStringLiteral("金额"), price * copiedQuantity, messages)));
+            lines.setValue(row, col::CB, costing);
+            lines.setValue(row, col::PH,
+                           costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0 ? batch : QString());
+            const GoodsFacts goods = goodsFactsOf(db, lines.text(row, col::SPBM));
+            lines.setValue(row, col::MJSL, QVariant::fromValue(goods.perPackage));
+            lines.setValue(row, col::SPTM, goods.barCode);
+            PlainLineFields line(lines, row);
+            bool busy = false;
+            recalcPackageQty(col::SL, line, busy, session.loginState().qtyDecimals);
+        });
 }

@@ -17,9 +17,10 @@ QList<GoodsRow> findGoodsInStock(Database &db, const QString &text, GoodsMatch m
         marks << QStringLiteral("?");
         params << row.code;
     }
-    QSqlQuery query = db.exec(QStringLiteral("SELECT DISTINCT SPBM FROM KC_KCDTB WHERE CKBM = ? AND KCSL > 0 AND SPBM IN (")
-                                  + marks.join(u',') + QStringLiteral(")"),
-                              params);
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT DISTINCT SPBM FROM KC_KCDTB WHERE CKBM = ? AND KCSL > 0 AND SPBM IN (")
+            + marks.join(u',') + QStringLiteral(")"),
+        params);
     QSet<QString> inStock;
     while (query.next())
         inStock.insert(query.value(0).toString());

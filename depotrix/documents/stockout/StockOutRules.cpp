@@ -1,9 +1,9 @@
 #include "depotrix/documents/stockout/StockOutRules.h"
 
 #include "depotrix/documents/fifo/BatchStockQuery.h"
-#include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/documents/session/DocumentSession.h"
 #include "depotrix/documents/session/GoodsPicking.h"
+#include "depotrix/documents/stockout/GoodsInStock.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/AccountSetSettings.h"
@@ -19,14 +19,18 @@
 
 namespace {
 
-const char *const kCopiedGoodsColumns[] = {col::SPBM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::CB};
+const char *const kCopiedGoodsColumns[] = {col::SPBM, col::SPMC, col::SX01, col::SX02,
+                                           col::SX03, col::SX04, col::JLDW, col::CB};
 
 // A line of the session as the line arithmetic sees it; values are assigned, never typed.
 class SessionLine : public LineFields {
 public:
     SessionLine(DocumentSession &session, int row) : m_session(session), m_row(row) {}
     Decimal value(const QString &name) const override { return m_session.lines().decimal(m_row, name); }
-    void setValue(const QString &name, Decimal value) override { m_session.lineEntry().setValue(m_row, name, QVariant::fromValue(value)); }
+    void setValue(const QString &name, Decimal value) override
+    {
+        m_session.lineEntry().setValue(m_row, name, QVariant::fromValue(value));
+    }
 
 private:
     DocumentSession &m_session;
@@ -35,7 +39,8 @@ private:
 
 } // namespace
 
-StockOutRules::StockOutRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
+StockOutRules::StockOutRules(Database &db, const AccountSetSettings &login, MessageSink &messages,
+                             BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::CKBM, QStringLiteral("请先填写[仓库]！"))
 {
 }
@@ -100,10 +105,10 @@ bool StockOutRules::copyStockInLines(DocumentSession &session, const QString &nu
 {
     if (!session.isOpen() || session.isAudited())
         return false;
-    QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, MJSL, PH, DJ, SL, JE FROM ")
-                                     + kindTraits(DocumentKind::StockIn).lineTable()
-                                     + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
-                                 {number.trimmed()});
+    QSqlQuery source = m_db.exec(
+        QStringLiteral("SELECT SPBM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, MJSL, PH, DJ, SL, JE FROM ")
+            + kindTraits(DocumentKind::StockIn).lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+        {number.trimmed()});
     bool copied = false;
     while (source.next()) {
         row = session.lineEntry().lineToFill(row);
@@ -139,8 +144,8 @@ bool StockOutRules::copyStockOutLines(DocumentSession &session, const QString &n
         const bool known = master.next();
         const Decimal perPackage = known ? toDecimal(master.value(0)) : Decimal();
         const Decimal price = known ? toDecimal(master.value(1)) : Decimal();
-        const QList<AllocatedPiece> pieces
-            = allocateCopiedLine(toDecimal(source.value(8)), batchesInStock(m_db, warehouseOf(session), goods), price);
+        const QList<AllocatedPiece> pieces = allocateCopiedLine(
+            toDecimal(source.value(8)), batchesInStock(m_db, warehouseOf(session), goods), price);
         for (const AllocatedPiece &piece : pieces) {
             row = session.lineEntry().lineToFill(row);
             int column = 0;

@@ -52,7 +52,8 @@ Decimal WarehouseStockRules::costOrGoodsPrice(std::optional<Decimal> cost, const
     return cost && !cost->isZero() ? *cost : goodsPrice(m_db, goods);
 }
 
-std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row, const QString &name, const QString &text)
+std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row, const QString &name,
+                                               const QString &text)
 {
     if (name == col::SPBM) {
         if (text.trimmed().isEmpty())
@@ -73,8 +74,9 @@ std::optional<bool> WarehouseStockRules::typed(DocumentSession &session, int row
             return false;
         const QString goods = session.lines().text(row, col::SPBM).trimmed();
         session.lineEntry().setValue(row, col::PH, text);
-        session.lineEntry().setValue(row, col::DJ,
-                         QVariant::fromValue(costOrGoodsPrice(batchCost(m_db, warehouseOf(session), goods, text), goods)));
+        session.lineEntry().setValue(
+            row, col::DJ,
+            QVariant::fromValue(costOrGoodsPrice(batchCost(m_db, warehouseOf(session), goods, text), goods)));
         return true;
     }
     return std::nullopt;
@@ -84,13 +86,13 @@ bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal qu
 {
     CachedDataSet &lines = session.lines();
     const QString goods = lines.text(row, col::SPBM).trimmed();
-    const QList<AllocatedPiece> pieces
-        = allocateFifo(quantity, lines.text(row, col::PH), batchesInStock(m_db, warehouseOf(session), goods),
-                       goodsPrice(m_db, goods));
+    const QList<AllocatedPiece> pieces = allocateFifo(
+        quantity, lines.text(row, col::PH), batchesInStock(m_db, warehouseOf(session), goods), goodsPrice(m_db, goods));
     if (pieces.isEmpty())
         return false;
     QList<std::pair<QString, QVariant>> goodsColumns;
-    for (const char *name : {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::MJSL, col::CB}) {
+    for (const char *name :
+         {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::MJSL, col::CB}) {
         if (lines.hasField(name))
             goodsColumns.append({name, lines.value(row, name)});
     }
@@ -109,7 +111,8 @@ bool WarehouseStockRules::allocate(DocumentSession &session, int row, Decimal qu
     return true;
 }
 
-std::optional<QList<GoodsRow>> WarehouseStockRules::goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match)
+std::optional<QList<GoodsRow>> WarehouseStockRules::goodsMatches(DocumentSession &session, const QString &text,
+                                                                 GoodsMatch match)
 {
     if (lacksWarehouse(session))
         return QList<GoodsRow>{};
@@ -133,8 +136,8 @@ bool WarehouseStockRules::chooseBatch(DocumentSession &session, int row)
     if (!session.isOpen() || session.isAudited() || row < 0 || row >= session.lines().rowCount()
         || lacksWarehouse(session) || lacksGoods(session, row) || !isBatchGoods(session, row))
         return false;
-    const std::optional<BatchStock> chosen
-        = m_batches.chooseBatch(warehouseOf(session), session.lines().text(row, col::SPBM).trimmed());
+    const std::optional<BatchStock> chosen = m_batches.chooseBatch(warehouseOf(session),
+                                                                   session.lines().text(row, col::SPBM).trimmed());
     if (!chosen || chosen->batch.isEmpty())
         return false;
     session.lineEntry().setValue(row, col::PH, chosen->batch);

@@ -31,7 +31,8 @@ public:
                         QString warehouseColumn, QString missingWarehouse);
 
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
-    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                GoodsMatch match) override;
     void goodsFilled(DocumentSession &session, int row) override;
 
     // Whether the header has no warehouse yet; the user was told so.

@@ -25,8 +25,8 @@ void checkBookQuantities(Database &db, PostingAction action, const QString &docu
     if (action != PostingAction::Audit)
         return;
     QList<CheckedLine> lines;
-    QHash<QString, Decimal> posted;  // per stock row: what this audit moved
-    QHash<QString, Decimal> now;     // per stock row: what it holds after this audit
+    QHash<QString, Decimal> posted; // per stock row: what this audit moved
+    QHash<QString, Decimal> now;    // per stock row: what it holds after this audit
     // Each line with its stock row in one statement; a line without a batch posts into the row of the
     // empty batch, which is '' and never NULL, and a row that is missing holds nothing.
     QSqlQuery query = db.exec(QStringLiteral("SELECT M.XH, M.SPBM, M.PH, M.ZMSL, M.SL, K.KCSL FROM PDD_MX M "
@@ -48,8 +48,8 @@ void checkBookQuantities(Database &db, PostingAction action, const QString &docu
         if (line.book == book)
             continue;
         changed.append({line.lineNumber, QStringLiteral("当前行") + options.goodsWord
-                                             + QStringLiteral("的[帐面数量]发生变化，其值(即当前库存数量)为") + book.toString()
-                                             + QStringLiteral("。")});
+                                             + QStringLiteral("的[帐面数量]发生变化，其值(即当前库存数量)为")
+                                             + book.toString() + QStringLiteral("。")});
     }
     if (!changed.isEmpty())
         throw StockShortage(changed, QStringLiteral("建议在该盘点单中取消选择该") + options.goodsWord

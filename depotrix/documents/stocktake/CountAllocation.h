@@ -7,17 +7,17 @@
 
 // One stock row (KC_KCDTB) of goods in a warehouse, as a stocktake line starts from it.
 struct BookBatch {
-    QString batch;   // PH
-    Decimal book;    // KCSL
-    Decimal value;   // KCJE
-    Decimal cost;    // CBJJ
+    QString batch; // PH
+    Decimal book;  // KCSL
+    Decimal value; // KCJE
+    Decimal cost;  // CBJJ
 };
 
 // What one stock row of a counted goods item gets of the count.
 struct CountedBatch {
     BookBatch book;
-    Decimal counted;     // SPSL
-    Decimal difference;  // SL = SPSL - KCSL
+    Decimal counted;    // SPSL
+    Decimal difference; // SL = SPSL - KCSL
 };
 
 // Spreads the counted total of one goods item over its stock rows, oldest batch first. Goods costed

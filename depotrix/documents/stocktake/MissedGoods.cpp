@@ -6,8 +6,9 @@
 
 void loadMissedGoods(Database &db, CachedDataSet &list, const MissedGoodsSource &source)
 {
-    QString sql = QStringLiteral("SELECT S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, K.KCSL, K.CBJJ, K.KCJE, "
-                                 "S.HWBH FROM BM_SP S, KC_KCDTB K WHERE S.BM = K.SPBM");
+    QString sql = QStringLiteral(
+        "SELECT S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, K.KCSL, K.CBJJ, K.KCJE, "
+        "S.HWBH FROM BM_SP S, KC_KCDTB K WHERE S.BM = K.SPBM");
     QVariantList params;
     if (!source.locationPrefix.isEmpty()) {
         sql += QStringLiteral(" AND ") + db.dialect().likeExpression(QStringLiteral("S.HWBH"));

@@ -17,15 +17,13 @@
 namespace {
 
 constexpr int kQuantityPlaces = 4;
-const QStringList kColumns{col::CKBM, col::XH,   col::SPBM, col::SPTM,
-                           col::SPMC, col::SX01, col::SX02, col::SX03,
-                           col::SX04, col::JLDW, col::SPSL, col::HWBH,
-                           col::CB};
+const QStringList kColumns{col::CKBM, col::XH,   col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02,
+                           col::SX03, col::SX04, col::JLDW, col::SPSL, col::HWBH, col::CB};
 
 } // namespace
 
-PreparationList::PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages, DocumentUiPort &ui,
-                                 QString warehouse)
+PreparationList::PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages,
+                                 DocumentUiPort &ui, QString warehouse)
     : m_db(db), m_login(login), m_messages(messages), m_ui(ui), m_warehouse(std::move(warehouse))
 {
     for (const QString &name : kColumns) {
@@ -47,8 +45,9 @@ PreparationList::PreparationList(Database &db, const AccountSetSettings &login, 
 
 void PreparationList::load()
 {
-    m_rows.load(m_db, QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", "))
-                          + QStringLiteral(" FROM PDD_FB WHERE CKBM = ? ORDER BY XH"),
+    m_rows.load(m_db,
+                QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", "))
+                    + QStringLiteral(" FROM PDD_FB WHERE CKBM = ? ORDER BY XH"),
                 {m_warehouse});
 }
 
@@ -67,15 +66,16 @@ void PreparationList::fillRow(int row, const QString &code)
                                 {code});
     if (!goods.next())
         return;
-    static const char *const targets[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::HWBH, col::CB};
+    static const char *const targets[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02,
+                                          col::SX03, col::SX04, col::JLDW, col::HWBH, col::CB};
     for (int i = 0; i < 10; ++i)
         m_rows.setValue(row, targets[i], goods.value(i).toString().trimmed());
 }
 
 int PreparationList::enterGoods(const QString &text, Entry entry, int currentRow)
 {
-    const QList<GoodsRow> matches
-        = findGoods(m_db, text, entry == Entry::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials);
+    const QList<GoodsRow> matches = findGoods(
+        m_db, text, entry == Entry::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials);
     if (matches.isEmpty()) {
         m_messages.warn(QStringLiteral("无符合条件的") + m_login.goodsWord + QStringLiteral("！"));
         return -1;
@@ -133,9 +133,8 @@ bool PreparationList::save()
     }
     // Only what this list changed is written, so counters who share the warehouse's list keep each
     // other's rows; a row another counter changed or removed meanwhile refuses the save.
-    const bool written = guarded(m_messages, QStringLiteral("保存"), [&] {
-        CachedDataSet::applyAll(m_db, {&m_rows}, [&] { numberNewRows(); });
-    });
+    const bool written = guarded(m_messages, QStringLiteral("保存"),
+                                 [&] { CachedDataSet::applyAll(m_db, {&m_rows}, [&] { numberNewRows(); }); });
     if (!written)
         return false;
     guarded(m_messages, QStringLiteral("打开"), [&] { load(); });
@@ -148,7 +147,8 @@ void PreparationList::numberNewRows()
     // Holding the warehouse row makes a second counter's save wait here, so both never draw the same
     // numbers; theirs are then already in the table.
     m_db.execute(QStringLiteral("UPDATE BM_CK SET BM = BM WHERE BM = ?"), {m_warehouse});
-    int last = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(XH), 0) FROM PDD_FB WHERE CKBM = ?"), {m_warehouse}).toInt();
+    int last =
+        m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(XH), 0) FROM PDD_FB WHERE CKBM = ?"), {m_warehouse}).toInt();
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (m_rows.rowState(row) != RowState::Inserted)
             continue;
@@ -185,10 +185,11 @@ int PreparationList::importDeviceRows(const QList<QVariantList> &sheetRows, cons
         m_rows.deleteRow(m_rows.rowCount() - 1);
     int added = 0;
     for (const DeviceCount &count : counts) {
-        const QVariant code = m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? ORDER BY BM"), {count.barcode});
+        const QVariant code = m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? ORDER BY BM"),
+                                          {count.barcode});
         if (!code.isValid()) {
-            m_messages.warn(QStringLiteral("[") + count.barcode + QStringLiteral("],该条码无符合条件的") + m_login.goodsWord
-                            + QStringLiteral("与之对应！"));
+            m_messages.warn(QStringLiteral("[") + count.barcode + QStringLiteral("],该条码无符合条件的")
+                            + m_login.goodsWord + QStringLiteral("与之对应！"));
             break;
         }
         const int row = appendRow();

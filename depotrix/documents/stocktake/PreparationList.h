@@ -22,12 +22,13 @@ struct AccountSetSettings;
 class PreparationList {
 public:
     enum class Entry {
-        Picked,   // a code chosen in the goods picker
-        Typed,    // text typed into the code column: code, bar code or initials
-        Scanned,  // the scan box: adds 1 to a row of the same goods
+        Picked,  // a code chosen in the goods picker
+        Typed,   // text typed into the code column: code, bar code or initials
+        Scanned, // the scan box: adds 1 to a row of the same goods
     };
 
-    PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages, DocumentUiPort &ui, QString warehouse);
+    PreparationList(Database &db, const AccountSetSettings &login, MessageSink &messages, DocumentUiPort &ui,
+                    QString warehouse);
 
     CachedDataSet &rows() { return m_rows; }
     const QString &warehouse() const { return m_warehouse; }

@@ -63,13 +63,14 @@ constexpr int kGoodsColumns = 10;
 
 QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse, const QString &goodsWord)
 {
-    QList<StocktakeLine> counted;  // one per goods, in the order first counted
+    QList<StocktakeLine> counted; // one per goods, in the order first counted
     QHash<QString, qsizetype> indexOf;
     QStringList unknown;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT F.SPBM, F.SPTM, F.SPMC, F.SX01, F.SX02, F.SX03, F.SX04, F.JLDW, F.CB, "
-                                             "F.HWBH, F.SPSL, F.XH, S.BM FROM PDD_FB F LEFT JOIN BM_SP S ON S.BM = F.SPBM "
-                                             "WHERE F.CKBM = ? ORDER BY F.XH"),
-                              {warehouse});
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT F.SPBM, F.SPTM, F.SPMC, F.SX01, F.SX02, F.SX03, F.SX04, F.JLDW, F.CB, "
+                       "F.HWBH, F.SPSL, F.XH, S.BM FROM PDD_FB F LEFT JOIN BM_SP S ON S.BM = F.SPBM "
+                       "WHERE F.CKBM = ? ORDER BY F.XH"),
+        {warehouse});
     while (query.next()) {
         const QString key = query.value(0).toString().trimmed().toUpper();
         if (key.isEmpty())

@@ -18,9 +18,9 @@ QList<StocktakeLine> linesFromPreparation(Database &db, const QString &warehouse
 // What the second way lists: the warehouse's stock rows, optionally also those at zero or below, of
 // goods whose location and category start with the given texts (empty: any).
 struct StockSheetFilter {
-    bool includeNonPositive = false;  // "含负库存商品"
-    QString locationPrefix;           // "货位编号："
-    QString categoryPrefix;           // "类别："; empty for all
+    bool includeNonPositive = false; // "含负库存商品"
+    QString locationPrefix;          // "货位编号："
+    QString categoryPrefix;          // "类别："; empty for all
 };
 
 // The second way: one unselected line per stock row, the counted quantity preset to the book, in

@@ -9,8 +9,8 @@
 #include "common/Database.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 #include "common/StoredFlag.h"
 
 #include <QSqlQuery>
@@ -42,7 +42,8 @@ void withoutRecalculation(DocumentSession &session, Change change)
 
 } // namespace
 
-StocktakeRules::StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
+StocktakeRules::StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages,
+                               BatchChoicePort &batches)
     : m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
 }
@@ -51,16 +52,19 @@ std::optional<bool> StocktakeRules::typed(DocumentSession &session, int row, con
 {
     CachedDataSet &lines = session.lines();
     if (name == col::SPSL) {
-        const std::optional<QVariant> value = setNumericText(text, kQuantityPlaces, lines.field(name).caption(), m_messages);
+        const std::optional<QVariant> value = setNumericText(text, kQuantityPlaces, lines.field(name).caption(),
+                                                             m_messages);
         if (!value)
             return false;
         lines.setValue(row, col::SPSL, *value);
         lines.setValue(row, col::FLAG, QStringLiteral("T"));
-        session.lineEntry().setValue(row, col::SL, QVariant::fromValue(lines.decimal(row, col::SPSL) - lines.decimal(row, col::ZMSL)));
+        session.lineEntry().setValue(
+            row, col::SL, QVariant::fromValue(lines.decimal(row, col::SPSL) - lines.decimal(row, col::ZMSL)));
         return true;
     }
     if (name == col::JE) {
-        const std::optional<QVariant> value = setNumericText(text, kAmountPlaces, lines.field(name).caption(), m_messages);
+        const std::optional<QVariant> value = setNumericText(text, kAmountPlaces, lines.field(name).caption(),
+                                                             m_messages);
         if (!value)
             return false;
         // The difference's price stays as it is; a difference of nothing is worth nothing.
@@ -113,13 +117,16 @@ void StocktakeRules::goodsFilled(DocumentSession &session, int row)
         const bool one = rows.size() == 1;
         // Two or more stock rows: the batch is chosen (or typed) next, and brings its own book.
         lines.setValue(row, col::PH, one ? rows.first().at(0).toString() : QString());
-        lines.setValue(row, col::ZMSL, one ? QVariant::fromValue(toDecimal(rows.first().at(1), kQuantityPlaces)) : QVariant());
+        lines.setValue(row, col::ZMSL,
+                       one ? QVariant::fromValue(toDecimal(rows.first().at(1), kQuantityPlaces)) : QVariant());
         lines.setValue(row, col::SPSL, lines.value(row, col::ZMSL));
         lines.setValue(row, col::SL, QVariant());
         lines.setValue(row, col::JE, QVariant());
-        lines.setValue(row, col::KCJE, one ? QVariant::fromValue(toDecimal(rows.first().at(2), kAmountPlaces)) : QVariant());
-        lines.setValue(row, col::DJ, one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
-                                             : QVariant::fromValue(Decimal()));
+        lines.setValue(row, col::KCJE,
+                       one ? QVariant::fromValue(toDecimal(rows.first().at(2), kAmountPlaces)) : QVariant());
+        lines.setValue(row, col::DJ,
+                       one ? QVariant::fromValue(toDecimal(rows.first().at(3), kQuantityPlaces))
+                           : QVariant::fromValue(Decimal()));
     });
     if (rows.size() >= 2)
         chooseBatch(session, row);
@@ -127,8 +134,8 @@ void StocktakeRules::goodsFilled(DocumentSession &session, int row)
 
 bool StocktakeRules::chooseBatch(DocumentSession &session, int row)
 {
-    if (!session.isOpen() || session.isAudited() || row < 0 || row >= session.lines().rowCount() || lacksWarehouse(session)
-        || !costedByBatch(session.lines(), row))
+    if (!session.isOpen() || session.isAudited() || row < 0 || row >= session.lines().rowCount()
+        || lacksWarehouse(session) || !costedByBatch(session.lines(), row))
         return false;
     const std::optional<BatchStock> chosen = m_batches.chooseBatch(session.header().text(0, col::CKBM).trimmed(),
                                                                    session.lines().text(row, col::SPBM).trimmed());
@@ -141,8 +148,9 @@ bool StocktakeRules::chooseBatch(DocumentSession &session, int row)
 void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString &batch)
 {
     CachedDataSet &lines = session.lines();
-    QSqlQuery stock = m_db.exec(QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                                {session.header().text(0, col::CKBM), lines.text(row, col::SPBM), batch});
+    QSqlQuery stock = m_db.exec(
+        QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
+        {session.header().text(0, col::CKBM), lines.text(row, col::SPBM), batch});
     const bool found = stock.next();
     const Decimal book = found ? toDecimal(stock.value(0), kQuantityPlaces) : Decimal();
     withoutRecalculation(session, [&] {
@@ -155,10 +163,12 @@ void StocktakeRules::enterBatch(DocumentSession &session, int row, const QString
         } else {
             lines.setValue(row, col::SL, lines.value(row, col::SPSL));
         }
-        lines.setValue(row, col::KCJE, found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
+        lines.setValue(row, col::KCJE,
+                       found ? QVariant::fromValue(toDecimal(stock.value(1), kAmountPlaces)) : QVariant());
     });
     // With the switch on: a difference kept from the count is priced anew at the batch's cost.
-    session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
+    session.lineEntry().setValue(row, col::DJ,
+                                 QVariant::fromValue(found ? toDecimal(stock.value(2), kQuantityPlaces) : Decimal()));
 }
 
 bool StocktakeRules::countsInTotals(DocumentSession &session, int row) const
@@ -192,7 +202,8 @@ std::optional<bool> StocktakeRules::checkLines(DocumentSession &session, LineChe
             }
         }
         if (!anySelected && (purpose == LineCheckPurpose::Audit || !anyGoods)) {
-            m_messages.warn(QStringLiteral("还没有填写盘点") + m_login.goodsWord + QStringLiteral("明细呢！"), kNoticeCaption);
+            m_messages.warn(QStringLiteral("还没有填写盘点") + m_login.goodsWord + QStringLiteral("明细呢！"),
+                            kNoticeCaption);
             return false;
         }
         dropUnselected = anySelected;
@@ -227,7 +238,8 @@ void StocktakeRules::headerChanged(DocumentSession &session, const QString &colu
 
 bool StocktakeRules::mayGenerate(DocumentSession &session)
 {
-    return !checkCompanyInfo(m_login, m_messages) && session.isOpen() && !session.isAudited() && !lacksWarehouse(session);
+    return !checkCompanyInfo(m_login, m_messages) && session.isOpen() && !session.isAudited()
+           && !lacksWarehouse(session);
 }
 
 bool StocktakeRules::lacksWarehouse(DocumentSession &session)
@@ -293,7 +305,8 @@ bool StocktakeRules::generateFromStock(DocumentSession &session, const StockShee
     if (session.lines().rowCount() > 0 && !m_messages.confirm(QStringLiteral("您确信要重新生成该盘点单明细吗?")))
         return false;
     BusyScope busy(m_messages);
-    return replaceLines(session, linesFromStock(m_db, session.header().text(0, col::CKBM), filter, m_login.priceDecimals));
+    return replaceLines(session,
+                        linesFromStock(m_db, session.header().text(0, col::CKBM), filter, m_login.priceDecimals));
 }
 
 void StocktakeRules::selectAll(DocumentSession &session, bool selected)

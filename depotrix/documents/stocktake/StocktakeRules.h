@@ -1,8 +1,8 @@
 #pragma once
 
 #include "depotrix/documents/session/LineEntryRules.h"
-#include "depotrix/documents/stocktake/StocktakeGeneration.h"
 #include "depotrix/documents/stockout/WarehouseStockRules.h"
+#include "depotrix/documents/stocktake/StocktakeGeneration.h"
 
 class Database;
 class MessageSink;
@@ -24,7 +24,8 @@ public:
     StocktakeRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches);
 
     std::optional<bool> typed(DocumentSession &session, int row, const QString &field, const QString &text) override;
-    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text, GoodsMatch match) override;
+    std::optional<QList<GoodsRow>> goodsMatches(DocumentSession &session, const QString &text,
+                                                GoodsMatch match) override;
     void goodsFilled(DocumentSession &session, int row) override;
     bool countsInTotals(DocumentSession &session, int row) const override;
     std::optional<bool> checkLines(DocumentSession &session, LineCheckPurpose purpose) override;
@@ -57,5 +58,5 @@ private:
     const AccountSetSettings &m_login;
     MessageSink &m_messages;
     BatchChoicePort &m_batches;
-    mutable int m_flagField = -1;  // the lines' FLAG column as last found
+    mutable int m_flagField = -1; // the lines' FLAG column as last found
 };

@@ -30,14 +30,20 @@ protected:
         login.priceDecimals = 2;
         const QString sp = QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                           "VALUES (?, ?, '套', ?, ?, 'T', ?, '01')");
-        db().exec(sp, {QStringLiteral("SET1"), QStringLiteral("啤酒礼盒"), 0, QStringLiteral("A"), QStringLiteral("PJLH")});
-        db().exec(sp, {QStringLiteral("SET2"), QStringLiteral("可乐礼盒"), 0, QStringLiteral("M"), QStringLiteral("KLLH")});
+        db().exec(sp,
+                  {QStringLiteral("SET1"), QStringLiteral("啤酒礼盒"), 0, QStringLiteral("A"), QStringLiteral("PJLH")});
+        db().exec(sp,
+                  {QStringLiteral("SET2"), QStringLiteral("可乐礼盒"), 0, QStringLiteral("M"), QStringLiteral("KLLH")});
         db().exec(sp, {QStringLiteral("N009"), QStringLiteral("包装盒"), dec("0.8").toString(), QStringLiteral("N"),
                        QStringLiteral("BZH")});
-        const QString def = QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES (?, ?, ?, ?, ?, ?)");
-        db().exec(def, {QStringLiteral("SET1"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2, 1});
-        db().exec(def, {QStringLiteral("SET2"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 6, 1});
-        db().exec(def, {QStringLiteral("SET2"), QStringLiteral("N009"), QStringLiteral("包装盒"), QStringLiteral("个"), 1, 2});
+        const QString def = QStringLiteral(
+            "INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES (?, ?, ?, ?, ?, ?)");
+        db().exec(def,
+                  {QStringLiteral("SET1"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2, 1});
+        db().exec(def,
+                  {QStringLiteral("SET2"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 6, 1});
+        db().exec(def, {QStringLiteral("SET2"), QStringLiteral("N009"), QStringLiteral("包装盒"), QStringLiteral("个"),
+                        1, 2});
     }
     void start()
     {
@@ -97,7 +103,7 @@ TEST_P(AssemblyDocumentTest, AShortComponentGoesAtTheGoodsPriceAndTheAuditRefuse
     login.allowNegativeStock = true;
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockQuantity("A001"), Decimal(-5));
-    EXPECT_EQ(stockQuantity("N009"), dec("-999"));  // never posted
+    EXPECT_EQ(stockQuantity("N009"), dec("-999")); // never posted
     EXPECT_EQ(stockQuantity("SET2"), Decimal(1));
 }
 
@@ -119,7 +125,8 @@ TEST_P(AssemblyDocumentTest, HandEditsAreLostWhenTheQuantityChanges)
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("DJ"), QStringLiteral("11")));
     EXPECT_EQ(head("JE"), Decimal(22));
     const int added = s->lineEntry().appendLine();
-    ASSERT_TRUE(s->lineEntry().userEdit(added, QStringLiteral("SPBM"), QStringLiteral("N009"))) << messages.lastText().toStdString();
+    ASSERT_TRUE(s->lineEntry().userEdit(added, QStringLiteral("SPBM"), QStringLiteral("N009")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(head("JE"), dec("22.8"));
     ASSERT_TRUE(assembly->enterQuantity(QStringLiteral("2")));
     EXPECT_EQ(linesText(), QStringList{QStringLiteral("B002 P1 4x10=40")});
@@ -133,7 +140,7 @@ TEST_P(AssemblyDocumentTest, HandEntryOffersGoodsInStockAndGoodsWithoutStockKeep
     start();
     ASSERT_TRUE(assembly->chooseProduct(QStringLiteral("SET1"), GoodsMatch::Code));
     const int row = s->lineEntry().appendLine();
-    EXPECT_FALSE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("C003")));  // no stock
+    EXPECT_FALSE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("C003"))); // no stock
     EXPECT_EQ(messages.lastText(), QStringLiteral("无符合条件的货品！"));
     ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("N009")));
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")));

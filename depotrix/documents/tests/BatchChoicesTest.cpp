@@ -19,9 +19,10 @@ class BatchChoicesTest : public DocumentTest {
 protected:
     void stock(const char *warehouse, const char *batch, const char *quantity, const char *cost)
     {
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, 'B002', ?, ?, 0, ?)"),
-                  {QString::fromLatin1(warehouse), QString::fromLatin1(batch), QVariant::fromValue(dec(quantity)),
-                   QVariant::fromValue(dec(cost))});
+        db().exec(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, 'B002', ?, ?, 0, ?)"),
+            {QString::fromLatin1(warehouse), QString::fromLatin1(batch), QVariant::fromValue(dec(quantity)),
+             QVariant::fromValue(dec(cost))});
     }
 };
 
@@ -29,9 +30,9 @@ TEST_P(BatchChoicesTest, ListsTheBatchesInStockOldestFirstWithTheirCost)
 {
     stock("01", "B2", "3", "2.5");
     stock("01", "B10", "4", "0");
-    stock("01", "B1", "0", "9");   // nothing left: not offered
-    stock("01", "A9", "-1", "9");  // below zero: not offered
-    stock("02", "A1", "8", "9");   // another warehouse
+    stock("01", "B1", "0", "9");  // nothing left: not offered
+    stock("01", "A9", "-1", "9"); // below zero: not offered
+    stock("02", "A1", "8", "9");  // another warehouse
 
     CachedDataSet rows;
     loadBatchChoices(db(), rows, QStringLiteral("01"), QStringLiteral("B002"));

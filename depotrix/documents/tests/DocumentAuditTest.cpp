@@ -58,11 +58,15 @@ TEST_P(DocumentAuditTest, AnAuditBySomeoneElseMeanwhilePostsNothingTwice)
 // 3 at 10.00 and 4 at 12.00 cost 11.14 each: 7 are issued at 77.98, and the audit takes all 78.00.
 TEST_P(DocumentAuditTest, AReopenedDocumentWhoseAmountTheAuditRewroteIsUnchanged)
 {
-    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 7, 78.00, 11.14)"));
-    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID, RQ, CKBM, ZSL, ZJS, ZSS, ZJE, SH, ZDR, ZDRBM) VALUES (?, ?, '01', 7, 0, 0, 77.98, 'F', '张三', '001')"),
+    db().exec(QStringLiteral(
+        "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 7, 78.00, 11.14)"));
+    db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID, RQ, CKBM, ZSL, ZJS, ZSS, ZJE, SH, ZDR, ZDRBM) VALUES (?, ?, "
+                             "'01', 7, 0, 0, 77.98, 'F', '张三', '001')"),
               {kNumber, QDateTime(login.serverDate, QTime(0, 0))});
-    db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, 1, 'A001', '', 7, 11.14, 77.98, 'M')"),
-              {kNumber});
+    db().exec(
+        QStringLiteral(
+            "INSERT INTO CKD_MX (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, 1, 'A001', '', 7, 11.14, 77.98, 'M')"),
+        {kNumber});
     PostingAuditor auditor(messages);
     auto s = session(DocumentKind::StockOut, &auditor);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Opened);

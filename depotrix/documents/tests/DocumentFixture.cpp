@@ -12,14 +12,17 @@ namespace documentstest {
 AuditOutcome FlagOnlyAuditor::audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
 {
     ++audits;
-    db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'T' WHERE ID = ?"), {number});
+    db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'T' WHERE ID = ?"),
+               {number});
     return {true, std::nullopt};
 }
 
-AuditOutcome FlagOnlyAuditor::cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &)
+AuditOutcome FlagOnlyAuditor::cancelAudit(Database &db, const KindTraits &traits, const QString &number,
+                                          const LoginState &)
 {
     ++cancels;
-    db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'F' WHERE ID = ?"), {number});
+    db.execute(QStringLiteral("UPDATE ") + traits.headerTable() + QStringLiteral(" SET SH = 'F' WHERE ID = ?"),
+               {number});
     return {true, std::nullopt};
 }
 
@@ -35,18 +38,24 @@ void DocumentTest::prepare()
     db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
     const QString sp = QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '01')");
-    db().exec(sp, {QStringLiteral("A001"), QStringLiteral("6901234567892"), QStringLiteral("可乐"), QStringLiteral("瓶"),
-                   QStringLiteral("12"), QStringLiteral("2.5"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("KL")});
-    db().exec(sp, {QStringLiteral("B002"), QStringLiteral("6900000000012"), QStringLiteral("啤酒"), QStringLiteral("瓶"),
-                   QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("A"), QStringLiteral("T"), QStringLiteral("PJ")});
-    db().exec(sp, {QStringLiteral("1250"), QStringLiteral("6900000001250"), QStringLiteral("螺丝"), QStringLiteral("个"),
-                   QStringLiteral("0"), QStringLiteral("0.1"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("LS")});
-    db().exec(sp, {QStringLiteral("C003"), QStringLiteral("6900000000036"), QStringLiteral("小白菜"), QStringLiteral("斤"),
-                   QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("XBC")});
-    db().exec(sp, {QStringLiteral("C004"), QStringLiteral("6900000000043"), QStringLiteral("小白兔"), QStringLiteral("只"),
-                   QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("XBT")});
-    db().exec(sp, {QStringLiteral("D005"), QStringLiteral("6900000000050"), QStringLiteral("停用品"), QStringLiteral("个"),
-                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("TYP")});
+    db().exec(sp, {QStringLiteral("A001"), QStringLiteral("6901234567892"), QStringLiteral("可乐"),
+                   QStringLiteral("瓶"), QStringLiteral("12"), QStringLiteral("2.5"), QStringLiteral("M"),
+                   QStringLiteral("T"), QStringLiteral("KL")});
+    db().exec(sp, {QStringLiteral("B002"), QStringLiteral("6900000000012"), QStringLiteral("啤酒"),
+                   QStringLiteral("瓶"), QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("A"),
+                   QStringLiteral("T"), QStringLiteral("PJ")});
+    db().exec(sp, {QStringLiteral("1250"), QStringLiteral("6900000001250"), QStringLiteral("螺丝"),
+                   QStringLiteral("个"), QStringLiteral("0"), QStringLiteral("0.1"), QStringLiteral("M"),
+                   QStringLiteral("T"), QStringLiteral("LS")});
+    db().exec(sp, {QStringLiteral("C003"), QStringLiteral("6900000000036"), QStringLiteral("小白菜"),
+                   QStringLiteral("斤"), QStringLiteral("0"), QStringLiteral("1.2"), QStringLiteral("M"),
+                   QStringLiteral("T"), QStringLiteral("XBC")});
+    db().exec(sp, {QStringLiteral("C004"), QStringLiteral("6900000000043"), QStringLiteral("小白兔"),
+                   QStringLiteral("只"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("M"),
+                   QStringLiteral("T"), QStringLiteral("XBT")});
+    db().exec(sp, {QStringLiteral("D005"), QStringLiteral("6900000000050"), QStringLiteral("停用品"),
+                   QStringLiteral("个"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("M"),
+                   QStringLiteral("F"), QStringLiteral("TYP")});
 
     login.currentLoginName = QStringLiteral("zhang");
     login.currentUserCode = QStringLiteral("001");
@@ -71,7 +80,8 @@ void DocumentTest::grantOnly(const QString &docRights)
 
 void DocumentTest::addStock(const char *goods, const char *batch, const char *quantity, const char *cost)
 {
-    const Decimal q = Decimal::fromText(QString::fromLatin1(quantity)), c = Decimal::fromText(QString::fromLatin1(cost));
+    const Decimal q = Decimal::fromText(QString::fromLatin1(quantity)),
+                  c = Decimal::fromText(QString::fromLatin1(cost));
     db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
               {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
                QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});

@@ -41,7 +41,8 @@ public:
 class FlagOnlyAuditor : public DocumentAuditor {
 public:
     AuditOutcome audit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
-    AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number, const LoginState &) override;
+    AuditOutcome cancelAudit(Database &db, const KindTraits &traits, const QString &number,
+                             const LoginState &) override;
     int audits = 0;
     int cancels = 0;
 };
@@ -52,7 +53,8 @@ class DocumentTest : public testsupport::AccountSetTest {
 protected:
     void prepare() override;
 
-    std::unique_ptr<DocumentSession> session(DocumentKind kind = DocumentKind::StockIn, DocumentAuditor *auditor = nullptr);
+    std::unique_ptr<DocumentSession> session(DocumentKind kind = DocumentKind::StockIn,
+                                             DocumentAuditor *auditor = nullptr);
     // A stock-in under `number` with one line of goods A001 x `quantity`, saved.
     void saveStockIn(DocumentSession &s, const QString &number, int quantity = 1);
     void fillHeader(DocumentSession &s);

@@ -90,7 +90,7 @@ TEST_P(DocumentImportTest, SheetLinesAreNumberedCompletedFromTheGoodsAndSaved)
     EXPECT_TRUE(s->lineEntry().recalculates());
 
     CachedDataSet &lines = s->lines();
-    ASSERT_EQ(lines.rowCount(), 4);  // the new document's empty line, then the sheet's
+    ASSERT_EQ(lines.rowCount(), 4); // the new document's empty line, then the sheet's
     for (int row = 1; row < 4; ++row) {
         EXPECT_EQ(lines.value(row, QStringLiteral("XH")).toInt(), row + 1);
         EXPECT_EQ(lines.text(row, QStringLiteral("ID")), kNumber);
@@ -136,10 +136,8 @@ TEST_P(DocumentImportTest, ACancelledOrFailedImportLeavesTheLinesAndTheSwitchOn)
         const char *name;
         std::function<int(DocumentSession &)> run;
     } cases[] = {
-        {"the question answered No",
-         [&](DocumentSession &s) { return importSheet(s, sheet(goodSheet), MsgNo); }},
-        {"the first row refused",
-         [&](DocumentSession &s) { return importSheet(s, sheet(refusedSheet), MsgYes); }},
+        {"the question answered No", [&](DocumentSession &s) { return importSheet(s, sheet(goodSheet), MsgNo); }},
+        {"the first row refused", [&](DocumentSession &s) { return importSheet(s, sheet(refusedSheet), MsgYes); }},
         {"the dialog closed without importing",
          [](DocumentSession &s) { return s.lineEntry().importLines([](const RowImportHooks &) { return 0; }); }},
     };
@@ -165,8 +163,9 @@ TEST_P(DocumentImportTest, AnImportThatThrowsStillTurnsTheSwitchOn)
 {
     auto s = session();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
-    EXPECT_THROW(s->lineEntry().importLines([](const RowImportHooks &) -> int { throw std::runtime_error("lost connection"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        s->lineEntry().importLines([](const RowImportHooks &) -> int { throw std::runtime_error("lost connection"); }),
+        std::runtime_error);
     EXPECT_TRUE(s->lineEntry().recalculates());
     EXPECT_EQ(s->lines().rowCount(), 1);
 }

@@ -51,7 +51,8 @@ TEST_P(DocumentLifecycleTest, OpeningDecisionTable)
         SCOPED_TRACE(c.label);
         const QString number = QStringLiteral("24031000110%1").arg(++serial, 4, 10, QChar(u'0'));
         if (c.exists)
-            storeHeader(number, QStringLiteral("张三"), QString::fromLatin1(c.makerCode), QString::fromLatin1(c.warehouse));
+            storeHeader(number, QStringLiteral("张三"), QString::fromLatin1(c.makerCode),
+                        QString::fromLatin1(c.warehouse));
         QStringList rights;
         if (c.see)
             rights << QStringLiteral("'RKD1'");
@@ -97,9 +98,9 @@ TEST_P(DocumentLifecycleTest, TheKindsWhoseChosenWarehouseBecomesTheOperatorsDef
         DocumentKind kind;
         bool becomesDefault;
     };
-    const Case cases[] = {{DocumentKind::StockIn, true},   {DocumentKind::OpeningStock, true},
+    const Case cases[] = {{DocumentKind::StockIn, true},       {DocumentKind::OpeningStock, true},
                           {DocumentKind::Replenishment, true}, {DocumentKind::Assembly, true},
-                          {DocumentKind::Stocktake, true}, {DocumentKind::StockOut, false},
+                          {DocumentKind::Stocktake, true},     {DocumentKind::StockOut, false},
                           {DocumentKind::Split, false}};
     for (const Case &c : cases) {
         login.defaultWarehouse = QStringLiteral("01");
@@ -125,7 +126,7 @@ TEST_P(DocumentLifecycleTest, HeaderCheckOrder)
 {
     struct Case {
         DocumentKind kind;
-        QStringList filled;  // header columns given a value, the rest emptied
+        QStringList filled; // header columns given a value, the rest emptied
         const char *message;
     } cases[] = {
         {DocumentKind::StockIn, {}, "还没有填写[往来单位]呢！"},
@@ -181,7 +182,8 @@ TEST_P(DocumentLifecycleTest, AFailingLineSaveWritesNothingAndKeepsThePendingRow
     fillHeader(*s);
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     EXPECT_FALSE(s->save(Save::Explicit));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GG_LSH WHERE LSH > 0")), 0);
     EXPECT_EQ(s->state(), DocumentState::New);
@@ -234,7 +236,8 @@ TEST_P(DocumentLifecycleTest, AnAuditedDocumentRefusesDeleteButSavesItsRemark)
     login.docRights = QStringLiteral("'RKD1','RKD2'");
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     login.docRights = allRights;
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("已到货"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("已到货"));
     EXPECT_EQ(s->state(), DocumentState::Audited);
 
     ASSERT_TRUE(s->cancelAudit());
@@ -257,8 +260,10 @@ TEST_P(DocumentLifecycleTest, ARemarkTypedOnAnAuditedDocumentSurvivesTheCancel)
     EXPECT_EQ(s->state(), DocumentState::Saved);
     EXPECT_EQ(s->header().text(0, QStringLiteral("BZ")), QStringLiteral("退回一箱"));
     EXPECT_FALSE(s->hasPendingChanges());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("退回一箱"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("退回一箱"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("F"));
 }
 
 TEST_P(DocumentLifecycleTest, WritesRecheckTheStoredState)
@@ -342,13 +347,13 @@ TEST_P(DocumentLifecycleTest, HotKeyMatrix)
         int command;
         bool none, fresh, saved, audited;
     } cases[] = {
-        {FocusNumber, true, true, true, true},     {PrintFormatSetup, true, true, true, true},
-        {PriorDocument, true, true, true, true},   {NextDocument, true, true, true, true},
+        {FocusNumber, true, true, true, true},       {PrintFormatSetup, true, true, true, true},
+        {PriorDocument, true, true, true, true},     {NextDocument, true, true, true, true},
         {ShowGoodsPicture, false, true, true, true}, {FindGoodsLine, false, true, true, true},
-        {Audit, false, true, true, false},         {CancelAudit, false, false, false, true},
-        {FocusScanBox, false, true, true, false},  {PickGoods, false, true, true, false},
-        {FocusRemark, false, true, true, false},   {FocusWarehouse, false, true, true, false},
-        {DeleteLine, false, false, false, false},  // the stock-in form has no line-delete command
+        {Audit, false, true, true, false},           {CancelAudit, false, false, false, true},
+        {FocusScanBox, false, true, true, false},    {PickGoods, false, true, true, false},
+        {FocusRemark, false, true, true, false},     {FocusWarehouse, false, true, true, false},
+        {DeleteLine, false, false, false, false}, // the stock-in form has no line-delete command
         {PickBatch, false, false, false, false},
     };
     FlagOnlyAuditor auditor;
@@ -356,7 +361,8 @@ TEST_P(DocumentLifecycleTest, HotKeyMatrix)
     auto check = [&](DocumentState expectedState, bool Case::*column) {
         ASSERT_EQ(s->state(), expectedState);
         for (const Case &c : cases)
-            EXPECT_EQ(s->commandEnabled(c.command), c.*column) << "command " << c.command << " in state " << int(expectedState);
+            EXPECT_EQ(s->commandEnabled(c.command), c.*column)
+                << "command " << c.command << " in state " << int(expectedState);
     };
     check(DocumentState::NoDocument, &Case::none);
     ASSERT_EQ(s->open(kNumber), Open::Created);

@@ -31,14 +31,14 @@ TEST_P(DocumentLinesTest, LineCheckTable)
 {
     struct Case {
         DocumentKind kind;
-        const char *goods;  // "" leaves the line empty
+        const char *goods; // "" leaves the line empty
         const char *quantity;
         const char *costing;
         const char *batch;
-        const char *message;  // "" passes
+        const char *message; // "" passes
     } cases[] = {
         {DocumentKind::StockIn, "A001", "0", "M", "", "当前行的[数量]还没有填写呢！"},
-        {DocumentKind::StockIn, "A001", "0", "A", "", "当前行的[批号]还没有填写呢！"},  // the batch item wins
+        {DocumentKind::StockIn, "A001", "0", "A", "", "当前行的[批号]还没有填写呢！"}, // the batch item wins
         {DocumentKind::StockIn, "A001", "3", "A", "", "当前行的[批号]还没有填写呢！"},
         {DocumentKind::StockIn, "A001", "-2", "M", "", ""},
         {DocumentKind::StockIn, "A001", "1", "A", "20240310", ""},
@@ -50,7 +50,8 @@ TEST_P(DocumentLinesTest, LineCheckTable)
         {DocumentKind::StockOut, "A001", "-2", "M", "", ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(kindTraits(c.kind).code.toStdString()) + " " + c.goods + " " + c.quantity + " " + c.costing);
+        SCOPED_TRACE(std::string(kindTraits(c.kind).code.toStdString()) + " " + c.goods + " " + c.quantity + " "
+                     + c.costing);
         messages.messages.clear();
         auto s = session(c.kind);
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
@@ -84,7 +85,8 @@ TEST_P(DocumentLinesTest, EmptyLinesAreRemovedAndTheRestNumberedInGridOrder)
     QStringList rows;
     while (stored.next())
         rows << stored.value(0).toString() + u':' + stored.value(1).toString();
-    EXPECT_EQ(rows, QStringList({QStringLiteral("1:A001"), QStringLiteral("2:1250"), QStringLiteral("3:C003"), QStringLiteral("4:C004")}));
+    EXPECT_EQ(rows, QStringList({QStringLiteral("1:A001"), QStringLiteral("2:1250"), QStringLiteral("3:C003"),
+                                 QStringLiteral("4:C004")}));
 
     // Lines deleted in between: the rest move up.
     ASSERT_TRUE(s->lineEntry().deleteLine(1));
@@ -115,15 +117,15 @@ TEST_P(DocumentLinesTest, ScanBoxTable)
     struct Case {
         const char *text;
         Outcome outcome;
-        const char *goods;     // SPBM of the current line afterwards
-        const char *quantity;  // SL
-        const char *price;     // DJ
+        const char *goods;    // SPBM of the current line afterwards
+        const char *quantity; // SL
+        const char *price;    // DJ
     } cases[] = {
         {"+5", Outcome::QuantitySet, "A001", "5", "2.5"},
         {"12.50", Outcome::PriceSet, "A001", "1", "12.5"},
-        {"1250", Outcome::GoodsFilled, "1250", "1", "0.1"},      // a code
-        {"6900000000036", Outcome::GoodsFilled, "C003", "1", "1.2"},  // a bar code
-        {"ls", Outcome::GoodsFilled, "1250", "1", "0.1"},        // pinyin initials, any letter case
+        {"1250", Outcome::GoodsFilled, "1250", "1", "0.1"},          // a code
+        {"6900000000036", Outcome::GoodsFilled, "C003", "1", "1.2"}, // a bar code
+        {"ls", Outcome::GoodsFilled, "1250", "1", "0.1"},            // pinyin initials, any letter case
         {"", Outcome::MoveFocusOn, "A001", "1", "2.5"},
     };
     for (const Case &c : cases) {
@@ -138,7 +140,8 @@ TEST_P(DocumentLinesTest, ScanBoxTable)
         EXPECT_EQ(s->lines().decimal(row, QStringLiteral("SL")), Decimal::fromText(QString::fromLatin1(c.quantity)));
         EXPECT_EQ(s->lines().decimal(row, QStringLiteral("DJ")), Decimal::fromText(QString::fromLatin1(c.price)));
         EXPECT_EQ(s->lines().decimal(row, QStringLiteral("JE")),
-                  Decimal::fromText(QString::fromLatin1(c.quantity)).multipliedRounded(Decimal::fromText(QString::fromLatin1(c.price)), 2));
+                  Decimal::fromText(QString::fromLatin1(c.quantity))
+                      .multipliedRounded(Decimal::fromText(QString::fromLatin1(c.price)), 2));
     }
 }
 
@@ -150,7 +153,7 @@ TEST_P(DocumentLinesTest, ScanningTheSameGoodsAccumulatesOnlyWithLj)
         s->lineEntry().setAccumulate(accumulate);
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
         s->lineEntry().scan(QStringLiteral("6901234567892"), 0);
-        s->lineEntry().scan(QStringLiteral("a001"), 0);  // the same goods by its code, in another letter case
+        s->lineEntry().scan(QStringLiteral("a001"), 0); // the same goods by its code, in another letter case
         s->lineEntry().scan(QStringLiteral("6901234567892"), 0);
         if (accumulate) {
             ASSERT_EQ(s->lines().rowCount(), 1);
@@ -211,7 +214,8 @@ TEST_P(DocumentLinesTest, FillingALineThatHeldGoodsStartsItAfresh)
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SL")), Decimal(1));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("SS")), Decimal(1));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JS")), Decimal(0));
-    EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("20240310")) << "goods costed by batch get today's batch";
+    EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("20240310"))
+        << "goods costed by batch get today's batch";
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("JE")), Decimal(3));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJS")), Decimal(0));
 }

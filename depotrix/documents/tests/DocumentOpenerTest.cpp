@@ -18,12 +18,12 @@ TEST(DocumentOpenerTableTest, TheFirstEntryContainingTheTextWins)
 {
     const struct {
         const char *text;
-        const char *menuItem;  // nullptr: nothing opens
+        const char *menuItem; // nullptr: nothing opens
     } cases[] = {
-        {"入库单", "RK_RKD"},   {"RKD_ZB", "RK_RKD"}, {"库存单", "ZT_SPKC"}, {"QCKCD_ZB", "ZT_SPKC"},
-        {"订货单", "RK_DHD"},   {"SGD_ZB", "RK_SGD"}, {"出库单", "CK_CKD"},  {"补货单", "CK_BHD"},
-        {"调拨单", "KC_DBD"},   {"拆零单", "KC_CLD"}, {"ASS_ZB", "KC_ZZD"},  {"组装单", "KC_ZZD"},
-        {"盘点单", "KC_PDD"},   {"_ZB", "ZT_SPKC"},   {"ZZD", nullptr},      {"", nullptr},
+        {"入库单", "RK_RKD"}, {"RKD_ZB", "RK_RKD"}, {"库存单", "ZT_SPKC"}, {"QCKCD_ZB", "ZT_SPKC"},
+        {"订货单", "RK_DHD"}, {"SGD_ZB", "RK_SGD"}, {"出库单", "CK_CKD"},  {"补货单", "CK_BHD"},
+        {"调拨单", "KC_DBD"}, {"拆零单", "KC_CLD"}, {"ASS_ZB", "KC_ZZD"},  {"组装单", "KC_ZZD"},
+        {"盘点单", "KC_PDD"}, {"_ZB", "ZT_SPKC"},   {"ZZD", nullptr},      {"", nullptr},
         {"销售单", nullptr},
     };
     for (const auto &c : cases) {
@@ -63,9 +63,10 @@ TEST_P(DocumentOpenerTest, TheMenuRightIsReadAfreshAndAnEmptyRightStringGrantsNo
 {
     setMenuRights("");
     EXPECT_EQ(open("入库单"), nullptr);
-    EXPECT_TRUE(messages.lastText().startsWith(str("对不起，您没有[入库单]操作权限！"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(str("对不起，您没有[入库单]操作权限！")))
+        << messages.lastText().toStdString();
 
-    setMenuRights("'YW','RK_RKD'");  // granted since the login
+    setMenuRights("'YW','RK_RKD'"); // granted since the login
     const OpenerEntry *entry = open("RKD_ZB");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind, DocumentKind::StockIn);

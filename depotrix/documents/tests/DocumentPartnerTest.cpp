@@ -20,13 +20,14 @@ protected:
     void prepare() override
     {
         DocumentTest::prepare();
-        const QString wldw = QStringLiteral("INSERT INTO BM_WLDW (BM, MC, JP, DH, SJ, QY_FLAG) VALUES (?, ?, ?, ?, ?, ?)");
-        db().exec(wldw, {QStringLiteral("P01"), QStringLiteral("张三商行"), QStringLiteral("ZSSH"), QStringLiteral("0571-8888"),
-                         QStringLiteral("13900001111"), QStringLiteral("T")});
-        db().exec(wldw, {QStringLiteral("P02"), QStringLiteral("赵四批发"), QStringLiteral("ZSPF"), QStringLiteral("010-1234"),
-                         QStringLiteral("13700002222"), QStringLiteral("T")});
-        db().exec(wldw, {QStringLiteral("P03"), QStringLiteral("停用单位"), QStringLiteral("TYDW"), QStringLiteral("9999"),
-                         QStringLiteral("13600003333"), QStringLiteral("F")});
+        const QString wldw = QStringLiteral(
+            "INSERT INTO BM_WLDW (BM, MC, JP, DH, SJ, QY_FLAG) VALUES (?, ?, ?, ?, ?, ?)");
+        db().exec(wldw, {QStringLiteral("P01"), QStringLiteral("张三商行"), QStringLiteral("ZSSH"),
+                         QStringLiteral("0571-8888"), QStringLiteral("13900001111"), QStringLiteral("T")});
+        db().exec(wldw, {QStringLiteral("P02"), QStringLiteral("赵四批发"), QStringLiteral("ZSPF"),
+                         QStringLiteral("010-1234"), QStringLiteral("13700002222"), QStringLiteral("T")});
+        db().exec(wldw, {QStringLiteral("P03"), QStringLiteral("停用单位"), QStringLiteral("TYDW"),
+                         QStringLiteral("9999"), QStringLiteral("13600003333"), QStringLiteral("F")});
         db().exec(wldw, {QStringLiteral("P_4"), QStringLiteral("下划线"), QStringLiteral("XHX"), QString(), QString(),
                          QStringLiteral("T")});
     }
@@ -37,29 +38,29 @@ TEST_P(DocumentPartnerTest, TypedTextFindsTheKindsPartner)
     const struct {
         DocumentKind kind;
         const char *typed;
-        QList<QString> answers;  // the UI port's choices
-        const char *partner;     // DWBM afterwards
-        int offered;             // partners offered for a choice, 0: no choice asked
+        QList<QString> answers; // the UI port's choices
+        const char *partner;    // DWBM afterwards
+        int offered;            // partners offered for a choice, 0: no choice asked
         bool warned;
     } cases[] = {
         {DocumentKind::StockIn, "G01", {}, "G01", 0, false},
-        {DocumentKind::StockIn, "sh", {}, "P01", 0, false},          // initials, letter case ignored
-        {DocumentKind::StockIn, "8888", {}, "P01", 0, false},        // part of the phone
-        {DocumentKind::StockIn, "00002222", {}, "P02", 0, false},    // part of the mobile
+        {DocumentKind::StockIn, "sh", {}, "P01", 0, false},       // initials, letter case ignored
+        {DocumentKind::StockIn, "8888", {}, "P01", 0, false},     // part of the phone
+        {DocumentKind::StockIn, "00002222", {}, "P02", 0, false}, // part of the mobile
         {DocumentKind::StockIn, "zs", {QStringLiteral("P02")}, "P02", 2, false},
-        {DocumentKind::StockIn, "zs", {}, "", 2, false},             // the choice cancelled
-        {DocumentKind::StockIn, "tydw", {}, "", 0, true},            // disabled partners are not found
-        {DocumentKind::StockIn, "_", {}, "", 0, true},               // a wildcard is literal text
+        {DocumentKind::StockIn, "zs", {}, "", 2, false},  // the choice cancelled
+        {DocumentKind::StockIn, "tydw", {}, "", 0, true}, // disabled partners are not found
+        {DocumentKind::StockIn, "_", {}, "", 0, true},    // a wildcard is literal text
         {DocumentKind::StockIn, "P_4", {}, "P_4", 0, false},
         {DocumentKind::StockOut, "P01", {}, "P01", 0, false},
-        {DocumentKind::StockOut, "sh", {}, "P01", 0, false},         // initials, letter case ignored
-        {DocumentKind::StockOut, "8888", {}, "", 0, true},           // the phone is not searched
-        {DocumentKind::StockOut, "00002222", {}, "", 0, true},       // nor the mobile
+        {DocumentKind::StockOut, "sh", {}, "P01", 0, false},   // initials, letter case ignored
+        {DocumentKind::StockOut, "8888", {}, "", 0, true},     // the phone is not searched
+        {DocumentKind::StockOut, "00002222", {}, "", 0, true}, // nor the mobile
         {DocumentKind::StockOut, "zs", {QStringLiteral("P02")}, "P02", 2, false},
-        {DocumentKind::StockOut, "zs", {}, "", 2, false},            // the choice cancelled
-        {DocumentKind::StockOut, "tydw", {}, "P03", 0, false},       // disabled partners are found
+        {DocumentKind::StockOut, "zs", {}, "", 2, false},      // the choice cancelled
+        {DocumentKind::StockOut, "tydw", {}, "P03", 0, false}, // disabled partners are found
         {DocumentKind::StockOut, "P03", {}, "P03", 0, false},
-        {DocumentKind::StockOut, "_", {}, "", 0, true},              // a wildcard is literal text
+        {DocumentKind::StockOut, "_", {}, "", 0, true}, // a wildcard is literal text
         {DocumentKind::StockOut, "P_4", {}, "P_4", 0, false},
     };
     for (const auto &c : cases) {

@@ -23,7 +23,8 @@ protected:
     {
         DocumentTest::prepare();
         otherConnection = scratch().openAnother();
-        other = std::make_unique<DocumentSession>(*otherConnection, login, otherMessages, ui, kindTraits(DocumentKind::StockIn));
+        other = std::make_unique<DocumentSession>(*otherConnection, login, otherMessages, ui,
+                                                  kindTraits(DocumentKind::StockIn));
     }
     QString storedQuantities()
     {
@@ -39,8 +40,10 @@ protected:
         db().exec(QStringLiteral("CREATE TABLE LINE_WRITES (N INTEGER)"));
         if (GetParam() == Engine::SQLite) {
             for (const char *event : {"INSERT", "UPDATE", "DELETE"})
-                db().exec(QStringLiteral("CREATE TRIGGER COUNT_%1 AFTER %1 ON RKD_MX BEGIN INSERT INTO LINE_WRITES VALUES (1); END")
-                              .arg(QString::fromLatin1(event)));
+                db().exec(
+                    QStringLiteral(
+                        "CREATE TRIGGER COUNT_%1 AFTER %1 ON RKD_MX BEGIN INSERT INTO LINE_WRITES VALUES (1); END")
+                        .arg(QString::fromLatin1(event)));
         } else {
             db().exec(QStringLiteral("CREATE FUNCTION count_line_write() RETURNS trigger LANGUAGE plpgsql AS "
                                      "$$ BEGIN INSERT INTO LINE_WRITES VALUES (1); RETURN NULL; END $$"));
@@ -65,8 +68,8 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     struct Case {
         const char *label;
-        const char *first;  // the first operator's quantity
-        bool otherDeletes;  // else the other types 9
+        const char *first; // the first operator's quantity
+        bool otherDeletes; // else the other types 9
     } cases[] = {{"edit-edit", "5", false}, {"edit-delete", "6", true}};
     for (const Case &c : cases) {
         ASSERT_EQ(s->open(kNumber), Open::Opened);
@@ -79,7 +82,8 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
         ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
 
         EXPECT_FALSE(other->save(Save::Explicit)) << c.label;
-        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！")) << c.label;
+        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！"))
+            << c.label;
         EXPECT_EQ(storedQuantities(), QStringLiteral("1:%1 2:2").arg(QString::fromLatin1(c.first))) << c.label;
         EXPECT_TRUE(other->hasPendingChanges()) << c.label << ": the edits stay";
     }
@@ -107,7 +111,8 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
     };
     const Case cases[] = {
         {"the remark", [](DocumentSession &d) { d.setRemark(QStringLiteral("改过")); }},
-        {"another line", [](DocumentSession &d) { ASSERT_TRUE(d.lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("7"))); }},
+        {"another line",
+         [](DocumentSession &d) { ASSERT_TRUE(d.lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("7"))); }},
         {"a line added",
          [](DocumentSession &d) {
              const int row = d.lineEntry().appendLine();
@@ -124,7 +129,8 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
         ASSERT_TRUE(other->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("9")));
 
         EXPECT_FALSE(other->save(Save::Explicit)) << c.label;
-        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！")) << c.label;
+        EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：该单已被其他用户修改，请重新打开该单！"))
+            << c.label;
         EXPECT_TRUE(storedQuantities().startsWith(QStringLiteral("1:1 "))) << c.label;
     }
 }
@@ -170,7 +176,9 @@ TEST_P(DocumentSaveConflictTest, TheSecondRemarkOnAnAuditedDocumentIsRefused)
 
     EXPECT_FALSE(other->save(Save::Explicit));
     EXPECT_EQ(otherMessages.lastText(), QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage());
-    const auto storedRemark = [&] { return db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(); };
+    const auto storedRemark = [&] {
+        return db().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString();
+    };
     EXPECT_EQ(storedRemark(), QStringLiteral("已到货"));
 
     // The operator's own second remark, and the other's after reopening, are saved.
@@ -189,19 +197,21 @@ TEST_P(DocumentSaveConflictTest, SavingFiveThousandUnchangedLinesWritesNoLine)
     // The saved line copied 4,999 times, as the session wrote it.
     QStringList columns;
     for (int f = 0; f < s->lines().fieldCount(); ++f)
-        if (s->lines().field(f).stored && s->lines().field(f).name.compare(QStringLiteral("XH"), Qt::CaseInsensitive) != 0)
+        if (s->lines().field(f).stored
+            && s->lines().field(f).name.compare(QStringLiteral("XH"), Qt::CaseInsensitive) != 0)
             columns << s->lines().field(f).name;
     {
         Transaction tx(db());
-        QSqlQuery copy = db().prepare(QStringLiteral("INSERT INTO RKD_MX (XH, %1) SELECT ?, %1 FROM RKD_MX WHERE ID = ? AND XH = 1")
-                                          .arg(columns.join(QStringLiteral(", "))));
+        QSqlQuery copy = db().prepare(
+            QStringLiteral("INSERT INTO RKD_MX (XH, %1) SELECT ?, %1 FROM RKD_MX WHERE ID = ? AND XH = 1")
+                .arg(columns.join(QStringLiteral(", "))));
         for (int xh = 2; xh <= 5000; ++xh)
             db().execPrepared(copy, {xh, kNumber});
         tx.commit();
     }
     ASSERT_EQ(s->open(kNumber), Open::Opened);
     ASSERT_EQ(s->lines().rowCount(), 5000);
-    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();  // the header's totals follow the lines
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString(); // the header's totals follow the lines
     ASSERT_EQ(s->open(kNumber), Open::Opened);
 
     countLineWrites();

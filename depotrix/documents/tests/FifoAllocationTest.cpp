@@ -23,7 +23,8 @@ struct Case {
     QList<Piece> expected;
 };
 
-const QList<BatchStock> kP1P2 = {{QStringLiteral("P1"), dec("5"), dec("2.00")}, {QStringLiteral("P2"), dec("10"), dec("3.00")}};
+const QList<BatchStock> kP1P2 = {{QStringLiteral("P1"), dec("5"), dec("2.00")},
+                                 {QStringLiteral("P2"), dec("10"), dec("3.00")}};
 
 TEST(FifoAllocationTest, AllocationTable)
 {
@@ -37,18 +38,24 @@ TEST(FifoAllocationTest, AllocationTable)
         {"zero typed", "0", "P1", kP1P2, {}},
         {"negative typed", "-2", "P1", kP1P2, {}},
         {"a batch of cost 0 keeps 0", "3", "Z", {{QStringLiteral("Z"), dec("5"), dec("0")}}, {{"Z", "3", "0"}}},
-        {"finer stock than the quantity places", "3", "",
+        {"finer stock than the quantity places",
+         "3",
+         "",
          {{QStringLiteral("X1"), dec("2.4"), dec("1.00")}, {QStringLiteral("X2"), dec("9"), dec("2.00")}},
          {{"X1", "2.4", "1.00"}, {"X2", "0.6", "2.00"}}},
-        {"fractions past the last batch", "3", "",
-         {{QStringLiteral("X1"), dec("2.4"), dec("1.00")}}, {{"X1", "2.4", "1.00"}, {"", "0.6", "2.50"}}},
+        {"fractions past the last batch",
+         "3",
+         "",
+         {{QStringLiteral("X1"), dec("2.4"), dec("1.00")}},
+         {{"X1", "2.4", "1.00"}, {"", "0.6", "2.50"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QList<AllocatedPiece> expected;
         for (const Piece &p : c.expected)
             expected.append({QString::fromLatin1(p.batch), dec(p.quantity), dec(p.price)});
-        const QList<AllocatedPiece> pieces = allocateFifo(dec(c.typed), QString::fromLatin1(c.currentBatch), c.batches, dec("2.50"));
+        const QList<AllocatedPiece> pieces = allocateFifo(dec(c.typed), QString::fromLatin1(c.currentBatch), c.batches,
+                                                          dec("2.50"));
         EXPECT_EQ(pieces, expected);
         Decimal total;
         for (const AllocatedPiece &piece : pieces)
@@ -60,7 +67,11 @@ TEST(FifoAllocationTest, AllocationTable)
 TEST(FifoAllocationTest, CopiedLinesAreSplitOverTheStockWithTheGoodsPriceAsFallback)
 {
     const Case cases[] = {
-        {"average stock short", "30", "", {{QString(), dec("20"), dec("2.50")}}, {{"", "20", "2.50"}, {"", "10", "4.00"}}},
+        {"average stock short",
+         "30",
+         "",
+         {{QString(), dec("20"), dec("2.50")}},
+         {{"", "20", "2.50"}, {"", "10", "4.00"}}},
         {"within the batches", "12", "", kP1P2, {{"P1", "5", "2.00"}, {"P2", "7", "3.00"}}},
         {"past the batches", "16", "", kP1P2, {{"P1", "5", "2.00"}, {"P2", "10", "3.00"}, {"", "1", "4.00"}}},
         {"no stock", "3", "", {}, {{"", "3", "4.00"}}},

@@ -61,8 +61,8 @@ TEST_P(GoodsPickingTest, NewGoodsComeFromThePickerInNewGoodsModeWithOneItem)
     choosers.pickerAnswers = {{QStringLiteral("C003")}};
     EXPECT_EQ(addGoodsInPicker(choosers), QStringLiteral("C003"));
     EXPECT_EQ(addGoodsInPicker(choosers), std::nullopt);
-    EXPECT_EQ(choosers.pickerOptions,
-              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("0")}, {QStringLiteral("1"), QStringLiteral("0")}}));
+    EXPECT_EQ(choosers.pickerOptions, (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("0")},
+                                                          {QStringLiteral("1"), QStringLiteral("0")}}));
 }
 
 TEST_P(GoodsPickingTest, PickedGoodsFillTheCurrentLineAndOneNewLineEach)
@@ -81,7 +81,8 @@ TEST_P(GoodsPickingTest, PickedGoodsFillTheCurrentLineAndOneNewLineEach)
 
 TEST_P(GoodsPickingTest, AStockOutPicksAmongTheGoodsWithStockInItsWarehouse)
 {
-    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'B002', 'P1', 5, 10, 2)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'B002', 'P1', 5, 10, 2)"));
     NoBatchPort batches;
     StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
@@ -104,7 +105,7 @@ TEST_P(GoodsPickingTest, AStockOutWithoutWarehouseOpensNoPicker)
     NoBatchPort batches;
     StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
-    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
+    login.defaultWarehouse.clear(); // the new document's header gets no warehouse
     s->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     choosers.stockAnswers = {{QStringLiteral("B002")}};

@@ -30,7 +30,8 @@ protected:
         return session(DocumentKind::OpeningStock, auditor);
     }
     // A saved opening stock of warehouse 01 with one line of `goods`.
-    void saveOpening(DocumentSession &s, const QString &number, const char *goods, const char *quantity, const char *price)
+    void saveOpening(DocumentSession &s, const QString &number, const char *goods, const char *quantity,
+                     const char *price)
     {
         ASSERT_EQ(s.open(number), DocumentSession::OpenOutcome::Created);
         ASSERT_TRUE(s.lineEntry().userEdit(0, QStringLiteral("SPBM"), QString::fromLatin1(goods)));
@@ -40,8 +41,9 @@ protected:
     }
     std::tuple<Decimal, Decimal, Decimal> stock(const char *goods, const QString &batch = QStringLiteral(""))
     {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
-                                {QString::fromLatin1(goods), batch});
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
+            {QString::fromLatin1(goods), batch});
         if (!q.next())
             return {};
         return {toDecimal(q.value(0), 2), toDecimal(q.value(1), 2), toDecimal(q.value(2), 2)};
@@ -51,7 +53,8 @@ protected:
 TEST_P(OpeningStockTest, TheNumberListIsAscendingAndANewNumberJoinsItAfterItsFirstSave)
 {
     for (const char *id : {"QC3", "QC1", "QC2"})
-        db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM, SH) VALUES (?, '01', 'F')"), {QString::fromLatin1(id)});
+        db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM, SH) VALUES (?, '01', 'F')"),
+                  {QString::fromLatin1(id)});
     OpeningStockNumbers numbers = OpeningStockNumbers::load(db());
     EXPECT_EQ(numbers.numbers(), QStringList({"QC1", "QC2", "QC3"}));
     EXPECT_TRUE(numbers.join(QStringLiteral("QC25")));
@@ -78,8 +81,10 @@ TEST_P(OpeningStockTest, ANewDocumentGetsNoHandler)
     saveOpening(*s, QStringLiteral("QC1"), "A001", "2", "1.5");
     EXPECT_EQ(s->header().text(0, QStringLiteral("JBRBM")), QString());
     EXPECT_EQ(s->header().text(0, QStringLiteral("JBRMC")), QString());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COALESCE(JBRBM, '') || COALESCE(JBRMC, '') FROM QCKCD_ZB WHERE ID = 'QC1'")).toString(),
-              QString());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COALESCE(JBRBM, '') || COALESCE(JBRMC, '') FROM QCKCD_ZB WHERE ID = 'QC1'"))
+            .toString(),
+        QString());
 }
 
 TEST_P(OpeningStockTest, AuditingPostsEveryLineIntoTheWarehouse)
@@ -101,7 +106,7 @@ TEST_P(OpeningStockTest, CancellingAfterTheGoodsWereIssuedIsRefusedByTheNegative
     auto s = opening(&auditor);
     saveOpening(*s, QStringLiteral("QC1"), "A001", "10", "2");
     ASSERT_TRUE(s->audit());
-    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 4, KCJE = 8 WHERE SPBM = 'A001'"));  // 6 issued since
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 4, KCJE = 8 WHERE SPBM = 'A001'")); // 6 issued since
     EXPECT_FALSE(s->cancelAudit());
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("将为负数"))) << messages.lastText().toStdString();
     EXPECT_TRUE(s->isAudited());

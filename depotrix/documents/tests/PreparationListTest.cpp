@@ -1,6 +1,6 @@
+#include "depotrix/documents/stocktake/PreparationList.h"
 #include "depotrix/documents/stocktake/DeviceCounts.h"
 #include "depotrix/documents/stocktake/MissedGoods.h"
-#include "depotrix/documents/stocktake/PreparationList.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 #include "depotrix/shell/tests/WorkbookFiles.h"
 
@@ -215,7 +215,8 @@ TEST_P(PreparationListTest, TwoCountersKeepEachOthersRowsAndAConflictOnOneRowIsR
     other.load();
     const QString refusal = QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage();
     const auto storedRows = [&] {
-        QSqlQuery stored = db().exec(QStringLiteral("SELECT XH, SPBM, SPSL FROM PDD_FB WHERE CKBM = ? ORDER BY XH"), {kWarehouse});
+        QSqlQuery stored = db().exec(QStringLiteral("SELECT XH, SPBM, SPSL FROM PDD_FB WHERE CKBM = ? ORDER BY XH"),
+                                     {kWarehouse});
         QStringList rows;
         while (stored.next())
             rows << stored.value(0).toString() + u':' + stored.value(1).toString() + u':'
@@ -240,7 +241,8 @@ TEST_P(PreparationListTest, TwoCountersKeepEachOthersRowsAndAConflictOnOneRowIsR
     } cases[] = {{"edit-edit", false}, {"edit-remove", true}};
     int firstCount = 5;
     for (const Case &c : cases) {
-        ASSERT_TRUE(list->correctQuantity(0, list->rows().decimal(0, QStringLiteral("SPSL")), QString::number(firstCount)));
+        ASSERT_TRUE(
+            list->correctQuantity(0, list->rows().decimal(0, QStringLiteral("SPSL")), QString::number(firstCount)));
         other.enterGoods(QStringLiteral("C003"), PreparationList::Entry::Picked, other.appendRow());
         if (c.otherRemoves)
             other.rows().deleteRow(0);
@@ -283,7 +285,7 @@ TEST_P(PreparationListTest, MissedGoodsLeaveOutGoodsOfThePreparationListOrOfTheD
     stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("2"));
     stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("0"));
     list->enterGoods(QStringLiteral("A001"), PreparationList::Entry::Scanned, -1);
-    list->appendRow();  // a row without goods must not hide every stock row
+    list->appendRow(); // a row without goods must not hide every stock row
     ASSERT_TRUE(list->save());
     db().exec(QStringLiteral("INSERT INTO PDD_FB (CKBM, XH, SPBM) VALUES (?, 9, NULL)"), {kWarehouse});
 

@@ -66,7 +66,8 @@ protected:
     // "SL/YDSL/WDSL" of the stored first line.
     QString storedLine(const QString &table, const QString &number)
     {
-        QSqlQuery query = db().exec(QStringLiteral("SELECT SL, YDSL, WDSL FROM %1 WHERE ID = ? AND XH = 1").arg(table), {number});
+        QSqlQuery query = db().exec(QStringLiteral("SELECT SL, YDSL, WDSL FROM %1 WHERE ID = ? AND XH = 1").arg(table),
+                                    {number});
         if (!query.next())
             return {};
         return toDecimal(query.value(0)).toString() + u'/' + toDecimal(query.value(1)).toString() + u'/'
@@ -88,15 +89,13 @@ TEST_P(PurchaseOrderTest, OutstandingFollowsEveryQuantityChange)
 {
     const struct {
         const char *name;
-        const char *received;  // YDSL before the edit; null: empty
+        const char *received; // YDSL before the edit; null: empty
         const char *quantity;
         bool recalculating;
         const char *outstanding;
     } cases[] = {
-        {"received 4, ordered 10", "4", "10", true, "6"},
-        {"nothing received", nullptr, "7", true, "7"},
-        {"received 4, switch off", "4", "10", false, "6"},
-        {"nothing received, switch off", nullptr, "3", false, "3"},
+        {"received 4, ordered 10", "4", "10", true, "6"},  {"nothing received", nullptr, "7", true, "7"},
+        {"received 4, switch off", "4", "10", false, "6"}, {"nothing received, switch off", nullptr, "3", false, "3"},
         {"negative quantity", "1", "-3", true, "-4"},
     };
     for (const auto &c : cases) {
@@ -106,7 +105,8 @@ TEST_P(PurchaseOrderTest, OutstandingFollowsEveryQuantityChange)
         ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
         EXPECT_EQ(s->lines().decimal(0, QStringLiteral("WDSL")), Decimal(1)) << "a filled line orders one";
         EXPECT_TRUE(s->lines().value(0, QStringLiteral("YDSL")).isNull());
-        s->lines().setValue(0, QStringLiteral("YDSL"), c.received ? QVariant(QString::fromLatin1(c.received)) : QVariant());
+        s->lines().setValue(0, QStringLiteral("YDSL"),
+                            c.received ? QVariant(QString::fromLatin1(c.received)) : QVariant());
         s->lineEntry().setRecalculation(c.recalculating);
         s->lineEntry().setValue(0, QStringLiteral("SL"), QString::fromLatin1(c.quantity));
         EXPECT_EQ(s->lines().decimal(0, QStringLiteral("WDSL")), Decimal::fromText(QString::fromLatin1(c.outstanding)));
@@ -119,8 +119,8 @@ TEST_P(PurchaseOrderTest, ChecksOfHeaderAndLines)
         const char *name;
         const char *partner;
         const char *handler;
-        const char *quantity;  // null: no line with goods
-        const char *refusal;   // null: saved
+        const char *quantity; // null: no line with goods
+        const char *refusal;  // null: saved
     } cases[] = {
         {"quantity 0", "G01", "001", "0", "当前行的[数量]还没有填写呢！"},
         {"negative quantity", "G01", "001", "-3", nullptr},
@@ -172,7 +172,8 @@ TEST_P(PurchaseOrderTest, ReceiptsAndCancelsKeepTheInvariantAndGuardTheCancel)
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("WDSL")), Decimal(6)) << "the order shows what is outstanding";
     messages.messages.clear();
     EXPECT_FALSE(s->cancelAudit());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("该单已被入库单(") + kStockIn + QStringLiteral(")引用，不能取消审核！"));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("该单已被入库单(") + kStockIn + QStringLiteral(")引用，不能取消审核！"));
     EXPECT_EQ(shOf(QStringLiteral("DHD_ZB"), kOrder), QStringLiteral("T"));
     EXPECT_EQ(s->state(), DocumentState::Audited);
 
@@ -224,8 +225,10 @@ TEST_P(PurchaseOrderTest, AStaleOrderFormNeverWritesBackWhatAStockInReceived)
     ASSERT_TRUE(stale->save(Save::Explicit)) << messages.lastText().toStdString();
 
     EXPECT_EQ(storedLine(QStringLiteral("DHD_MX"), kOrder), QStringLiteral("10/4/6"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM DHD_ZB WHERE ID = ?"), {kOrder}).toString(), QStringLiteral("部分到货"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ZZ FROM DHD_ZB WHERE ID = ?"), {kOrder}).toString(), QStringLiteral("T"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BZ FROM DHD_ZB WHERE ID = ?"), {kOrder}).toString(),
+              QStringLiteral("部分到货"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ZZ FROM DHD_ZB WHERE ID = ?"), {kOrder}).toString(),
+              QStringLiteral("T"));
     EXPECT_EQ(stale->lines().decimal(0, QStringLiteral("WDSL")), Decimal(6)) << "the save shows the stored lines again";
 }
 
@@ -314,7 +317,8 @@ TEST_P(PurchaseOrderTest, NewOrdersStartWithTheRememberedHeaderAndADeliveryDateA
     EXPECT_EQ(s->header().text(0, QStringLiteral("LXDH")), QStringLiteral("123456"));
     EXPECT_EQ(s->header().value(0, QStringLiteral("JHRQ")).toDateTime().date(), QDate(2024, 4, 9))
         << "whatever order was shown before";
-    EXPECT_TRUE(settings.readString(QStringLiteral("DHD"), QStringLiteral("LXR")).isEmpty()) << "written when the form closes";
+    EXPECT_TRUE(settings.readString(QStringLiteral("DHD"), QStringLiteral("LXR")).isEmpty())
+        << "written when the form closes";
     defaults.write();
     EXPECT_EQ(settings.readString(QStringLiteral("DHD"), QStringLiteral("LXR")), QStringLiteral("王五"));
     EXPECT_EQ(settings.readString(QStringLiteral("DHD"), QStringLiteral("DHDD")), QStringLiteral("一号仓"));

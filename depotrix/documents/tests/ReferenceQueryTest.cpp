@@ -1,5 +1,5 @@
-#include "depotrix/documents/reference/ReferencePicker.h"
 #include "depotrix/documents/reference/ReferenceQuery.h"
+#include "depotrix/documents/reference/ReferencePicker.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
@@ -25,9 +25,9 @@ protected:
         addStockIn("R1", today, "P01", "T", "001", "01");
         addStockIn("R2", today, "G01", "T", "001", "02");
         addStockIn("R3", today.addDays(-1), "P01", "T", "001", "01");
-        addStockIn("R4", today, "P01", "F", "001", "01");  // not audited
-        addStockIn("R5", today, "P01", "T", "002", "01");  // another maker's
-        addStockIn("R6", today, "P01", "T", "001", "03");  // a warehouse without rights
+        addStockIn("R4", today, "P01", "F", "001", "01"); // not audited
+        addStockIn("R5", today, "P01", "T", "002", "01"); // another maker's
+        addStockIn("R6", today, "P01", "T", "001", "03"); // a warehouse without rights
         addStockIn("X%", today, "P01", "T", "001", "01");
         db().exec(QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', ?, 'P01', '001', 'T')"),
                   {QDateTime(today, QTime(18, 30))});
@@ -43,7 +43,8 @@ protected:
 
     QStringList found(DocumentKind kind, const ReferenceSearch &search)
     {
-        const SqlStatement statement = referenceQuery(db().dialect(), kindTraits(kind), referenceColumnsOf(kind), search, login);
+        const SqlStatement statement = referenceQuery(db().dialect(), kindTraits(kind), referenceColumnsOf(kind),
+                                                      search, login);
         QSqlQuery query = db().exec(statement.sql, statement.params);
         QStringList ids;
         while (query.next())
@@ -62,22 +63,45 @@ TEST_P(ReferenceQueryTest, ListsWhatTheOperatorMaySee)
         bool seesAll;
         QStringList expected;
     } cases[] = {
-        {"today of the partner", DocumentKind::StockIn, {today, today, QStringLiteral("P01"), true, {}}, false,
+        {"today of the partner",
+         DocumentKind::StockIn,
+         {today, today, QStringLiteral("P01"), true, {}},
+         false,
          {QStringLiteral("R1"), QStringLiteral("X%")}},
-        {"box unticked: every partner", DocumentKind::StockIn, {today, today, QStringLiteral("P01"), false, {}}, false,
+        {"box unticked: every partner",
+         DocumentKind::StockIn,
+         {today, today, QStringLiteral("P01"), false, {}},
+         false,
          {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("X%")}},
-        {"no partner given", DocumentKind::StockIn, {today, today, {}, true, {}}, false,
+        {"no partner given",
+         DocumentKind::StockIn,
+         {today, today, {}, true, {}},
+         false,
          {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("X%")}},
-        {"two days", DocumentKind::StockIn, {today.addDays(-1), today, QStringLiteral("P01"), true, {}}, false,
+        {"two days",
+         DocumentKind::StockIn,
+         {today.addDays(-1), today, QStringLiteral("P01"), true, {}},
+         false,
          {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("X%")}},
-        {"with SEE_ALL_DJ", DocumentKind::StockIn, {today, today, QStringLiteral("P01"), true, {}}, true,
+        {"with SEE_ALL_DJ",
+         DocumentKind::StockIn,
+         {today, today, QStringLiteral("P01"), true, {}},
+         true,
          {QStringLiteral("R1"), QStringLiteral("R5"), QStringLiteral("X%")}},
-        {"number prefix, any day and partner, audited or not", DocumentKind::StockIn,
-         {today, today, QStringLiteral("G01"), true, QStringLiteral("r")}, false,
+        {"number prefix, any day and partner, audited or not",
+         DocumentKind::StockIn,
+         {today, today, QStringLiteral("G01"), true, QStringLiteral("r")},
+         false,
          {QStringLiteral("R3"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R4")}},
-        {"a wildcard typed is literal", DocumentKind::StockIn, {today, today, {}, false, QStringLiteral("X%")}, false,
+        {"a wildcard typed is literal",
+         DocumentKind::StockIn,
+         {today, today, {}, false, QStringLiteral("X%")},
+         false,
          {QStringLiteral("X%")}},
-        {"a kind without warehouse", DocumentKind::PurchaseOrder, {today, today, QStringLiteral("P01"), true, {}}, false,
+        {"a kind without warehouse",
+         DocumentKind::PurchaseOrder,
+         {today, today, QStringLiteral("P01"), true, {}},
+         false,
          {QStringLiteral("D1")}},
     };
     for (const auto &c : cases) {
@@ -89,7 +113,8 @@ TEST_P(ReferenceQueryTest, ListsWhatTheOperatorMaySee)
 
 TEST_P(ReferenceQueryTest, ColumnsMustBePlainNames)
 {
-    EXPECT_THROW(referenceQuery(db().dialect(), kindTraits(DocumentKind::StockIn), {{QStringLiteral("ID; DROP"), {}}}, {}, login),
+    EXPECT_THROW(referenceQuery(db().dialect(), kindTraits(DocumentKind::StockIn), {{QStringLiteral("ID; DROP"), {}}},
+                                {}, login),
                  DbError);
 }
 

@@ -1,6 +1,6 @@
+#include "depotrix/documents/split/SplitDocument.h"
 #include "depotrix/documents/posting/PostingAuditor.h"
 #include "depotrix/documents/split/PointOfSaleSplit.h"
-#include "depotrix/documents/split/SplitDocument.h"
 #include "depotrix/documents/split/SplitRecalculation.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
@@ -34,7 +34,11 @@ TEST(SplitRecalculationTest, LinesFollowTheHeaderAndTheCurrentLineTakesTheResidu
         const char *amount;
         QList<SplitLine> expected;
     } cases[] = {
-        {"one carton into twelve pieces", {splitLine("12", "100")}, "1", "30.00", {splitLine("12", "100", "12", "2.5", "30")}},
+        {"one carton into twelve pieces",
+         {splitLine("12", "100")},
+         "1",
+         "30.00",
+         {splitLine("12", "100", "12", "2.5", "30")}},
         {"three shares of 10.00",
          {splitLine("1", "33.33"), splitLine("1", "33.33"), splitLine("1", "33.34")},
          "1",
@@ -84,13 +88,18 @@ protected:
         login.priceDecimals = 2;
         const QString sp = QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                           "VALUES (?, ?, '箱', ?, ?, 'T', ?, '01')");
-        db().exec(sp, {QStringLiteral("X100"), QStringLiteral("可乐整箱"), 50, QStringLiteral("M"), QStringLiteral("KLZX")});
-        db().exec(sp, {QStringLiteral("Y200"), QStringLiteral("啤酒整箱"), 40, QStringLiteral("A"), QStringLiteral("PJZX")});
+        db().exec(
+            sp, {QStringLiteral("X100"), QStringLiteral("可乐整箱"), 50, QStringLiteral("M"), QStringLiteral("KLZX")});
+        db().exec(
+            sp, {QStringLiteral("Y200"), QStringLiteral("啤酒整箱"), 40, QStringLiteral("A"), QStringLiteral("PJZX")});
         const QString def = QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, JLDW, SPLIT_NUM, CBBL, XH) "
                                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        db().exec(def, {QStringLiteral("X100"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 12, 100, 1});
-        db().exec(def, {QStringLiteral("Y200"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2, 60, 1});
-        db().exec(def, {QStringLiteral("Y200"), QStringLiteral("1250"), QStringLiteral("螺丝"), QStringLiteral("个"), 3, 40, 2});
+        db().exec(def, {QStringLiteral("X100"), QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"),
+                        12, 100, 1});
+        db().exec(def, {QStringLiteral("Y200"), QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 2,
+                        60, 1});
+        db().exec(def, {QStringLiteral("Y200"), QStringLiteral("1250"), QStringLiteral("螺丝"), QStringLiteral("个"), 3,
+                        40, 2});
     }
     // A new split document in warehouse 01.
     void start()
@@ -123,7 +132,8 @@ TEST_P(SplitDocumentTest, ACartonSplitsIntoPiecesAndTheAuditMovesItsValue)
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockQuantity("X100"), Decimal(3));
     EXPECT_EQ(stockQuantity("A001"), Decimal(24));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM CLD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("T"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM CLD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("T"));
 }
 
 TEST_P(SplitDocumentTest, ATypedLinePriceIsSetBackByTheResidue)
@@ -135,7 +145,7 @@ TEST_P(SplitDocumentTest, ATypedLinePriceIsSetBackByTheResidue)
     ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("DJ"), QStringLiteral("2")));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 2x3=6"), QStringLiteral("1250  3x1.33=4")}));
     EXPECT_FALSE(s->lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("9")));
-    EXPECT_FALSE(s->lineEntry().userEdit(1, QStringLiteral("PH"), QStringLiteral("P9")));  // not a batch goods line
+    EXPECT_FALSE(s->lineEntry().userEdit(1, QStringLiteral("PH"), QStringLiteral("P9"))); // not a batch goods line
 }
 
 TEST_P(SplitDocumentTest, ABatchEnteredAfterTheQuantityRebuildsTheLinesAtItsCost)
@@ -190,7 +200,7 @@ TEST_P(SplitDocumentTest, SourcesWithoutDefinitionOrStockLeaveTheDocumentUnsavab
         {"C003", "该货品无拆零信息！"},
         {"X100", "该货品库存数量为零！"},
     };
-    login.allowNegativeStock = true;  // X100 is found without stock
+    login.allowNegativeStock = true; // X100 is found without stock
     addStock("C003", "", "4", "1");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.goods);
@@ -249,8 +259,9 @@ class PointOfSaleSplitTest : public SplitDocumentTest {
 protected:
     std::unique_ptr<PointOfSaleSplit> pointOfSale(const char *stockOutGoods)
     {
-        return std::make_unique<PointOfSaleSplit>(db(), login, messages, reentering, batches, &auditor, QStringLiteral("01"),
-                                                  QStringLiteral("  主仓库"), QString::fromLatin1(stockOutGoods));
+        return std::make_unique<PointOfSaleSplit>(db(), login, messages, reentering, batches, &auditor,
+                                                  QStringLiteral("01"), QStringLiteral("  主仓库"),
+                                                  QString::fromLatin1(stockOutGoods));
     }
     ReenteringUi reentering;
 };
@@ -280,7 +291,7 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
     CachedDataSet &lines = stockOut->lines();
     EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("B002"));
     EXPECT_EQ(lines.text(0, QStringLiteral("PH")), QStringLiteral("P1"));
-    EXPECT_EQ(lines.decimal(0, QStringLiteral("DJ")), Decimal(3));  // the result's cost after the split
+    EXPECT_EQ(lines.decimal(0, QStringLiteral("DJ")), Decimal(3)); // the result's cost after the split
     EXPECT_EQ(stockQuantity("B002", "P1"), Decimal(2));
 
     // A line of other goods keeps them: the result gets a line of its own.
@@ -307,7 +318,7 @@ TEST_P(PointOfSaleSplitTest, NoActivationLookupStartsWhileTheMatchListIsOpen)
     reentering.chosenGoods = {QStringLiteral("X100")};
     ASSERT_TRUE(pos->chooseSource(QStringLiteral("KL"), GoodsMatch::CodeBarcodeOrInitials));
     EXPECT_TRUE(runningDuringTheList);
-    EXPECT_EQ(linesDuringTheList, 0);  // the source was not entered again under the open list
+    EXPECT_EQ(linesDuringTheList, 0); // the source was not entered again under the open list
     EXPECT_EQ(reentering.offered, QList<int>{2});
     EXPECT_EQ(pos->session().header().text(0, QStringLiteral("SPBM")), QStringLiteral("X100"));
     EXPECT_EQ(linesText(pos->session()), QStringList{QStringLiteral("A001  12x2.5=30")});
@@ -324,7 +335,8 @@ TEST_P(PointOfSaleSplitTest, PickingABatchSetsTheQuantityBackToOneFirst)
     ASSERT_TRUE(pos->split().pickBatch());
     EXPECT_EQ(pos->session().header().decimal(0, QStringLiteral("SL")), Decimal(1));
     EXPECT_EQ(pos->session().header().text(0, QStringLiteral("PH")), QStringLiteral("P2"));
-    EXPECT_EQ(linesText(pos->session()), (QStringList{QStringLiteral("B002 P2 2x6=12"), QStringLiteral("1250  3x2.67=8")}));
+    EXPECT_EQ(linesText(pos->session()),
+              (QStringList{QStringLiteral("B002 P2 2x6=12"), QStringLiteral("1250  3x2.67=8")}));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(SplitDocumentTest);

@@ -90,7 +90,8 @@ TEST_P(StockAdjustmentTest, AFailedSaveRollsBackAndKeepsTheEdits)
     // Someone else removed the first row meanwhile: its write finds no row.
     db().exec(QStringLiteral("DELETE FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = 'P1'"));
     EXPECT_FALSE(adjustment->save());
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = 'P2'")), 1);
     EXPECT_TRUE(adjustment->rows().hasPendingUpdates());
     EXPECT_EQ(adjustment->rows().decimal(0, QStringLiteral("KCSL")), dec("7"));
@@ -102,7 +103,7 @@ TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorReval
     const QString refusal = QStringLiteral("保存失败！原因：") + RowWriter::staleRowMessage();
     struct Case {
         const char *label;
-        const char *column;  // typed, or nullptr: the row is deleted
+        const char *column; // typed, or nullptr: the row is deleted
         const char *typed;
     } cases[] = {
         {"cost", "CBJJ", "2.5"},
@@ -113,7 +114,8 @@ TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorReval
     auto otherOperator = scratch().openAnother();
     for (const Case &c : cases) {
         db().exec(QStringLiteral("DELETE FROM KC_KCDTB WHERE SPBM = 'C003'"));
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'C003', '', 10, 20, 2)"));
+        db().exec(QStringLiteral(
+            "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'C003', '', 10, 20, 2)"));
         adjustment->load(QStringLiteral("01"), QStringLiteral("C003"), {});
         ASSERT_EQ(adjustment->rows().rowCount(), 1);
         {
@@ -122,13 +124,14 @@ TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorReval
             PostingOptions options;
             options.priceDecimals = 2;
             StockPoster(*otherOperator, options)
-                .post({{QStringLiteral("01"), QStringLiteral("C003"), QString(), dec("-4"), dec("-8")}}, PostingAction::Audit,
-                      warnings);
+                .post({{QStringLiteral("01"), QStringLiteral("C003"), QString(), dec("-4"), dec("-8")}},
+                      PostingAction::Audit, warnings);
             tx.commit();
         }
         CachedDataSet &rows = adjustment->rows();
         if (c.column)
-            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))), QString::fromLatin1(c.typed)));
+            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))),
+                                     QString::fromLatin1(c.typed)));
         else
             adjustment->deleteRow(0);
 
@@ -145,7 +148,8 @@ TEST_P(StockAdjustmentTest, AStockRowPostedMeanwhileIsNeitherOverwrittenNorReval
         // Reloaded, the same edit is made over the row as it now is.
         adjustment->load(QStringLiteral("01"), QStringLiteral("C003"), {});
         if (c.column)
-            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))), QString::fromLatin1(c.typed)));
+            ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QString::fromLatin1(c.column))),
+                                     QString::fromLatin1(c.typed)));
         else
             adjustment->deleteRow(0);
         ASSERT_TRUE(adjustment->save()) << c.label << ": " << messages.lastText().toStdString();

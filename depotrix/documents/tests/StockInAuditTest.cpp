@@ -16,7 +16,7 @@ using documentstest::DocumentTest;
 
 struct SourceLine {
     const char *goods;
-    int ordered, received, outstanding;  // SL, YDSL, WDSL
+    int ordered, received, outstanding; // SL, YDSL, WDSL
 };
 
 struct ReceivedLine {
@@ -35,15 +35,17 @@ protected:
                   {id, QDateTime(login.serverDate, QTime(0, 0))});
         int xh = 0;
         for (const SourceLine &line : lines)
-            db().exec(QStringLiteral("INSERT INTO %1_MX (ID, XH, SPBM, SL, YDSL, WDSL) VALUES (?, ?, ?, ?, ?, ?)").arg(kind),
-                      {id, ++xh, QString::fromLatin1(line.goods), line.ordered, line.received, line.outstanding});
+            db().exec(
+                QStringLiteral("INSERT INTO %1_MX (ID, XH, SPBM, SL, YDSL, WDSL) VALUES (?, ?, ?, ?, ?, ?)").arg(kind),
+                {id, ++xh, QString::fromLatin1(line.goods), line.ordered, line.received, line.outstanding});
     }
 
     // "YDSL/WDSL" of each source line, in line order.
     QString sourceState(const QString &kind, const QString &id)
     {
         QStringList states;
-        QSqlQuery query = db().exec(QStringLiteral("SELECT YDSL, WDSL FROM %1_MX WHERE ID = ? ORDER BY XH").arg(kind), {id});
+        QSqlQuery query = db().exec(QStringLiteral("SELECT YDSL, WDSL FROM %1_MX WHERE ID = ? ORDER BY XH").arg(kind),
+                                    {id});
         while (query.next())
             states << toDecimal(query.value(0)).toString() + u'/' + toDecimal(query.value(1)).toString();
         return states.join(u';');
@@ -77,14 +79,15 @@ protected:
 
     QString stockOf(const char *goods)
     {
-        const QVariant quantity
-            = db().scalar(QStringLiteral("SELECT SUM(KCSL) FROM KC_KCDTB WHERE SPBM = ?"), {QString::fromLatin1(goods)});
+        const QVariant quantity = db().scalar(QStringLiteral("SELECT SUM(KCSL) FROM KC_KCDTB WHERE SPBM = ?"),
+                                              {QString::fromLatin1(goods)});
         return toDecimal(quantity).toString();
     }
 
     QString priceOf(const char *goods)
     {
-        return toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {QString::fromLatin1(goods)})).toString();
+        return toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {QString::fromLatin1(goods)}))
+            .toString();
     }
 
     PostingAuditor auditor{messages, postingExtensionOf(DocumentKind::StockIn)};
@@ -99,15 +102,23 @@ TEST_P(StockInAuditTest, FulfilmentOfTheLinkedOrderOrRequest)
         const char *kind;
         QList<SourceLine> source;
         QList<ReceivedLine> received;
-        QString refusal;  // empty: the audit goes through
+        QString refusal; // empty: the audit goes through
         const char *after;
     } cases[] = {
         {"part of an order", "DHD", {{"A001", 10, 0, 10}}, {{"A001", "6"}}, {}, "6/4"},
         {"more than is outstanding", "DHD", {{"A001", 10, 6, 4}}, {{"A001", "5"}}, overOrder, "6/4"},
         {"exactly what is outstanding", "DHD", {{"A001", 10, 6, 4}}, {{"A001", "4"}}, {}, "10/0"},
-        {"one goods item on two order lines", "DHD", {{"A001", 10, 0, 10}, {"C003", 5, 0, 5}, {"A001", 10, 0, 10}},
-         {{"A001", "10"}, {"A001", "10"}}, {}, "10/0;0/5;10/0"},
-        {"one line across two order lines", "DHD", {{"A001", 3, 0, 3}, {"A001", 10, 0, 10}}, {{"A001", "5"}}, {},
+        {"one goods item on two order lines",
+         "DHD",
+         {{"A001", 10, 0, 10}, {"C003", 5, 0, 5}, {"A001", 10, 0, 10}},
+         {{"A001", "10"}, {"A001", "10"}},
+         {},
+         "10/0;0/5;10/0"},
+        {"one line across two order lines",
+         "DHD",
+         {{"A001", 3, 0, 3}, {"A001", 10, 0, 10}},
+         {{"A001", "5"}},
+         {},
          "3/0;2/8"},
         {"goods the order does not hold", "DHD", {{"C003", 5, 0, 5}}, {{"A001", "6"}}, {}, "0/5"},
         {"more than requested", "SGD", {{"A001", 2, 0, 2}}, {{"A001", "3"}}, overRequest, "0/2"},
@@ -123,15 +134,15 @@ TEST_P(StockInAuditTest, FulfilmentOfTheLinkedOrderOrRequest)
         const QString stockBefore = stockOf("A001");
         messages.messages.clear();
 
-        const bool audited = receive(number, c.received, kind == u"DHD" ? QStringLiteral("ID_DHD") : QStringLiteral("ID_SGD"),
-                                     sourceId);
+        const bool audited = receive(number, c.received,
+                                     kind == u"DHD" ? QStringLiteral("ID_DHD") : QStringLiteral("ID_SGD"), sourceId);
 
         EXPECT_EQ(audited, c.refusal.isEmpty());
         EXPECT_EQ(sourceState(kind, sourceId), QString::fromLatin1(c.after));
         if (!c.refusal.isEmpty()) {
-            EXPECT_TRUE(std::any_of(messages.messages.begin(), messages.messages.end(),
-                                    [&](const auto &m) { return m.text == c.refusal; }))
-                << messages.lastText().toStdString();
+            EXPECT_TRUE(std::any_of(messages.messages.begin(), messages.messages.end(), [&](const auto &m) {
+                return m.text == c.refusal;
+            })) << messages.lastText().toStdString();
             EXPECT_EQ(stockOf("A001"), stockBefore) << "a refused audit posts nothing";
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB WHERE ID = ? AND SH = 'T'"), {number}), 0);
         }
@@ -141,7 +152,8 @@ TEST_P(StockInAuditTest, FulfilmentOfTheLinkedOrderOrRequest)
 TEST_P(StockInAuditTest, CancellingGivesTheQuantityBackToTheOrder)
 {
     addSource(QStringLiteral("DHD"), QStringLiteral("D1"), {{"A001", 10, 0, 10}, {"A001", 4, 0, 4}});
-    ASSERT_TRUE(receive(QStringLiteral("240310001100001"), {{"A001", "12"}}, QStringLiteral("ID_DHD"), QStringLiteral("D1")));
+    ASSERT_TRUE(
+        receive(QStringLiteral("240310001100001"), {{"A001", "12"}}, QStringLiteral("ID_DHD"), QStringLiteral("D1")));
     EXPECT_EQ(sourceState(QStringLiteral("DHD"), QStringLiteral("D1")), QStringLiteral("10/0;2/2"));
 
     ASSERT_TRUE(cancel(QStringLiteral("240310001100001")));
@@ -151,7 +163,8 @@ TEST_P(StockInAuditTest, CancellingGivesTheQuantityBackToTheOrder)
 
 TEST_P(StockInAuditTest, ADeletedOrderIsPassedOver)
 {
-    ASSERT_TRUE(receive(QStringLiteral("240310001100001"), {{"A001", "6"}}, QStringLiteral("ID_DHD"), QStringLiteral("GONE")));
+    ASSERT_TRUE(
+        receive(QStringLiteral("240310001100001"), {{"A001", "6"}}, QStringLiteral("ID_DHD"), QStringLiteral("GONE")));
     EXPECT_EQ(stockOf("A001"), QStringLiteral("6"));
 }
 
@@ -182,7 +195,8 @@ TEST_P(StockInAuditTest, UserDefinedColumnsReachTheStockRowOnAuditAndCancel)
     auto s = session(DocumentKind::StockIn, &auditor);
     saveStockIn(*s, QStringLiteral("240310001100001"), 4);
     db().exec(QStringLiteral("UPDATE RKD_MX SET DEF1 = 'a', DEF2 = 'b', DEF3 = 'c', DEF4 = 'd', DEF5 = 'e'"));
-    const QString stockDefs = QStringLiteral("SELECT DEF1 || DEF2 || DEF3 || DEF4 || DEF5 FROM KC_KCDTB WHERE SPBM = 'A001'");
+    const QString stockDefs = QStringLiteral(
+        "SELECT DEF1 || DEF2 || DEF3 || DEF4 || DEF5 FROM KC_KCDTB WHERE SPBM = 'A001'");
 
     ASSERT_TRUE(s->audit());
     EXPECT_EQ(db().scalar(stockDefs).toString(), QStringLiteral("abcde"));

@@ -1,5 +1,5 @@
-#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
+#include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
@@ -18,11 +18,13 @@ protected:
     void prepare() override
     {
         DocumentTest::prepare();
-        const QString order = QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SPTM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
-                                             "VALUES ('D1', ?, ?, 'X', ?, ?, ?, ?, 0, ?, ?, ?)");
-        db().exec(order, {1, QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 10, QStringLiteral("2.5"),
-                          QStringLiteral("M"), 6, 4});
-        db().exec(order, {2, QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 5, 3, QStringLiteral("A"), 0, 5});
+        const QString order = QStringLiteral(
+            "INSERT INTO DHD_MX (ID, XH, SPBM, SPTM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
+            "VALUES ('D1', ?, ?, 'X', ?, ?, ?, ?, 0, ?, ?, ?)");
+        db().exec(order, {1, QStringLiteral("A001"), QStringLiteral("可乐"), QStringLiteral("瓶"), 10,
+                          QStringLiteral("2.5"), QStringLiteral("M"), 6, 4});
+        db().exec(order, {2, QStringLiteral("B002"), QStringLiteral("啤酒"), QStringLiteral("瓶"), 5, 3,
+                          QStringLiteral("A"), 0, 5});
         db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, PH, SL, DJ, JE, CB) "
                                  "VALUES ('C1', 1, 'B002', '啤酒', '瓶', '20230101', 2, 3.3, 6.6, 'A')"));
     }
@@ -56,7 +58,8 @@ TEST_P(StockInReferenceCopyTest, AnOrderGivesWhatIsOutstandingAndBecomesTheLink)
 
     EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::PurchaseOrder, QStringLiteral("D1"), 0), 2);
 
-    EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("A001  4 2.5 10 0+4"), QStringLiteral("B002 20240310 5 3 15 0+5")}));
+    EXPECT_EQ(linesOf(*s),
+              (QStringList{QStringLiteral("A001  4 2.5 10 0+4"), QStringLiteral("B002 20240310 5 3 15 0+5")}));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("SPTM")), QStringLiteral("6901234567892"))
         << "the goods' bar code, not the order line's";
     EXPECT_EQ(s->lines().text(1, QStringLiteral("SPTM")), QStringLiteral("6900000000012"));
@@ -75,15 +78,16 @@ TEST_P(StockInReferenceCopyTest, AStockOutKeepsQuantitiesAndPricesButNotItsBatch
 
     EXPECT_EQ(copyReferenceLines(db(), *s, DocumentKind::StockOut, QStringLiteral("C1"), 0), 1);
 
-    EXPECT_EQ(linesOf(*s), (QStringList{QStringLiteral("C003  1 1.2 1.2 0+1"), QStringLiteral("B002 20240310 2 3.3 6.6 0+2")}));
+    EXPECT_EQ(linesOf(*s),
+              (QStringList{QStringLiteral("C003  1 1.2 1.2 0+1"), QStringLiteral("B002 20240310 2 3.3 6.6 0+2")}));
     EXPECT_EQ(s->header().text(0, QStringLiteral("ID_DHD")), QString());
     EXPECT_EQ(s->header().text(0, QStringLiteral("ID_SGD")), QString());
 }
 
 TEST_P(StockInReferenceCopyTest, APickerClosedWithoutAChoiceCopiesNothingAndLeavesNoLink)
 {
-    for (DocumentKind source : {DocumentKind::PurchaseOrder, DocumentKind::PurchaseRequest, DocumentKind::StockIn,
-                                DocumentKind::StockOut}) {
+    for (DocumentKind source :
+         {DocumentKind::PurchaseOrder, DocumentKind::PurchaseRequest, DocumentKind::StockIn, DocumentKind::StockOut}) {
         auto s = newStockIn();
         s->header().setValue(0, QStringLiteral("ID_DHD"), QStringLiteral("D1"));
         s->header().setValue(0, QStringLiteral("ID_SGD"), QStringLiteral("S9"));
@@ -113,8 +117,10 @@ TEST_P(StockInReferenceCopyTest, AStockInCopiedAfterAnOrderDoesNotFulfilTheOrder
 
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
 
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ID_DHD FROM RKD_ZB WHERE ID = '240310001100001'")).toString(), QString());
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT YDSL FROM DHD_MX WHERE ID = 'D1' AND XH = 1")), 2), Decimal(6))
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT ID_DHD FROM RKD_ZB WHERE ID = '240310001100001'")).toString(),
+              QString());
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT YDSL FROM DHD_MX WHERE ID = 'D1' AND XH = 1")), 2),
+              Decimal(6))
         << "the order line keeps what it had received before";
 }
 

@@ -32,7 +32,7 @@ struct Document {
     Kind kind;
     QString id;
     bool audited = false;
-    int auditedAt = 0;  // the step of its latest audit
+    int auditedAt = 0; // the step of its latest audit
 };
 
 const QStringList kWarehouses = {QStringLiteral("01"), QStringLiteral("02")};
@@ -57,19 +57,24 @@ protected:
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     template <typename T>
-    const T &oneOf(const QList<T> &list) { return list.at(pick(0, int(list.size()) - 1)); }
+    const T &oneOf(const QList<T> &list)
+    {
+        return list.at(pick(0, int(list.size()) - 1));
+    }
 
     Posted stockOf(const RowKey &key)
     {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL, KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                                {key.warehouse, key.goods, key.batch});
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT KCSL, KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
+            {key.warehouse, key.goods, key.batch});
         return q.next() ? Posted{toDecimal(q.value(0), 4), toDecimal(q.value(1), 2)} : Posted{};
     }
     // The cost a form prices an outgoing line at: the row's average, else a goods price.
     Decimal costOf(const RowKey &key)
     {
         const Posted stock = stockOf(key);
-        return stock.quantity > Decimal() ? (stock.amount / stock.quantity).rounded(2) : Decimal::fromText(QStringLiteral("2.5"));
+        return stock.quantity > Decimal() ? (stock.amount / stock.quantity).rounded(2)
+                                          : Decimal::fromText(QStringLiteral("2.5"));
     }
     // Half of the time all of the row, to empty it; else a few units, possibly more than it holds.
     Decimal outgoingQuantity(const RowKey &key)
@@ -91,7 +96,8 @@ protected:
     // Awkward values: 1000 units worth 3333.33 average 3.33 to the cent.
     DocLine incomingLine()
     {
-        static const char *const amounts[][2] = {{"1000", "3333.33"}, {"3", "10.00"}, {"7", "77.77"}, {"1", "0.01"}, {"12", "40.00"}};
+        static const char *const amounts[][2] = {
+            {"1000", "3333.33"}, {"3", "10.00"}, {"7", "77.77"}, {"1", "0.01"}, {"12", "40.00"}};
         const auto &[quantity, amount] = amounts[pick(0, 4)];
         const bool batch = pick(0, 3) == 0;
         return {batch ? QStringLiteral("B1") : oneOf(kPlainGoods), batch ? oneOf(kBatches) : QStringLiteral(""),
@@ -112,12 +118,15 @@ protected:
     {
         int lineNumber = 0;
         for (const DocLine &line : lines) {
-            const Decimal price = line.quantity.isZero() ? Decimal::fromText(QStringLiteral("2.5")) : (line.amount / line.quantity).rounded(4);
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                          .arg(kind.target().lineTable),
-                      {id, ++lineNumber, line.goods, line.batch, QVariant::fromValue(line.quantity), QVariant::fromValue(price),
-                       QVariant::fromValue(line.amount), line.costing});
-            const bool typed = receives(kind) || (kind.effect == StockEffect::SignedDifference && line.quantity > Decimal());
+            const Decimal price = line.quantity.isZero() ? Decimal::fromText(QStringLiteral("2.5"))
+                                                         : (line.amount / line.quantity).rounded(4);
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, DJ, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kind.target().lineTable),
+                {id, ++lineNumber, line.goods, line.batch, QVariant::fromValue(line.quantity),
+                 QVariant::fromValue(price), QVariant::fromValue(line.amount), line.costing});
+            const bool typed = receives(kind)
+                               || (kind.effect == StockEffect::SignedDifference && line.quantity > Decimal());
             if (typed || line.quantity.isZero())
                 m_typed[{kind.target().lineTable, id, lineNumber}] = {line.amount, price, line.quantity.isZero()};
         }
@@ -132,20 +141,24 @@ protected:
             amount += line.amount;
         }
         if (kind.effect == StockEffect::TransferOutIn)
-            db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, DCCKBM, DRCKBM, SH, ZSL, ZJE) VALUES (?, ?, ?, 'F', ?, ?)"),
-                      {id, warehouse, target, QVariant::fromValue(quantity), QVariant::fromValue(amount)});
+            db().exec(
+                QStringLiteral("INSERT INTO DBD_ZB (ID, DCCKBM, DRCKBM, SH, ZSL, ZJE) VALUES (?, ?, ?, 'F', ?, ?)"),
+                {id, warehouse, target, QVariant::fromValue(quantity), QVariant::fromValue(amount)});
         else
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SH, ZSL, ZJE) VALUES (?, ?, 'F', ?, ?)").arg(kind.target().headerTable),
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SH, ZSL, ZJE) VALUES (?, ?, 'F', ?, ?)")
+                          .arg(kind.target().headerTable),
                       {id, warehouse, QVariant::fromValue(quantity), QVariant::fromValue(amount)});
         writeLines(kind, id, lines);
     }
     void writeWithHeaderGoods(const Kind &kind, const QString &id, const QString &warehouse, const DocLine &goods,
                               const QList<DocLine> &lines)
     {
-        db().exec(QStringLiteral("INSERT INTO %1 (ID, CKBM, SPBM, PH, SL, DJ, JE, CB, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'F')")
+        db().exec(QStringLiteral(
+                      "INSERT INTO %1 (ID, CKBM, SPBM, PH, SL, DJ, JE, CB, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'F')")
                       .arg(kind.target().headerTable),
                   {id, warehouse, goods.goods, goods.batch, QVariant::fromValue(goods.quantity),
-                   QVariant::fromValue((goods.amount / goods.quantity).rounded(2)), QVariant::fromValue(goods.amount), goods.costing});
+                   QVariant::fromValue((goods.amount / goods.quantity).rounded(2)), QVariant::fromValue(goods.amount),
+                   goods.costing});
         writeLines(kind, id, lines);
     }
 
@@ -179,25 +192,27 @@ protected:
         }
         case 5: {
             // Pieces take 60 % of the value, G3 the rest; the first line absorbs the rounding.
-            const RowKey source{warehouse, pick(0, 1) == 0 ? QStringLiteral("G1") : QStringLiteral("G2"), QStringLiteral("")};
+            const RowKey source{warehouse, pick(0, 1) == 0 ? QStringLiteral("G1") : QStringLiteral("G2"),
+                                QStringLiteral("")};
             const DocLine goods = outgoingLine(source);
             const Decimal rest = goods.amount.multipliedRounded(Decimal::fromText(QStringLiteral("0.4")), 2);
-            writeWithHeaderGoods(kSplit, id, warehouse, goods,
-                                 {{QStringLiteral("PIECE"), QStringLiteral(""), goods.quantity * 12, goods.amount - rest},
-                                  {QStringLiteral("G3"), QStringLiteral(""), goods.quantity, rest}});
+            writeWithHeaderGoods(
+                kSplit, id, warehouse, goods,
+                {{QStringLiteral("PIECE"), QStringLiteral(""), goods.quantity * 12, goods.amount - rest},
+                 {QStringLiteral("G3"), QStringLiteral(""), goods.quantity, rest}});
             return {kSplit, id};
         }
         case 6: {
             QList<DocLine> components{outgoingLine(someStockRow(warehouse))};
             if (pick(0, 1) == 0)
                 components.append(outgoingLine(someStockRow(warehouse)));
-            components.append({QStringLiteral("LAB"), QStringLiteral(""), Decimal(1), Decimal::fromText(QStringLiteral("5.00")),
-                               QStringLiteral("N")});
+            components.append({QStringLiteral("LAB"), QStringLiteral(""), Decimal(1),
+                               Decimal::fromText(QStringLiteral("5.00")), QStringLiteral("N")});
             Decimal value;
             for (const DocLine &line : components)
                 value += line.amount;
-            writeWithHeaderGoods(kAssembly, id, warehouse, {QStringLiteral("KIT"), QStringLiteral(""), Decimal(pick(1, 2)), value},
-                                 components);
+            writeWithHeaderGoods(kAssembly, id, warehouse,
+                                 {QStringLiteral("KIT"), QStringLiteral(""), Decimal(pick(1, 2)), value}, components);
             return {kAssembly, id};
         }
         default: {
@@ -224,7 +239,8 @@ protected:
         RecordingMessageSink told;
         const bool stockIn = document.kind.code == kStockIn.code;
         const PostingOutcome outcome = postDocument(db(), document.kind.target(), action, document.id, options, told,
-                                                    stockIn ? PostingExtension(postStockInAdditions) : PostingExtension());
+                                                    stockIn ? PostingExtension(postStockInAdditions)
+                                                            : PostingExtension());
         if (!outcome.posted) {
             EXPECT_TRUE(told.lastText().contains(QStringLiteral("将为负数"))) << told.lastText().toStdString();
             return false;
@@ -257,7 +273,8 @@ protected:
             for (const auto &[line, typed] : m_typed)
                 if (std::get<0>(line) == kStockIn.target().lineTable && std::get<1>(line) == document.id)
                     first.try_emplace(db().scalar(QStringLiteral("SELECT SPBM FROM RKD_MX WHERE ID = ? AND XH = ?"),
-                                                  {document.id, std::get<2>(line)}).toString(),
+                                                  {document.id, std::get<2>(line)})
+                                          .toString(),
                                       typed.price);
             for (const auto &[goods, price] : first)
                 m_prices[goods] = price;
@@ -278,12 +295,14 @@ protected:
             }
         };
         const auto lines = [](const Kind &kind, const char *warehouse) {
-            return QStringLiteral("SELECT h.%1, m.SPBM, COALESCE(m.PH, ''), m.SL, m.JE FROM %2 h JOIN %3 m ON m.ID = h.ID "
-                                  "WHERE h.SH = 'T' AND COALESCE(m.CB, '') <> 'N'")
+            return QStringLiteral(
+                       "SELECT h.%1, m.SPBM, COALESCE(m.PH, ''), m.SL, m.JE FROM %2 h JOIN %3 m ON m.ID = h.ID "
+                       "WHERE h.SH = 'T' AND COALESCE(m.CB, '') <> 'N'")
                 .arg(QString::fromLatin1(warehouse), kind.target().headerTable, kind.target().lineTable);
         };
         const auto header = [](const Kind &kind) {
-            return QStringLiteral("SELECT CKBM, SPBM, COALESCE(PH, ''), SL, JE FROM %1 WHERE SH = 'T'").arg(kind.target().headerTable);
+            return QStringLiteral("SELECT CKBM, SPBM, COALESCE(PH, ''), SL, JE FROM %1 WHERE SH = 'T'")
+                .arg(kind.target().headerTable);
         };
         for (const Kind &kind : {kOpening, kStockIn, kStocktake})
             add(lines(kind, "CKBM"), 1);
@@ -322,23 +341,28 @@ protected:
             EXPECT_EQ(toDecimal(stock.value(4), 2), expected.amount);
         }
         for (const auto &[key, rest] : held)
-            EXPECT_TRUE(rest.quantity.isZero() && rest.amount.isZero()) << key.goods.toStdString() << " has no stock row";
+            EXPECT_TRUE(rest.quantity.isZero() && rest.amount.isZero())
+                << key.goods.toStdString() << " has no stock row";
         // What the operator typed stays, and a line of no quantity is worth nothing once audited.
         for (const auto &[line, typed] : m_typed) {
             const auto &[table, id, lineNumber] = line;
-            QSqlQuery stored = db().exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ? AND XH = ?").arg(table), {id, lineNumber});
+            QSqlQuery stored = db().exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ? AND XH = ?").arg(table),
+                                         {id, lineNumber});
             ASSERT_TRUE(stored.next());
             SCOPED_TRACE((id + u'/' + QString::number(lineNumber)).toStdString());
             EXPECT_EQ(toDecimal(stored.value(0), 2), typed.noQuantity && typed.audited ? Decimal() : typed.amount);
             EXPECT_EQ(toDecimal(stored.value(1), 4), typed.price);
         }
         for (const auto &[goods, price] : m_prices)
-            EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {goods}), 4), price) << goods.toStdString();
+            EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {goods}), 4), price)
+                << goods.toStdString();
         for (const Kind &kind : {kOpening, kStockIn, kStockOut, kTransfer, kStocktake, kSplit, kAssembly}) {
-            const bool headerGoods = kind.effect == StockEffect::HeaderOutLinesIn || kind.effect == StockEffect::HeaderInLinesOut;
-            QSqlQuery totals = db().exec(QStringLiteral("SELECT h.ID, h.%1, SUM(m.JE) FROM %2 h JOIN %3 m ON m.ID = h.ID GROUP BY h.ID, h.%1")
-                                             .arg(headerGoods ? QStringLiteral("JE") : QStringLiteral("ZJE"),
-                                                  kind.target().headerTable, kind.target().lineTable));
+            const bool headerGoods = kind.effect == StockEffect::HeaderOutLinesIn
+                                     || kind.effect == StockEffect::HeaderInLinesOut;
+            QSqlQuery totals = db().exec(
+                QStringLiteral("SELECT h.ID, h.%1, SUM(m.JE) FROM %2 h JOIN %3 m ON m.ID = h.ID GROUP BY h.ID, h.%1")
+                    .arg(headerGoods ? QStringLiteral("JE") : QStringLiteral("ZJE"), kind.target().headerTable,
+                         kind.target().lineTable));
             while (totals.next())
                 EXPECT_EQ(toDecimal(totals.value(1), 2), toDecimal(totals.value(2), 2))
                     << kind.code << " " << totals.value(0).toString().toStdString();
@@ -390,8 +414,8 @@ protected:
 private:
     std::mt19937 m_random;
     std::map<RowKey, Posted> m_ledger;
-    std::map<std::tuple<QString, QString, int>, Typed> m_typed;  // line table, document, XH
-    std::map<QString, Decimal> m_prices;                         // BM_SP.DJ each goods must hold
+    std::map<std::tuple<QString, QString, int>, Typed> m_typed; // line table, document, XH
+    std::map<QString, Decimal> m_prices;                        // BM_SP.DJ each goods must hold
     int m_documents = 0;
 };
 

@@ -1,6 +1,6 @@
+#include "depotrix/documents/stockout/StockOutRules.h"
 #include "depotrix/documents/fifo/BatchStockQuery.h"
 #include "depotrix/documents/posting/PostingAuditor.h"
-#include "depotrix/documents/stockout/StockOutRules.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
@@ -60,9 +60,10 @@ protected:
     void stock(const char *batch, const char *quantity, const char *cost, const char *goods = "B002")
     {
         const Decimal q = dec(quantity), c = dec(cost);
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
-                   QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
+        db().exec(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', ?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(goods), QString::fromLatin1(batch), QVariant::fromValue(q),
+             QVariant::fromValue(q.multipliedRounded(c, 2)), QVariant::fromValue(c)});
     }
     std::unique_ptr<DocumentSession> stockOut(DocumentAuditor *auditor = nullptr)
     {
@@ -76,7 +77,8 @@ protected:
         auto s = stockOut(auditor);
         EXPECT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
-        EXPECT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002"))) << messages.lastText().toStdString();
+        EXPECT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")))
+            << messages.lastText().toStdString();
         return s;
     }
     QList<LineView> linesOf(DocumentSession &s)
@@ -84,14 +86,15 @@ protected:
         QList<LineView> out;
         CachedDataSet &l = s.lines();
         for (int r = 0; r < l.rowCount(); ++r)
-            out.append({l.text(r, QStringLiteral("PH")), l.decimal(r, QStringLiteral("SL")), l.decimal(r, QStringLiteral("DJ")),
-                        l.decimal(r, QStringLiteral("JE"))});
+            out.append({l.text(r, QStringLiteral("PH")), l.decimal(r, QStringLiteral("SL")),
+                        l.decimal(r, QStringLiteral("DJ")), l.decimal(r, QStringLiteral("JE"))});
         return out;
     }
     Decimal stockQuantity(const char *batch)
     {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = 'B002' AND PH = ?"),
-                                {QString::fromLatin1(batch)});
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = 'B002' AND PH = ?"),
+            {QString::fromLatin1(batch)});
         return q.next() ? toDecimal(q.value(0)) : dec("-999");
     }
 
@@ -105,7 +108,7 @@ TEST_P(StockOutRulesTest, TypedQuantityIsSplitOverTheBatchesOldestFirst)
     stock("P1", "5", "2.00");
     struct Case {
         const char *name;
-        const char *startBatch;  // "" leaves the line where the fill put it
+        const char *startBatch; // "" leaves the line where the fill put it
         const char *typed;
         QList<LineView> expected;
     } cases[] = {
@@ -113,7 +116,9 @@ TEST_P(StockOutRulesTest, TypedQuantityIsSplitOverTheBatchesOldestFirst)
         {"across both batches", "", "12", {line("P1", "5", "2", "10"), line("P2", "7", "3", "21")}},
         {"the current batch covers it", "P2", "8", {line("P2", "8", "3", "24")}},
         {"the current batch is short", "P2", "12", {line("P1", "5", "2", "10"), line("P2", "7", "3", "21")}},
-        {"past the last batch", "", "20",
+        {"past the last batch",
+         "",
+         "20",
          {line("P1", "5", "2", "10"), line("P2", "10", "3", "30"), line("", "5", "3", "15")}},
         {"zero leaves the line", "", "0", {line("P1", "1", "2", "2")}},
     };
@@ -163,12 +168,12 @@ TEST_P(StockOutRulesTest, AZeroStockCostFallsBackToTheGoodsPriceExceptInThePicke
 {
     stock("Z1", "5", "0");
     auto s = withGoods();
-    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "3", "3")}));  // the fill
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "3", "3")})); // the fill
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("NOSUCH")));
-    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("NOSUCH", "1", "3", "3")}));  // a typed batch not in stock
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("NOSUCH", "1", "3", "3")})); // a typed batch not in stock
     batchPort.answers = {{QStringLiteral("Z1"), dec("5"), dec("0")}};
     ASSERT_TRUE(rules->chooseBatch(*s, 0));
-    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "0", "0")}));  // the picker keeps 0
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "0", "0")})); // the picker keeps 0
 }
 
 TEST_P(StockOutRulesTest, BatchesSortAsTextOnEveryEngine)
@@ -178,7 +183,8 @@ TEST_P(StockOutRulesTest, BatchesSortAsTextOnEveryEngine)
     QStringList order;
     for (const BatchStock &b : batchesInStock(db(), QStringLiteral("01"), QStringLiteral("B002")))
         order << b.batch;
-    EXPECT_EQ(order, (QStringList{QStringLiteral("A9"), QStringLiteral("B1"), QStringLiteral("B10"), QStringLiteral("B2")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("A9"), QStringLiteral("B1"), QStringLiteral("B10"), QStringLiteral("B2")}));
 }
 
 TEST_P(StockOutRulesTest, GoodsAreFoundOnlyWithStockUnlessNegativeStockIsAllowed)
@@ -200,7 +206,8 @@ TEST_P(StockOutRulesTest, GoodsAreFoundOnlyWithStockUnlessNegativeStockIsAllowed
         fillHeader(*s);
         EXPECT_EQ(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")), c.found);
         if (c.found)
-            EXPECT_EQ(linesOf(*s), (QList<LineView>{c.hasStock ? line("", "1", "2.2", "2.2") : line("", "1", "2.5", "2.5")}));
+            EXPECT_EQ(linesOf(*s),
+                      (QList<LineView>{c.hasStock ? line("", "1", "2.2", "2.2") : line("", "1", "2.5", "2.5")}));
         else
             EXPECT_EQ(messages.lastText(), str("无符合条件的货品！"));
     }
@@ -210,7 +217,7 @@ TEST_P(StockOutRulesTest, NothingIsEnteredBeforeTheWarehouse)
 {
     stock("P1", "5", "2.00");
     auto s = stockOut();
-    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
+    login.defaultWarehouse.clear(); // the new document's header gets no warehouse
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     s->lineEntry().setValue(0, QStringLiteral("SPBM"), QStringLiteral("B002"));
     s->lineEntry().setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
@@ -218,7 +225,10 @@ TEST_P(StockOutRulesTest, NothingIsEnteredBeforeTheWarehouse)
         [&] { return s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")); },
         [&] { return s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("3")); },
         [&] { return s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("P1")); },
-        [&] { return s->lineEntry().scan(QStringLiteral("6900000000012"), 0).outcome == LineEntry::ScanOutcome::GoodsFilled; },
+        [&] {
+            return s->lineEntry().scan(QStringLiteral("6900000000012"), 0).outcome
+                   == LineEntry::ScanOutcome::GoodsFilled;
+        },
         [&] { return rules->chooseBatch(*s, 0); },
     };
     for (const auto &entry : entries) {
@@ -258,7 +268,8 @@ TEST_P(StockOutRulesTest, AfterItsOwnAuditAndCancelTheOperatorSavesAgain)
     ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SL"), QStringLiteral("6")));
     ASSERT_TRUE(s->save(DocumentSession::SaveKind::Explicit)) << messages.lastText().toStdString();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(SL) FROM CKD_MX WHERE ID = ?"), {kNumber}), 2), dec("11"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT SUM(SL) FROM CKD_MX WHERE ID = ?"), {kNumber}), 2),
+              dec("11"));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockQuantity("P2"), dec("4"));
 }
@@ -279,16 +290,17 @@ TEST_P(StockOutRulesTest, TwoLinesTakingOneBatchFailTheAudit)
 
 TEST_P(StockOutRulesTest, ACopiedStockOutIsSplitOverThisWarehousesStock)
 {
-    stock("", "20", "2.50", "C004");  // C004 is costed "M" at a goods price of 30
+    stock("", "20", "2.50", "C004"); // C004 is costed "M" at a goods price of 30
     stock("P1", "5", "2.00");
-    db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, SL, DJ, JE) VALUES "
-                             "('OLD', 1, 'C004', '小白兔', '只', 'M', 30, 1, 30), ('OLD', 2, 'B002', '啤酒', '瓶', 'A', 6, 1, 6)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, SL, DJ, JE) VALUES "
+        "('OLD', 1, 'C004', '小白兔', '只', 'M', 30, 1, 30), ('OLD', 2, 'B002', '啤酒', '瓶', 'A', 6, 1, 6)"));
     auto s = stockOut();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*s);
     ASSERT_TRUE(rules->copyStockOutLines(*s, QStringLiteral("OLD"), 0));
-    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("", "20", "2.5", "50"), line("", "10", "30", "300"), line("P1", "5", "2", "10"),
-                                             line("", "1", "3", "3")}));
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("", "20", "2.5", "50"), line("", "10", "30", "300"),
+                                            line("P1", "5", "2", "10"), line("", "1", "3", "3")}));
     EXPECT_EQ(s->lines().text(1, QStringLiteral("SPBM")), QStringLiteral("C004"));
     EXPECT_EQ(s->lines().text(3, QStringLiteral("CB")), QStringLiteral("A"));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), dec("363"));
@@ -307,7 +319,7 @@ TEST_P(StockOutRulesTest, ACopiedStockInKeepsItsBatchesAndPrices)
 TEST_P(StockOutRulesTest, CopyingAnotherStockOutNeedsTheWarehouse)
 {
     auto s = stockOut();
-    login.defaultWarehouse.clear();  // the new document's header gets no warehouse
+    login.defaultWarehouse.clear(); // the new document's header gets no warehouse
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     EXPECT_FALSE(rules->copyStockOutLines(*s, QStringLiteral("OLD"), 0));
     EXPECT_EQ(messages.lastText(), str("请先填写[仓库]！"));

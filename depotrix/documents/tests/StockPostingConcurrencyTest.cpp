@@ -34,8 +34,9 @@ protected:
         }
         QElapsedTimer waited;
         waited.start();
-        while (watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
-                                             "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+        while (watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
                    .toInt()
                < sessions) {
             ASSERT_LT(waited.elapsed(), 10000) << "the sessions never waited for the lock";
@@ -49,7 +50,7 @@ protected:
 struct Attempt {
     bool posted = false;
     QStringList messages;
-    QList<StockMove> moves;  // as posted
+    QList<StockMove> moves; // as posted
 };
 
 TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
@@ -92,8 +93,10 @@ TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
 TEST_P(StockPostingConcurrencyTest, StockInsSharingGoodsInOppositeLineOrdersQueueAndBothPost)
 {
     PostingFixture docs(db());
-    docs.addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "1", "1.00"}, {"G2", "", "1", "1.00"}});
-    docs.addDocument(kStockIn, QStringLiteral("R2"), QStringLiteral("02"), {{"G2", "", "2", "4.00"}, {"G1", "", "2", "4.00"}});
+    docs.addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"),
+                     {{"G1", "", "1", "1.00"}, {"G2", "", "1", "1.00"}});
+    docs.addDocument(kStockIn, QStringLiteral("R2"), QStringLiteral("02"),
+                     {{"G2", "", "2", "4.00"}, {"G1", "", "2", "4.00"}});
     auto holder = scratch().openAnother();
     auto watcher = scratch().openAnother();
     auto held = std::make_unique<Transaction>(*holder);
@@ -163,11 +166,13 @@ std::map<Key, Decimal> auditedQuantities(Database &db)
         int sign;
     } kinds[] = {{"QCKCD", 1}, {"RKD", 1}, {"CKD", -1}};
     for (const auto &kind : kinds) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
-                                             "WHERE h.SH = 'T'")
-                                  .arg(QString::fromLatin1(kind.kind)));
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT h.CKBM, m.SPBM, m.PH, m.SL FROM %1_ZB h JOIN %1_MX m ON m.ID = h.ID "
+                           "WHERE h.SH = 'T'")
+                .arg(QString::fromLatin1(kind.kind)));
         while (q.next()) {
-            totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}] += toDecimal(q.value(3), 4) * kind.sign;
+            totals[{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}] += toDecimal(q.value(3), 4)
+                                                                                             * kind.sign;
         }
     }
     return totals;
@@ -186,12 +191,14 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
     {
         Transaction tx(db());
         db().exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, CKBM, SH) VALUES ('Q0', '01', 'T'), ('Q1', '02', 'T')"));
-        QSqlQuery opening = db().prepare(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)"));
-        QSqlQuery stock = db().prepare(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"));
+        QSqlQuery opening = db().prepare(
+            QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)"));
+        QSqlQuery stock = db().prepare(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < keys.size(); ++i) {
             const Key &key = keys[i];
-            db().execPrepared(opening, {key.warehouse == u"01" ? QStringLiteral("Q0") : QStringLiteral("Q1"), i + 1, key.goods,
-                                        key.batch, 20, QVariant::fromValue(dec("50.00"))});
+            db().execPrepared(opening, {key.warehouse == u"01" ? QStringLiteral("Q0") : QStringLiteral("Q1"), i + 1,
+                                        key.goods, key.batch, 20, QVariant::fromValue(dec("50.00"))});
             db().execPrepared(stock, {key.warehouse, key.goods, key.batch, 20, QVariant::fromValue(dec("50.00")),
                                       QVariant::fromValue(dec("2.50"))});
         }
@@ -210,12 +217,13 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
                 const Key &key = keys[pick(0, keys.size() / 2 - 1) + (warehouse == u"01" ? 0 : keys.size() / 2)];
                 const Decimal quantity = pick(1, 8);
                 const Decimal amount = quantity.multipliedRounded(Decimal::fromInt64(pick(200, 300)) / 100, 2);
-                db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)").arg(kind.target().lineTable),
+                db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE) VALUES (?, ?, ?, ?, ?, ?)")
+                              .arg(kind.target().lineTable),
                           {id, l, key.goods, key.batch, QVariant::fromValue(quantity), QVariant::fromValue(amount)});
             }
             operations.append({kind, id, PostingAction::Audit});
             if (d % 7 == 0)
-                operations.append({kind, id, PostingAction::Audit});  // a second session tries the same
+                operations.append({kind, id, PostingAction::Audit}); // a second session tries the same
             if (d % 3 == 0)
                 operations.append({kind, id, PostingAction::Cancel});
         }
@@ -261,7 +269,8 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
             const QString &told = result.messages.first();
             EXPECT_TRUE(told.startsWith(op + QStringLiteral("失败！原因："))) << told.toStdString();
             const bool shortage = told.contains(QStringLiteral("将为负数"));
-            EXPECT_TRUE(shortage || told.contains(QStringLiteral("不能重复审核")) || told.contains(QStringLiteral("不能取消审核")))
+            EXPECT_TRUE(shortage || told.contains(QStringLiteral("不能重复审核"))
+                        || told.contains(QStringLiteral("不能取消审核")))
                 << told.toStdString();
             (shortage ? shortages : refusals) += 1;
         }
@@ -277,7 +286,7 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
     const std::map<Key, Decimal> expected = auditedQuantities(db());
     std::map<Key, Decimal> postedValue;
     for (const Key &key : keys)
-        postedValue[key] = dec("50.00");  // the opening stock
+        postedValue[key] = dec("50.00"); // the opening stock
     for (const Attempt &result : results)
         for (const StockMove &move : result.moves)
             postedValue[{move.warehouse, move.goods, move.batch}] += move.amount;

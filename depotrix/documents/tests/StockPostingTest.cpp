@@ -46,7 +46,7 @@ struct Step {
     PostingAction action;
     const char *message;
     QList<Expected> rows;
-    int shortLine = -1;  // the line named by a negative-stock failure
+    int shortLine = -1; // the line named by a negative-stock failure
 };
 struct Scenario {
     const char *name;
@@ -74,23 +74,34 @@ const QList<Scenario> &scenarios()
          false,
          {{kStockIn, "R1", {{"G1", "", "20", "40.00"}}}, {kStockOut, "C1", {{"G1", "", "25", "50.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {{"G1", row("20", "40.00", "2.00")}}},
-          {kStockOut, "C1", kAudit, "审核通过失败！原因：审核通过后，当前行货品的库存数量(20)将为负数！",
-           {{"G1", row("20", "40.00", "2.00")}}, 1}}},
+          {kStockOut,
+           "C1",
+           kAudit,
+           "审核通过失败！原因：审核通过后，当前行货品的库存数量(20)将为负数！",
+           {{"G1", row("20", "40.00", "2.00")}},
+           1}}},
 
         {"two lines of one goods, each within the stock, together above it: the upper line fails",
          false,
          {{kStockIn, "R1", {{"G1", "", "20", "40.00"}}},
           {kStockOut, "C1", {{"G1", "", "12", "24.00"}, {"G1", "", "12", "24.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {{"G1", row("20", "40.00", "2.00")}}},
-          {kStockOut, "C1", kAudit, "审核通过失败！原因：审核通过后，当前行货品的库存数量(8)将为负数！",
-           {{"G1", row("20", "40.00", "2.00")}}, 1}}},
+          {kStockOut,
+           "C1",
+           kAudit,
+           "审核通过失败！原因：审核通过后，当前行货品的库存数量(8)将为负数！",
+           {{"G1", row("20", "40.00", "2.00")}},
+           1}}},
 
         {"a failure on the line posted last leaves the rows of the lines posted before it",
          false,
          {{kStockIn, "R1", {{"G1", "", "5", "10.00"}, {"G2", "", "5", "10.00"}, {"G3", "", "5", "10.00"}}},
           {kStockOut, "C1", {{"G1", "", "6", "12.00"}, {"G2", "", "1", "2.00"}, {"G3", "", "5", "10.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
-          {kStockOut, "C1", kAudit, "审核通过失败！原因：审核通过后，当前行货品的库存数量(5)将为负数！",
+          {kStockOut,
+           "C1",
+           kAudit,
+           "审核通过失败！原因：审核通过后，当前行货品的库存数量(5)将为负数！",
            {{"G1", row("5", "10.00", "2.00")}, {"G2", row("5", "10.00", "2.00")}, {"G3", row("5", "10.00", "2.00")}},
            1}}},
 
@@ -99,8 +110,11 @@ const QList<Scenario> &scenarios()
          {{kStockIn, "R1", {{"G1", "", "5", "10.00"}, {"G2", "", "5", "10.00"}, {"G3", "", "5", "10.00"}}},
           {kStockOut, "C1", {{"G1", "", "6", "12.00"}, {"G2", "", "1", "2.00"}, {"G3", "", "7", "14.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
-          {kStockOut, "C1", kAudit,
-           "审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n审核通过后，第3行货品的库存数量(5)将为负数！",
+          {kStockOut,
+           "C1",
+           kAudit,
+           "审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n审核通过后，第3行货品的库存数量(5)"
+           "将为负数！",
            {{"G1", row("5", "10.00", "2.00")}, {"G2", row("5", "10.00", "2.00")}, {"G3", row("5", "10.00", "2.00")}},
            1}}},
 
@@ -121,8 +135,12 @@ const QList<Scenario> &scenarios()
          {{kStockIn, "R1", {{"G1", "", "10", "20.00"}}}, {kStockOut, "C1", {{"G1", "", "6", "12.00"}}}},
          {{kStockIn, "R1", kAudit, "审核通过成功！", {}},
           {kStockOut, "C1", kAudit, "审核通过成功！", {{"G1", row("4", "8.00", "2.00")}}},
-          {kStockIn, "R1", kCancel, "取消审核失败！原因：取消审核后，当前行货品的库存数量(4)将为负数！",
-           {{"G1", row("4", "8.00", "2.00")}}, 1},
+          {kStockIn,
+           "R1",
+           kCancel,
+           "取消审核失败！原因：取消审核后，当前行货品的库存数量(4)将为负数！",
+           {{"G1", row("4", "8.00", "2.00")}},
+           1},
           {kStockOut, "C1", kCancel, "取消审核成功！", {{"G1", row("10", "20.00", "2.00")}}},
           {kStockIn, "R1", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "2.00")}}}}},
 
@@ -168,9 +186,17 @@ const QList<Scenario> &scenarios()
          {{kStockIn, "R1", {{"G1", "", "10", "20.00"}}}},
          {{kStockIn, "R1", kCancel, "取消审核失败！原因：该单还没有审核，不能取消审核！", {}},
           {kStockIn, "R1", kAudit, "审核通过成功！", {{"G1", row("10", "20.00", "2.00")}}},
-          {kStockIn, "R1", kAudit, "审核通过失败！原因：该单已审核通过，不能重复审核！", {{"G1", row("10", "20.00", "2.00")}}},
+          {kStockIn,
+           "R1",
+           kAudit,
+           "审核通过失败！原因：该单已审核通过，不能重复审核！",
+           {{"G1", row("10", "20.00", "2.00")}}},
           {kStockIn, "R1", kCancel, "取消审核成功！", {{"G1", row("0", "0.00", "2.00")}}},
-          {kStockIn, "R1", kCancel, "取消审核失败！原因：该单还没有审核，不能取消审核！", {{"G1", row("0", "0.00", "2.00")}}}}},
+          {kStockIn,
+           "R1",
+           kCancel,
+           "取消审核失败！原因：该单还没有审核，不能取消审核！",
+           {{"G1", row("0", "0.00", "2.00")}}}}},
     };
     return all;
 }
@@ -200,7 +226,8 @@ TEST_P(StockPostingTest, AuditsAndCancelsMoveStockAtMovingAverageCost)
             EXPECT_EQ(outcome.posted, expected.endsWith(QStringLiteral("成功！")));
             EXPECT_EQ(outcome.shortLine.value_or(-1), step.shortLine);
             if (outcome.posted) {
-                EXPECT_EQ(docs().auditState(step.kind, id), step.action == kAudit ? QStringLiteral("T") : QStringLiteral("F"));
+                EXPECT_EQ(docs().auditState(step.kind, id),
+                          step.action == kAudit ? QStringLiteral("T") : QStringLiteral("F"));
                 EXPECT_EQ(docs().auditor(step.kind, id), QStringLiteral("张三"));
             } else {
                 EXPECT_EQ(docs().auditState(step.kind, id), stateBefore);
@@ -215,7 +242,8 @@ TEST_P(StockPostingTest, AuditsAndCancelsMoveStockAtMovingAverageCost)
 TEST_P(StockPostingTest, TheResidueIsWrittenToTheLineThatTookIt)
 {
     docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "3", "10.00"}});
-    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"), {{"G1", "", "3", "9.99"}, {"G2", "", "0", "0"}});
+    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"),
+                       {{"G1", "", "3", "9.99"}, {"G2", "", "0", "0"}});
     ASSERT_TRUE(post(kStockIn, QStringLiteral("R1")).posted);
     ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted) << messages.lastText().toStdString();
 
@@ -238,7 +266,8 @@ TEST_P(StockPostingTest, AuditCancelAuditReturnsEveryRowToTheSameState)
     };
     // G1 and G2 (batch B1) hold stock; G3 has no row yet.
     const QList<Case> cases = {
-        {kStockIn, {{"G1", "", "3", "7.00"}, {"G2", "B1", "1.5", "2.25"}, {"G3", "", "4", "9.99"}, {"G1", "", "2", "5.00"}}},
+        {kStockIn,
+         {{"G1", "", "3", "7.00"}, {"G2", "B1", "1.5", "2.25"}, {"G3", "", "4", "9.99"}, {"G1", "", "2", "5.00"}}},
         {kStockOut, {{"G1", "", "3", "7.50"}, {"G2", "B1", "5", "7.50"}, {"G1", "", "7", "17.51"}}},
         {kOpening, {{"G1", "", "1", "3.10"}, {"G3", "", "2", "2.00"}}},
         {kStocktake, {{"G1", "", "-2", "-5.00"}, {"G2", "B1", "0.25", "0.40"}, {"G3", "", "1", "1.00"}}},
@@ -273,11 +302,13 @@ TEST_P(StockPostingTest, AuditCancelAuditReturnsEveryRowToTheSameState)
 TEST_P(StockPostingTest, OnlyTAndYInEitherCaseReadAsAudited)
 {
     const struct {
-        const char *state;  // nullptr: NULL
+        const char *state; // nullptr: NULL
         bool audited;
-    } cases[] = {{"T", true}, {"t", true}, {"Y", true}, {"y", true}, {"", false}, {"F", false}, {"N", false}, {nullptr, false}};
+    } cases[] = {{"T", true}, {"t", true},  {"Y", true},  {"y", true},
+                 {"", false}, {"F", false}, {"N", false}, {nullptr, false}};
     docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "1", "1.00"}});
-    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', '', 100, 100.00, 1.00)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', '', 100, 100.00, 1.00)"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state ? c.state : "NULL");
         db().exec(QStringLiteral("UPDATE RKD_ZB SET SH = ? WHERE ID = 'R1'"),
@@ -363,7 +394,8 @@ TEST_P(StockPostingTest, ATransferMovesTheValueItTookOutIncludingTheResidue)
     EXPECT_EQ(docs().lineAmount(kTransfer, QStringLiteral("T1"), 1).first, dec("10.00"));
 
     EXPECT_FALSE(post(kTransfer, QStringLiteral("T2")).posted);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("审核通过失败！原因：审核通过后，调出仓库当前行货品的库存数量(0)将为负数！"));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("审核通过失败！原因：审核通过后，调出仓库当前行货品的库存数量(0)将为负数！"));
 
     ASSERT_TRUE(cancel(kTransfer, QStringLiteral("T1")).posted);
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("3", "10.00", "3.33"));
@@ -372,7 +404,8 @@ TEST_P(StockPostingTest, ATransferMovesTheValueItTookOutIncludingTheResidue)
 
 TEST_P(StockPostingTest, SplitAndAssemblyPostTheHeaderGoodsFirst)
 {
-    docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"BOX", "", "1", "10.00"}, {"PART", "", "2", "20.00"}});
+    docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"),
+                       {{"BOX", "", "1", "10.00"}, {"PART", "", "2", "20.00"}});
     ASSERT_TRUE(post(kOpening, QStringLiteral("Q1")).posted);
 
     docs().addWithHeaderGoods(kSplit, QStringLiteral("S1"), QStringLiteral("01"), {"BOX", "", "1", "10.00"},
@@ -431,7 +464,8 @@ TEST_P(StockPostingTest, SplitAndAssemblyPassTheEmptiedRowsResidueToTheirOtherSi
 
 TEST_P(StockPostingTest, TheHeaderTotalFollowsTheLineAmountsThePostingRewrote)
 {
-    docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "3", "30.00"}, {"G1", "", "4", "48.00"}});
+    docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"),
+                       {{"G1", "", "3", "30.00"}, {"G1", "", "4", "48.00"}});
     ASSERT_TRUE(post(kStockIn, QStringLiteral("R1")).posted);
     docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"), {{"G1", "", "7", "77.98"}});
     db().exec(QStringLiteral("UPDATE CKD_ZB SET ZJE = 77.98, ZSL = 7 WHERE ID = 'C1'"));
@@ -449,7 +483,7 @@ TEST_P(StockPostingTest, OnlyAStocktakeRefusesGoodsThatDoNotExist)
         std::function<void()> add;
         Kind kind;
         const char *id;
-        const char *message;  // nullptr: posted all the same
+        const char *message; // nullptr: posted all the same
         int shortLine = -1;
     };
     const QList<Case> cases = {
@@ -459,11 +493,21 @@ TEST_P(StockPostingTest, OnlyAStocktakeRefusesGoodsThatDoNotExist)
                                 {{"G1", "", "1", "1.00"}, {"A0O1", "", "5", "0.00"}, {"A0O2", "", "1", "0.00"}});
          },
          kStocktake, "P1", "审核通过失败！原因：第2行货品[A0O1]不存在！\r\n第3行货品[A0O2]不存在！", 2},
-        {"a stock-in line", [&] { docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}}); },
+        {"a stock-in line",
+         [&] {
+             docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}});
+         },
          kStockIn, "R1", nullptr},
-        {"an opening-stock line", [&] { docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}}); },
+        {"an opening-stock line",
+         [&] {
+             docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"), {{"A0O1", "", "1", "1.00"}});
+         },
          kOpening, "Q1", nullptr},
-        {"a transfer line", [&] { docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"), {{"A0O1", "", "1", "1.00"}}); },
+        {"a transfer line",
+         [&] {
+             docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"),
+                                {{"A0O1", "", "1", "1.00"}});
+         },
          kTransfer, "T1", nullptr},
         {"the goods a split takes apart",
          [&] {
@@ -500,12 +544,16 @@ TEST_P(StockPostingTest, PostingNeverRewritesAReceiptsTypedAmountNorThePriceTake
 {
     const PostingExtension stockIn = postStockInAdditions;
     const auto postStockIn = [&](const char *id, PostingAction action) {
-        return postDocument(db(), kStockIn.target(), action, QString::fromLatin1(id), options, messages, stockIn).posted;
+        return postDocument(db(), kStockIn.target(), action, QString::fromLatin1(id), options, messages, stockIn)
+            .posted;
     };
     const auto total = [&](const char *id) {
-        return toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM RKD_ZB WHERE ID = ?"), {QString::fromLatin1(id)}), 2);
+        return toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM RKD_ZB WHERE ID = ?"), {QString::fromLatin1(id)}),
+                         2);
     };
-    const auto price = [&] { return toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = 'G1'")), 4); };
+    const auto price = [&] {
+        return toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = 'G1'")), 4);
+    };
 
     // The cancel of a receipt empties a row that an issue at average cost left 1.00 short.
     docs().addDocument(kStockIn, QStringLiteral("R1"), QStringLiteral("01"), {{"G1", "", "3", "10.00"}});
@@ -524,7 +572,8 @@ TEST_P(StockPostingTest, PostingNeverRewritesAReceiptsTypedAmountNorThePriceTake
     EXPECT_EQ(price(), dec("3.33"));
 
     // A receipt that brings a row below zero back to zero keeps its amount and gives its own price.
-    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = -2, KCJE = -5.00, CBJJ = 2.50 WHERE CKBM = '01' AND SPBM = 'G1'"));
+    db().exec(
+        QStringLiteral("UPDATE KC_KCDTB SET KCSL = -2, KCJE = -5.00, CBJJ = 2.50 WHERE CKBM = '01' AND SPBM = 'G1'"));
     options.allowNegativeStock = true;
     docs().addDocument(kStockIn, QStringLiteral("R3"), QStringLiteral("01"), {{"G1", "", "2", "6.00"}});
     ASSERT_TRUE(postStockIn("R3", kAudit));
@@ -551,13 +600,18 @@ TEST_P(StockPostingTest, ALineOfNoQuantityMovesNoValue)
         const QString id = QString::fromLatin1(c.id);
         docs().addDocument(c.kind, id, QStringLiteral("01"), {{"G1", "", "0", "5.00"}, {"G2", "", "1", "2.00"}});
         db().exec(QStringLiteral("UPDATE %1 SET DJ = 5 WHERE ID = ? AND XH = 1").arg(c.kind.target().lineTable), {id});
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', '', 0, 0, 1.00)"));
+        db().exec(QStringLiteral(
+            "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'G1', '', 0, 0, 1.00)"));
 
         ASSERT_TRUE(post(c.kind, id).posted) << messages.lastText().toStdString();
         EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "0.00", "1.00"));
-        EXPECT_EQ(docs().lineAmount(c.kind, id, 1), std::pair(dec("0"), dec("5"))) << "the amount goes, the price stays";
-        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM %1 WHERE ID = ?").arg(c.kind.target().headerTable), {id}), 2),
-                  dec("2.00"));
+        EXPECT_EQ(docs().lineAmount(c.kind, id, 1), std::pair(dec("0"), dec("5")))
+            << "the amount goes, the price stays";
+        EXPECT_EQ(
+            toDecimal(
+                db().scalar(QStringLiteral("SELECT ZJE FROM %1 WHERE ID = ?").arg(c.kind.target().headerTable), {id}),
+                2),
+            dec("2.00"));
         ASSERT_TRUE(cancel(c.kind, id).posted);
         ASSERT_TRUE(post(c.kind, id).posted);
         EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), row("0", "0.00", "1.00"));
@@ -576,7 +630,8 @@ TEST_P(StockPostingTest, ATransferThatEmptiesBothRowsMovesOneAmountThroughAuditC
     ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted);
     docs().addTransfer(QStringLiteral("T1"), QStringLiteral("01"), QStringLiteral("02"), {{"G1", "", "3", "9.99"}});
     const auto rows = [&] {
-        return std::pair(docs().stock(QStringLiteral("01"), QStringLiteral("G1")), docs().stock(QStringLiteral("02"), QStringLiteral("G1")));
+        return std::pair(docs().stock(QStringLiteral("01"), QStringLiteral("G1")),
+                         docs().stock(QStringLiteral("02"), QStringLiteral("G1")));
     };
     const auto before = rows();
 
@@ -610,7 +665,8 @@ TEST_P(StockPostingTest, TablesOutsideTheDocumentKindsAreRefused)
     };
     for (const PostingTarget &target : targets) {
         EXPECT_FALSE(postDocument(db(), target, kAudit, QStringLiteral("R1"), options, messages).posted);
-        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("审核通过失败！原因：无效的单据表"))) << messages.lastText().toStdString();
+        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("审核通过失败！原因：无效的单据表")))
+            << messages.lastText().toStdString();
     }
     EXPECT_EQ(docs().auditState(kStockIn, QStringLiteral("R1")), QStringLiteral("F"));
     EXPECT_EQ(docs().stockRowCount(), 0);

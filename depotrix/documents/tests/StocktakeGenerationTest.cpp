@@ -1,5 +1,5 @@
-#include "depotrix/documents/stocktake/CountAllocation.h"
 #include "depotrix/documents/stocktake/StocktakeGeneration.h"
+#include "depotrix/documents/stocktake/CountAllocation.h"
 #include "depotrix/documents/tests/DocumentFixture.h"
 
 #include "common/Database.h"
@@ -28,7 +28,8 @@ QStringList shares(const QList<CountedBatch> &result)
 
 TEST(CountAllocationTest, CountsSpreadOverBatchesNeverBelowZero)
 {
-    const QList<BookBatch> twoBatches{{QStringLiteral("old"), Decimal(20), {}, {}}, {QStringLiteral("new"), Decimal(10), {}, {}}};
+    const QList<BookBatch> twoBatches{{QStringLiteral("old"), Decimal(20), {}, {}},
+                                      {QStringLiteral("new"), Decimal(10), {}, {}}};
     const struct {
         int counted;
         bool byBatch;
@@ -37,9 +38,12 @@ TEST(CountAllocationTest, CountsSpreadOverBatchesNeverBelowZero)
     } cases[] = {
         {25, true, twoBatches, {"old:20:0", "new:5:-5"}},
         {35, true, twoBatches, {"old:20:0", "new:15:5"}},
-        {15, true, twoBatches, {"old:15:-5", "new:0:-10"}},  // never "new:-5:-15"
+        {15, true, twoBatches, {"old:15:-5", "new:0:-10"}}, // never "new:-5:-15"
         {0, true, twoBatches, {"old:0:-20", "new:0:-10"}},
-        {7, true, {{QStringLiteral("neg"), Decimal(-3), {}, {}}, {QStringLiteral("pos"), Decimal(4), {}, {}}}, {"neg:0:3", "pos:7:3"}},
+        {7,
+         true,
+         {{QStringLiteral("neg"), Decimal(-3), {}, {}}, {QStringLiteral("pos"), Decimal(4), {}, {}}},
+         {"neg:0:3", "pos:7:3"}},
         {8, false, {{QString(), Decimal(5), {}, {}}}, {":8:3"}},
     };
     for (const auto &c : cases)
@@ -48,7 +52,8 @@ TEST(CountAllocationTest, CountsSpreadOverBatchesNeverBelowZero)
 
 class StocktakeGenerationTest : public DocumentTest {
 protected:
-    void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value, const QString &cost)
+    void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value,
+               const QString &cost)
     {
         db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"),
                   {kWarehouse, goods, batch, quantity, value, cost});
@@ -72,20 +77,25 @@ protected:
 
 TEST_P(StocktakeGenerationTest, PreparationCasesMakeTheLinesOfTheDifferences)
 {
-    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"), QStringLiteral("3"));
-    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"),
+          QStringLiteral("3"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"),
+          QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("25"));
     counted(2, QStringLiteral("C003"), QStringLiteral("M"), QStringLiteral("6"));
     const QList<StocktakeLine> lines = linesFromPreparation(db(), kWarehouse, login.goodsWord);
-    EXPECT_EQ(describe(lines), QStringList({"B002/20240101 20 20 0 3 0", "B002/20240201 10 5 -5 4 -20", "C003/ - 6 6 0 0"}));
+    EXPECT_EQ(describe(lines),
+              QStringList({"B002/20240101 20 20 0 3 0", "B002/20240201 10 5 -5 4 -20", "C003/ - 6 6 0 0"}));
     for (const StocktakeLine &line : lines)
         EXPECT_TRUE(line.selected);
 }
 
 TEST_P(StocktakeGenerationTest, CountedAsTheBookMakesNoLine)
 {
-    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"), QStringLiteral("3"));
-    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"),
+          QStringLiteral("3"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"),
+          QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("30"));
     EXPECT_TRUE(linesFromPreparation(db(), kWarehouse, login.goodsWord).isEmpty());
 }
@@ -98,13 +108,16 @@ TEST_P(StocktakeGenerationTest, RowsOfTheSameGoodsAreSummedBeforeTheComparison)
     EXPECT_TRUE(linesFromPreparation(db(), kWarehouse, login.goodsWord).isEmpty());
 
     counted(3, QStringLiteral("A001"), QStringLiteral("M"), QStringLiteral("1.5"));
-    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse, login.goodsWord)), QStringList({"A001/ 25 26.5 1.5 2 3"}));
+    EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse, login.goodsWord)),
+              QStringList({"A001/ 25 26.5 1.5 2 3"}));
 }
 
 TEST_P(StocktakeGenerationTest, AShortCountEmptiesTheNewerBatchInsteadOfMakingItNegative)
 {
-    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"), QStringLiteral("3"));
-    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("4"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240101"), QStringLiteral("20"), QStringLiteral("60"),
+          QStringLiteral("3"));
+    stock(QStringLiteral("B002"), QStringLiteral("20240201"), QStringLiteral("10"), QStringLiteral("40"),
+          QStringLiteral("4"));
     counted(1, QStringLiteral("B002"), QStringLiteral("A"), QStringLiteral("15"));
     EXPECT_EQ(describe(linesFromPreparation(db(), kWarehouse, login.goodsWord)),
               QStringList({"B002/20240101 20 15 -5 3 -15", "B002/20240201 10 0 -10 4 -40"}));
@@ -112,9 +125,11 @@ TEST_P(StocktakeGenerationTest, AShortCountEmptiesTheNewerBatchInsteadOfMakingIt
 
 TEST_P(StocktakeGenerationTest, StockSheetListsPositiveRowsOrAllRowsUnselected)
 {
-    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("3.3333"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("3"), QStringLiteral("10"),
+          QStringLiteral("3.3333"));
     stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
-    stock(QStringLiteral("C004"), QStringLiteral(""), QStringLiteral("-2"), QStringLiteral("-60"), QStringLiteral("30"));
+    stock(QStringLiteral("C004"), QStringLiteral(""), QStringLiteral("-2"), QStringLiteral("-60"),
+          QStringLiteral("30"));
     login.priceDecimals = 3;
     StockSheetFilter filter;
     const QList<StocktakeLine> positive = linesFromStock(db(), kWarehouse, filter, login.priceDecimals);

@@ -38,15 +38,16 @@ protected:
         login.companyAddress = QStringLiteral("某路1号");
         login.companyPhone = QStringLiteral("123");
         rules = std::make_unique<StocktakeRules>(db(), login, messages, picker);
-        auditor = std::make_unique<PostingAuditor>(messages, [this](Database &d, PostingAction action, const QString &id,
-                                                                    const PostingOptions &options) {
-            if (bookCheck)
-                checkBookQuantities(d, action, id, options);
-        });
+        auditor = std::make_unique<PostingAuditor>(
+            messages, [this](Database &d, PostingAction action, const QString &id, const PostingOptions &options) {
+                if (bookCheck)
+                    checkBookQuantities(d, action, id, options);
+            });
         s = session(DocumentKind::Stocktake, auditor.get());
         s->lineEntry().setLineEntryRules(rules.get());
     }
-    void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value, const QString &cost)
+    void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value,
+               const QString &cost)
     {
         db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"),
                   {kWarehouse, goods, batch, quantity, value, cost});
@@ -63,8 +64,9 @@ protected:
     }
     QString stockOf(const QString &goods, const QString &batch)
     {
-        const QVariant quantity = db().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                                              {kWarehouse, goods, batch});
+        const QVariant quantity = db().scalar(
+            QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
+            {kWarehouse, goods, batch});
         return quantity.isValid() ? toDecimal(quantity, 4).toString() : QStringLiteral("none");
     }
     QString total(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)).toString(); }
@@ -128,7 +130,8 @@ TEST_P(StocktakeSessionTest, NoDifferenceAtAllIsCongratulated)
     openNew();
     ASSERT_TRUE(rules->generateFromPreparation(*s));
     EXPECT_EQ(s->lines().rowCount(), 0);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("盘点准备表中所有货品的实盘数量与帐面数量相同，恭喜你，盘点顺利完成！"));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("盘点准备表中所有货品的实盘数量与帐面数量相同，恭喜你，盘点顺利完成！"));
 }
 
 TEST_P(StocktakeSessionTest, APreparationRowOfAnUnknownCodeStopsTheGenerationAndNamesIt)
@@ -183,13 +186,17 @@ QString selectedSum(CachedDataSet &lines, const QString &column)
 TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine)
 {
     batches();
-    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("7"), QStringLiteral("17.5"), QStringLiteral("2.5"));
-    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("3.5"), QStringLiteral("4.2"), QStringLiteral("1.2"));
+    stock(QStringLiteral("A001"), QStringLiteral(""), QStringLiteral("7"), QStringLiteral("17.5"),
+          QStringLiteral("2.5"));
+    stock(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("3.5"), QStringLiteral("4.2"),
+          QStringLiteral("1.2"));
     stockSheet();
     ASSERT_EQ(s->lines().rowCount(), 4);
     CachedDataSet &lines = s->lines();
     const auto type = [this](int row, const char *field, const char *text) {
-        return [=, this] { ASSERT_TRUE(s->lineEntry().userEdit(row, QString::fromLatin1(field), QString::fromUtf8(text))); };
+        return [=, this] {
+            ASSERT_TRUE(s->lineEntry().userEdit(row, QString::fromLatin1(field), QString::fromUtf8(text)));
+        };
     };
     const struct {
         const char *edit;
@@ -201,7 +208,8 @@ TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine
         {"another line", type(1, "SPSL", "11")},
         {"a typed amount", type(1, "JE", "-7.33")},
         {"unselected by its flag", type(0, "FLAG", "F")},
-        {"selected by the check box", [&] {
+        {"selected by the check box",
+         [&] {
              lines.setValue(0, QStringLiteral("FLAG"), QStringLiteral("T"));
              s->lineEntry().calculate();
          }},
@@ -210,20 +218,23 @@ TEST_P(StocktakeSessionTest, TheTotalsAfterEveryEditAreThoseOfAWalkOverEveryLine
         {"all selected", [&] { rules->selectAll(*s, true); }},
         {"a line deleted", [&] { ASSERT_TRUE(s->lineEntry().deleteLine(1)); }},
         {"a count after the deletion", type(2, "SPSL", "8.5")},
-        {"goods typed on a new line", [&] {
+        {"goods typed on a new line",
+         [&] {
              const int row = s->lineEntry().appendLine();
              ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
          }},
         {"a count on the new line", type(3, "SPSL", "2")},
         {"the lines sorted", [&] { lines.sort(lines.fieldIndex(QStringLiteral("SPBM")), Qt::DescendingOrder); }},
         {"a count after sorting", type(0, "SPSL", "6")},
-        {"a batch typed", [&] {
+        {"a batch typed",
+         [&] {
              int row = 0;
              while (lines.text(row, QStringLiteral("SPBM")) != u"B002")
                  ++row;
              ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("PH"), kOld));
          }},
-        {"unselected lines dropped by the silent save", [&] {
+        {"unselected lines dropped by the silent save",
+         [&] {
              ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("FLAG"), QStringLiteral("F")));
              ASSERT_TRUE(s->save(DocumentSession::SaveKind::BeforeAction)) << messages.lastText().toStdString();
          }},
@@ -299,8 +310,9 @@ TEST_P(StocktakeSessionTest, AChangedBookStopsTheAuditOnlyWhileTheCheckIsOn)
     db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 21 WHERE SPBM = 'B002' AND PH = ?"), {kOld});
 
     EXPECT_FALSE(s->audit());
-    EXPECT_TRUE(messages.lastText().contains(
-        QStringLiteral("当前行货品的[帐面数量]发生变化，其值(即当前库存数量)为21。\r\n\r\n建议在该盘点单中取消选择该货品或重新生成盘点单。")))
+    EXPECT_TRUE(
+        messages.lastText().contains(QStringLiteral("当前行货品的[帐面数量]发生变化，其值(即当前库存数量)"
+                                                    "为21。\r\n\r\n建议在该盘点单中取消选择该货品或重新生成盘点单。")))
         << messages.lastText().toStdString();
     EXPECT_EQ(stockOf(QStringLiteral("B002"), kOld), QStringLiteral("21"));
     EXPECT_EQ(s->shortLine(), std::optional<int>(1));
@@ -351,14 +363,14 @@ TEST_P(StocktakeSessionTest, AChangedBookAndALossBelowZeroAreToldTogether)
 
     EXPECT_FALSE(s->audit());
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.lastText(),
-              QStringLiteral("审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n"
-                             "第3行货品的[帐面数量]发生变化，其值(即当前库存数量)为12。\r\n\r\n"
-                             "建议在该盘点单中取消选择该货品或重新生成盘点单。"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("审核通过失败！原因：审核通过后，第1行货品的库存数量(5)将为负数！\r\n"
+                                                  "第3行货品的[帐面数量]发生变化，其值(即当前库存数量)为12。\r\n\r\n"
+                                                  "建议在该盘点单中取消选择该货品或重新生成盘点单。"));
     EXPECT_EQ(s->shortLine(), std::optional<int>(1));
     EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("5"));
     EXPECT_EQ(stockOf(QStringLiteral("B002"), kNew), QStringLiteral("12"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("F"));
 }
 
 TEST_P(StocktakeSessionTest, TwoLinesOfOneBatchPassTheBookCheck)
@@ -384,7 +396,8 @@ TEST_P(StocktakeSessionTest, AnAuditThatWouldLeaveStockNegativeChangesNothing)
     s->lines().setValue(0, QStringLiteral("SL"), QVariant::fromValue(Decimal(-8)));
     EXPECT_FALSE(s->audit());
     EXPECT_EQ(stockOf(QStringLiteral("A001"), QStringLiteral("")), QStringLiteral("5"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("F"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SH FROM PDD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("F"));
 }
 
 TEST_P(StocktakeSessionTest, ACountEqualToTheBookIsWorthNothingWhateverAmountIsTyped)
@@ -397,8 +410,10 @@ TEST_P(StocktakeSessionTest, ACountEqualToTheBookIsWorthNothingWhateverAmountIsT
     EXPECT_EQ(total("ZJE"), QStringLiteral("0"));
 
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'A001'"), {kWarehouse}), 2),
-              Decimal(10));
+    EXPECT_EQ(
+        toDecimal(
+            db().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'A001'"), {kWarehouse}), 2),
+        Decimal(10));
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT JE FROM PDD_MX WHERE ID = ?"), {kNumber}), 2), Decimal());
 }
 
@@ -453,7 +468,8 @@ TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
 // whose row is empty at a cost of 3: the amount follows the new price, and so does what is posted.
 TEST_P(StocktakeSessionTest, ABatchTypedAfterTheCountPricesTheDifferenceAnew)
 {
-    stock(QStringLiteral("B002"), QStringLiteral("P1"), QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("10"));
+    stock(QStringLiteral("B002"), QStringLiteral("P1"), QStringLiteral("5"), QStringLiteral("50"),
+          QStringLiteral("10"));
     stock(QStringLiteral("B002"), QStringLiteral("P0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"));
     openNew();
     s->setHandler(QStringLiteral("001"));
@@ -471,8 +487,9 @@ TEST_P(StocktakeSessionTest, ABatchTypedAfterTheCountPricesTheDifferenceAnew)
     EXPECT_EQ(total("ZJE"), QStringLiteral("21"));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
     EXPECT_EQ(stockOf(QStringLiteral("B002"), QStringLiteral("P0")), QStringLiteral("7"));
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'B002' AND PH = 'P0'"),
-                                    {kWarehouse}),
+    EXPECT_EQ(toDecimal(db().scalar(
+                            QStringLiteral("SELECT KCJE FROM KC_KCDTB WHERE CKBM = ? AND SPBM = 'B002' AND PH = 'P0'"),
+                            {kWarehouse}),
                         2)
                   .toString(),
               QStringLiteral("21"));

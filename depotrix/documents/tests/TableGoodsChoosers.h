@@ -21,7 +21,8 @@ public:
     {
         QStringList shown;
         for (int r = 0; r < matches.rowCount(); ++r)
-            shown << matches.text(r, QStringLiteral("BM")) + QStringLiteral(" ") + matches.text(r, QStringLiteral("MC"));
+            shown << matches.text(r, QStringLiteral("BM")) + QStringLiteral(" ")
+                         + matches.text(r, QStringLiteral("MC"));
         shownMatches.append(shown);
         if (matchAnswers.isEmpty())
             return true;
@@ -35,12 +36,12 @@ public:
             searchAnswer(lines, currentLine);
     }
 
-    QList<QStringList> pickerOptions, stockOptions;  // the lists the pickers were opened with
-    QList<QStringList> pickerAnswers, stockAnswers;  // the codes each picker returns
-    QList<QStringList> shownMatches;                 // "code name" of each row offered
-    QList<int> matchAnswers;                         // the row chosen among the matches
-    QList<std::pair<int, bool>> searches;            // the line each search started on, stocktake or not
-    std::function<void(CachedDataSet &, int &)> searchAnswer;  // what the user does in the search
+    QList<QStringList> pickerOptions, stockOptions;           // the lists the pickers were opened with
+    QList<QStringList> pickerAnswers, stockAnswers;           // the codes each picker returns
+    QList<QStringList> shownMatches;                          // "code name" of each row offered
+    QList<int> matchAnswers;                                  // the row chosen among the matches
+    QList<std::pair<int, bool>> searches;                     // the line each search started on, stocktake or not
+    std::function<void(CachedDataSet &, int &)> searchAnswer; // what the user does in the search
 
 private:
     static bool answer(QStringList &list, QList<QStringList> &options, QList<QStringList> &answers)

@@ -41,8 +41,9 @@ struct LineView {
     friend bool operator==(const LineView &, const LineView &) = default;
     friend std::ostream &operator<<(std::ostream &out, const LineView &l)
     {
-        return out << "(" << l.goods.toStdString() << " " << l.batch.toStdString() << ", " << l.quantity.toString().toStdString()
-                   << " @ " << l.price.toString().toStdString() << " = " << l.amount.toString().toStdString() << ")";
+        return out << "(" << l.goods.toStdString() << " " << l.batch.toStdString() << ", "
+                   << l.quantity.toString().toStdString() << " @ " << l.price.toString().toStdString() << " = "
+                   << l.amount.toString().toStdString() << ")";
     }
 };
 LineView line(const char *goods, const char *batch, const char *quantity, const char *price, const char *amount)
@@ -77,12 +78,14 @@ protected:
     {
         db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES (?, ?, ?, ?, ?, ?)"),
                   {QString::fromLatin1(warehouse), QString::fromLatin1(goods), QString::fromLatin1(batch),
-                   QVariant::fromValue(dec(quantity)), QVariant::fromValue(dec(amount)), QVariant::fromValue(dec(cost))});
+                   QVariant::fromValue(dec(quantity)), QVariant::fromValue(dec(amount)),
+                   QVariant::fromValue(dec(cost))});
     }
     StockView stockRow(const char *warehouse, const char *goods, const char *batch = "")
     {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
-                                {QString::fromLatin1(warehouse), QString::fromLatin1(goods), QString::fromLatin1(batch)});
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT KCSL, KCJE, CBJJ FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ? AND PH = ?"),
+            {QString::fromLatin1(warehouse), QString::fromLatin1(goods), QString::fromLatin1(batch)});
         if (!q.next())
             return {dec("-999"), {}, {}};
         return {toDecimal(q.value(0), 2), toDecimal(q.value(1), 2), toDecimal(q.value(2), 2)};
@@ -106,8 +109,9 @@ protected:
         QList<LineView> result;
         CachedDataSet &l = s.lines();
         for (int row = 0; row < l.rowCount(); ++row)
-            result << LineView{l.text(row, QStringLiteral("SPBM")), l.text(row, QStringLiteral("PH")), l.decimal(row, QStringLiteral("SL")),
-                               l.decimal(row, QStringLiteral("DJ")), l.decimal(row, QStringLiteral("JE"))};
+            result << LineView{l.text(row, QStringLiteral("SPBM")), l.text(row, QStringLiteral("PH")),
+                               l.decimal(row, QStringLiteral("SL")), l.decimal(row, QStringLiteral("DJ")),
+                               l.decimal(row, QStringLiteral("JE"))};
         return result;
     }
     QString auditFlag()
@@ -165,7 +169,8 @@ TEST_P(TransferTest, TheHeaderCheckNamesTheFirstProblemInOrder)
 
 TEST_P(TransferTest, BothWarehousesNeedTheOperatorsRights)
 {
-    db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, DCCKBM, DRCKBM, ZDRBM, SH) VALUES (?, '01', '03', '001', 'F')"), {kNumber});
+    db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, DCCKBM, DRCKBM, ZDRBM, SH) VALUES (?, '01', '03', '001', 'F')"),
+              {kNumber});
     auto s = transfer();
     EXPECT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Refused);
     EXPECT_EQ(messages.lastText(), str("对不起，您没有仓库[03]的操作权限！"));
@@ -222,7 +227,8 @@ TEST_P(TransferTest, ATypedQuantityIsSplitOverTheSourceBatchesFirstInFirstOut)
     auto s = opened();
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("12")));
-    EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "5", "2", "10.00"), line("B002", "P2", "7", "3", "21.00")}));
+    EXPECT_EQ(lines(*s),
+              QList<LineView>({line("B002", "P1", "5", "2", "10.00"), line("B002", "P2", "7", "3", "21.00")}));
 
     s->lineEntry().deleteLine(1);
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("20")));
@@ -279,7 +285,8 @@ TEST_P(TransferTest, AShortSourceRollsBackBothWarehousesAndTheHeader)
     // The last line is posted first, into both warehouses; then the first one finds its source short.
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("11")));
     EXPECT_FALSE(s->audit());
-    EXPECT_TRUE(messages.lastText().contains(str("审核通过后，调出仓库当前行货品的库存数量(10"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains(str("审核通过后，调出仓库当前行货品的库存数量(10")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(s->shortLine(), 1);
     EXPECT_EQ(auditFlag(), QStringLiteral("F"));
     EXPECT_EQ(stockRow("01", "A001"), stockOf("10", "25", "2.5"));
@@ -296,9 +303,10 @@ TEST_P(TransferTest, CancellingAfterTheTargetIssuedPartIsRefusedAndTheTransferSt
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("6")));
     ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
-    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 2, KCJE = 5 WHERE CKBM = '02'"));  // 4 issued there
+    db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = 2, KCJE = 5 WHERE CKBM = '02'")); // 4 issued there
     EXPECT_FALSE(s->cancelAudit());
-    EXPECT_TRUE(messages.lastText().contains(str("取消审核后，调入仓库当前行货品的库存数量(2"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains(str("取消审核后，调入仓库当前行货品的库存数量(2")))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(s->isAudited());
     EXPECT_EQ(stockRow("01", "A001"), stockOf("4", "10", "2.5"));
 }
@@ -314,8 +322,9 @@ TEST_P(TransferTest, TransferAllTakesEveryPositiveStockRowOfTheSourceAfterTheLin
     db().exec(QStringLiteral("UPDATE BM_SP SET LB = '0201' WHERE BM = 'C004'"));
     auto s = opened();
     ASSERT_TRUE(rules->transferAll(*s, QStringLiteral("%"), 0));
-    EXPECT_EQ(lines(*s), QList<LineView>({line("A001", "", "4", "2.5", "10.00"), line("B002", "P1", "5", "3", "15.00"),
-                                          line("B002", "P2", "10", "3", "30.00"), line("C004", "", "2", "30", "60.00")}));
+    EXPECT_EQ(lines(*s),
+              QList<LineView>({line("A001", "", "4", "2.5", "10.00"), line("B002", "P1", "5", "3", "15.00"),
+                               line("B002", "P2", "10", "3", "30.00"), line("C004", "", "2", "30", "60.00")}));
     EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), dec("115.00"));
 
     ASSERT_TRUE(rules->transferAll(*s, QStringLiteral("02"), 0));
@@ -328,8 +337,9 @@ TEST_P(TransferTest, TransferAllTakesEveryPositiveStockRowOfTheSourceAfterTheLin
 TEST_P(TransferTest, ACopiedTransferIsSplitAnewOverTheSourceWithTheRestAtTheGoodsPrice)
 {
     stock("01", "B002", "P1", "5", "10", "2");
-    db().exec(QStringLiteral("INSERT INTO DBD_MX (ID, XH, SPBM, SPMC, PH, SL, DJ, JE, CB) VALUES "
-                             "('OLD', 1, 'B002', '啤酒', 'X', 8, 9, 72, 'A'), ('OLD', 2, 'A001', '可乐', '', 2, 9, 18, 'M')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO DBD_MX (ID, XH, SPBM, SPMC, PH, SL, DJ, JE, CB) VALUES "
+        "('OLD', 1, 'B002', '啤酒', 'X', 8, 9, 72, 'A'), ('OLD', 2, 'A001', '可乐', '', 2, 9, 18, 'M')"));
     auto s = opened();
     ASSERT_TRUE(rules->copyTransferLines(*s, QStringLiteral("OLD"), 0));
     EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "5", "2", "10.00"), line("B002", "", "3", "3", "9.00"),
@@ -344,8 +354,9 @@ TEST_P(TransferTest, ACopiedStockInKeepsItsPricesWhateverTheSourceHolds)
 {
     // The source holds the batch at another cost, and holds none of A001: neither is consulted.
     stock("01", "B002", "P1", "5", "17.5", "3.5");
-    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, PH, SL, DJ, JE, CB) VALUES "
-                             "('IN1', 1, 'B002', '啤酒', 'P1', 2, 1, 2, 'A'), ('IN1', 2, 'A001', '可乐', '', 2, 9, 18.5, 'M')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, PH, SL, DJ, JE, CB) VALUES "
+        "('IN1', 1, 'B002', '啤酒', 'P1', 2, 1, 2, 'A'), ('IN1', 2, 'A001', '可乐', '', 2, 9, 18.5, 'M')"));
     auto s = opened();
     ASSERT_TRUE(rules->copyStockInLines(*s, QStringLiteral("IN1"), 0));
     EXPECT_EQ(lines(*s), QList<LineView>({line("B002", "P1", "2", "1", "2.00"), line("A001", "", "2", "9", "18.50")}));

@@ -21,7 +21,8 @@
 namespace {
 
 // The goods columns a bulk fill copies onto a line, in this order.
-const char *const kGoodsColumns[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::CB};
+const char *const kGoodsColumns[] = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02,
+                                     col::SX03, col::SX04, col::JLDW, col::CB};
 
 // One line a bulk fill writes: the goods columns in kGoodsColumns order, the batch, quantity and
 // price; the amount is their rounded product unless given.
@@ -34,7 +35,8 @@ struct FilledLine {
 
 } // namespace
 
-TransferRules::TransferRules(Database &db, const AccountSetSettings &login, MessageSink &messages, BatchChoicePort &batches)
+TransferRules::TransferRules(Database &db, const AccountSetSettings &login, MessageSink &messages,
+                             BatchChoicePort &batches)
     : WarehouseStockRules(db, login, messages, batches, col::DCCKBM, QStringLiteral("请先填写[调出仓库]！"))
 {
 }
@@ -54,7 +56,8 @@ bool writeLines(DocumentSession &session, const QList<FilledLine> &filled, int r
         session.lineEntry().setValue(row, col::SL, QVariant::fromValue(line.quantity));
         session.lineEntry().setValue(row, col::DJ, QVariant::fromValue(line.price));
         const Decimal amount = line.amount ? *line.amount
-                                           : roundAmount(QStringLiteral("金额"), line.quantity.multipliedRounded(line.price, 2), messages);
+                                           : roundAmount(QStringLiteral("金额"),
+                                                         line.quantity.multipliedRounded(line.price, 2), messages);
         session.lineEntry().setValue(row, col::JE, QVariant::fromValue(amount));
     }
     session.lineEntry().setRecalculation(true);
@@ -68,8 +71,9 @@ bool TransferRules::transferAll(DocumentSession &session, const QString &categor
 {
     if (!session.isOpen() || session.isAudited() || lacksWarehouse(session))
         return false;
-    QString sql = QStringLiteral("SELECT K.SPBM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.CB_FLAG, K.PH, K.KCSL, "
-                                 "K.CBJJ, S.DJ FROM KC_KCDTB K JOIN BM_SP S ON K.SPBM = S.BM WHERE K.CKBM = ? AND K.KCSL > 0");
+    QString sql = QStringLiteral(
+        "SELECT K.SPBM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.CB_FLAG, K.PH, K.KCSL, "
+        "K.CBJJ, S.DJ FROM KC_KCDTB K JOIN BM_SP S ON K.SPBM = S.BM WHERE K.CKBM = ? AND K.KCSL > 0");
     QVariantList params{warehouseOf(session)};
     const QString prefix = category.trimmed();
     if (!prefix.isEmpty() && prefix != u"%") {
@@ -101,9 +105,10 @@ bool TransferRules::copyStockInLines(DocumentSession &session, const QString &nu
     if (!session.isOpen() || session.isAudited())
         return false;
     // The received lines are copied as they were received, their prices and amounts included.
-    QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, PH, SL, DJ, JE FROM ")
-                                     + kindTraits(DocumentKind::StockIn).lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
-                                 {number.trimmed()});
+    QSqlQuery source = m_db.exec(
+        QStringLiteral("SELECT SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, PH, SL, DJ, JE FROM ")
+            + kindTraits(DocumentKind::StockIn).lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+        {number.trimmed()});
     QList<FilledLine> filled;
     while (source.next()) {
         FilledLine line;
@@ -123,7 +128,8 @@ bool TransferRules::copyTransferLines(DocumentSession &session, const QString &n
     if (!session.isOpen() || session.isAudited() || lacksWarehouse(session))
         return false;
     QSqlQuery source = m_db.exec(QStringLiteral("SELECT SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, CB, SL FROM ")
-                                     + kindTraits(DocumentKind::Transfer).lineTable() + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
+                                     + kindTraits(DocumentKind::Transfer).lineTable()
+                                     + QStringLiteral(" WHERE ID = ? ORDER BY XH"),
                                  {number.trimmed()});
     QList<FilledLine> filled;
     while (source.next()) {
@@ -131,8 +137,9 @@ bool TransferRules::copyTransferLines(DocumentSession &session, const QString &n
         for (int column = 0; column < 9; ++column)
             goodsColumns << source.value(column).toString();
         const QString goods = goodsColumns.first().toString().trimmed();
-        for (const AllocatedPiece &piece : allocateCopiedLine(toDecimal(source.value(9)), batchesInStock(m_db, warehouseOf(session), goods),
-                                                              goodsPrice(m_db, goods)))
+        for (const AllocatedPiece &piece :
+             allocateCopiedLine(toDecimal(source.value(9)), batchesInStock(m_db, warehouseOf(session), goods),
+                                goodsPrice(m_db, goods)))
             filled << FilledLine{goodsColumns, piece.batch, piece.quantity, piece.price, std::nullopt};
     }
     return writeLines(session, filled, row, m_messages);

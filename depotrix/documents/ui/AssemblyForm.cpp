@@ -23,16 +23,18 @@ AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
     MessageSink &messages = dm.messages();
     GoodsHeaderPanel::Actions actions;
     actions.goodsTyped = [this, &messages](const QString &text) {
-        guarded(messages, QStringLiteral("输入"), [&] { m_assembly->chooseProduct(text, GoodsMatch::CodeBarcodeOrInitials); });
+        guarded(messages, QStringLiteral("输入"),
+                [&] { m_assembly->chooseProduct(text, GoodsMatch::CodeBarcodeOrInitials); });
     };
     actions.pickGoods = [this] { pickProduct(); };
     actions.batchTyped = [this](const QString &text) { m_assembly->enterBatch(text); };
     actions.quantityTyped = [this, &messages](const QString &text) {
         guarded(messages, QStringLiteral("输入"), [&] { m_assembly->enterQuantity(text); });
     };
-    m_panel = new GoodsHeaderPanel(session().header(), dm.state(), QStringLiteral("组装") + dm.state().goodsWord + QStringLiteral("："),
-                                   QStringLiteral("组装数量："), QStringLiteral("组装单价："), QStringLiteral("组装金额："),
-                                   std::move(actions), this);
+    m_panel = new GoodsHeaderPanel(session().header(), dm.state(),
+                                   QStringLiteral("组装") + dm.state().goodsWord + QStringLiteral("："),
+                                   QStringLiteral("组装数量："), QStringLiteral("组装单价："),
+                                   QStringLiteral("组装金额："), std::move(actions), this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_panel);
     for (QWidget *control : m_panel->findChildren<QWidget *>()) {
         setControlRoles(control, controlRoles(control) | ControlRole::LockedWhenAudited);
@@ -57,7 +59,8 @@ void AssemblyForm::pickProduct()
         return;
     QStringList list{QStringLiteral("0"), QStringLiteral("0")};
     if (goodsChoosers().chooseGoods(list) && !list.isEmpty())
-        guarded(dataModule().messages(), QStringLiteral("选择"), [&] { m_assembly->chooseProduct(list.first(), GoodsMatch::Code); });
+        guarded(dataModule().messages(), QStringLiteral("选择"),
+                [&] { m_assembly->chooseProduct(list.first(), GoodsMatch::Code); });
 }
 
 QString AssemblyForm::pictureGoods()

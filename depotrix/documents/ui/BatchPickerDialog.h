@@ -26,7 +26,8 @@ public:
     void choose();
 
     // Shows the dialog modally: the batch chosen with its cost, nothing when closed without one.
-    static std::optional<BatchStock> choose(DataModule &dm, const QString &warehouse, const QString &goods, QWidget *parent);
+    static std::optional<BatchStock> choose(DataModule &dm, const QString &warehouse, const QString &goods,
+                                            QWidget *parent);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

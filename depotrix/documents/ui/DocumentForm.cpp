@@ -49,13 +49,9 @@
 namespace {
 
 // The line fields the user edits: blue titles, editable while the document is not audited.
-const QStringList kEditableLineFields{col::SPBM, col::PH, col::SL,
-                                      col::JS,   col::SS, col::DJ,
-                                      col::JE,   col::DEF1, col::DEF2,
-                                      col::DEF3, col::DEF4, col::DEF5};
-const QStringList kHiddenLineFields{col::ID, col::FLAG, col::DEF1,
-                                    col::DEF2, col::DEF3, col::DEF4,
-                                    col::DEF5};
+const QStringList kEditableLineFields{col::SPBM, col::PH,   col::SL,   col::JS,   col::SS,   col::DJ,
+                                      col::JE,   col::DEF1, col::DEF2, col::DEF3, col::DEF4, col::DEF5};
+const QStringList kHiddenLineFields{col::ID, col::FLAG, col::DEF1, col::DEF2, col::DEF3, col::DEF4, col::DEF5};
 
 // A cell editor with the "…" button of a column that has a picker.
 class EllipsisLineEdit : public QLineEdit {
@@ -154,11 +150,12 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
     setWindowTitle(traits.title);
     m_dialogChoosers = std::make_unique<DialogGoodsChoosers>(dm, this);
     m_goodsChoices = std::make_unique<GoodsChoices>(*this);
-    m_auditor = documentAuditorOf(traits.kind, dm.messages(),
-                                  [this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
-                                      if (m_auditCheck)
-                                          m_auditCheck(db, action, id, options);
-                                  });
+    m_auditor = documentAuditorOf(
+        traits.kind, dm.messages(),
+        [this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
+            if (m_auditCheck)
+                m_auditCheck(db, action, id, options);
+        });
     m_session = std::make_unique<DocumentSession>(dm.main(), dm.state(), dm.messages(), *m_goodsChoices, traits,
                                                   m_auditor.get());
     m_session->lineEntry().setAccumulate(dm.settings().readBool(traits.code, QStringLiteral("LJ"), true));
@@ -178,7 +175,8 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
         lines.updateField(f, field);
     }
     m_grid->setDataSet(&lines);
-    guarded(dm.messages(), QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), traits.code); });
+    guarded(dm.messages(), QStringLiteral("打开"),
+            [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), traits.code); });
     m_grid->setupFooter(col::SPMC, QStringLiteral("SL,JS,SS,JE"));
     const auto pickerOf = [this](const QString &field) { return pickerCommand(field); };
     const auto run = [this](int command) { runCommand(command); };
@@ -292,7 +290,7 @@ void DocumentForm::buildHeader()
     m_number = new QLineEdit(box);
     m_number->setObjectName(QStringLiteral("numberBox"));
     m_number->setMaxLength(16);
-    setControlRoles(m_number, ControlRole::KeepsEnter);  // Enter opens the number typed
+    setControlRoles(m_number, ControlRole::KeepsEnter); // Enter opens the number typed
     connect(m_number, &QLineEdit::textEdited, this, [this] {
         m_session->closeDocument();
         m_numberArmed = true;
@@ -343,16 +341,19 @@ void DocumentForm::buildHeader()
         place(m_traits.kind == DocumentKind::StockOut ? QStringLiteral("出库类型") : QStringLiteral("入库类型"),
               m_kind = combo(QStringLiteral("kindBox"), choices.kinds, &DocumentSession::setStockKind));
     if (header.hasField(col::CKBM))
-        place(QStringLiteral("仓库"), m_warehouse = combo(QStringLiteral("warehouseBox"), choices.warehouses, &DocumentSession::setWarehouse));
+        place(QStringLiteral("仓库"),
+              m_warehouse = combo(QStringLiteral("warehouseBox"), choices.warehouses, &DocumentSession::setWarehouse));
     if (m_traits.hasHandler() && header.hasField(col::JBRBM))
-        place(QStringLiteral("经办人"), m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
+        place(QStringLiteral("经办人"),
+              m_handler = combo(QStringLiteral("handlerBox"), choices.handlers, &DocumentSession::setHandler));
     m_remark = new QLineEdit(box);
     m_remark->setObjectName(QStringLiteral("remark"));
     m_remark->setMaxLength(250);
     connect(m_remark, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->setRemark(text); });
     place(QStringLiteral("备注"), m_remark);
-    for (QWidget *control : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_partner), static_cast<QWidget *>(m_kind),
-                             static_cast<QWidget *>(m_warehouse), static_cast<QWidget *>(m_handler)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_partner), static_cast<QWidget *>(m_kind),
+          static_cast<QWidget *>(m_warehouse), static_cast<QWidget *>(m_handler)}) {
         if (control)
             setControlRoles(control, ControlRole::LockedWhenAudited);
     }
@@ -482,7 +483,7 @@ void DocumentForm::openNumber(const QString &number)
 
 void DocumentForm::saveDocument()
 {
-    m_grid->view()->setFocus();  // a cell still being edited is taken first
+    m_grid->view()->setFocus(); // a cell still being edited is taken first
     const int row = currentLine();
     if (!m_session->save(DocumentSession::SaveKind::Explicit)) {
         showDocument();
@@ -514,8 +515,8 @@ void DocumentForm::exportLines()
         || !m_session->save(DocumentSession::SaveKind::BeforeAction))
         return;
     showDocument();
-    exportToExcel(this, DataSetExportSource(m_session->lines()), {state.companyFullName + windowTitle()}, m_dm.messages(),
-                  state.inOutPath);
+    exportToExcel(this, DataSetExportSource(m_session->lines()), {state.companyFullName + windowTitle()},
+                  m_dm.messages(), state.inOutPath);
 }
 
 void DocumentForm::printDocument()
@@ -534,8 +535,8 @@ void DocumentForm::printDocument()
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
         DataSetRowSource header(m_session->header());
         DataSetRowSource lines(m_session->lines());
-        const PrintVariableContext context{m_dm.main(), state, header, lines, m_traits.title,
-                                           m_session->header().decimal(0, col::ZJE)};
+        const PrintVariableContext context{m_dm.main(), state,          header,
+                                           lines,       m_traits.title, m_session->header().decimal(0, col::ZJE)};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
         const LaidOutReport laidOut = [&] {
             // Variables are read from the database line by line: a long document takes a while.
@@ -634,17 +635,35 @@ bool DocumentForm::runCommand(int command)
             control->setFocus();
     };
     switch (command) {
-    case FocusNumber: focus(m_number); break;
-    case FocusDate: focus(m_date); break;
-    case FocusWarehouse: focus(m_warehouse); break;
+    case FocusNumber:
+        focus(m_number);
+        break;
+    case FocusDate:
+        focus(m_date);
+        break;
+    case FocusWarehouse:
+        focus(m_warehouse);
+        break;
     case FocusPartner:
-    case PickPartner: focus(m_partner); break;
+    case PickPartner:
+        focus(m_partner);
+        break;
     case FocusStockInKind:
-    case FocusStockOutKind: focus(m_kind); break;
-    case FocusHandler: focus(m_handler); break;
-    case FocusScanBox: focus(m_scan); break;
-    case FocusRemark: focus(m_remark); break;
-    case FocusGoodsColumn: focusLine(qMax(currentLine(), 0), col::SPBM); break;
+    case FocusStockOutKind:
+        focus(m_kind);
+        break;
+    case FocusHandler:
+        focus(m_handler);
+        break;
+    case FocusScanBox:
+        focus(m_scan);
+        break;
+    case FocusRemark:
+        focus(m_remark);
+        break;
+    case FocusGoodsColumn:
+        focusLine(qMax(currentLine(), 0), col::SPBM);
+        break;
     case PickGoods: {
         focusLine(qMax(currentLine(), 0), col::SPBM);
         const int filled = pickGoodsIntoLines(currentLine());
@@ -653,21 +672,36 @@ bool DocumentForm::runCommand(int command)
             focusLine(filled, col::SL);
         break;
     }
-    case ShowGoodsPicture: showPictureOf(pictureGoods()); break;
-    case FindGoodsLine: findGoodsLine(); break;
+    case ShowGoodsPicture:
+        showPictureOf(pictureGoods());
+        break;
+    case FindGoodsLine:
+        findGoodsLine();
+        break;
     case PrintFormatSetup: {
         const LoginState &state = m_dm.state();
-        showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
-                              state.isAdministrator()},
-                             PrintFormatKind::Document, m_traits.code, m_dm.messages(), this);
+        showPrintFormatSetup(
+            {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()},
+            PrintFormatKind::Document, m_traits.code, m_dm.messages(), this);
         break;
     }
-    case Audit: auditDocument(); break;
-    case CancelAudit: cancelAudit(); break;
-    case PriorDocument: stepDocument(false); break;
-    case NextDocument: stepDocument(true); break;
-    case DeleteLine: m_session->lineEntry().deleteLine(currentLine()); break;
-    default: return false;
+    case Audit:
+        auditDocument();
+        break;
+    case CancelAudit:
+        cancelAudit();
+        break;
+    case PriorDocument:
+        stepDocument(false);
+        break;
+    case NextDocument:
+        stepDocument(true);
+        break;
+    case DeleteLine:
+        m_session->lineEntry().deleteLine(currentLine());
+        break;
+    default:
+        return false;
     }
     return true;
 }

@@ -78,7 +78,8 @@ protected:
     QAction *addKindTool(const QString &name, const QString &text, std::function<void()> run);
     // 参考[&K]: a menu of the kinds a document may copy lines from (menu text, kind), before the
     // layout buttons; choosing an entry runs `copy` with its kind.
-    void addReferenceMenu(const QList<std::pair<QString, DocumentKind>> &entries, std::function<void(DocumentKind)> copy);
+    void addReferenceMenu(const QList<std::pair<QString, DocumentKind>> &entries,
+                          std::function<void(DocumentKind)> copy);
     int currentLine() const;
     void focusLine(int row, const QString &field);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -21,7 +21,7 @@ public:
         std::function<void(const QString &)> goodsTyped;
         std::function<void()> pickGoods;
         std::function<void(const QString &)> batchTyped;
-        std::function<void()> pickBatch;  // empty: no batch picker
+        std::function<void()> pickBatch; // empty: no batch picker
         std::function<void(const QString &)> quantityTyped;
     };
 

@@ -70,8 +70,8 @@ void MissedGoodsDialog::summarize()
         source.categoryPrefix = category == u"%" ? QString() : category;
         loadMissedGoods(m_dm.main(), m_list, source);
         const QString goods = m_dm.state().goodsWord;
-        static const Caption captions[] = {{col::BM, "编码"},     {col::TM, "条码"},         {col::MC, "名称"},
-                                           {col::JLDW, "单位"},   {col::KCSL, "库存数量"},   {col::CBJJ, "成本均价"},
+        static const Caption captions[] = {{col::BM, "编码"},       {col::TM, "条码"},       {col::MC, "名称"},
+                                           {col::JLDW, "单位"},     {col::KCSL, "库存数量"}, {col::CBJJ, "成本均价"},
                                            {col::KCJE, "库存金额"}, {col::HWBH, "货位编号"}};
         for (const Caption &c : captions) {
             const int index = m_list.fieldIndex(QString::fromLatin1(c.field));
@@ -95,8 +95,8 @@ void MissedGoodsDialog::exportList()
 {
     if (m_list.fieldCount() == 0)
         return;
-    exportToExcel(this, DataSetExportSource(m_list), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_dm.messages(),
-                  m_dm.state().inOutPath);
+    exportToExcel(this, DataSetExportSource(m_list), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18},
+                  m_dm.messages(), m_dm.state().inOutPath);
 }
 
 void MissedGoodsDialog::printList()
@@ -107,7 +107,8 @@ void MissedGoodsDialog::printList()
         TablePrintRequest request;
         request.title = windowTitle();
         request.titleAlignment = 0;
-        request.pageFooter = QStringLiteral("制表日期：") + m_dm.state().serverDate.toString(QStringLiteral("yyyy-MM-dd"));
+        request.pageFooter = QStringLiteral("制表日期：")
+                             + m_dm.state().serverDate.toString(QStringLiteral("yyyy-MM-dd"));
         const ShownColumnsModel shown(m_list);
         previewTable(request, shown, this);
     });

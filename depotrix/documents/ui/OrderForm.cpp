@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -169,7 +169,8 @@ void OrderForm::buildHistory()
     tabs->setObjectName(QStringLiteral("historyTabs"));
     auto *historyGrid = new DataGrid(tabs);
     historyGrid->setObjectName(QStringLiteral("historyGrid"));
-    guarded(dataModule().messages(), QStringLiteral("打开"), [&] { loadPurchaseHistory(dataModule().main(), {}, m_history); });
+    guarded(dataModule().messages(), QStringLiteral("打开"),
+            [&] { loadPurchaseHistory(dataModule().main(), {}, m_history); });
     historyGrid->setDataSet(&m_history);
     guarded(dataModule().messages(), QStringLiteral("打开"),
             [&] { applyGridStyle(*historyGrid, dataModule().main(), dataModule().state(), {}); });
@@ -189,7 +190,8 @@ void OrderForm::showHistory()
     if (goods == m_historyGoods)
         return;
     m_historyGoods = goods;
-    guarded(dataModule().messages(), QStringLiteral("打开"), [&] { loadPurchaseHistory(dataModule().main(), goods, m_history); });
+    guarded(dataModule().messages(), QStringLiteral("打开"),
+            [&] { loadPurchaseHistory(dataModule().main(), goods, m_history); });
 }
 
 void OrderForm::copyFromReference(DocumentKind source)

@@ -19,8 +19,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 // The match list of the goods dialogs for the split's own lookups.
@@ -55,13 +55,14 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     setObjectName(QStringLiteral("FormKC_CLD_POS"));
     m_ui = std::make_unique<DialogUi>(*m_choosers);
     m_auditor = std::make_unique<PostingAuditor>(dm.messages());
-    m_split = std::make_unique<PointOfSaleSplit>(dm.main(), dm.state(), dm.messages(), *m_ui, *m_batches, m_auditor.get(),
-                                                 warehouse, warehouseName, stockOutGoods);
+    m_split = std::make_unique<PointOfSaleSplit>(dm.main(), dm.state(), dm.messages(), *m_ui, *m_batches,
+                                                 m_auditor.get(), warehouse, warehouseName, stockOutGoods);
     MessageSink &messages = dm.messages();
     SplitDocument &split = m_split->split();
     GoodsHeaderPanel::Actions actions;
     actions.goodsTyped = [this, &messages](const QString &text) {
-        guarded(messages, QStringLiteral("输入"), [&] { m_split->chooseSource(text, GoodsMatch::CodeBarcodeOrInitials); });
+        guarded(messages, QStringLiteral("输入"),
+                [&] { m_split->chooseSource(text, GoodsMatch::CodeBarcodeOrInitials); });
     };
     actions.pickGoods = [this] { pickSource(); };
     actions.batchTyped = [&split, &messages](const QString &text) {
@@ -72,9 +73,10 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
         guarded(messages, QStringLiteral("输入"), [&] { split.enterQuantity(text); });
     };
     DocumentSession &session = m_split->session();
-    m_panel = new GoodsHeaderPanel(session.header(), dm.state(), QStringLiteral("拆零") + dm.state().goodsWord + QStringLiteral("："),
-                                   QStringLiteral("拆零数量："), QStringLiteral("拆零单价："), QStringLiteral("拆零金额："),
-                                   std::move(actions), this);
+    m_panel = new GoodsHeaderPanel(session.header(), dm.state(),
+                                   QStringLiteral("拆零") + dm.state().goodsWord + QStringLiteral("："),
+                                   QStringLiteral("拆零数量："), QStringLiteral("拆零单价："),
+                                   QStringLiteral("拆零金额："), std::move(actions), this);
 
     m_audit = new QPushButton(QStringLiteral("审核[&O]"), this);
     m_audit->setObjectName(QStringLiteral("auditButton"));
@@ -102,7 +104,8 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     }
     lines.setReadOnly(true);
     m_grid->setDataSet(&lines);
-    guarded(messages, QStringLiteral("打开"), [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), QStringLiteral("CLD")); });
+    guarded(messages, QStringLiteral("打开"),
+            [&] { applyGridStyle(*m_grid, dm.main(), dm.state(), QStringLiteral("CLD")); });
     m_grid->setupFooter(col::SPMC, QStringLiteral("SL,JE"));
 
     auto *layout = new QVBoxLayout(this);
@@ -114,7 +117,8 @@ PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &wa
     connect(m_grid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         showPictureOf(m_split->session().lines().text(index.row(), col::SPBM));
     });
-    guarded(messages, QStringLiteral("打开"), [&] { m_hotKeys = HotKeyTable::open(dm.main(), QStringLiteral("CLD_POS")); });
+    guarded(messages, QStringLiteral("打开"),
+            [&] { m_hotKeys = HotKeyTable::open(dm.main(), QStringLiteral("CLD_POS")); });
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
@@ -128,20 +132,32 @@ bool PointOfSaleSplitDialog::runCommand(int command)
         return false;
     using namespace DocumentCommand;
     switch (command) {
-    case FocusSplitSource: m_panel->goodsBox()->setFocus(); break;
-    case FocusSplitSourceBatch: m_panel->batchBox()->setFocus(); break;
-    case FocusSplitSourceQuantity: m_panel->quantityBox()->setFocus(); break;
-    case PickGoods: pickSource(); break;
+    case FocusSplitSource:
+        m_panel->goodsBox()->setFocus();
+        break;
+    case FocusSplitSourceBatch:
+        m_panel->batchBox()->setFocus();
+        break;
+    case FocusSplitSourceQuantity:
+        m_panel->quantityBox()->setFocus();
+        break;
+    case PickGoods:
+        pickSource();
+        break;
     case PickBatch:
         guarded(m_dm.messages(), QStringLiteral("选择"), [&] { m_split->split().pickBatch(); });
         break;
-    case ShowGoodsPicture: showPictureOf(m_split->session().header().text(0, col::SPBM)); break;
-    case FindGoodsLine: findLine(); break;
+    case ShowGoodsPicture:
+        showPictureOf(m_split->session().header().text(0, col::SPBM));
+        break;
+    case FindGoodsLine:
+        findLine();
+        break;
     case PrintFormatSetup: {
         const OperatorRights &state = m_dm.state();
-        showPrintFormatSetup({m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
-                              state.isAdministrator()},
-                             PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(), this);
+        showPrintFormatSetup(
+            {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()},
+            PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(), this);
         break;
     }
     case Audit:
@@ -154,7 +170,8 @@ bool PointOfSaleSplitDialog::runCommand(int command)
             return false;
         cancelAudit();
         break;
-    default: return false;
+    default:
+        return false;
     }
     refreshButtons();
     return true;
@@ -207,7 +224,8 @@ void PointOfSaleSplitDialog::pickSource()
     const bool chosen = m_choosers->chooseGoodsWithStock(list);
     m_split->returnedFromDialog();
     if (chosen && !list.isEmpty())
-        guarded(m_dm.messages(), QStringLiteral("选择"), [&] { m_split->chooseSource(list.first(), GoodsMatch::Code); });
+        guarded(m_dm.messages(), QStringLiteral("选择"),
+                [&] { m_split->chooseSource(list.first(), GoodsMatch::Code); });
 }
 
 void PointOfSaleSplitDialog::showDefinition()
@@ -245,8 +263,7 @@ int runPointOfSaleSplit(DataModule &dm, DocumentSession &stockOut, int currentRo
     const QString goods = currentRow >= 0 && currentRow < stockOut.lines().rowCount()
                               ? stockOut.lines().text(currentRow, col::SPBM).trimmed()
                               : QString();
-    PointOfSaleSplitDialog dialog(dm, header.text(0, col::CKBM), header.text(0, col::CKMC), goods,
-                                  parent);
+    PointOfSaleSplitDialog dialog(dm, header.text(0, col::CKBM), header.text(0, col::CKMC), goods, parent);
     dialog.exec();
     const std::optional<SplitResult> result = dialog.pointOfSale().result();
     if (!result)

@@ -11,8 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QShortcut>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 

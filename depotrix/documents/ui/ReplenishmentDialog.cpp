@@ -11,10 +11,8 @@
 #include <QVBoxLayout>
 
 ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, QWidget *parent)
-    : QDialog(parent),
-      m_rules(std::make_unique<ReplenishmentRules>(dm.main(), dm.messages(), dm.state().goodsWord)),
-      m_form(new DocumentForm(dm, kindTraits(DocumentKind::Replenishment), this)),
-      m_lastNumber(number.trimmed())
+    : QDialog(parent), m_rules(std::make_unique<ReplenishmentRules>(dm.main(), dm.messages(), dm.state().goodsWord)),
+      m_form(new DocumentForm(dm, kindTraits(DocumentKind::Replenishment), this)), m_lastNumber(number.trimmed())
 {
     setWindowTitle(m_form->windowTitle());
     auto *layout = new QVBoxLayout(this);

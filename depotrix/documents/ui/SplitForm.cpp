@@ -26,7 +26,8 @@ SplitForm::SplitForm(DataModule &dm, QWidget *parent)
     MessageSink &messages = dm.messages();
     GoodsHeaderPanel::Actions actions;
     actions.goodsTyped = [this, &messages](const QString &text) {
-        guarded(messages, QStringLiteral("输入"), [&] { m_split->chooseSource(text, GoodsMatch::CodeBarcodeOrInitials); });
+        guarded(messages, QStringLiteral("输入"),
+                [&] { m_split->chooseSource(text, GoodsMatch::CodeBarcodeOrInitials); });
     };
     actions.pickGoods = [this] { pickSource(); };
     actions.batchTyped = [this, &messages](const QString &text) {
@@ -36,9 +37,10 @@ SplitForm::SplitForm(DataModule &dm, QWidget *parent)
     actions.quantityTyped = [this, &messages](const QString &text) {
         guarded(messages, QStringLiteral("输入"), [&] { m_split->enterQuantity(text); });
     };
-    m_panel = new GoodsHeaderPanel(session().header(), dm.state(), QStringLiteral("拆零") + dm.state().goodsWord + QStringLiteral("："),
-                                   QStringLiteral("拆零数量："), QStringLiteral("拆零单价："), QStringLiteral("拆零金额："),
-                                   std::move(actions), this);
+    m_panel = new GoodsHeaderPanel(session().header(), dm.state(),
+                                   QStringLiteral("拆零") + dm.state().goodsWord + QStringLiteral("："),
+                                   QStringLiteral("拆零数量："), QStringLiteral("拆零单价："),
+                                   QStringLiteral("拆零金额："), std::move(actions), this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_panel);
     for (QWidget *control : m_panel->findChildren<QWidget *>()) {
         setControlRoles(control, controlRoles(control) | ControlRole::LockedWhenAudited);
@@ -71,7 +73,8 @@ void SplitForm::pickSource()
     }
     QStringList list{warehouse, QStringLiteral("0")};
     if (goodsChoosers().chooseGoodsWithStock(list) && !list.isEmpty())
-        guarded(dataModule().messages(), QStringLiteral("选择"), [&] { m_split->chooseSource(list.first(), GoodsMatch::Code); });
+        guarded(dataModule().messages(), QStringLiteral("选择"),
+                [&] { m_split->chooseSource(list.first(), GoodsMatch::Code); });
 }
 
 QString SplitForm::pictureGoods()

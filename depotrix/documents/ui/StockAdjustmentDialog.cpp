@@ -54,7 +54,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(DataModule &dm, const QString &ware
     auto *save = new QPushButton(QStringLiteral("保存(&S)"), this);
     save->setObjectName(QStringLiteral("save"));
     connect(save, &QPushButton::clicked, this, [this] {
-        m_grid->view()->setFocus();  // a cell still being edited is taken first
+        m_grid->view()->setFocus(); // a cell still being edited is taken first
         m_adjustment.save();
     });
     auto *close = new QPushButton(QStringLiteral("退出(&E)"), this);

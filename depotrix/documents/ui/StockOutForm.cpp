@@ -26,8 +26,9 @@ StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
     // The replenishment dialog is not there yet.
     addKindTool(QStringLiteral("replenish"), QStringLiteral("补货[&R]"),
                 [this, &dm] { ReplenishmentDialog::showRemembered(dm, this); });
-    addReferenceMenu({{QStringLiteral("入库单(&R)"), DocumentKind::StockIn}, {QStringLiteral("出库单(&C)"), DocumentKind::StockOut}},
-                     [this](DocumentKind source) { copyFromReference(source); });
+    addReferenceMenu(
+        {{QStringLiteral("入库单(&R)"), DocumentKind::StockIn}, {QStringLiteral("出库单(&C)"), DocumentKind::StockOut}},
+        [this](DocumentKind source) { copyFromReference(source); });
 }
 
 void StockOutForm::copyFromReference(DocumentKind source)

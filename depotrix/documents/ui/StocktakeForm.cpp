@@ -1,7 +1,7 @@
 #include "depotrix/documents/ui/StocktakeForm.h"
 
-#include "depotrix/documents/stocktake/BookQuantityCheck.h"
 #include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/stocktake/BookQuantityCheck.h"
 #include "depotrix/documents/stocktake/CategoryChoices.h"
 #include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
@@ -22,8 +22,7 @@
 
 namespace {
 
-const QStringList kEditable{col::SPBM, col::PH, col::SPSL, col::DJ,
-                            col::JE, col::FLAG};
+const QStringList kEditable{col::SPBM, col::PH, col::SPSL, col::DJ, col::JE, col::FLAG};
 const QString kSection = QStringLiteral("PDD");
 const QString kShowNonPositive = QStringLiteral("Show_FKC");
 
@@ -46,8 +45,9 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
     });
 
     CachedDataSet &lines = session().lines();
-    static const LineCaption captions[] = {{col::ZMSL, "帐面数量"}, {col::SPSL, "实盘数量"}, {col::SL, "盈亏数量"}, {col::DJ, "单价"},
-                                           {col::JE, "盈亏金额"},   {col::KCJE, "库存金额"}, {col::HWBH, "货位编号"}, {col::FLAG, "选择"}};
+    static const LineCaption captions[] = {{col::ZMSL, "帐面数量"}, {col::SPSL, "实盘数量"}, {col::SL, "盈亏数量"},
+                                           {col::DJ, "单价"},       {col::JE, "盈亏金额"},   {col::KCJE, "库存金额"},
+                                           {col::HWBH, "货位编号"}, {col::FLAG, "选择"}};
     for (int f = 0; f < lines.fieldCount(); ++f) {
         DataField field = lines.field(f);
         for (const LineCaption &c : captions)
@@ -68,11 +68,12 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
             session().lineEntry().calculate();
     });
     // A count typed in the search dialog follows the rules of one typed into the grid.
-    lines.setRowTextHandler(lines.fieldIndex(col::SPSL), [this](int row, const QString &text) -> std::optional<QVariant> {
-        if (!session().lineEntry().userEdit(row, col::SPSL, text))
-            return std::nullopt;
-        return session().lines().value(row, col::SPSL);
-    });
+    lines.setRowTextHandler(lines.fieldIndex(col::SPSL),
+                            [this](int row, const QString &text) -> std::optional<QVariant> {
+                                if (!session().lineEntry().userEdit(row, col::SPSL, text))
+                                    return std::nullopt;
+                                return session().lines().value(row, col::SPSL);
+                            });
     connect(&session().header(), &QAbstractItemModel::dataChanged, this, &StocktakeForm::showTotals);
     connect(&session().header(), &QAbstractItemModel::modelReset, this, &StocktakeForm::showTotals);
 
@@ -159,7 +160,8 @@ QWidget *StocktakeForm::buildPanel()
     m_nonPositive->setChecked(dm.settings().readBool(kSection, kShowNonPositive, false));
     two->addWidget(m_nonPositive, 1, 0, 1, 2);
     auto *generate = new QHBoxLayout;
-    button(generate, "fromStock", QStringLiteral("<2> 根据库存帐面数据生成盘点单明细"), [this] { generateFromStock(); });
+    button(generate, "fromStock", QStringLiteral("<2> 根据库存帐面数据生成盘点单明细"),
+           [this] { generateFromStock(); });
     two->addLayout(generate, 1, 2, 1, 2);
     row->addWidget(wayTwo, 1);
 
@@ -183,8 +185,9 @@ void StocktakeForm::showTotals()
     const bool open = s.isOpen() && s.header().rowCount() > 0;
     const Decimal quantity = open ? s.header().decimal(0, col::ZSL) : Decimal();
     const Decimal amount = open ? s.header().decimal(0, col::ZJE) : Decimal();
-    m_totals->setText(QStringLiteral("选择行合计：盈亏数量 %1    盈亏金额 %2")
-                          .arg(quantity.rounded(dataModule().state().qtyDecimals).toString(), amount.rounded(2).toString()));
+    m_totals->setText(
+        QStringLiteral("选择行合计：盈亏数量 %1    盈亏金额 %2")
+            .arg(quantity.rounded(dataModule().state().qtyDecimals).toString(), amount.rounded(2).toString()));
 }
 
 void StocktakeForm::openPreparation()
@@ -192,8 +195,7 @@ void StocktakeForm::openPreparation()
     if (!m_rules->mayGenerate(session()))
         return;
     const CachedDataSet &header = session().header();
-    StocktakePreparationDialog dialog(dataModule(), header.text(0, col::CKBM),
-                                      header.text(0, col::CKMC), this);
+    StocktakePreparationDialog dialog(dataModule(), header.text(0, col::CKBM), header.text(0, col::CKMC), this);
     dialog.exec();
 }
 

@@ -46,7 +46,8 @@ public:
         if (field.compare(col::SPBM, Qt::CaseInsensitive) == 0) {
             if (!line->text().trimmed().isEmpty())
                 m_list.enterGoods(line->text(), PreparationList::Entry::Typed, index.row());
-        } else if (const std::optional<QVariant> value = setNumericText(line->text(), 4, QStringLiteral("数量"), m_messages)) {
+        } else if (const std::optional<QVariant> value = setNumericText(line->text(), 4, QStringLiteral("数量"),
+                                                                        m_messages)) {
             m_list.rows().setValue(index.row(), field, *value);
         }
     }
@@ -99,9 +100,9 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
     const struct {
         const char *name;
         QString label;
-    } captions[] = {{col::XH, QStringLiteral("序号")},          {col::SPBM, goods + QStringLiteral("编码")},
+    } captions[] = {{col::XH, QStringLiteral("序号")},           {col::SPBM, goods + QStringLiteral("编码")},
                     {col::SPTM, goods + QStringLiteral("条码")}, {col::SPMC, goods + QStringLiteral("名称")},
-                    {col::JLDW, QStringLiteral("单位")},        {col::SPSL, QStringLiteral("数量")},
+                    {col::JLDW, QStringLiteral("单位")},         {col::SPSL, QStringLiteral("数量")},
                     {col::HWBH, QStringLiteral("货位编号")}};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
@@ -248,14 +249,17 @@ void StocktakePreparationDialog::pickGoods()
 
 void StocktakePreparationDialog::importRows()
 {
-    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), QStringLiteral("KC_Pdzbb"), m_list->importHooks()) > 0)
+    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), QStringLiteral("KC_Pdzbb"),
+                        m_list->importHooks())
+        > 0)
         guarded(m_dm.messages(), QStringLiteral("导入"), [this] { m_list->refillCosting(); });
 }
 
 void StocktakePreparationDialog::exportRows()
 {
-    exportToExcel(this, DataSetExportSource(m_list->rows()), ExcelTitle{QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18},
-                  m_dm.messages(), m_dm.state().inOutPath);
+    exportToExcel(this, DataSetExportSource(m_list->rows()),
+                  ExcelTitle{QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18}, m_dm.messages(),
+                  m_dm.state().inOutPath);
 }
 
 void StocktakePreparationDialog::printRows()
@@ -264,7 +268,8 @@ void StocktakePreparationDialog::printRows()
         TablePrintRequest request;
         request.title = QStringLiteral("盘点准备表");
         request.landscape = true;
-        request.pageFooter = QStringLiteral("制表日期：") + m_dm.state().serverDate.toString(QStringLiteral("yyyy-MM-dd"));
+        request.pageFooter = QStringLiteral("制表日期：")
+                             + m_dm.state().serverDate.toString(QStringLiteral("yyyy-MM-dd"));
         const ShownColumnsModel shown(m_list->rows());
         previewTable(request, shown, this);
     });
@@ -295,8 +300,7 @@ void StocktakePreparationDialog::showMissedGoods()
 
 void StocktakePreparationDialog::reject()
 {
-    if (m_list->hasPendingChanges()
-        && !m_dm.messages().confirm(QStringLiteral("数据还没有保存，您确信要退出吗？")))
+    if (m_list->hasPendingChanges() && !m_dm.messages().confirm(QStringLiteral("数据还没有保存，您确信要退出吗？")))
         return;
     QDialog::reject();
 }

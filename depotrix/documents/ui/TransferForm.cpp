@@ -7,7 +7,6 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
-#include "depotrix/shell/printing/PrintRowSource.h"
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
@@ -68,7 +67,8 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
     connect(&header, &QAbstractItemModel::modelReset, this, &TransferForm::showWarehouses);
     connect(&header, &QAbstractItemModel::rowsInserted, this, &TransferForm::showWarehouses);
     connect(&header, &QAbstractItemModel::dataChanged, this, &TransferForm::showWarehouses);
-    for (QWidget *control : {static_cast<QWidget *>(m_source), static_cast<QWidget *>(m_target), static_cast<QWidget *>(m_category)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_source), static_cast<QWidget *>(m_target), static_cast<QWidget *>(m_category)}) {
         setControlRoles(control, ControlRole::LockedWhenAudited);
         control->installEventFilter(this);
     }

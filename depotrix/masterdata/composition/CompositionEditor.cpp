@@ -1,14 +1,14 @@
 #include "depotrix/masterdata/composition/CompositionEditor.h"
 
-#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/composition/CostShares.h"
+#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/session/AccountSetSettings.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/SqlDialect.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlDialect.h"
 
 #include <QSqlQuery>
 
@@ -46,10 +46,12 @@ QString CompositionEditor::quantityColumn() const
 
 QString CompositionEditor::caption()
 {
-    QString text = m_login.goodsWord + (m_kind == CompositionKind::Split ? QStringLiteral("拆零定义") : QStringLiteral("组装定义"));
+    QString text = m_login.goodsWord
+                   + (m_kind == CompositionKind::Split ? QStringLiteral("拆零定义") : QStringLiteral("组装定义"));
     QSqlQuery goods = db().exec(QStringLiteral("SELECT MC, JLDW FROM BM_SP WHERE BM = ?"), {m_goodsCode});
     if (goods.next())
-        text += QStringLiteral(" － 品名：") + goods.value(0).toString() + QStringLiteral(" 单位：") + goods.value(1).toString();
+        text += QStringLiteral(" － 品名：") + goods.value(0).toString() + QStringLiteral(" 单位：")
+                + goods.value(1).toString();
     return text;
 }
 
@@ -155,7 +157,8 @@ QString CompositionEditor::rowProblem(int row) const
     if (rows().decimal(row, quantityColumn()) <= Decimal())
         item = QStringLiteral("数量");
     if (rows().text(row, codeColumn()).trimmed().isEmpty())
-        item = m_kind == CompositionKind::Split ? m_login.goodsWord + QStringLiteral("编码") : QStringLiteral("商品编码");
+        item = m_kind == CompositionKind::Split ? m_login.goodsWord + QStringLiteral("编码")
+                                                : QStringLiteral("商品编码");
     return item.isEmpty() ? QString() : QStringLiteral("当前行的[%1]还没有填写呢！").arg(item);
 }
 

@@ -11,20 +11,18 @@
 #include "common/Database.h"
 #include "common/DbError.h"
 #include "common/Guarded.h"
-#include "common/SqlValues.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlValues.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
-const QStringList kGoodsColumns = {col::SPBM, col::SPTM, col::SPMC,
-                                   col::SX01, col::SX02, col::SX03,
-                                   col::SX04, col::JLDW, col::DJ};
+const QStringList kGoodsColumns = {col::SPBM, col::SPTM, col::SPMC, col::SX01, col::SX02,
+                                   col::SX03, col::SX04, col::JLDW, col::DJ};
 // BM_SP's names of the same columns.
-const QStringList kGoodsSource = {col::BM,   col::TM,   col::MC,
-                                  col::SX01, col::SX02, col::SX03,
-                                  col::SX04, col::JLDW, col::DJ};
+const QStringList kGoodsSource = {col::BM,   col::TM,   col::MC,   col::SX01, col::SX02,
+                                  col::SX03, col::SX04, col::JLDW, col::DJ};
 const QStringList kListColumns = QStringList{col::ID, col::XH} + kGoodsColumns.mid(0, 8)
                                  + QStringList{col::SL, col::DJ};
 
@@ -75,12 +73,14 @@ bool GoodsLabelList::lookUpGoods(int row, const QString &text, const QString &wa
     }
     bool taken = false;
     guarded(m_messages, QStringLiteral("查询"), [&] {
-        const QString where = fromPicker ? QStringLiteral("BM = ?")
-                                         : QStringLiteral("(TM = ? OR BM = ? OR %1)").arg(m_db.dialect().likeExpression(col::JP));
-        const QVariantList params =
-            fromPicker ? QVariantList{text} : QVariantList{text, text, SqlDialect::containsPattern(text)};
+        const QString where =
+            fromPicker ? QStringLiteral("BM = ?")
+                       : QStringLiteral("(TM = ? OR BM = ? OR %1)").arg(m_db.dialect().likeExpression(col::JP));
+        const QVariantList params = fromPicker ? QVariantList{text}
+                                               : QVariantList{text, text, SqlDialect::containsPattern(text)};
         CachedDataSet matches;
-        matches.load(m_db, QStringLiteral("SELECT * FROM BM_SP WHERE %1 AND QY_FLAG = 'T' ORDER BY LB, BM").arg(where), params);
+        matches.load(m_db, QStringLiteral("SELECT * FROM BM_SP WHERE %1 AND QY_FLAG = 'T' ORDER BY LB, BM").arg(where),
+                     params);
         if (matches.rowCount() == 0) {
             m_messages.warn(QStringLiteral("无符合条件的") + m_state.goodsWord + QStringLiteral("！"), kNoticeCaption);
             return;
@@ -124,9 +124,10 @@ bool GoodsLabelList::fillFromStockIn(const QString &number)
     if (number.isEmpty())
         return false;
     return guarded(m_messages, QStringLiteral("提取"), [&] {
-        QSqlQuery lines = m_db.exec(QStringLiteral("SELECT S.*, M.SL AS RKSL FROM RKD_MX M, BM_SP S WHERE M.SPBM = S.BM "
-                                                   "AND M.ID = ? AND M.FLAG = 'T' ORDER BY M.XH"),
-                                    {number});
+        QSqlQuery lines = m_db.exec(
+            QStringLiteral("SELECT S.*, M.SL AS RKSL FROM RKD_MX M, BM_SP S WHERE M.SPBM = S.BM "
+                           "AND M.ID = ? AND M.FLAG = 'T' ORDER BY M.XH"),
+            {number});
         while (lines.next())
             appendGoodsLine(lines.record(), labelCount(toDecimal(lines.value(QStringLiteral("RKSL")))));
     });
@@ -144,10 +145,11 @@ bool GoodsLabelList::enterBarcode(int row, const QString &barcode)
         return false;
     return guarded(m_messages, QStringLiteral("修改条码"), [&] {
         if (!barcode.isEmpty()) {
-            const QVariant other =
-                m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? AND BM <> ?"), {barcode, code});
+            const QVariant other = m_db.scalar(QStringLiteral("SELECT BM FROM BM_SP WHERE TM = ? AND BM <> ?"),
+                                               {barcode, code});
             if (other.isValid() && !other.isNull())
-                throw DbError(QStringLiteral("条码[%1]已被%2[%3]使用").arg(barcode, m_state.goodsWord, other.toString()));
+                throw DbError(
+                    QStringLiteral("条码[%1]已被%2[%3]使用").arg(barcode, m_state.goodsWord, other.toString()));
         }
         m_db.exec(QStringLiteral("UPDATE BM_SP SET TM = ? WHERE BM = ?"), {barcode, code});
         m_rows.setValue(row, col::SPTM, barcode);
@@ -162,7 +164,8 @@ bool GoodsLabelList::generateBarcodes()
         + QStringLiteral("编码+校验码”构成，共13位。根据国家规定，自编条码必须以“20”开头。\r\r    2.“") + word
         + QStringLiteral("编码”不足10位时，从右侧以“0”补齐；超过10位时，从左侧截取10位。\r\r    3.“") + word
         + QStringLiteral("编码”必须由数字构成，中间不能有除0-9以外的字符，否则自动以该[") + word
-        + QStringLiteral("编码]作为条码。\r\r    4.“校验码”共1位，是由软件依据相关算法生成。\r\r您确信要依据该规则生成条码吗?");
+        + QStringLiteral(
+            "编码]作为条码。\r\r    4.“校验码”共1位，是由软件依据相关算法生成。\r\r您确信要依据该规则生成条码吗?");
     if (refusesBarcodes() || !m_messages.confirm(question, kNoticeCaption))
         return false;
     QStringList skipped;
@@ -231,7 +234,8 @@ bool GoodsLabelList::save(bool silent)
 
 bool GoodsLabelList::deleteAll()
 {
-    if (!m_messages.confirm(QStringLiteral("您确信要删除全部") + m_state.goodsWord + QStringLiteral("吗?"), kNoticeCaption))
+    if (!m_messages.confirm(QStringLiteral("您确信要删除全部") + m_state.goodsWord + QStringLiteral("吗?"),
+                            kNoticeCaption))
         return false;
     const bool deleted = guarded(m_messages, QStringLiteral("删除"), [&] {
         Transaction transaction(m_db);

@@ -50,7 +50,9 @@ bool LabelBarcodeGenerator::isTaken(const QString &barcode, const QString &goods
     const auto given = m_given.constFind(barcode);
     if (given != m_given.constEnd() && *given != goodsCode)
         return true;
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE TM = ? AND BM <> ?"), {barcode, goodsCode}).toInt() > 0;
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE TM = ? AND BM <> ?"), {barcode, goodsCode})
+               .toInt()
+           > 0;
 }
 
 QString LabelBarcodeGenerator::barcodeFor(const QString &goodsCode)

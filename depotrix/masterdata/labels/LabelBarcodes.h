@@ -30,5 +30,5 @@ private:
     bool isTaken(const QString &barcode, const QString &goodsCode) const;
 
     Database &m_db;
-    QHash<QString, QString> m_given;  // bar code -> goods code
+    QHash<QString, QString> m_given; // bar code -> goods code
 };

@@ -9,12 +9,9 @@
 
 GoodsPictureController::GoodsPictureController(Database &db, const LoginState &state, MessageSink &messages,
                                                const QString &programFolder, QString goodsCode, QString warehouse)
-    : m_db(db),
-      m_state(state),
-      m_messages(messages),
+    : m_db(db), m_state(state), m_messages(messages),
       m_store(db, pictureStorageFromSetting(state.pictureStorage), pictureFolder(programFolder)),
-      m_goodsCode(std::move(goodsCode)),
-      m_warehouse(std::move(warehouse))
+      m_goodsCode(std::move(goodsCode)), m_warehouse(std::move(warehouse))
 {
 }
 

@@ -95,9 +95,11 @@ void GoodsPictureStore::storeJpeg(const QString &goodsCode, const QByteArray &jp
     Transaction transaction(m_db);
     const QVariant blob = files ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(jpeg);
     if (hasRow(goodsCode))
-        m_db.exec(QStringLiteral("UPDATE SP_PIC SET PIC = ?, FileName = ? WHERE SPBM = ?"), {blob, fileName, goodsCode});
+        m_db.exec(QStringLiteral("UPDATE SP_PIC SET PIC = ?, FileName = ? WHERE SPBM = ?"),
+                  {blob, fileName, goodsCode});
     else
-        m_db.exec(QStringLiteral("INSERT INTO SP_PIC (SPBM, PIC, FileName) VALUES (?, ?, ?)"), {goodsCode, blob, fileName});
+        m_db.exec(QStringLiteral("INSERT INTO SP_PIC (SPBM, PIC, FileName) VALUES (?, ?, ?)"),
+                  {goodsCode, blob, fileName});
     if (files) {
         if (!QDir().mkpath(m_folder))
             throw std::runtime_error(QStringLiteral("无法建立图片文件夹%1").arg(m_folder).toStdString());

@@ -56,7 +56,8 @@ QString resolvePictureFile(const QString &folder, const QString &storedFileName,
 {
     if (goodsCode.trimmed().isEmpty())
         return {};
-    const QString name = storedFileName.trimmed().isEmpty() ? pictureFileNameFor(goodsCode) : storedPictureName(storedFileName);
+    const QString name = storedFileName.trimmed().isEmpty() ? pictureFileNameFor(goodsCode)
+                                                            : storedPictureName(storedFileName);
     if (name.isEmpty())
         return {};
     const QDir dir(folder);

@@ -62,7 +62,7 @@ TEST_P(CategoryEditorTest, SaveChecksPrefixEmptyAndStarTheLaterFailureWinning)
         QString parent;
         int level;
         QString code;
-        QString message;  // empty: saved
+        QString message; // empty: saved
     } cases[] = {
         {QStringLiteral("01"), 1, QStringLiteral("0201"), QStringLiteral("当前行[编码]的前2位必须是[01]！")},
         {QStringLiteral("01"), 1, QStringLiteral("0"), QStringLiteral("当前行[编码]的前2位必须是[01]！")},
@@ -78,7 +78,7 @@ TEST_P(CategoryEditorTest, SaveChecksPrefixEmptyAndStarTheLaterFailureWinning)
         messages.messages.clear();
         editor->loadChildren(c.parent, c.level);
         const QStringList before = storedCategories();
-        editor->appendRow();  // a good row first: the walk stops at the bad one all the same
+        editor->appendRow(); // a good row first: the walk stops at the bad one all the same
         const int row = editor->appendRow();
         editor->rows().setValue(row, QStringLiteral("BM"), c.code);
         editor->rows().setValue(row, QStringLiteral("MC"), QStringLiteral("新类"));
@@ -127,7 +127,8 @@ TEST_P(CategoryEditorTest, SavedRowsTakeTheLevelOfTheSelectedNode)
         QString parent;
         int level;
         QString code;
-    } cases[] = {{kTop, 0, QStringLiteral("01")}, {QStringLiteral("01"), 1, QStringLiteral("0101")},
+    } cases[] = {{kTop, 0, QStringLiteral("01")},
+                 {QStringLiteral("01"), 1, QStringLiteral("0101")},
                  {QStringLiteral("0101"), 2, QStringLiteral("010101")}};
     for (const auto &c : cases) {
         editor->loadChildren(c.parent, c.level);
@@ -135,8 +136,8 @@ TEST_P(CategoryEditorTest, SavedRowsTakeTheLevelOfTheSelectedNode)
         editor->rows().setValue(row, QStringLiteral("MC"), QStringLiteral("类"));
         ASSERT_TRUE(editor->save());
     }
-    EXPECT_EQ(storedCategories(), (QStringList{QStringLiteral("01|*|0"), QStringLiteral("0101|01|1"),
-                                               QStringLiteral("010101|0101|2")}));
+    EXPECT_EQ(storedCategories(),
+              (QStringList{QStringLiteral("01|*|0"), QStringLiteral("0101|01|1"), QStringLiteral("010101|0101|2")}));
     // A wrong stored level is put right by the next save.
     db().exec(QStringLiteral("UPDATE BM_SPLB SET CC = 5 WHERE BM = '0101'"));
     editor->loadChildren(QStringLiteral("01"), 1);
@@ -153,12 +154,12 @@ TEST_P(CategoryEditorTest, CategoriesWithChildrenOrGoodsAreNotDeleted)
     storeGoods(QStringLiteral("020001"), QStringLiteral("02"));
     storeCategory(QStringLiteral("03"), kTop, 0);
     storeCategory(QStringLiteral("04"), kTop, 0);
-    storeGoods(QStringLiteral("040001"), QStringLiteral("0499"));  // a category code merely beginning with 04
+    storeGoods(QStringLiteral("040001"), QStringLiteral("0499")); // a category code merely beginning with 04
     editor->loadChildren(kTop, 0);
 
     const struct {
         QString code;
-        QString refusal;  // empty: deleted
+        QString refusal; // empty: deleted
     } cases[] = {
         {QStringLiteral("01"), QStringLiteral("请先删除该类别的下级类别！")},
         {QStringLiteral("02"), QStringLiteral("请先删除该商品类别所属的商品资料！")},
@@ -193,8 +194,10 @@ TEST_P(CategoryEditorTest, ASavedCodeInUseKeepsItsCode)
         bool accepted;
         QString message;
     } cases[] = {
-        {rowOf(QStringLiteral("01")), QStringLiteral("07"), false, QStringLiteral("该类别已有下级类别，编码不能修改！")},
-        {rowOf(QStringLiteral("02")), QStringLiteral("08"), false, QStringLiteral("该类别已有所属的商品资料，编码不能修改！")},
+        {rowOf(QStringLiteral("01")), QStringLiteral("07"), false,
+         QStringLiteral("该类别已有下级类别，编码不能修改！")},
+        {rowOf(QStringLiteral("02")), QStringLiteral("08"), false,
+         QStringLiteral("该类别已有所属的商品资料，编码不能修改！")},
         {rowOf(QStringLiteral("03")), QStringLiteral("02"), false, QStringLiteral("该编码已存在!")},
         {rowOf(QStringLiteral("03")), QStringLiteral("09"), true, QString()},
         {added, QStringLiteral("0101"), false, QStringLiteral("该编码已存在!")},
@@ -221,7 +224,8 @@ TEST_P(CategoryEditorTest, PartnerCategoriesKeepToTheirKind)
     partners.rows().setValue(first, QStringLiteral("MC"), QStringLiteral("批发"));
     partners.rows().setValue(second, QStringLiteral("MC"), QStringLiteral("零售"));
     ASSERT_TRUE(partners.save());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_DWLB WHERE LX = 2 AND FL = '*' AND CC = 0")).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BM_DWLB WHERE LX = 2 AND FL = '*' AND CC = 0")).toInt(),
+              2);
 
     db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DWLX, LB, QY_FLAG) VALUES ('K1', '某客户', 2, '201', 'T')"));
     partners.loadChildren(kTop, 0);

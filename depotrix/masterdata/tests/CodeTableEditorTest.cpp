@@ -24,13 +24,11 @@ protected:
     }
     void store(const QString &table, const QString &code, const QString &name, const QString &initials)
     {
-        db().exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (BM, MC, JP, QY_FLAG) VALUES (?, ?, ?, 'T')"),
+        db().exec(QStringLiteral("INSERT INTO ") + table
+                      + QStringLiteral(" (BM, MC, JP, QY_FLAG) VALUES (?, ?, ?, 'T')"),
                   {code, name, initials});
     }
-    int stored(const QString &table)
-    {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
+    int stored(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     static bool typeInto(CodeTableEditor &editor, int row, const QString &field, const QString &text)
     {
         return editor.rows().setData(editor.rows().index(row, editor.rows().fieldIndex(field)), text);
@@ -57,7 +55,7 @@ TEST_P(CodeTableEditorTest, SaveWalkNamesTheFirstBadRowAndWritesNothing)
 {
     const struct Case {
         const char *name;
-        QList<std::pair<QString, QString>> rows;  // BM, MC
+        QList<std::pair<QString, QString>> rows; // BM, MC
         int failingRow;
         QString message;
     } cases[] = {
@@ -70,7 +68,9 @@ TEST_P(CodeTableEditorTest, SaveWalkNamesTheFirstBadRowAndWritesNothing)
          0,
          QStringLiteral("当前行的[名称]还没有填呢！")},
         {"code missing on the last row",
-         {{QStringLiteral("01"), QStringLiteral("个")}, {QStringLiteral("02"), QStringLiteral("箱")}, {QString(), QStringLiteral("包")}},
+         {{QStringLiteral("01"), QStringLiteral("个")},
+          {QStringLiteral("02"), QStringLiteral("箱")},
+          {QString(), QStringLiteral("包")}},
          2,
          QStringLiteral("当前行的[编码]还没有填呢！")},
     };

@@ -1,6 +1,6 @@
-#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/composition/CompositionEditor.h"
 #include "depotrix/masterdata/composition/CostShares.h"
+#include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -168,7 +168,8 @@ TEST_P(CompositionEditorTest, RowsKeepTheirOrderAndRemovedRowsAreDeleted)
 
 TEST_P(CompositionEditorTest, RowsStoredWithoutAnOrderNumberAreSavedOneByOne)
 {
-    const QString row = QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, SPLIT_NUM, CBBL) VALUES ('X100', ?, ?, 1, ?)");
+    const QString row = QStringLiteral(
+        "INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, SPLIT_NUM, CBBL) VALUES ('X100', ?, ?, 1, ?)");
     db().exec(row, {QStringLiteral("A001"), QStringLiteral("可乐"), 30});
     db().exec(row, {QStringLiteral("A002"), QStringLiteral("可乐小瓶"), 70});
     auto e = editor();
@@ -182,7 +183,8 @@ TEST_P(CompositionEditorTest, RowsStoredWithoutAnOrderNumberAreSavedOneByOne)
     while (q.next())
         stored << q.value(0).toString() + u' ' + Decimal::fromDouble(q.value(1).toDouble()).toString() + u' '
                       + QString::number(q.value(2).toInt());
-    EXPECT_EQ(stored, (QStringList{QStringLiteral("A001 40 %1").arg(first + 1), QStringLiteral("A002 60 %1").arg(2 - first)}));
+    EXPECT_EQ(stored,
+              (QStringList{QStringLiteral("A001 40 %1").arg(first + 1), QStringLiteral("A002 60 %1").arg(2 - first)}));
 }
 
 TEST_P(CompositionEditorTest, IncompleteRowsAreRefusedByItem)

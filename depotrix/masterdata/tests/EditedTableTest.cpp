@@ -28,7 +28,8 @@ public:
 protected:
     QString rowProblem(int row) const override
     {
-        return missingItem(row, {{QStringLiteral("MC"), QStringLiteral("名称")}, {QStringLiteral("BM"), QStringLiteral("编码")}});
+        return missingItem(
+            row, {{QStringLiteral("MC"), QStringLiteral("名称")}, {QStringLiteral("BM"), QStringLiteral("编码")}});
     }
 };
 
@@ -49,7 +50,7 @@ protected:
 TEST_P(EditedTableTest, SaveStopsAtTheFirstBadRowAndWritesNothing)
 {
     units->add(QStringLiteral("01"), QStringLiteral("个"));
-    units->add(QString(), QString());  // both missing: the code is named, as it is tested last
+    units->add(QString(), QString()); // both missing: the code is named, as it is tested last
     units->add(QStringLiteral("03"), QString());
 
     EXPECT_FALSE(units->save());
@@ -90,7 +91,8 @@ TEST_P(EditedTableTest, TypedCodesTakenInTheTableOrInAnUnsavedRowAreRefused)
     struct Case {
         QString typed;
         bool accepted;
-    } cases[] = {{QStringLiteral("01"), false}, {QStringLiteral("02"), false}, {QString(), false}, {QStringLiteral("03"), true}};
+    } cases[] = {
+        {QStringLiteral("01"), false}, {QStringLiteral("02"), false}, {QString(), false}, {QStringLiteral("03"), true}};
     for (const Case &c : cases) {
         messages.messages.clear();
         const std::optional<QVariant> stored = units->typedCode(QStringLiteral("BM_JLDW"), row, c.typed);
@@ -109,7 +111,7 @@ TEST_P(EditedTableTest, QuestionsComeOnlyWithPendingChanges)
     EXPECT_TRUE(messages.messages.isEmpty());
 
     units->add(QStringLiteral("01"), QStringLiteral("个"));
-    EXPECT_FALSE(units->mayClose());  // No is preselected
+    EXPECT_FALSE(units->mayClose()); // No is preselected
     EXPECT_EQ(messages.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
 
     messages.replies = {MsgYes};

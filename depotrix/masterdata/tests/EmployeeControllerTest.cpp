@@ -131,29 +131,32 @@ TEST_P(EmployeeControllerTest, ALoginNameIsNoOtherEmployeesLoginNameOrCodeIgnori
             EXPECT_EQ(messages.lastText(), QStringLiteral("当前行[登录名称]已被员工[赵四]使用，请换一个！"));
         }
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT DLMC FROM BM_YG WHERE BM = '002'")).toString(), QStringLiteral("ZSAN"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT DLMC FROM BM_YG WHERE BM = '002'")).toString(),
+              QStringLiteral("ZSAN"));
 }
 
 TEST_P(EmployeeControllerTest, PasswordsAndRightsStayOutOfTheListAndANewcomerGetsAHashedEmptyPassword)
 {
-    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QY_FLAG, MM, QX_CD) VALUES ('001', '赵四', 'ZS', 'T', 'secret-hash', 'ZL')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BM_YG (BM, MC, DLMC, QY_FLAG, MM, QX_CD) VALUES ('001', '赵四', 'ZS', 'T', 'secret-hash', 'ZL')"));
     staff->load();
     QStringList shown;
     for (int f = 0; f < staff->rows().fieldCount(); ++f)
         if (const DataField &field = staff->rows().field(f); field.visible && !field.concealed)
             shown << field.name;
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("XB"), QStringLiteral("SR"),
-                                  QStringLiteral("DH"), QStringLiteral("DZ"), QStringLiteral("ZWMC"),
-                                  QStringLiteral("DLMC"), QStringLiteral("MRCK"), QStringLiteral("MRCKMC"),
-                                  QStringLiteral("DJ_OWN"), QStringLiteral("DJ_GLOBAL"), QStringLiteral("BB_OWN"),
-                                  QStringLiteral("BB_GLOBAL"), QStringLiteral("QY_FLAG")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("XB"),
+                                  QStringLiteral("SR"), QStringLiteral("DH"), QStringLiteral("DZ"),
+                                  QStringLiteral("ZWMC"), QStringLiteral("DLMC"), QStringLiteral("MRCK"),
+                                  QStringLiteral("MRCKMC"), QStringLiteral("DJ_OWN"), QStringLiteral("DJ_GLOBAL"),
+                                  QStringLiteral("BB_OWN"), QStringLiteral("BB_GLOBAL"), QStringLiteral("QY_FLAG")}));
     EXPECT_TRUE(staff->rows().text(0, QStringLiteral("MM")).isEmpty()) << "the stored password is not read";
 
     type(0, QStringLiteral("DH"), QStringLiteral("123"));
     const int row = staff->appendRow();
     type(row, QStringLiteral("MC"), QStringLiteral("王五"));
     ASSERT_TRUE(staff->save());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), QStringLiteral("secret-hash"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(),
+              QStringLiteral("secret-hash"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT QX_CD FROM BM_YG WHERE BM = '001'")).toString(), QStringLiteral("ZL"));
     EXPECT_TRUE(isPasswordHash(db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = '002'")).toString()));
 }
@@ -162,7 +165,8 @@ TEST_P(EmployeeControllerTest, PositionAndWarehouseShowTheirNamesAndANameChooses
 {
     db().exec(QStringLiteral("INSERT INTO BM_ZW (BM, MC, QY_FLAG) VALUES ('01', '经理', 'T'), ('02', '库管', 'T')"));
     db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '总库', '*', 0, 'T')"));
-    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, ZW, MRCK, QY_FLAG) VALUES ('001', '赵四', 'ZS', '01', '01', 'T')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BM_YG (BM, MC, DLMC, ZW, MRCK, QY_FLAG) VALUES ('001', '赵四', 'ZS', '01', '01', 'T')"));
     staff->load();
     EXPECT_EQ(text(0, QStringLiteral("ZWMC")), QStringLiteral("经理"));
     EXPECT_EQ(text(0, QStringLiteral("MRCKMC")).trimmed(), QStringLiteral("总库"));
@@ -174,7 +178,8 @@ TEST_P(EmployeeControllerTest, PositionAndWarehouseShowTheirNamesAndANameChooses
 
 TEST_P(EmployeeControllerTest, AnEmployeeNamedByADocumentStays)
 {
-    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QY_FLAG) VALUES ('001', '赵四', 'ZS', 'T'), ('002', '钱五', 'QW', 'T')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BM_YG (BM, MC, DLMC, QY_FLAG) VALUES ('001', '赵四', 'ZS', 'T'), ('002', '钱五', 'QW', 'T')"));
     db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, JBRBM) VALUES ('RK1', '001')"));
     staff->load();
     EXPECT_FALSE(staff->deleteRow(0));

@@ -46,22 +46,26 @@ protected:
         addCategory(QStringLiteral("0101"), QStringLiteral("水果"), QStringLiteral("01"));
         addCategory(QStringLiteral("0102"), QStringLiteral("饮料"), QStringLiteral("01"));
         addCategory(QStringLiteral("02"), QStringLiteral("日用"), QStringLiteral("*"));
-        state.attributeLabels = {QStringLiteral("规格"), QStringLiteral("颜色"), QStringLiteral("产地"), QStringLiteral("备注")};
+        state.attributeLabels = {QStringLiteral("规格"), QStringLiteral("颜色"), QStringLiteral("产地"),
+                                 QStringLiteral("备注")};
         goods = std::make_unique<GoodsController>(db(), messages, picker, state, QString());
     }
 
     void addCategory(const QString &code, const QString &name, const QString &parent)
     {
-        db().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES (?, ?, ?, 0, 'T')"), {code, name, parent});
+        db().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES (?, ?, ?, 0, 'T')"),
+                  {code, name, parent});
     }
-    void addGoods(const QString &code, const QString &name, const QString &category, const QString &enabled = QStringLiteral("T"))
+    void addGoods(const QString &code, const QString &name, const QString &category,
+                  const QString &enabled = QStringLiteral("T"))
     {
         db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES (?, ?, ?, ?, 'M')"),
                   {code, name, category, enabled});
     }
     void addList(const QString &table, const QString &code, const QString &name, const QString &initials)
     {
-        db().exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (BM, MC, JP, QY_FLAG) VALUES (?, ?, ?, 'T')"),
+        db().exec(QStringLiteral("INSERT INTO ") + table
+                      + QStringLiteral(" (BM, MC, JP, QY_FLAG) VALUES (?, ?, ?, 'T')"),
                   {code, name, initials});
     }
     void addStock(const QString &code, int quantity)
@@ -99,7 +103,7 @@ TEST_P(GoodsControllerTest, NewCodesAreTheCategoryAndASerialThatFollowsTheGridsL
         QString first;
         QString second;
     } cases[] = {
-        {QStringLiteral("0102"), QStringLiteral("01020001"), QStringLiteral("01020002")},  // no goods yet
+        {QStringLiteral("0102"), QStringLiteral("01020001"), QStringLiteral("01020002")}, // no goods yet
         {QStringLiteral("0101"), QStringLiteral("01010008"), QStringLiteral("01010009")},
         {QStringLiteral("02"), QStringLiteral("020001"), QStringLiteral("020002")},
     };
@@ -120,10 +124,11 @@ TEST_P(GoodsControllerTest, NewRowsNeedOneLowestLevelCategory)
     struct Case {
         QString node;
         QString text;
-        QString refusal;  // empty: a row is added
+        QString refusal; // empty: a row is added
     } cases[] = {
         {nodedata::kAll, QStringLiteral("货品类别"), QStringLiteral("请先在左侧窗口中选择具体的[货品类别]！")},
-        {QStringLiteral("01"), QStringLiteral("01.食品"), QStringLiteral("请先在左侧窗口中选择[01.食品]的最下一级类别！")},
+        {QStringLiteral("01"), QStringLiteral("01.食品"),
+         QStringLiteral("请先在左侧窗口中选择[01.食品]的最下一级类别！")},
         {nodedata::kUncategorised, QStringLiteral(".请归类"), QStringLiteral("请先在左侧窗口中选择具体的[货品类别]！")},
         {QStringLiteral("0101"), QStringLiteral("0101.水果"), QString()},
         {QStringLiteral("02"), QStringLiteral("02.日用"), QString()},
@@ -184,7 +189,7 @@ TEST_P(GoodsControllerTest, SaveNamesTheFirstMissingItemAndWritesNothing)
         bool clearCategory;
         QString message;
     } cases[] = {
-        {QStringLiteral("货品"), true, true, QStringLiteral("当前行的[货品编码]还没有填呢！")},  // the code wins
+        {QStringLiteral("货品"), true, true, QStringLiteral("当前行的[货品编码]还没有填呢！")}, // the code wins
         {QStringLiteral("商品"), true, false, QStringLiteral("当前行的[商品编码]还没有填呢！")},
         {QStringLiteral("货品"), false, true, QStringLiteral("当前行的[类别]还没有填呢！")},
     };
@@ -217,7 +222,8 @@ TEST_P(GoodsControllerTest, SavedGoodsAreListedAgain)
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
     ASSERT_TRUE(goods->reload());
     EXPECT_EQ(listedCodes(), QStringList{QStringLiteral("01020001")});
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT JP FROM BM_SP WHERE BM = '01020001'")).toString(), QStringLiteral("PGZ"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT JP FROM BM_SP WHERE BM = '01020001'")).toString(),
+              QStringLiteral("PGZ"));
 }
 
 // Stored initials stay as they are until the name changes: restyling the name column (its caption,
@@ -252,14 +258,15 @@ TEST_P(GoodsControllerTest, TypedCodesTakenInTheTableOrInAnUnsavedRowAreRefused)
         bool accepted;
     } cases[] = {
         {QStringLiteral("A01"), false},
-        {QStringLiteral("a01"), false},  // codes compare without regard to case
+        {QStringLiteral("a01"), false}, // codes compare without regard to case
         {QStringLiteral("01010009"), false},
         {QStringLiteral("01010099"), true},
     };
     for (const Case &c : cases) {
         messages.messages.clear();
         EXPECT_EQ(goods->enterText(row, QStringLiteral("BM"), c.typed), c.accepted) << c.typed.toStdString();
-        EXPECT_EQ(messages.lastText(), c.accepted ? QString() : QStringLiteral("该编码已存在!")) << c.typed.toStdString();
+        EXPECT_EQ(messages.lastText(), c.accepted ? QString() : QStringLiteral("该编码已存在!"))
+            << c.typed.toStdString();
     }
     EXPECT_EQ(goods->rows().text(row, QStringLiteral("BM")), QStringLiteral("01010099"));
 }
@@ -322,7 +329,8 @@ TEST_P(GoodsControllerTest, TheSecondOfTwoOperatorsChangingOneGoodsRowIsRefused)
         if (c.firstDeletes)
             ASSERT_TRUE(goods->deleteRow(rowOf(QStringLiteral("01010001"))));
         else
-            ASSERT_TRUE(goods->enterText(rowOf(QStringLiteral("01010001")), QStringLiteral("MC"), QStringLiteral("红苹果")));
+            ASSERT_TRUE(
+                goods->enterText(rowOf(QStringLiteral("01010001")), QStringLiteral("MC"), QStringLiteral("红苹果")));
         if (c.otherDeletes)
             ASSERT_TRUE(other.deleteRow(otherRow()));
         else
@@ -345,7 +353,8 @@ TEST_P(GoodsControllerTest, TheSecondOfTwoOperatorsChangingOneGoodsRowIsRefused)
     ASSERT_TRUE(goods->save());
     ASSERT_TRUE(other.save()) << otherMessages.lastText().toStdString();
     EXPECT_EQ(storedName(), QStringLiteral("青苹果"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '01010002'")).toString(), QStringLiteral("大香蕉"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '01010002'")).toString(),
+              QStringLiteral("大香蕉"));
 }
 
 TEST_P(GoodsControllerTest, TheCostingFlagStaysWhileTheGoodsHaveStock)
@@ -361,12 +370,14 @@ TEST_P(GoodsControllerTest, TheCostingFlagStaysWhileTheGoodsHaveStock)
     struct Case {
         QString code;
         bool refused;
-    } cases[] = {{QStringLiteral("01010001"), true}, {QStringLiteral("01010002"), false}, {QStringLiteral("01010003"), false}};
+    } cases[] = {
+        {QStringLiteral("01010001"), true}, {QStringLiteral("01010002"), false}, {QStringLiteral("01010003"), false}};
     for (const Case &c : cases) {
         messages.messages.clear();
         const int row = rowOf(c.code);
         EXPECT_EQ(goods->enterText(row, QStringLiteral("CB_FLAG"), QStringLiteral("A")), !c.refused);
-        EXPECT_EQ(goods->rows().text(row, QStringLiteral("CB_FLAG")), c.refused ? QStringLiteral("M") : QStringLiteral("A"));
+        EXPECT_EQ(goods->rows().text(row, QStringLiteral("CB_FLAG")),
+                  c.refused ? QStringLiteral("M") : QStringLiteral("A"));
         EXPECT_EQ(messages.lastText(), c.refused ? refusal : QString());
     }
 
@@ -402,11 +413,21 @@ TEST_P(GoodsControllerTest, TheListFollowsCategoryEnabledBoxAndSearch)
         {nodedata::kPercentCategory, true, QString(), QString(), {QStringLiteral("X2")}},
         {QStringLiteral("0101"), false, QStringLiteral("名称"), QStringLiteral("a'b"), {QStringLiteral("01010002")}},
         {QStringLiteral("0101"), true, QStringLiteral("名称"), QStringLiteral("a'b"), {}},
-        {QStringLiteral("01"), true, QString(), QString(),
+        {QStringLiteral("01"),
+         true,
+         QString(),
+         QString(),
          {QStringLiteral("01010001"), QStringLiteral("01020001"), QStringLiteral("01020002")}},
-        {nodedata::kAll, true, kSearchAll, QStringLiteral("AB"), {QStringLiteral("01020001")}},  // any letter case
-        {nodedata::kAll, true, QStringLiteral("名称"), QStringLiteral("%"), {QStringLiteral("01020002")}},  // % is literal
-        {nodedata::kAll, false, QStringLiteral("编码"), QStringLiteral("x"),
+        {nodedata::kAll, true, kSearchAll, QStringLiteral("AB"), {QStringLiteral("01020001")}}, // any letter case
+        {nodedata::kAll,
+         true,
+         QStringLiteral("名称"),
+         QStringLiteral("%"),
+         {QStringLiteral("01020002")}}, // % is literal
+        {nodedata::kAll,
+         false,
+         QStringLiteral("编码"),
+         QStringLiteral("x"),
          {QStringLiteral("X1"), QStringLiteral("X2"), QStringLiteral("X3")}},
     };
     for (const Case &c : cases) {
@@ -415,7 +436,7 @@ TEST_P(GoodsControllerTest, TheListFollowsCategoryEnabledBoxAndSearch)
         ASSERT_TRUE(goods->selectCategory(c.node, c.node));
         EXPECT_EQ(listedCodes(), c.listed) << c.node.toStdString() << " " << c.text.toStdString();
         if (c.text.contains(u'\'')) {
-            EXPECT_FALSE(goods->pageCondition().sql.contains(c.text));  // bound, never spliced in
+            EXPECT_FALSE(goods->pageCondition().sql.contains(c.text)); // bound, never spliced in
         }
     }
 }
@@ -447,17 +468,19 @@ TEST_P(GoodsControllerTest, AttributeAndUnitTextsAreLookedUpInTheirLists)
         QString field;
         QString typed;
         std::optional<CodeChoice> answer;
-        QString asked;  // title of the list the user is asked to choose from; empty: none
+        QString asked; // title of the list the user is asked to choose from; empty: none
         QString stored;
     } cases[] = {
-        {QStringLiteral("SX02"), QStringLiteral("绿"), std::nullopt, QString(), QStringLiteral("绿")},  // kept as typed
+        {QStringLiteral("SX02"), QStringLiteral("绿"), std::nullopt, QString(), QStringLiteral("绿")}, // kept as typed
         {QStringLiteral("SX02"), QStringLiteral("蓝"), std::nullopt, QString(), QStringLiteral("蓝色")},
-        {QStringLiteral("SX02"), QStringLiteral("hs"), std::nullopt, QString(), QStringLiteral("红色")},  // initials
-        {QStringLiteral("SX02"), QStringLiteral("03"), std::nullopt, QString(), QStringLiteral("蓝色")},  // code
+        {QStringLiteral("SX02"), QStringLiteral("hs"), std::nullopt, QString(), QStringLiteral("红色")}, // initials
+        {QStringLiteral("SX02"), QStringLiteral("03"), std::nullopt, QString(), QStringLiteral("蓝色")}, // code
         {QStringLiteral("SX02"), QStringLiteral("红"), deepRed, QStringLiteral("颜色"), QStringLiteral("深红")},
-        {QStringLiteral("SX02"), QStringLiteral("红"), std::nullopt, QStringLiteral("颜色"), QStringLiteral("深红")},  // cancelled
+        {QStringLiteral("SX02"), QStringLiteral("红"), std::nullopt, QStringLiteral("颜色"),
+         QStringLiteral("深红")}, // cancelled
         {QStringLiteral("JLDW"), QStringLiteral("个"), std::nullopt, QString(), QStringLiteral("个")},
-        {QStringLiteral("JLDW"), QStringLiteral("米"), std::nullopt, QStringLiteral("计量单位"), QStringLiteral("个")},  // cancelled
+        {QStringLiteral("JLDW"), QStringLiteral("米"), std::nullopt, QStringLiteral("计量单位"),
+         QStringLiteral("个")}, // cancelled
         {QStringLiteral("JLDW"), QStringLiteral("箱"), carton, QStringLiteral("计量单位"), QStringLiteral("纸箱")},
     };
     for (const Case &c : cases) {
@@ -507,7 +530,7 @@ TEST_P(GoodsControllerTest, PasteCopiesEverythingButTheCodeAndConfirmsTheBarcode
         EXPECT_EQ(goods->rows().text(row, QStringLiteral("MC")), QStringLiteral("苹果"));
         EXPECT_EQ(goods->rows().text(row, QStringLiteral("JP")), QStringLiteral("PG"));
         EXPECT_EQ(goods->rows().text(row, QStringLiteral("SX01")), QStringLiteral("大"));
-        EXPECT_EQ(goods->rows().text(row, QStringLiteral("LB")), QStringLiteral("0101"));  // the category comes too
+        EXPECT_EQ(goods->rows().text(row, QStringLiteral("LB")), QStringLiteral("0101")); // the category comes too
     }
 }
 
@@ -544,7 +567,7 @@ TEST_P(GoodsControllerTest, PagesFollowThePageSizeWhichIsRemembered)
 TEST_P(GoodsControllerTest, AReloadWithPendingEditsAsksToSaveFirst)
 {
     ASSERT_TRUE(goods->selectCategory(QStringLiteral("0102"), QStringLiteral("0102.饮料")));
-    goods->addRow();  // no name needed; code and category are filled in
+    goods->addRow(); // no name needed; code and category are filled in
     messages.replies = {MsgYes};
     ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
     EXPECT_EQ(messages.messages.first().text, QStringLiteral("数据没有保存，现在保存吗？"));

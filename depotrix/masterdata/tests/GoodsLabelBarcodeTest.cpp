@@ -13,9 +13,14 @@ TEST(GoodsLabelCheckDigit, IsTheEan13CheckDigitOfTwelveDigitsOnly)
         const char *text;
         const char *check;
     };
-    const Case cases[] = {{"400638133393", "1"}, {"201234000000", "6"}, {"201000000000", "7"},
-                          {"20100000000", ""},   {"2010000000000", ""}, {"20100000000A", ""},
-                          {"", ""},              {"２01000000000", ""}};
+    const Case cases[] = {{"400638133393", "1"},
+                          {"201234000000", "6"},
+                          {"201000000000", "7"},
+                          {"20100000000", ""},
+                          {"2010000000000", ""},
+                          {"20100000000A", ""},
+                          {"", ""},
+                          {"２01000000000", ""}};
     for (const Case &c : cases)
         EXPECT_EQ(labelCheckDigit(QString::fromUtf8(c.text)), QString::fromUtf8(c.check)) << c.text;
 }
@@ -26,8 +31,9 @@ TEST(GoodsLabelRuleBarcode, PadsOrCutsTheCodeBehind20AndKeepsCodesWithLetters)
         const char *code;
         const char *barcode;
     };
-    const Case cases[] = {{"1234", "2012340000006"}, {"12345678901234", "2012345678903"}, {"A123", "A123"},
-                          {"1", "2010000000007"},    {"10", "2010000000007"},             {"", ""}};
+    const Case cases[] = {{"1234", "2012340000006"}, {"12345678901234", "2012345678903"},
+                          {"A123", "A123"},          {"1", "2010000000007"},
+                          {"10", "2010000000007"},   {"", ""}};
     for (const Case &c : cases)
         EXPECT_EQ(ruleBarcode(QString::fromUtf8(c.code)), QString::fromUtf8(c.barcode)) << c.code;
 }
@@ -37,8 +43,9 @@ protected:
     void prepare() override { db().exec(QStringLiteral("DELETE FROM BM_SP")); }
     void addGoods(const QString &code, const QString &barcode = {})
     {
-        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, TM) VALUES (?, ?, '01', 'T', 'M', ?)"),
-                  {code, QStringLiteral("货品") + code, barcode});
+        db().exec(
+            QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, TM) VALUES (?, ?, '01', 'T', 'M', ?)"),
+            {code, QStringLiteral("货品") + code, barcode});
     }
 };
 
@@ -61,7 +68,7 @@ TEST_P(GoodsLabelBarcodeTest, ABarcodeAnotherGoodsItemHasIsNeverHandedOut)
 {
     addGoods(QStringLiteral("9"), QStringLiteral("2012340000006"));
     addGoods(QStringLiteral("1234"));
-    addGoods(QStringLiteral("1235"), QStringLiteral("2012350000003"));  // its own code already
+    addGoods(QStringLiteral("1235"), QStringLiteral("2012350000003")); // its own code already
     addGoods(QStringLiteral("X1"));
     addGoods(QStringLiteral("X2"), QStringLiteral("X1"));
     LabelBarcodeGenerator generator(db());

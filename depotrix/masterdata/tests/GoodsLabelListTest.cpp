@@ -26,7 +26,7 @@ namespace {
 // pattern of the left half names the first digit. Empty when the line holds no readable symbol.
 QString decodeEan13(const QImage &page, int y, int left, int right)
 {
-    QList<int> runs;  // alternating bar and space widths, beginning with a bar
+    QList<int> runs; // alternating bar and space widths, beginning with a bar
     bool dark = false;
     for (int x = left; x < right; ++x) {
         const bool pixelDark = qGray(page.pixel(x, y)) < 128;
@@ -39,7 +39,7 @@ QString decodeEan13(const QImage &page, int y, int left, int right)
             ++runs.last();
     }
     if (!runs.isEmpty() && !dark)
-        runs.removeLast();  // the quiet zone after the last bar
+        runs.removeLast(); // the quiet zone after the last bar
     int total = 0;
     for (int run : runs)
         total += run;
@@ -123,8 +123,10 @@ protected:
     }
     void addGoods(const QString &code, const QString &category)
     {
-        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, DJ, JLDW) VALUES (?, ?, ?, 'T', 'M', 9.5, '个')"),
-                  {code, QStringLiteral("货品") + code, category});
+        db().exec(
+            QStringLiteral(
+                "INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, DJ, JLDW) VALUES (?, ?, ?, 'T', 'M', 9.5, '个')"),
+            {code, QStringLiteral("货品") + code, category});
     }
     void addStock(const QString &code, const QString &batch, const QString &quantity)
     {
@@ -227,7 +229,8 @@ TEST_P(GoodsLabelListTest, GeneratedBarcodesNeverCollideAndAreWrittenIntoTheGood
               (QStringList{"2010000000014", "2010000000007", "2012340000006", "A123"}))
         << "lines are done from the last to the first";
     for (int row = 0; row < labels.rows().rowCount(); ++row)
-        EXPECT_EQ(barcodeOf(labels.rows().text(row, QStringLiteral("SPBM"))), labels.rows().text(row, QStringLiteral("SPTM")));
+        EXPECT_EQ(barcodeOf(labels.rows().text(row, QStringLiteral("SPBM"))),
+                  labels.rows().text(row, QStringLiteral("SPTM")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SP_BQDY WHERE ID = '0001'")).toInt(), 4) << "saved";
 
     GoodsLabelList reopened(db(), state, messages, choosers);
@@ -262,8 +265,10 @@ TEST_P(GoodsLabelListTest, TheStockInPickerAppliesRightsAndItsMarksFillTheList)
     db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, CKBM, ZDRBM) VALUES ('RK2', '01', '0009')"));
     db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, CKBM, ZDRBM) VALUES ('RK3', '02', '0001')"));
     for (const char *number : {"RK1", "RK2", "RK3"}) {
-        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES (?, 1, '1', 2.5)"), {QString::fromLatin1(number)});
-        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES (?, 2, '1234', 4)"), {QString::fromLatin1(number)});
+        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES (?, 1, '1', 2.5)"),
+                  {QString::fromLatin1(number)});
+        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES (?, 2, '1234', 4)"),
+                  {QString::fromLatin1(number)});
     }
     StockInLinePicker picker(db(), state, messages);
     EXPECT_FALSE(picker.open(QStringLiteral("RK2"))) << "another maker's stock-in without SEE_ALL_DJ";
@@ -303,7 +308,8 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPrintsEachLabelWithItsEan13Bars)
     ASSERT_TRUE(labels.generateBarcodes());
     const auto sheet = labels.printRows();
     ASSERT_TRUE(sheet);
-    const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document, QStringLiteral("SPBQ"));
+    const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document,
+                                                    QStringLiteral("SPBQ"));
     const LaidOutReport laidOut = layOutReport(report, sheet.get());
     QStringList printed;
     for (const LaidOutPage &page : laidOut.pages)
@@ -312,9 +318,21 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPrintsEachLabelWithItsEan13Bars)
                 printed << item.text;
     EXPECT_EQ(printed, (QStringList{"2010000000007", "2010000000007", "2012340000006"}));
     // The bars of 2012340000006: guards, left half in the parities of the leading 2 (LLGGLG), right half.
-    EXPECT_EQ(ean13Modules(printed.last()).value_or(QString()),
-              QStringLiteral("101" "0001101" "0011001" "0011011" "0100001" "0100011" "0100111"
-                             "01010" "1110010" "1110010" "1110010" "1110010" "1110010" "1010000" "101"));
+    EXPECT_EQ(ean13Modules(printed.last()).value_or(QString()), QStringLiteral("101"
+                                                                               "0001101"
+                                                                               "0011001"
+                                                                               "0011011"
+                                                                               "0100001"
+                                                                               "0100011"
+                                                                               "0100111"
+                                                                               "01010"
+                                                                               "1110010"
+                                                                               "1110010"
+                                                                               "1110010"
+                                                                               "1110010"
+                                                                               "1110010"
+                                                                               "1010000"
+                                                                               "101"));
 }
 
 TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
@@ -330,16 +348,18 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
     ASSERT_TRUE(labels.generateBarcodes());
     const auto sheet = labels.printRows();
     ASSERT_TRUE(sheet);
-    const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document, QStringLiteral("SPBQ"));
+    const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document,
+                                                    QStringLiteral("SPBQ"));
     const LaidOutReport laidOut = layOutReport(report, sheet.get());
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("labels.pdf"));
     writeReportPdf(laidOut, pdf);
     constexpr int kDpi = 300;
     QProcess rasterise;
-    rasterise.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
-                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                 QStringLiteral("1"), pdf, QDir(dir.path()).filePath(QStringLiteral("page"))});
+    rasterise.start(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                     QDir(dir.path()).filePath(QStringLiteral("page"))});
     ASSERT_TRUE(rasterise.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
     ASSERT_EQ(rasterise.exitCode(), 0);
     const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.pgm")});
@@ -366,8 +386,9 @@ TEST_P(GoodsLabelListTest, TheLabelSheetPdfHasBarsThatScanAsThePrintedNumbers)
 
     // A standard decoder finds every symbol of the page: each has its quiet zones.
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                                           QStringLiteral("-Sean13.enable"), QDir(dir.path()).filePath(pages.first())});
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Sean13.enable"), QDir(dir.path()).filePath(pages.first())});
     ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (zbar-tools) is needed";
     QStringList decoded = QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     decoded.sort();

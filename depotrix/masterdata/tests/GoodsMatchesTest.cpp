@@ -1,5 +1,5 @@
-#include "depotrix/masterdata/GoodsLineSearch.h"
 #include "depotrix/masterdata/GoodsMatches.h"
+#include "depotrix/masterdata/GoodsLineSearch.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -17,10 +17,12 @@ protected:
     void prepare() override
     {
         db().exec(QStringLiteral("DELETE FROM BM_SP"));
-        const char *goods[][4] = {{"0101", "6901", "PGA", "01"}, {"0102", "6902", "PGB", "01"}, {"0201", "6903", "XJ", "02"}};
+        const char *goods[][4] = {
+            {"0101", "6901", "PGA", "01"}, {"0102", "6902", "PGB", "01"}, {"0201", "6903", "XJ", "02"}};
         for (const auto &g : goods)
             db().exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, JP, LB, MC, QY_FLAG) VALUES (?, ?, ?, ?, 'x', 'T')"),
-                      {QString::fromLatin1(g[0]), QString::fromLatin1(g[1]), QString::fromLatin1(g[2]), QString::fromLatin1(g[3])});
+                      {QString::fromLatin1(g[0]), QString::fromLatin1(g[1]), QString::fromLatin1(g[2]),
+                       QString::fromLatin1(g[3])});
         state.attributeLabels = {QStringLiteral("规格"), QStringLiteral("颜色"), QString(), QString()};
     }
     LoginState state;
@@ -31,7 +33,10 @@ TEST_P(GoodsMatchesTest, OneRowIsTakenWithoutAsking)
     CachedDataSet matches;
     loadGoodsMatches(db(), matches, QStringLiteral("6903"));
     int shown = 0;
-    const auto chosen = resolveGoodsMatches(matches, state, [&](CachedDataSet &) { ++shown; return std::optional<int>(); });
+    const auto chosen = resolveGoodsMatches(matches, state, [&](CachedDataSet &) {
+        ++shown;
+        return std::optional<int>();
+    });
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(matches.text(0, QStringLiteral("BM")), QStringLiteral("0201"));
@@ -60,8 +65,8 @@ TEST_P(GoodsMatchesTest, AChosenRowIsReturnedAndBeepsWhenAllowed)
     CachedDataSet matches;
     loadGoodsMatches(db(), matches, QStringLiteral("pg"));
     int beeps = 0;
-    const auto chosen = resolveGoodsMatches(matches, state, [](CachedDataSet &) { return std::optional<int>(1); },
-                                            [&] { ++beeps; });
+    const auto chosen = resolveGoodsMatches(
+        matches, state, [](CachedDataSet &) { return std::optional<int>(1); }, [&] { ++beeps; });
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(matches.text(*chosen, QStringLiteral("BM")), QStringLiteral("0102"));

@@ -64,7 +64,7 @@ TEST_P(GoodsPickerTest, TicksSurvivePagingAndReturnInTickingOrder)
 {
     for (const char *code : {"0101", "0102", "0103", "0104", "0105"})
         addGoods(QString::fromLatin1(code));
-    addGoods(QStringLiteral("0109"), QStringLiteral("01"), QStringLiteral("F"));  // disabled: never listed
+    addGoods(QStringLiteral("0109"), QStringLiteral("01"), QStringLiteral("F")); // disabled: never listed
     auto p = picker({});
     ASSERT_FALSE(p->selection().isSingle());
     ASSERT_TRUE(p->setPageSize(3));
@@ -92,7 +92,7 @@ TEST_P(GoodsPickerTest, TickAllAndUntickAllActOnTheLoadedRowsOnly)
         addGoods(QString::fromLatin1(code));
     auto p = picker({});
     ASSERT_TRUE(p->setPageSize(2));
-    p->toggle(1);  // 0102
+    p->toggle(1); // 0102
     ASSERT_TRUE(p->showPage(2));
     p->tickAll();
     EXPECT_EQ(p->selection().codes(), (QStringList{"0102", "0103", "0104"}));
@@ -130,11 +130,13 @@ TEST_P(GoodsPickerTest, SaveNeedsTheGoodsEditingRight)
     p->rows().setValue(0, QStringLiteral("MC"), QStringLiteral("新名称"));
     EXPECT_FALSE(p->saveGuarded());
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("对不起，您没有[")));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '0101'")).toString(), QStringLiteral("货品0101"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '0101'")).toString(),
+              QStringLiteral("货品0101"));
 
     state.otherRights = QStringLiteral("'SPTZ'");
     EXPECT_TRUE(p->saveGuarded());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '0101'")).toString(), QStringLiteral("新名称"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MC FROM BM_SP WHERE BM = '0101'")).toString(),
+              QStringLiteral("新名称"));
 }
 
 TEST_P(GoodsPickerTest, NewGoodsModeStartsEmptyAndSavesAChosenRowBeforeReturningIt)
@@ -148,7 +150,7 @@ TEST_P(GoodsPickerTest, NewGoodsModeStartsEmptyAndSavesAChosenRowBeforeReturning
     ASSERT_TRUE(row);
     EXPECT_EQ(p->rows().text(*row, QStringLiteral("BM")), QStringLiteral("020001"));
 
-    state.otherRights.clear();  // the save is refused: the code is not returned
+    state.otherRights.clear(); // the save is refused: the code is not returned
     EXPECT_FALSE(p->choose(*row));
     EXPECT_TRUE(p->selection().codes().isEmpty());
     messages.replies = {MsgNo};
@@ -166,7 +168,7 @@ TEST_P(GoodsPickerTest, NewGoodsModeStartsEmptyAndSavesAChosenRowBeforeReturning
 struct StockCase {
     const char *warehouse;
     bool allowsNegative;
-    QStringList listed;  // code=SL, SL empty without a stock row
+    QStringList listed; // code=SL, SL empty without a stock row
 };
 
 TEST_P(GoodsPickerTest, StockPickerListsPerWarehouseMode)
@@ -179,13 +181,13 @@ TEST_P(GoodsPickerTest, StockPickerListsPerWarehouseMode)
     addStock(QStringLiteral("01"), QStringLiteral("0101"), QStringLiteral("B"), -2);
     addStock(QStringLiteral("01"), QStringLiteral("0102"), QStringLiteral("A"), -3);
     addStock(QStringLiteral("02"), QStringLiteral("0102"), QStringLiteral("A"), 7);
-    addStock(QStringLiteral("03"), QStringLiteral("0102"), QStringLiteral("A"), 100);  // no right to warehouse 03
+    addStock(QStringLiteral("03"), QStringLiteral("0102"), QStringLiteral("A"), 100); // no right to warehouse 03
     addStock(QStringLiteral("01"), QStringLiteral("0104"), QStringLiteral("A"), 9);
     const StockCase cases[] = {
-        {"01", false, {"0101=5"}},                          // inner join over positive rows only
-        {"01", true, {"0101=3", "0102=-3", "0103="}},        // left join, signed sums
+        {"01", false, {"0101=5"}},                    // inner join over positive rows only
+        {"01", true, {"0101=3", "0102=-3", "0103="}}, // left join, signed sums
         {"02", false, {"0102=7"}},
-        {"@@DHD@@", false, {"0101=3", "0102=4", "0103="}},   // every warehouse the operator may see
+        {"@@DHD@@", false, {"0101=3", "0102=4", "0103="}}, // every warehouse the operator may see
         {"@@DHD@@", true, {"0101=3", "0102=4", "0103="}},
     };
     for (const StockCase &c : cases) {
@@ -195,7 +197,8 @@ TEST_P(GoodsPickerTest, StockPickerListsPerWarehouseMode)
         QStringList listed;
         for (int row = 0; row < p.rows().rowCount(); ++row) {
             const QVariant sl = p.rows().value(row, QStringLiteral("SL"));
-            listed << p.codeAt(row) + u'=' + (sl.isNull() ? QString() : p.rows().decimal(row, QStringLiteral("SL")).toString(0));
+            listed << p.codeAt(row) + u'='
+                          + (sl.isNull() ? QString() : p.rows().decimal(row, QStringLiteral("SL")).toString(0));
         }
         EXPECT_EQ(listed, c.listed) << c.warehouse << " " << c.allowsNegative;
     }
@@ -226,7 +229,7 @@ TEST_P(GoodsPickerTest, StockPickerPagesByCodeWithACount)
     p.setFilter(QStringLiteral("全部"), QStringLiteral("0105"));
     ASSERT_TRUE(p.showPage(1));
     EXPECT_EQ(p.rows().rowCount(), 1);
-    EXPECT_TRUE(p.choose(0));  // the row ticked on page 2 wins over the current row
+    EXPECT_TRUE(p.choose(0)); // the row ticked on page 2 wins over the current row
     EXPECT_EQ(p.selection().codes(), QStringList{"0104"});
 }
 
@@ -245,8 +248,10 @@ TEST_P(GoodsPickerTest, StockQueryBindsEveryValue)
     GoodsStockScope scope;
     scope.warehouse = QStringLiteral("01' OR '1'='1");
     scope.category = QStringLiteral("01");
-    scope.filter = makeGoodsFilter(state.attributeLabels, QStringLiteral("全部"), QStringLiteral("x'y"), QStringLiteral("S"));
-    const SqlStatement s = goodsStockStatement(db().dialect(), scope, QStringLiteral("S.BM"), {QStringLiteral("S.BM > ?"), {QStringLiteral("0101")}});
+    scope.filter = makeGoodsFilter(state.attributeLabels, QStringLiteral("全部"), QStringLiteral("x'y"),
+                                   QStringLiteral("S"));
+    const SqlStatement s = goodsStockStatement(db().dialect(), scope, QStringLiteral("S.BM"),
+                                               {QStringLiteral("S.BM > ?"), {QStringLiteral("0101")}});
     EXPECT_FALSE(s.sql.contains(QStringLiteral("OR '1'")));
     EXPECT_FALSE(s.sql.contains(QStringLiteral("x'y")));
     EXPECT_EQ(s.sql.count(u'?'), s.params.size());

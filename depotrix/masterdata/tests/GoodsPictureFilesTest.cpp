@@ -57,13 +57,14 @@ TEST_F(GoodsPictureFilesTest, CodesBecomeOneHarmlessNameInsideThePictureFolder)
 // A_1.JPG) each get a file of their own.
 TEST_F(GoodsPictureFilesTest, DistinctCodesNeverShareAFileName)
 {
-    const char *codes[] = {"A/1", "A_1", "A\\1", "A:1", "A%1", "A%2F1", "A%5F1", "A.", "A", "A..", "_A", ".A",
-                           "%2EA", "..", "__", "_.", "A*1", "A?1", "A|1", "A\"1", "A<1", "A>1", "A\t1"};
+    const char *codes[] = {"A/1",  "A_1", "A\\1", "A:1", "A%1", "A%2F1", "A%5F1", "A.",   "A",   "A..", "_A",  ".A",
+                           "%2EA", "..",  "__",   "_.",  "A*1", "A?1",   "A|1",   "A\"1", "A<1", "A>1", "A\t1"};
     QHash<QString, QString> codeOfName;
     for (const char *code : codes) {
         const QString name = pictureFileNameFor(QString::fromUtf8(code));
         const auto known = codeOfName.constFind(name.toUpper());
-        EXPECT_TRUE(known == codeOfName.cend()) << code << " and " << known.value().toStdString() << " share " << name.toStdString();
+        EXPECT_TRUE(known == codeOfName.cend())
+            << code << " and " << known.value().toStdString() << " share " << name.toStdString();
         codeOfName.insert(name.toUpper(), QString::fromUtf8(code));
     }
 }
@@ -78,14 +79,14 @@ TEST_F(GoodsPictureFilesTest, StoredNamesAreReadInsideThePictureFolderOnly)
     struct Case {
         const char *stored;
         const char *code;
-        const char *expected;  // bare name inside the folder, or "" for nothing
+        const char *expected; // bare name inside the folder, or "" for nothing
     };
     const Case cases[] = {
-        {"", "G01", "G01.JPG"},                    // empty name: the code's file
-        {"shot.jpg", "G01", "shot.jpg"},           // bare name
-        {"C:\\Pictures\\shot.jpg", "G01", "shot.jpg"},  // a full path counts by its name only
+        {"", "G01", "G01.JPG"},                        // empty name: the code's file
+        {"shot.jpg", "G01", "shot.jpg"},               // bare name
+        {"C:\\Pictures\\shot.jpg", "G01", "shot.jpg"}, // a full path counts by its name only
         {"/etc/passwd", "G01", "passwd"},
-        {"../outside.jpg", "G01", ""},             // never the file beside the folder
+        {"../outside.jpg", "G01", ""}, // never the file beside the folder
         {"..\\..\\outside.jpg", "G01", ""},
         {"missing.jpg", "G01", ""},
         {"", "G02", ""},
@@ -101,7 +102,8 @@ TEST_F(GoodsPictureFilesTest, StoredNamesAreReadInsideThePictureFolderOnly)
 TEST_F(GoodsPictureFilesTest, ACodeNamedFileIsFoundWhateverItsLetterCase)
 {
     touch(QDir(folder).filePath(QStringLiteral("g01.jpg")));
-    EXPECT_EQ(resolvePictureFile(folder, QString(), QStringLiteral("G01")), QDir(folder).filePath(QStringLiteral("g01.jpg")));
+    EXPECT_EQ(resolvePictureFile(folder, QString(), QStringLiteral("G01")),
+              QDir(folder).filePath(QStringLiteral("g01.jpg")));
 }
 
 } // namespace

@@ -132,8 +132,10 @@ TEST_P(GoodsPictureStoreTest, FileModeKeepsThePicturesOfCodesThatLookAlikeApart)
     pictures.storeImage(QStringLiteral("A_1"), testImage(Qt::blue));
 
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
-    EXPECT_NE(column(QStringLiteral("A/1"), QStringLiteral("FileName")), column(QStringLiteral("A_1"), QStringLiteral("FileName")));
-    EXPECT_EQ(QColor(pictures.picture(QStringLiteral("A/1")).pixel(5, 5)).red() > 200, true) << "A/1 keeps its red picture";
+    EXPECT_NE(column(QStringLiteral("A/1"), QStringLiteral("FileName")),
+              column(QStringLiteral("A_1"), QStringLiteral("FileName")));
+    EXPECT_EQ(QColor(pictures.picture(QStringLiteral("A/1")).pixel(5, 5)).red() > 200, true)
+        << "A/1 keeps its red picture";
     EXPECT_EQ(QColor(pictures.picture(QStringLiteral("A_1")).pixel(5, 5)).blue() > 200, true);
 
     EXPECT_TRUE(pictures.remove(QStringLiteral("A_1")));

@@ -80,8 +80,10 @@ TEST_P(KindTableEditorTest, EachTableAsksItsOwnQuestionOnClosingWithUnsavedChang
 
 TEST_P(KindTableEditorTest, ACodeInUseIsNeitherDeletedNorChanged)
 {
-    db().exec(QStringLiteral("INSERT INTO BM_RKLX (BM, MC, QY_FLAG) VALUES ('01', '采购入库', 'T'), ('02', '其他入库', 'T')"));
-    db().exec(QStringLiteral("INSERT INTO BM_CKLX (BM, MC, QY_FLAG) VALUES ('01', '销售出库', 'T'), ('02', '其他出库', 'T')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BM_RKLX (BM, MC, QY_FLAG) VALUES ('01', '采购入库', 'T'), ('02', '其他入库', 'T')"));
+    db().exec(QStringLiteral(
+        "INSERT INTO BM_CKLX (BM, MC, QY_FLAG) VALUES ('01', '销售出库', 'T'), ('02', '其他出库', 'T')"));
     db().exec(QStringLiteral("INSERT INTO BM_ZW (BM, MC, QY_FLAG) VALUES ('01', '经理', 'T'), ('02', '库管', 'T')"));
     db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, LXBM) VALUES ('RK1', '01')"));
     db().exec(QStringLiteral("INSERT INTO CKD_ZB (ID, LXBM) VALUES ('CK1', '02')"));

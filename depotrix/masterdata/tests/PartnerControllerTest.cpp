@@ -28,7 +28,8 @@ protected:
         db().exec(QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES (?, ?, ?, ?, ?, 'T')"),
                   {code, QStringLiteral("类") + code, parent, parent == nodedata::kTopLevel ? 0 : 1, kind});
     }
-    void storePartner(const QString &code, int kind, const QString &category, const QString &enabled = QStringLiteral("T"))
+    void storePartner(const QString &code, int kind, const QString &category,
+                      const QString &enabled = QStringLiteral("T"))
     {
         db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DWLX, LB, QY_FLAG) VALUES (?, ?, ?, ?, ?)"),
                   {code, QStringLiteral("单位") + code, kind, category, enabled});
@@ -98,7 +99,8 @@ TEST_P(PartnerControllerTest, SearchingAllFieldsLooksAtCodeNameAddressPhonesFaxA
     for (const char *field : fields) {
         const QString code = QStringLiteral("P%1").arg(++n);
         storePartner(code, 1, QStringLiteral("101"));
-        db().exec(QStringLiteral("UPDATE BM_WLDW SET ") + QString::fromLatin1(field) + QStringLiteral(" = 'x13y' WHERE BM = ?"),
+        db().exec(QStringLiteral("UPDATE BM_WLDW SET ") + QString::fromLatin1(field)
+                      + QStringLiteral(" = 'x13y' WHERE BM = ?"),
                   {code});
     }
     storePartner(QStringLiteral("X13"), 1, QStringLiteral("101"));
@@ -107,9 +109,9 @@ TEST_P(PartnerControllerTest, SearchingAllFieldsLooksAtCodeNameAddressPhonesFaxA
     ASSERT_TRUE(partners->selectKind(1));
     partners->setFilter(QStringLiteral("全部"), QStringLiteral("13"));
     ASSERT_TRUE(partners->showPage(1));
-    EXPECT_EQ(listedCodes(), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
-                                          QStringLiteral("P4"), QStringLiteral("P5"), QStringLiteral("Q"),
-                                          QStringLiteral("X13")}))
+    EXPECT_EQ(listedCodes(),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"),
+                           QStringLiteral("P5"), QStringLiteral("Q"), QStringLiteral("X13")}))
         << "contact (LXR) and note (BZ) are not searched";
 
     partners->setFilter(QStringLiteral("全部"), QStringLiteral("1'3"));
@@ -197,8 +199,8 @@ TEST_P(PartnerControllerTest, TheNameGivesTheInitials)
 TEST_P(PartnerControllerTest, TheTreeOfAnEmptyKindGetsItsFirstCategoryAndOrphansAreGrouped)
 {
     storePartner(QStringLiteral("X"), 2, QStringLiteral("209"));
-    const QList<CategoryNode> top =
-        categoryTreeTopLevel(db(), CategorySource::partnerCategories(2), QStringLiteral("客户类别"), TreeMode::WithGroups);
+    const QList<CategoryNode> top = categoryTreeTopLevel(db(), CategorySource::partnerCategories(2),
+                                                         QStringLiteral("客户类别"), TreeMode::WithGroups);
     ASSERT_FALSE(top.isEmpty());
     QStringList texts;
     for (const CategoryNode &node : top.first().children)

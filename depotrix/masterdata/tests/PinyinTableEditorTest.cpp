@@ -49,7 +49,8 @@ TEST_P(PinyinTableEditorTest, ARepeatedCharacterFailsTheWholeSave)
     editor.rows().setValue(repeated, QStringLiteral("HZ"), kRareCharacter);
     editor.rows().setValue(repeated, QStringLiteral("SZM"), QStringLiteral("X"));
     EXPECT_FALSE(editor.save());
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_HZ")).toInt(), 1) << "nothing of the save stays";
     EXPECT_EQ(editor.rows().rowCount(), 3) << "the edits stay in the grid";
 }

@@ -45,8 +45,9 @@ TEST_P(WarehouseEditorTest, TheGridShowsCodeNameAddressPhoneContactAndEnabled)
     for (int i = 0; i < editor->rows().fieldCount(); ++i)
         if (const DataField &field = editor->rows().field(i); field.visible)
             shown << field.name.toUpper() + u'=' + field.caption();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("BM=编码"), QStringLiteral("MC=名称"), QStringLiteral("DZ=地址"),
-                                  QStringLiteral("DH=电话"), QStringLiteral("LXR=联系人"), QStringLiteral("QY_FLAG=启用")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("BM=编码"), QStringLiteral("MC=名称"), QStringLiteral("DZ=地址"),
+                           QStringLiteral("DH=电话"), QStringLiteral("LXR=联系人"), QStringLiteral("QY_FLAG=启用")}));
 }
 
 TEST_P(WarehouseEditorTest, ASubWarehouseIsProposedBelowItsParentAndSavedWithItsLevel)
@@ -76,7 +77,7 @@ TEST_P(WarehouseEditorTest, DeletionIsRefusedForSubWarehousesStockAndDocuments)
     db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, DCCKBM, DRCKBM) VALUES ('DB1', '04', '03')"));
     const struct {
         QString code;
-        QString refusal;  // empty: deleted
+        QString refusal; // empty: deleted
     } cases[] = {
         {QStringLiteral("01"), QStringLiteral("请先删除该仓库的下级仓库！")},
         {QStringLiteral("02"), QStringLiteral("该[仓库]在[库存]中已使用，不能删除！")},

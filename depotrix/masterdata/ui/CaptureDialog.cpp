@@ -21,8 +21,7 @@ const QString kStretchKey = QStringLiteral("Capture_Stretch");
 
 CaptureDialog::CaptureDialog(FrameSource &source, QWidget *preview, GoodsPictureStore &store, const QString &goodsCode,
                              IniFile &settings, MessageSink &messages, QWidget *parent)
-    : QDialog(parent),
-      m_session(std::make_unique<CaptureSession>(source, store, goodsCode, messages)),
+    : QDialog(parent), m_session(std::make_unique<CaptureSession>(source, store, goodsCode, messages)),
       m_settings(settings)
 {
     setWindowTitle(QStringLiteral("拍照(为了确保视频与照片一致，建议点击[视频格式]按钮，将图像分辨率设为640x480)"));

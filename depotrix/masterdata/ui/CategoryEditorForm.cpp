@@ -42,8 +42,8 @@ CategoryEditorForm::CategoryEditorForm(Database &db, MessageSink &messages, Cate
 {
     setWindowTitle(caption);
 
-    QHBoxLayout *tools = editedTableTools(this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); },
-                                                 [this] { closeWindow(); }});
+    QHBoxLayout *tools = editedTableTools(
+        this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); }, [this] { closeWindow(); }});
 
     m_tree = new QTreeWidget(this);
     m_grid = new DataGrid(this);
@@ -78,9 +78,8 @@ CategoryEditorForm::CategoryEditorForm(Database &db, MessageSink &messages, Cate
     layout->addWidget(splitter, 1);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CategoryEditorForm::showNode);
-    guarded(m_messages, QStringLiteral("打开"), [&] {
-        fillCategoryTree(m_tree, m_db, m_editor.kind().source, caption, TreeMode::Editor);
-    });
+    guarded(m_messages, QStringLiteral("打开"),
+            [&] { fillCategoryTree(m_tree, m_db, m_editor.kind().source, caption, TreeMode::Editor); });
     m_grid->setDataSet(&m_editor.rows());
     m_grid->setColumnWidth(0, 100);
     m_grid->setColumnWidth(1, 240);

@@ -22,10 +22,13 @@ void showCompositionDialog(DataModule &dm, CompositionKind kind, const QString &
             caption = editor.caption();
         }))
         return;
-    EditedTableDialog dialog(editor, [&editor] { return editor.appendRow(); }, caption, dm.state().inOutPath, parent);
-    dialog.setObjectName(kind == CompositionKind::Split ? QStringLiteral("FormSPSplit") : QStringLiteral("FormSPAssemble"));
+    EditedTableDialog dialog(
+        editor, [&editor] { return editor.appendRow(); }, caption, dm.state().inOutPath, parent);
+    dialog.setObjectName(kind == CompositionKind::Split ? QStringLiteral("FormSPSplit")
+                                                        : QStringLiteral("FormSPAssemble"));
     if (kind == CompositionKind::Split)
-        dialog.layout()->addWidget(new QLabel(QStringLiteral("提示：当[分摊成本比例]为空或0时,系统自动取平均数补填"), &dialog));
+        dialog.layout()->addWidget(
+            new QLabel(QStringLiteral("提示：当[分摊成本比例]为空或0时,系统自动取平均数补填"), &dialog));
     auto *pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &dialog);
     QObject::connect(pick, &QShortcut::activated, &dialog, [&] {
         guarded(dm.messages(), QStringLiteral("选择"),

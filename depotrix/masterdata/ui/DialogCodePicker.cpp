@@ -9,7 +9,8 @@ DialogCodePicker::DialogCodePicker(Database &db, MessageSink &messages, QWidget 
 {
 }
 
-std::optional<CodeChoice> DialogCodePicker::chooseCode(const QString &title, const QString &table, const QString &filter)
+std::optional<CodeChoice> DialogCodePicker::chooseCode(const QString &title, const QString &table,
+                                                       const QString &filter)
 {
     std::optional<CodeChoice> chosen;
     guarded(m_messages, QStringLiteral("选择"), [&] {

@@ -17,8 +17,8 @@ EditedTableDialog::EditedTableDialog(EditedTable &table, std::function<int()> ap
 {
     setWindowTitle(caption);
 
-    QHBoxLayout *tools = editedTableTools(this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); },
-                                                 [this] { reject(); }});
+    QHBoxLayout *tools = editedTableTools(
+        this, {[this] { save(); }, [this] { exportRows(); }, [this] { printRows(); }, [this] { reject(); }});
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_table.rows());

@@ -31,9 +31,8 @@ QHBoxLayout *editedTableTools(QWidget *owner, const EditedTableActions &actions)
 void exportEditedRows(QWidget *parent, CachedDataSet &rows, const QString &title, MessageSink &messages,
                       const QString &inOutPath)
 {
-    guarded(messages, QStringLiteral("导出"), [&] {
-        exportToExcel(parent, DataSetExportSource(rows), ExcelTitle{title}, messages, inOutPath);
-    });
+    guarded(messages, QStringLiteral("导出"),
+            [&] { exportToExcel(parent, DataSetExportSource(rows), ExcelTitle{title}, messages, inOutPath); });
 }
 
 void printEditedRows(QWidget *parent, CachedDataSet &rows, const QString &title, MessageSink &messages)

@@ -44,7 +44,8 @@ QStringList names(const QList<CodeChoice> &choices)
 
 } // namespace
 
-EmployeeForm::EmployeeForm(DataModule &dm, QWidget *parent) : QWidget(parent), m_dm(dm), m_staff(dm.main(), dm.messages())
+EmployeeForm::EmployeeForm(DataModule &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_staff(dm.main(), dm.messages())
 {
     setWindowTitle(QStringLiteral("员工资料"));
     setObjectName(kLayoutName);
@@ -99,8 +100,9 @@ EmployeeForm::EmployeeForm(DataModule &dm, QWidget *parent) : QWidget(parent), m
     });
     auto *delegate = new PickListDelegate(this);
     const CachedDataSet &rows = m_staff.rows();
-    delegate->setChoices(rows.fieldIndex(col::XB),
-                         [] { return QStringList{QStringLiteral("男"), QStringLiteral("女")}; });
+    delegate->setChoices(rows.fieldIndex(col::XB), [] {
+        return QStringList{QStringLiteral("男"), QStringLiteral("女")};
+    });
     delegate->setChoices(rows.fieldIndex(QStringLiteral("ZWMC")), [this] { return names(m_staff.positions()); });
     delegate->setChoices(rows.fieldIndex(QStringLiteral("MRCKMC")), [this] { return names(m_staff.warehouses()); });
     m_grid->view()->setItemDelegate(delegate);

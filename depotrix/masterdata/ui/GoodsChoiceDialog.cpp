@@ -32,7 +32,7 @@
 
 namespace {
 const QString kOpenOperation = QStringLiteral("打开");
-}
+} // namespace
 
 GoodsChoiceDialog::GoodsChoiceDialog(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -67,8 +67,8 @@ void GoodsChoiceDialog::build(CachedDataSet &rows, bool single, const QString &g
     }
 
     m_reportMenu = new QMenu(this);
-    for (const auto &[text, report] : {std::pair{"入库记录(&R)", "RKJL"}, std::pair{"出库记录(&C)", "CKJL"},
-                                       std::pair{"库存分布(&K)", "KCFB"}}) {
+    for (const auto &[text, report] :
+         {std::pair{"入库记录(&R)", "RKJL"}, std::pair{"出库记录(&C)", "CKJL"}, std::pair{"库存分布(&K)", "KCFB"}}) {
         QAction *action = m_reportMenu->addAction(QString::fromUtf8(text));
         const QString key = QString::fromLatin1(report);
         connect(action, &QAction::triggered, this, [this, key] { openReport(key); });
@@ -118,7 +118,10 @@ void GoodsChoiceDialog::build(CachedDataSet &rows, bool single, const QString &g
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &GoodsChoiceDialog::onTreeSelection);
 }
 
-void GoodsChoiceDialog::hideFooter() { m_footer->hide(); }
+void GoodsChoiceDialog::hideFooter()
+{
+    m_footer->hide();
+}
 
 QAction *GoodsChoiceDialog::addToolAction(const QString &text, std::function<void()> run)
 {
@@ -176,9 +179,8 @@ void GoodsChoiceDialog::showHotKeys()
 
 void GoodsChoiceDialog::editColumns()
 {
-    guarded(m_dm.messages(), QStringLiteral("表栏设置"), [this] {
-        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_gridKey, {}, this);
-    });
+    guarded(m_dm.messages(), QStringLiteral("表栏设置"),
+            [this] { showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_gridKey, {}, this); });
     if (m_single)
         m_grid->view()->setColumnHidden(m_rows->fieldIndex(kSelectionField), true);
 }

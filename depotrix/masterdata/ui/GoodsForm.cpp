@@ -41,7 +41,7 @@
 namespace {
 
 constexpr int kFrozenColumns = 3;
-constexpr int kA3Paper = 8;  // Windows paper number
+constexpr int kA3Paper = 8; // Windows paper number
 const QString kOpenOperation = QStringLiteral("打开");
 
 } // namespace
@@ -86,7 +86,8 @@ QWidget *GoodsForm::buildToolBar()
     add(QStringLiteral("导出[&O]"), &GoodsForm::exportRows);
     add(QStringLiteral("打印[&P]"), &GoodsForm::printRows);
     add(QStringLiteral("简拼[&J]"), &GoodsForm::rebuildPinyin);
-    for (const auto &[text, kind] : {std::pair{"拆零[&L]", CompositionKind::Split}, std::pair{"组装[&Z]", CompositionKind::Assembly}})
+    for (const auto &[text, kind] :
+         {std::pair{"拆零[&L]", CompositionKind::Split}, std::pair{"组装[&Z]", CompositionKind::Assembly}})
         m_actions << bar->addAction(QString::fromUtf8(text), this, [this, kind] { editComposition(kind); });
     add(QStringLiteral("检测[&C]"), &GoodsForm::checkData);
     add(QStringLiteral("表栏[&B]"), &GoodsForm::editColumns);
@@ -206,7 +207,8 @@ int GoodsForm::currentRow() const
 
 void GoodsForm::setCurrentRow(int row, const QString &field)
 {
-    const int column = field.isEmpty() ? qMax(0, m_grid->view()->currentIndex().column()) : m_goods->rows().fieldIndex(field);
+    const int column = field.isEmpty() ? qMax(0, m_grid->view()->currentIndex().column())
+                                       : m_goods->rows().fieldIndex(field);
     m_grid->view()->setCurrentIndex(m_goods->rows().index(row, column));
 }
 
@@ -299,8 +301,8 @@ void GoodsForm::editColumns()
 {
     commitOpenEditor();
     guarded(m_dm.messages(), QStringLiteral("表栏设置"), [this] {
-        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), GoodsController::kSettingsSection,
-                             {}, this);
+        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), GoodsController::kSettingsSection, {},
+                             this);
     });
 }
 
@@ -311,7 +313,8 @@ void GoodsForm::editComposition(CompositionKind kind)
         return;
     const CachedDataSet &rows = m_goods->rows();
     const QString code = rows.text(row, col::BM).trimmed();
-    if (!code.isEmpty() && rows.text(row, col::CB_FLAG).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
+    if (!code.isEmpty()
+        && rows.text(row, col::CB_FLAG).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0)
         showCompositionDialog(m_dm, kind, code, this);
 }
 

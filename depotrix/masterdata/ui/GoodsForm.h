@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/masterdata/GoodsController.h"
 #include "depotrix/masterdata/composition/CompositionEditor.h"
+#include "depotrix/masterdata/GoodsController.h"
 #include "depotrix/masterdata/ui/PagedListForm.h"
 
 #include <memory>

@@ -52,7 +52,8 @@ QString editorText(QWidget *editor)
 
 } // namespace
 
-GoodsGridDelegate::GoodsGridDelegate(GoodsController &goods, QObject *parent) : QStyledItemDelegate(parent), m_goods(goods)
+GoodsGridDelegate::GoodsGridDelegate(GoodsController &goods, QObject *parent)
+    : QStyledItemDelegate(parent), m_goods(goods)
 {
 }
 
@@ -61,7 +62,8 @@ QString GoodsGridDelegate::fieldName(const QModelIndex &index) const
     return m_goods.rows().field(index.column()).name.toUpper();
 }
 
-QWidget *GoodsGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QWidget *GoodsGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
 {
     const QString field = fieldName(index);
     QWidget *editor = nullptr;

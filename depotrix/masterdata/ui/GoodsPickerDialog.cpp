@@ -72,7 +72,10 @@ bool GoodsPickerDialog::loadCategory(const QString &node, const QString &text)
     return m_goods->selectCategory(node, text);
 }
 
-bool GoodsPickerDialog::doubleClickChooses() const { return m_doubleClick->isChecked(); }
+bool GoodsPickerDialog::doubleClickChooses() const
+{
+    return m_doubleClick->isChecked();
+}
 
 void GoodsPickerDialog::commitOpenEditor()
 {

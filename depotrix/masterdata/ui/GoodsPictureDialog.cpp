@@ -13,17 +13,18 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-GoodsPictureDialog::GoodsPictureDialog(DataModule &dm, const QString &goodsCode, const QString &warehouse, QWidget *parent)
-    : QDialog(parent),
-      m_dm(dm),
+GoodsPictureDialog::GoodsPictureDialog(DataModule &dm, const QString &goodsCode, const QString &warehouse,
+                                       QWidget *parent)
+    : QDialog(parent), m_dm(dm),
       m_pictures(dm.main(), dm.state(), dm.messages(), dm.programFolder(), goodsCode, warehouse)
 {
     setWindowTitle(m_pictures.caption());
     resize(pictureDialogSize(dm.settings()));
     m_view = new PictureView(QStringLiteral("无图片(例)"), this);
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), QString(),
-                                            QStringLiteral("JPG files (*.JPG *.jpg *.jpeg);;图片文件 (*.jpg *.jpeg *.JPG *.png *.bmp)"));
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("选择图片"), QString(),
+            QStringLiteral("JPG files (*.JPG *.jpg *.jpeg);;图片文件 (*.jpg *.jpeg *.JPG *.png *.bmp)"));
     };
 
     auto *buttons = new QHBoxLayout;
@@ -74,7 +75,8 @@ void GoodsPictureDialog::capturePicture()
     }
     auto *preview = new QVideoWidget;
     camera.setPreview(preview);
-    CaptureDialog dialog(camera, preview, m_pictures.store(), m_pictures.goodsCode(), m_dm.settings(), m_dm.messages(), this);
+    CaptureDialog dialog(camera, preview, m_pictures.store(), m_pictures.goodsCode(), m_dm.settings(), m_dm.messages(),
+                         this);
     if (const QStringList cameras = CameraFrameSource::cameraNames(); cameras.size() > 1)
         dialog.offerCameras(cameras, [&camera](int index) { camera.selectCamera(index); });
     dialog.exec();

@@ -19,7 +19,7 @@
 
 namespace {
 const QString kQuantityField = col::SPSL;
-}
+} // namespace
 
 GoodsSearchDialog::GoodsSearchDialog(DataModule &dm, GoodsChoosers &choosers, CachedDataSet &lines, int &currentLine,
                                      bool stocktake, QWidget *parent)

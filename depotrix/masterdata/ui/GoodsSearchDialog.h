@@ -17,8 +17,8 @@ class QPushButton;
 class GoodsSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    GoodsSearchDialog(DataModule &dm, GoodsChoosers &choosers, CachedDataSet &lines, int &currentLine,
-                      bool stocktake, QWidget *parent = nullptr);
+    GoodsSearchDialog(DataModule &dm, GoodsChoosers &choosers, CachedDataSet &lines, int &currentLine, bool stocktake,
+                      QWidget *parent = nullptr);
 
     QLineEdit *codeEdit() const { return m_code; }
     QLineEdit *quantityEdit() const { return m_quantity; }

@@ -38,9 +38,7 @@ constexpr int kDeleteLine = 801;
 } // namespace
 
 LabelPrintForm::LabelPrintForm(DataModule &dm, std::unique_ptr<GoodsChoosers> choosers, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_choosers(std::move(choosers)),
+    : QWidget(parent), m_dm(dm), m_choosers(std::move(choosers)),
       m_labels(std::make_unique<GoodsLabelList>(dm.main(), dm.state(), dm.messages(), *m_choosers))
 {
     const LoginState &state = dm.state();
@@ -114,16 +112,11 @@ void LabelPrintForm::describeColumns()
     CachedDataSet &rows = m_labels->rows();
     const LoginState &state = m_dm.state();
     const QList<std::pair<QString, QString>> captions = {
-        {col::XH, QStringLiteral("序号")},
-        {col::SPBM, state.goodsWord + QStringLiteral("编码")},
-        {col::SPTM, QStringLiteral("条码")},
-        {col::SPMC, state.goodsWord + QStringLiteral("名称")},
-        {col::SX01, state.attributeLabels.at(0)},
-        {col::SX02, state.attributeLabels.at(1)},
-        {col::SX03, state.attributeLabels.at(2)},
-        {col::JLDW, QStringLiteral("单位")},
-        {col::SL, QStringLiteral("标签数")},
-        {col::DJ, QStringLiteral("单价")}};
+        {col::XH, QStringLiteral("序号")},        {col::SPBM, state.goodsWord + QStringLiteral("编码")},
+        {col::SPTM, QStringLiteral("条码")},      {col::SPMC, state.goodsWord + QStringLiteral("名称")},
+        {col::SX01, state.attributeLabels.at(0)}, {col::SX02, state.attributeLabels.at(1)},
+        {col::SX03, state.attributeLabels.at(2)}, {col::JLDW, QStringLiteral("单位")},
+        {col::SL, QStringLiteral("标签数")},      {col::DJ, QStringLiteral("单价")}};
     const QStringList editable = {col::SPBM, col::SPTM, col::SL};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
@@ -220,10 +213,11 @@ void LabelPrintForm::print()
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, kFormat);
         MemoryRowSource noHeader({});
         const PrintVariableContext context{m_dm.main(), state, noHeader, *sheet, QString(), Decimal()};
-        const LaidOutReport laidOut = layOutReport(report, sheet.get(), [&](const QString &name) -> std::optional<QString> {
-            const QString value = getPrintVariable(context, name);
-            return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
-        });
+        const LaidOutReport laidOut = layOutReport(
+            report, sheet.get(), [&](const QString &name) -> std::optional<QString> {
+                const QString value = getPrintVariable(context, name);
+                return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
+            });
         if (choice.preview) {
             previewReport(laidOut, sharedPrinter(), this);
         } else {
@@ -271,13 +265,18 @@ bool LabelPrintForm::runCommand(int command)
         chooseGoods();
         return true;
     }
-    case kShowPicture: showCurrentPicture(); return true;
-    case kFindGoods: findGoodsLine(); return true;
+    case kShowPicture:
+        showCurrentPicture();
+        return true;
+    case kFindGoods:
+        findGoodsLine();
+        return true;
     case kDeleteLine:
         if (const int row = currentLine(); row >= 0)
             m_labels->rows().deleteRow(row);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "depotrix/masterdata/KindTableEditor.h"
 #include "depotrix/masterdata/PinyinTableEditor.h"
-#include "depotrix/masterdata/ui/EditedTableDialog.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
+#include "depotrix/masterdata/ui/EditedTableDialog.h"
 #include "depotrix/masterdata/ui/EmployeeForm.h"
 #include "depotrix/masterdata/ui/LabelPrintForm.h"
 #include "depotrix/masterdata/ui/PartnerCategoryForm.h"
@@ -22,7 +22,8 @@ DialogOutcome runTableDialog(MainWindow &window, DataModule &dm, Editor &editor,
                              const QString &objectName)
 {
     guarded(dm.messages(), QStringLiteral("打开"), [&] { editor.load(); });
-    EditedTableDialog dialog(editor, [&editor] { return editor.appendRow(); }, caption, dm.state().inOutPath, &window);
+    EditedTableDialog dialog(
+        editor, [&editor] { return editor.appendRow(); }, caption, dm.state().inOutPath, &window);
     dialog.setObjectName(objectName);
     return outcomeOf(dialog.exec());
 }

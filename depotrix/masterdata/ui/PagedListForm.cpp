@@ -38,7 +38,7 @@ void PagedListForm::addSearch(QWidget *bar, QHBoxLayout *layout, const QList<Sea
     m_filterItems = new QComboBox(bar);
     fillSearchCombo(m_filterItems, fields);
     m_filterEdit = new QLineEdit(bar);
-    setControlRoles(m_filterEdit, ControlRole::KeepsEnter);  // Enter applies a paged list's filter
+    setControlRoles(m_filterEdit, ControlRole::KeepsEnter); // Enter applies a paged list's filter
     layout->addWidget(new QLabel(QStringLiteral("过滤："), bar));
     layout->addWidget(m_filterItems);
     layout->addWidget(m_filterEdit, 1);

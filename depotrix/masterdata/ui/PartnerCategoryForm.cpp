@@ -8,7 +8,10 @@
 
 namespace {
 
-QString treeCaption(const PartnerGroup &kind) { return kind.caption + QStringLiteral("类别"); }
+QString treeCaption(const PartnerGroup &kind)
+{
+    return kind.caption + QStringLiteral("类别");
+}
 
 } // namespace
 
@@ -22,7 +25,8 @@ PartnerCategoryForm::PartnerCategoryForm(Database &db, MessageSink &messages, QS
         m_tabs->addTab(treeCaption(kind));
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->insertWidget(1, m_tabs);
-    showKind(CategoryKind::partnerCategories(PartnerGroup::all().first().kind), treeCaption(PartnerGroup::all().first()));
+    showKind(CategoryKind::partnerCategories(PartnerGroup::all().first().kind),
+             treeCaption(PartnerGroup::all().first()));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         const PartnerGroup &kind = PartnerGroup::all().at(index);
         if (showKind(CategoryKind::partnerCategories(kind.kind), treeCaption(kind)))

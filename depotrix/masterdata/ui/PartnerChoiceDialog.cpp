@@ -92,8 +92,8 @@ void PartnerChoiceDialog::choose()
 
 void PartnerChoiceDialog::showHotKeys()
 {
-    m_dm.messages().show({QStringLiteral("[F1过滤][F2明细][F3单位类别]"), QStringLiteral("[热键]提示："),
-                          MsgIcon::Information, MsgOk});
+    m_dm.messages().show(
+        {QStringLiteral("[F1过滤][F2明细][F3单位类别]"), QStringLiteral("[热键]提示："), MsgIcon::Information, MsgOk});
 }
 
 void PartnerChoiceDialog::keyPressEvent(QKeyEvent *event)
@@ -155,7 +155,6 @@ void PartnerChoiceDialog::done(int result)
         guarded(m_dm.messages(), QStringLiteral("退出"), [&] { mayClose = m_form->partners().mayClose(); });
     if (!mayClose)
         return;
-    guarded(m_dm.messages(), QStringLiteral("保存设置"),
-            [this] { m_form->partners().writePageSize(m_dm.settings()); });
+    guarded(m_dm.messages(), QStringLiteral("保存设置"), [this] { m_form->partners().writePageSize(m_dm.settings()); });
     QDialog::done(result);
 }

@@ -9,7 +9,7 @@ QWidget *PickListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (choices == m_choices.cend())
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto *combo = new QComboBox(parent);
-    combo->addItem(QString());  // no choice
+    combo->addItem(QString()); // no choice
     combo->addItems((*choices)());
     return combo;
 }

@@ -16,8 +16,8 @@ struct ButtonLook {
 };
 
 const ButtonLook kLooks[] = {
-    {"|◀", "第一条", "navFirst"}, {"◀", "上一条", "navPrior"}, {"▶", "下一条", "navNext"},
-    {"▶|", "最后一条", "navLast"}, {"+", "新增", "navInsert"}, {"−", "删除", "navDelete"},
+    {"|◀", "第一条", "navFirst"},  {"◀", "上一条", "navPrior"}, {"▶", "下一条", "navNext"},
+    {"▶|", "最后一条", "navLast"}, {"+", "新增", "navInsert"},  {"−", "删除", "navDelete"},
 };
 
 } // namespace

@@ -16,11 +16,13 @@ namespace {
 // The grid's columns: the tick first, the goods after; nothing else is edited.
 void describeLines(CachedDataSet &lines, const AccountSetSettings &state)
 {
-    const QList<std::pair<QString, QString>> captions = {
-        {col::XH, QStringLiteral("序号")},     {col::FLAG, QStringLiteral("选择")},
-        {col::SPBM, state.goodsWord + QStringLiteral("编码")}, {col::TM, QStringLiteral("条码")},
-        {col::SPMC, state.goodsWord + QStringLiteral("名称")}, {col::JLDW, QStringLiteral("单位")},
-        {col::SL, QStringLiteral("数量")}};
+    const QList<std::pair<QString, QString>> captions = {{col::XH, QStringLiteral("序号")},
+                                                         {col::FLAG, QStringLiteral("选择")},
+                                                         {col::SPBM, state.goodsWord + QStringLiteral("编码")},
+                                                         {col::TM, QStringLiteral("条码")},
+                                                         {col::SPMC, state.goodsWord + QStringLiteral("名称")},
+                                                         {col::JLDW, QStringLiteral("单位")},
+                                                         {col::SL, QStringLiteral("数量")}};
     for (int f = 0; f < lines.fieldCount(); ++f) {
         DataField field = lines.field(f);
         field.visible = false;

@@ -20,10 +20,12 @@ const QString kSharedKey = QStringLiteral("PUBLIC");
 QList<ConditionItem> readItems(Database &db, const QString &reportKey, const QString &goodsWord)
 {
     QList<ConditionItem> items;
-    QSqlQuery query = db.exec(QStringLiteral("select XM, LX, Z1, Z2, ZD from GG_CXXM where BB = ? order by XH"), {reportKey});
+    QSqlQuery query = db.exec(QStringLiteral("select XM, LX, Z1, Z2, ZD from GG_CXXM where BB = ? order by XH"),
+                              {reportKey});
     while (query.next()) {
-        ConditionItem item{query.value(0).toString(), query.value(1).toString().trimmed(), query.value(2).toString().trimmed(),
-                           query.value(3).toString(), query.value(4).toString().trimmed()};
+        ConditionItem item{query.value(0).toString(), query.value(1).toString().trimmed(),
+                           query.value(2).toString().trimmed(), query.value(3).toString(),
+                           query.value(4).toString().trimmed()};
         item.label.replace(QStringLiteral("货品"), goodsWord);
         items << item;
     }
@@ -51,7 +53,8 @@ const CatalogueTable &codeTable(const QString &name)
                 return true;
         return false;
     };
-    if (!table || !name.startsWith(QLatin1String("BM_"), Qt::CaseInsensitive) || !has(col::BM) || !has(col::MC) || !has(col::QY_FLAG))
+    if (!table || !name.startsWith(QLatin1String("BM_"), Qt::CaseInsensitive) || !has(col::BM) || !has(col::MC)
+        || !has(col::QY_FLAG))
         throw DbError(QStringLiteral("查询条件的代码表[%1]无效").arg(name));
     return *table;
 }
@@ -68,7 +71,8 @@ bool hasLevel(const CatalogueTable &table)
 
 bool isCatalogueColumn(const QString &expression)
 {
-    static const QRegularExpression qualified(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+    static const QRegularExpression qualified(
+        QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
     const QRegularExpressionMatch match = qualified.match(expression);
     return match.hasMatch() && catalogueColumns().contains(match.captured(1).toUpper());
 }
@@ -104,15 +108,16 @@ QList<ConditionItem> matchSharedItems(Database &db, const QList<ReportField> &fi
     return items;
 }
 
-QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items, const QList<ReportField> &fields,
-                                        const QString &goodsWord)
+QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items,
+                                        const QList<ReportField> &fields, const QString &goodsWord)
 {
     QList<ConditionItem> all = items;
     if (fields.isEmpty())
         return all;
     // A condition finds its item by label: a second item of the same label would never be reached.
     for (const ConditionItem &shared : matchSharedItems(db, fields, goodsWord))
-        if (std::none_of(all.cbegin(), all.cend(), [&shared](const ConditionItem &item) { return item.label == shared.label; }))
+        if (std::none_of(all.cbegin(), all.cend(),
+                         [&shared](const ConditionItem &item) { return item.label == shared.label; }))
             all << shared;
     return all;
 }
@@ -140,9 +145,10 @@ QList<ConditionChoice> conditionChoices(Database &db, const OperatorRights &stat
         return parseInlineChoices(item.list);
     const CatalogueTable &table = codeTable(item.table);
     const bool tree = item.kind.compare(QLatin1String("Lookup4"), Qt::CaseInsensitive) == 0 && hasLevel(table);
-    SqlStatement statement{QStringLiteral("select BM, MC%1 from %2 where QY_FLAG = 'T'")
-                               .arg(tree ? QStringLiteral(", CC") : QString(), db.dialect().quoteIdentifier(table.name)),
-                           {}};
+    SqlStatement statement{
+        QStringLiteral("select BM, MC%1 from %2 where QY_FLAG = 'T'")
+            .arg(tree ? QStringLiteral(", CC") : QString(), db.dialect().quoteIdentifier(table.name)),
+        {}};
     if (table.name.compare(tbl::BM_CK, Qt::CaseInsensitive) == 0) {
         const SqlCondition rights = warehouseRightFilter(state, col::BM);
         statement.sql += rights.sql;

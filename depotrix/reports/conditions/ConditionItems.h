@@ -10,11 +10,11 @@ struct OperatorRights;
 // ("Lookup1".."Lookup4", "choice1", "choice2", "numeric", "string", "date"), the code table or
 // inline list of a lookup, and the column the condition compares.
 struct ConditionItem {
-    QString label;       // XM, with every "货品" shown as the goods word
-    QString kind;        // LX
-    QString table;       // Z1
-    QString list;        // Z2
-    QString expression;  // ZD
+    QString label;      // XM, with every "货品" shown as the goods word
+    QString kind;       // LX
+    QString table;      // Z1
+    QString list;       // Z2
+    QString expression; // ZD
 };
 
 // A code and the name shown for it in a lookup list.
@@ -40,8 +40,8 @@ QList<ConditionItem> matchSharedItems(Database &db, const QList<ReportField> &fi
 
 // A report's own items followed by the shared items matching `fields` as above, those whose label
 // the report offers already left out: the user-defined fields of a report with items of its own.
-QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items, const QList<ReportField> &fields,
-                                        const QString &goodsWord);
+QList<ConditionItem> withSharedItemsFor(Database &db, const QList<ConditionItem> &items,
+                                        const QList<ReportField> &fields, const QString &goodsWord);
 
 // The entries of an inline list "code-name;code-name;": a last entry without ";" is ignored, an
 // entry without "-" has an empty code and the whole entry as its name.

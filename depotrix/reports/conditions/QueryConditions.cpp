@@ -1,7 +1,7 @@
 #include "depotrix/reports/conditions/QueryConditions.h"
 
-#include "common/Decimal.h"
 #include "common/DbError.h"
+#include "common/Decimal.h"
 #include "common/SqlValues.h"
 
 #include <QDateTime>
@@ -43,7 +43,8 @@ SqlCondition fragmentOf(const SqlDialect &dialect, const ConditionItem &item, co
     if (op == u"包含")
         return {dialect.likeExpression(column), {SqlDialect::containsPattern(condition.value)}};
     if (isKind(item, "numeric") && (op == u"=" || op == u"<" || op == u">"))
-        return {column + u' ' + op + QStringLiteral(" ?"), {toBindValue(QVariant::fromValue(parseNumber(condition.value)))}};
+        return {column + u' ' + op + QStringLiteral(" ?"),
+                {toBindValue(QVariant::fromValue(parseNumber(condition.value)))}};
     if (isKind(item, "date") && (op == u">=" || op == u"<="))
         return {column + u' ' + op + QStringLiteral(" ?"), {condition.value}};
     if (op == u"=")
@@ -114,4 +115,3 @@ SqlCondition renderConditions(const SqlDialect &dialect, const QList<ConditionIt
     }
     return rendered;
 }
-

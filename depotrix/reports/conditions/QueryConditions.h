@@ -43,4 +43,3 @@ void checkStorable(const QueryCondition &condition);
 // longer offers or whose operator or number is not valid.
 SqlCondition renderConditions(const SqlDialect &dialect, const QList<ConditionItem> &items,
                               const QList<QueryCondition> &conditions);
-

@@ -7,8 +7,9 @@
 QList<QueryCondition> loadSavedConditions(Database &db, const QString &operatorCode, const QString &reportKey)
 {
     QList<QueryCondition> conditions;
-    QSqlQuery query = db.exec(QStringLiteral("select XM, FH, Z1, Z2 from GG_CXTJ where CZYBM = ? and BB = ? order by XH"),
-                              {operatorCode, reportKey});
+    QSqlQuery query = db.exec(
+        QStringLiteral("select XM, FH, Z1, Z2 from GG_CXTJ where CZYBM = ? and BB = ? order by XH"),
+        {operatorCode, reportKey});
     while (query.next())
         conditions << QueryCondition{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                                      query.value(3).toString()};
@@ -26,8 +27,9 @@ void storeConditions(Database &db, const QString &operatorCode, const QString &r
     if (keep) {
         int number = 0;
         for (const QueryCondition &condition : conditions)
-            db.exec(QStringLiteral("insert into GG_CXTJ (CZYBM, BB, XH, XM, FH, Z1, Z2) values (?, ?, ?, ?, ?, ?, ?)"),
-                    {operatorCode, reportKey, ++number, condition.label, condition.op, condition.shown, condition.value});
+            db.exec(
+                QStringLiteral("insert into GG_CXTJ (CZYBM, BB, XH, XM, FH, Z1, Z2) values (?, ?, ?, ?, ?, ?, ?)"),
+                {operatorCode, reportKey, ++number, condition.label, condition.op, condition.shown, condition.value});
     }
     transaction.commit();
 }

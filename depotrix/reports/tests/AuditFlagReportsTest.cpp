@@ -22,8 +22,8 @@ const struct {
     QVariant audit;
     int quantity;
 } kStockIns[] = {
-    {"R1", QStringLiteral("T"), 1},  {"R2", QStringLiteral("y"), 2},  {"R3", QStringLiteral(" t"), 4},
-    {"R4", QStringLiteral("F"), 8},  {"R5", QStringLiteral(""), 16}, {"R6", QVariant(QMetaType(QMetaType::QString)), 32},
+    {"R1", QStringLiteral("T"), 1}, {"R2", QStringLiteral("y"), 2}, {"R3", QStringLiteral(" t"), 4},
+    {"R4", QStringLiteral("F"), 8}, {"R5", QStringLiteral(""), 16}, {"R6", QVariant(QMetaType(QMetaType::QString)), 32},
 };
 
 QStringList column(CachedDataSet &table, const QString &field)
@@ -53,8 +53,9 @@ protected:
         db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB) values ('A', 'A', '01')"));
         for (const auto &doc : kStockIns) {
             const QString id = QString::fromLatin1(doc.id);
-            db().exec(QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, CKMC, DWBM, DWMC, SH) values (?, '2024-06-03 00:00:00', "
-                                     "'01', 'W', 'P', 'P', ?)"),
+            db().exec(QStringLiteral(
+                          "insert into RKD_ZB (ID, RQ, CKBM, CKMC, DWBM, DWMC, SH) values (?, '2024-06-03 00:00:00', "
+                          "'01', 'W', 'P', 'P', ?)"),
                       {id, doc.audit});
             db().exec(QStringLiteral("insert into RKD_MX (ID, XH, SPBM, SL, DJ, JE) values (?, 1, 'A', ?, 10, ?)"),
                       {id, doc.quantity, doc.quantity * 10});
@@ -82,7 +83,7 @@ TEST_P(AuditFlagReportsTest, EveryReportCountsTheDocumentsTheProgramReadsAsAudit
     GoodsRecord record(db(), state, AccountSide::StockIns, QStringLiteral("01"), QStringLiteral("A"));
     record.compute(from, to);
     QStringList recorded = column(record.table(), QStringLiteral("ID"));
-    recorded.removeLast();  // the total row
+    recorded.removeLast(); // the total row
     recorded.sort();
     EXPECT_EQ(recorded, audited) << "goods record";
 
@@ -106,7 +107,8 @@ TEST_P(AuditFlagReportsTest, EveryReportCountsTheDocumentsTheProgramReadsAsAudit
     RecordingMessageSink messages;
     DocumentSearch search(db(), state);
     search.chooseKind(QStringLiteral("RKD_ZB"));
-    for (const auto &[choice, expected] : {std::pair{AuditChoice::Audited, audited}, std::pair{AuditChoice::Pending, pending}}) {
+    for (const auto &[choice, expected] :
+         {std::pair{AuditChoice::Audited, audited}, std::pair{AuditChoice::Pending, pending}}) {
         DocumentSearchRequest request;
         request.from = from;
         request.to = to;

@@ -26,8 +26,8 @@ QStringList goodsRows(CachedDataSet &table)
 {
     QStringList rows;
     for (int r = 0; r + 1 < table.rowCount(); ++r)
-        rows << shown(table, r, "CKBM") + u'/' + shown(table, r, "BM") + u'/' + shown(table, r, "PH") + u'=' +
-                    shown(table, r, "KCSL");
+        rows << shown(table, r, "CKBM") + u'/' + shown(table, r, "BM") + u'/' + shown(table, r, "PH") + u'='
+                    + shown(table, r, "KCSL");
     return rows;
 }
 
@@ -43,7 +43,7 @@ protected:
                       {QString::fromLatin1(code), QStringLiteral("仓库") + QString::fromLatin1(code)});
         goods("A", "01", "M", "5", nullptr);
         goods("B", "01", "A", nullptr, "4");
-        goods("C", nullptr, "M", "3", nullptr);  // no category
+        goods("C", nullptr, "M", "3", nullptr); // no category
         goods("D", "02", "M", "7", nullptr);
         db().exec(QStringLiteral("update BM_SP set QY_FLAG = 'F' where BM = 'D'"));
         stock("01", "A", "", "3", "10");
@@ -80,10 +80,13 @@ TEST_P(CurrentStockReportTest, DisplayTypesSelectStockRowsBeforeSumming)
         QStringList summary;
         QStringList detail;
     } cases[] = {
-        {StockRowFilter::All, {"01/A/=3", "01/B/=0", "02/C/=2", "02/A/=0", "02/B/=0"},
+        {StockRowFilter::All,
+         {"01/A/=3", "01/B/=0", "02/C/=2", "02/A/=0", "02/B/=0"},
          {"01/A/=3", "01/B/B1=5", "01/B/B2=-5", "02/C/=2", "02/A/=0", "02/B/B1=0"}},
         // Batches of +5 and -5 both pass "not zero" and are then summed into a row of 0.
-        {StockRowFilter::NonZeroQuantity, {"01/A/=3", "01/B/=0", "02/C/=2"}, {"01/A/=3", "01/B/B1=5", "01/B/B2=-5", "02/C/=2"}},
+        {StockRowFilter::NonZeroQuantity,
+         {"01/A/=3", "01/B/=0", "02/C/=2"},
+         {"01/A/=3", "01/B/B1=5", "01/B/B2=-5", "02/C/=2"}},
         {StockRowFilter::ZeroQuantity, {"02/A/=0", "02/B/=0"}, {"02/A/=0", "02/B/B1=0"}},
         {StockRowFilter::NegativeQuantity, {"01/B/=-5"}, {"01/B/B2=-5"}},
         {StockRowFilter::ZeroQuantityWithValue, {"02/A/=0"}, {"02/A/=0"}},
@@ -107,7 +110,8 @@ TEST_P(CurrentStockReportTest, DisplayTypesSelectStockRowsBeforeSumming)
 TEST_P(CurrentStockReportTest, SummaryCostTotalsAndFilters)
 {
     CurrentStockReport summary(db(), state, messages, CurrentStockView::Summary);
-    summary.compute({.warehouse = QStringLiteral("01"), .category = QStringLiteral("01"), .filter = StockRowFilter::All});
+    summary.compute(
+        {.warehouse = QStringLiteral("01"), .category = QStringLiteral("01"), .filter = StockRowFilter::All});
     CachedDataSet &t = summary.table();
     EXPECT_EQ(goodsRows(t), (QStringList{"01/A/=3", "01/B/=0"}));
     EXPECT_EQ(shown(t, 0, "CBJJ"), QStringLiteral("3.33"));

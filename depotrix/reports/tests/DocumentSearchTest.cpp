@@ -11,7 +11,10 @@
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QStringList column(CachedDataSet &table, const QString &field)
 {
@@ -36,10 +39,14 @@ protected:
             const char *warehouse;
             const char *audit;
             const char *goods;
-        } stockIns[] = {{"R1", 1, "01", "T", "A"}, {"R2", 2, "0101", "F", "B"}, {"R3", 3, "02", "", "A"}, {"R4", 9, "01", "T", "A"}};
+        } stockIns[] = {{"R1", 1, "01", "T", "A"},
+                        {"R2", 2, "0101", "F", "B"},
+                        {"R3", 3, "02", "", "A"},
+                        {"R4", 9, "01", "T", "A"}};
         for (const auto &d : stockIns) {
-            db().exec(QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, CKMC, SH, ZSL, ZJE) values (?, ?, ?, ?, ?, 1, 10)"),
-                      {u(d.id), day.arg(d.day), u(d.warehouse), u("库") + u(d.warehouse), u(d.audit)});
+            db().exec(
+                QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, CKMC, SH, ZSL, ZJE) values (?, ?, ?, ?, ?, 1, 10)"),
+                {u(d.id), day.arg(d.day), u(d.warehouse), u("库") + u(d.warehouse), u(d.audit)});
             db().exec(QStringLiteral("insert into RKD_MX (ID, XH, SPBM, SL) values (?, 1, 'C', 1), (?, 2, ?, 1)"),
                       {u(d.id), u(d.id), u(d.goods)});
         }
@@ -102,8 +109,10 @@ TEST_P(DocumentSearchTest, KindsComeFromTheCatalogueWithinTheNineLayouts)
     // The opening stock has a title but no header layout here.
     EXPECT_FALSE(tables.contains(QStringLiteral("QCKCD_ZB")));
     for (const QString &table : tables)
-        EXPECT_TRUE(QStringList({"RKD_ZB", "CKD_ZB", "DHD_ZB", "SGD_ZB", "DBD_ZB", "PDD_ZB", "BHD_ZB", "CLD_ZB", "ASS_ZB"})
-                        .contains(table)) << table.toStdString();
+        EXPECT_TRUE(
+            QStringList({"RKD_ZB", "CKD_ZB", "DHD_ZB", "SGD_ZB", "DBD_ZB", "PDD_ZB", "BHD_ZB", "CLD_ZB", "ASS_ZB"})
+                .contains(table))
+            << table.toStdString();
     EXPECT_THROW(search().chooseKind(QStringLiteral("BM_SP")), DbError);
 }
 
@@ -115,7 +124,7 @@ TEST_P(DocumentSearchTest, FiltersByWarehouseGoodsAndAuditState)
         QStringList expected;
     } cases[] = {
         {"RKD_ZB", {}, {"R1", "R2", "R3"}},
-        {"RKD_ZB", {{}, {}, QStringLiteral("01")}, {"R1", "R2"}},  // with the sub-warehouse
+        {"RKD_ZB", {{}, {}, QStringLiteral("01")}, {"R1", "R2"}}, // with the sub-warehouse
         // Any line with the goods.
         {"RKD_ZB", {{}, {}, QStringLiteral("%"), QStringLiteral("A")}, {"R1", "R3"}},
         {"RKD_ZB", {{}, {}, QStringLiteral("%"), QStringLiteral("C")}, {"R1", "R2", "R3"}},

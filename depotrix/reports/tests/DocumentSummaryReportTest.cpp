@@ -1,6 +1,6 @@
 #include "depotrix/reports/DocumentSummaryReport.h"
-#include "depotrix/reports/TransferDetailReport.h"
 #include "depotrix/reports/conditions/QueryConditions.h"
+#include "depotrix/reports/TransferDetailReport.h"
 
 #include "common/Decimal.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -11,7 +11,10 @@
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString shown(CachedDataSet &table, int row, const QString &field)
 {
@@ -50,7 +53,7 @@ struct Line {
     const char *goods;
     const char *quantity;
     const char *amount;
-    const char *received = nullptr;  // orders only
+    const char *received = nullptr; // orders only
 };
 
 class DocumentSummaryReportTest : public testsupport::AccountSetTest {
@@ -61,35 +64,45 @@ protected:
         state.goodsWord = QStringLiteral("货品");
         state.serverDate = QDate(2024, 6, 30);
         db().exec(QStringLiteral("insert into BM_SPLB (BM, MC, CC) values ('01', '食品', 0)"));
-        db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB) values ('A', '甲', '01'), ('B', '乙', '01'), ('C', '丙', '99')"));
+        db().exec(QStringLiteral(
+            "insert into BM_SP (BM, MC, LB) values ('A', '甲', '01'), ('B', '乙', '01'), ('C', '丙', '99')"));
         for (const char *kind : {"RKD", "CKD"}) {
             document(kind, {"D1", "2024-06-01", "01", "P1", "E1", "L1", "T"}, {{"A", "2", "20"}, {"C", "1", "5"}});
-            document(kind, {"D2", "2024-06-15", "0101", "P2", "E1", "L2", "T"}, {{"A", "3", "30"}, {"B", "1", "-7"}, {"B", "1", "7"}});
+            document(kind, {"D2", "2024-06-15", "0101", "P2", "E1", "L2", "T"},
+                     {{"A", "3", "30"}, {"B", "1", "-7"}, {"B", "1", "7"}});
             document(kind, {"D3", "2024-07-02", "02", "P1", "E2", "L1", "T"}, {{"B", "4", "40"}});
-            document(kind, {"D4", "2024-06-20", "02", "P1", "E2", "L1", "F"}, {{"A", "100", "100"}});  // not audited
-            document(kind, {"D5", "2024-05-31", "01", "P1", "E1", "L1", "T"}, {{"A", "100", "100"}});  // before the range
+            document(kind, {"D4", "2024-06-20", "02", "P1", "E2", "L1", "F"}, {{"A", "100", "100"}}); // not audited
+            document(kind, {"D5", "2024-05-31", "01", "P1", "E1", "L1", "T"},
+                     {{"A", "100", "100"}}); // before the range
         }
-        document("DHD", {"H1", "2024-06-03", "", "P1", "E1", "", "T"}, {{"A", "10", "100", "4"}, {"B", "5", "50", "5"}});
+        document("DHD", {"H1", "2024-06-03", "", "P1", "E1", "", "T"},
+                 {{"A", "10", "100", "4"}, {"B", "5", "50", "5"}});
         document("DHD", {"H2", "2024-07-03", "", "P2", "E2", "", "T"}, {{"A", "1", "10", "0"}});
     }
 
     void document(const char *kind, const Header &h, const QList<Line> &lines)
     {
         const QString table = u(kind);
-        const QVariantList header{u(h.id), u(h.date) + QStringLiteral(" 00:00:00"), u(h.partner), u("单位") + u(h.partner),
-                                  u(h.handler), u("人") + u(h.handler), u(h.audit)};
+        const QVariantList header{u(h.id),      u(h.date) + QStringLiteral(" 00:00:00"),
+                                  u(h.partner), u("单位") + u(h.partner),
+                                  u(h.handler), u("人") + u(h.handler),
+                                  u(h.audit)};
         if (table == u"DHD") {
-            db().exec(QStringLiteral("insert into DHD_ZB (ID, RQ, DWBM, DWMC, JBRBM, JBRMC, SH) values (?, ?, ?, ?, ?, ?, ?)"), header);
+            db().exec(QStringLiteral(
+                          "insert into DHD_ZB (ID, RQ, DWBM, DWMC, JBRBM, JBRMC, SH) values (?, ?, ?, ?, ?, ?, ?)"),
+                      header);
         } else {
             db().exec(QStringLiteral("insert into %1_ZB (ID, RQ, DWBM, DWMC, JBRBM, JBRMC, SH, CKBM, CKMC, LXBM, LXMC) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table),
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(table),
                       header + QVariantList{u(h.warehouse), u("库") + u(h.warehouse), u(h.type), u("类") + u(h.type)});
         }
         int number = 0;
         for (const Line &line : lines) {
             if (table == u"DHD") {
                 const Decimal outstanding = Decimal::fromText(u(line.quantity)) - Decimal::fromText(u(line.received));
-                db().exec(QStringLiteral("insert into DHD_MX (ID, XH, SPBM, SL, JE, YDSL, WDSL) values (?, ?, ?, ?, ?, ?, ?)"),
+                db().exec(QStringLiteral(
+                              "insert into DHD_MX (ID, XH, SPBM, SL, JE, YDSL, WDSL) values (?, ?, ?, ?, ?, ?, ?)"),
                           {u(h.id), ++number, u(line.goods), u(line.quantity), u(line.amount), u(line.received),
                            outstanding.toString()});
             } else {
@@ -174,7 +187,8 @@ TEST_P(DocumentSummaryReportTest, OrdersTotalReceivedAndOutstandingWithoutWareho
 
 TEST_P(DocumentSummaryReportTest, WarehouseRightsStayUnderEveryCondition)
 {
-    const ConditionItem warehouse{u("仓库"), QStringLiteral("Lookup4"), QStringLiteral("BM_CK"), {}, QStringLiteral("Z.CKBM")};
+    const ConditionItem warehouse{
+        u("仓库"), QStringLiteral("Lookup4"), QStringLiteral("BM_CK"), {}, QStringLiteral("Z.CKBM")};
     const auto onWarehouse = [&](const char *code) {
         return renderConditions(db().dialect(), {warehouse}, {*lookupCondition(warehouse, {u(code), u(code)}, true)});
     };
@@ -193,7 +207,8 @@ TEST_P(DocumentSummaryReportTest, WarehouseRightsStayUnderEveryCondition)
 TEST_P(DocumentSummaryReportTest, AmountsAreHiddenWithoutTheCostRight)
 {
     state.hideCosts = true;
-    for (SummaryKind kind : {SummaryKind::Orders, SummaryKind::Requests, SummaryKind::StockIns, SummaryKind::StockOuts}) {
+    for (SummaryKind kind :
+         {SummaryKind::Orders, SummaryKind::Requests, SummaryKind::StockIns, SummaryKind::StockOuts}) {
         DocumentSummaryReport report(db(), state, kind);
         EXPECT_TRUE(report.table().field(3).concealed) << report.table().field(3).name.toStdString();
         EXPECT_FALSE(report.table().field(2).concealed);
@@ -207,7 +222,8 @@ protected:
         state.currentLoginName = QStringLiteral("admin");
         state.goodsWord = QStringLiteral("货品");
         state.serverDate = QDate(2024, 6, 30);
-        db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, JLDW) values ('A', '甲', '01', '个'), ('B', '乙', '02', '箱')"));
+        db().exec(QStringLiteral(
+            "insert into BM_SP (BM, MC, LB, JLDW) values ('A', '甲', '01', '个'), ('B', '乙', '02', '箱')"));
         transfer("T1", "2024-06-02", "01", "02", "T", {{"A", "2", "20"}, {"A", "3", "30"}});
         transfer("T2", "2024-06-03", "0101", "0201", "T", {{"B", "1", "10"}, {"B", "1", "-10"}});
         transfer("T3", "2024-06-04", "02", "01", "T", {{"A", "7", "70"}});

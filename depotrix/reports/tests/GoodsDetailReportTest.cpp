@@ -9,7 +9,10 @@
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString shown(CachedDataSet &table, int row, const QString &field)
 {
@@ -51,8 +54,9 @@ protected:
         state.goodsWord = QStringLiteral("货品");
         state.serverDate = QDate(2024, 6, 30);
         state.priceDecimals = 2;
-        db().exec(QStringLiteral("insert into BM_SP (BM, MC, TM, LB, JLDW) values ('A', '甲', 'TA', '01', '个'), "
-                                 "('B', '乙', 'TB', '0101', '个'), ('C', '丙', 'TC', '02', '箱'), ('D', '丁', 'TD', '01', '个')"));
+        db().exec(QStringLiteral(
+            "insert into BM_SP (BM, MC, TM, LB, JLDW) values ('A', '甲', 'TA', '01', '个'), "
+            "('B', '乙', 'TB', '0101', '个'), ('C', '丙', 'TC', '02', '箱'), ('D', '丁', 'TD', '01', '个')"));
     }
 
     void document(const char *kind, const char *id, const char *date, const char *warehouse, const char *type,
@@ -64,15 +68,17 @@ protected:
                       {u(id), u(date) + QStringLiteral(" 00:00:00"), u(audit)});
         else
             db().exec(QStringLiteral("insert into %1_ZB (ID, RQ, SH, CKBM, CKMC, LXBM, DWMC, JBRMC) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?)").arg(k),
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(k),
                       {u(id), u(date) + QStringLiteral(" 00:00:00"), u(audit), u(warehouse), u("库") + u(warehouse),
                        u(type), u("单位") + u(id), u("人") + u(id)});
         int xh = 0;
         for (const Line &line : lines) {
             db().exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, SL, DJ, JE) values (?, ?, ?, ?, ?, ?)").arg(k),
                       {u(id), ++xh, u(line.goods), u(line.quantity), u(line.price), u(line.amount)});
-            if (k == u"DHD" || k == u"SGD")  // one received of each line
-                db().exec(QStringLiteral("update %1_MX set YDSL = 1, WDSL = SL - 1 where ID = ? and XH = ?").arg(k), {u(id), xh});
+            if (k == u"DHD" || k == u"SGD") // one received of each line
+                db().exec(QStringLiteral("update %1_MX set YDSL = 1, WDSL = SL - 1 where ID = ? and XH = ?").arg(k),
+                          {u(id), xh});
         }
     }
 
@@ -93,9 +99,10 @@ const QStringList kStockInFields{"SPBM", "SPMC", "JLDW", "RKSL", "RKDJ", "RKJE"}
 TEST_P(GoodsDetailReportTest, StockInDetailPricesBlanksAndTotals)
 {
     document("RKD", "R1", "2024-06-01", "01", "L1", {{"A", "3", "0", "10"}, {"C", "2", "0", "6"}});
-    document("RKD", "R2", "2024-06-10", "0101", "L1", {{"C", "-2", "0", "4"}, {"B", "1", "0", "0"}, {"B", "-1", "0", "0"}});
-    document("RKD", "R3", "2024-06-11", "01", "L1", {{"A", "100", "0", "100"}}, "F");  // not audited
-    document("RKD", "R4", "2024-07-01", "01", "L1", {{"A", "100", "0", "100"}});       // after the range
+    document("RKD", "R2", "2024-06-10", "0101", "L1",
+             {{"C", "-2", "0", "4"}, {"B", "1", "0", "0"}, {"B", "-1", "0", "0"}});
+    document("RKD", "R3", "2024-06-11", "01", "L1", {{"A", "100", "0", "100"}}, "F"); // not audited
+    document("RKD", "R4", "2024-07-01", "01", "L1", {{"A", "100", "0", "100"}});      // after the range
     GoodsDetailReport report(db(), state, DetailKind::StockIns);
     EXPECT_EQ(report.caption(), u("入库情况明细表"));
     EXPECT_EQ(report.reportKey(), QStringLiteral("RK_102"));
@@ -135,11 +142,11 @@ TEST_P(GoodsDetailReportTest, WarehouseAndCategoryByPrefixTypeExactly)
         QStringList expected;
     } cases[] = {
         {"%", "%", "%", {"|31", "A|25", "B|2", "C|4"}},
-        {"01", "%", "%", {"|15", "A|9", "B|2", "C|4"}},   // 0101 is under 01
+        {"01", "%", "%", {"|15", "A|9", "B|2", "C|4"}}, // 0101 is under 01
         {"0101", "%", "%", {"|8", "A|8"}},
-        {"%", "01", "%", {"|27", "A|25", "B|2"}},         // 0101 is under 01
+        {"%", "01", "%", {"|27", "A|25", "B|2"}}, // 0101 is under 01
         {"%", "0101", "%", {"|2", "B|2"}},
-        {"%", "%", "L1", {"|23", "A|17", "B|2", "C|4"}},  // L10 is another type
+        {"%", "%", "L1", {"|23", "A|17", "B|2", "C|4"}}, // L10 is another type
         {"%", "%", "L10", {"|8", "A|8"}},
     };
     for (const auto &c : cases) {
@@ -150,10 +157,12 @@ TEST_P(GoodsDetailReportTest, WarehouseAndCategoryByPrefixTypeExactly)
 
 TEST_P(GoodsDetailReportTest, StockOutRankingsTiesStockAndRights)
 {
-    document("CKD", "C1", "2024-06-01", "01", "L1", {{"A", "5", "0", "50"}, {"B", "2", "0", "0"}, {"C", "5", "0", "80"}});
+    document("CKD", "C1", "2024-06-01", "01", "L1",
+             {{"A", "5", "0", "50"}, {"B", "2", "0", "0"}, {"C", "5", "0", "80"}});
     document("CKD", "C2", "2024-06-02", "02", "L1", {{"D", "1", "0", "1"}});
-    db().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, KCSL) values ('01', 'A', 7), ('0101', 'A', 3), ('02', 'A', 100), "
-                             "('01', 'B', 0), ('02', 'D', 9), ('01', 'Z', 4)"));
+    db().exec(QStringLiteral(
+        "insert into KC_KCDTB (CKBM, SPBM, KCSL) values ('01', 'A', 7), ('0101', 'A', 3), ('02', 'A', 100), "
+        "('01', 'B', 0), ('02', 'D', 9), ('01', 'Z', 4)"));
     GoodsDetailReport report(db(), state, DetailKind::StockOuts);
     EXPECT_EQ(report.reportKey(), QStringLiteral("CK_102"));
     const QStringList fields{"SPBM", "CKSL", "CKJE", "KCSL", "IsMC"};
@@ -168,9 +177,11 @@ TEST_P(GoodsDetailReportTest, StockOutRankingsTiesStockAndRights)
     report.setRanking(DetailRanking::Quantity);
     EXPECT_EQ(rows(report.table(), fields), (QStringList{"|12|130||", "A|5|50|10|1", "C|5|80||2", "B|2|||3"}));
     // The ranking holds for the next computation; back to code order, the ranks go.
-    EXPECT_EQ(detail(report, {}, fields), (QStringList{"|13|131||", "A|5|50|110|1", "C|5|80||2", "B|2|||3", "D|1|1|9|4"}));
+    EXPECT_EQ(detail(report, {}, fields),
+              (QStringList{"|13|131||", "A|5|50|110|1", "C|5|80||2", "B|2|||3", "D|1|1|9|4"}));
     report.setRanking(DetailRanking::None);
-    EXPECT_EQ(rows(report.table(), fields), (QStringList{"|13|131||", "A|5|50|110|", "B|2|||", "C|5|80||", "D|1|1|9|"}));
+    EXPECT_EQ(rows(report.table(), fields),
+              (QStringList{"|13|131||", "A|5|50|110|", "B|2|||", "C|5|80||", "D|1|1|9|"}));
 
     // 全部 is the operator's warehouses, for the lines and the stock alike.
     state.currentLoginName = QStringLiteral("zhang");
@@ -204,7 +215,8 @@ TEST_P(GoodsDetailReportTest, OrdersTotalReceivedAndOutstandingAndHideRequestCos
         CachedDataSet &table = report.table();
         for (int i = 0; i < table.fieldCount(); ++i) {
             SCOPED_TRACE(table.field(i).name.toStdString());
-            const bool cost = table.field(i).name.endsWith(QLatin1String("DJ")) || table.field(i).name.endsWith(QLatin1String("JE"));
+            const bool cost = table.field(i).name.endsWith(QLatin1String("DJ"))
+                              || table.field(i).name.endsWith(QLatin1String("JE"));
             EXPECT_EQ(table.field(i).concealed, cost);
         }
     }

@@ -69,9 +69,10 @@ protected:
 
     QString stockValue(const char *column, const char *warehouse, const char *goods, const char *batch = "")
     {
-        const QVariant v = db().scalar(QStringLiteral("select %1 from KC_KCDTB where CKBM = ? and SPBM = ? and PH = ?")
-                                           .arg(QString::fromLatin1(column)),
-                                       {QString::fromLatin1(warehouse), QString::fromLatin1(goods), QString::fromLatin1(batch)});
+        const QVariant v = db().scalar(
+            QStringLiteral("select %1 from KC_KCDTB where CKBM = ? and SPBM = ? and PH = ?")
+                .arg(QString::fromLatin1(column)),
+            {QString::fromLatin1(warehouse), QString::fromLatin1(goods), QString::fromLatin1(batch)});
         return v.isValid() && !v.isNull() ? toDecimal(v).toString() : QStringLiteral("<none>");
     }
 
@@ -120,8 +121,8 @@ struct LedgerCase {
     QList<Document> documents;
     const char *goods;
     QString batch;
-    QStringList ids;  // shown document numbers, total row last ("")
-    QList<std::tuple<int, const char *, const char *>> cells;  // shown row (-1 = total), field, text
+    QStringList ids;                                          // shown document numbers, total row last ("")
+    QList<std::tuple<int, const char *, const char *>> cells; // shown row (-1 = total), field, text
 };
 
 QList<LedgerCase> ledgerCases()
@@ -130,19 +131,33 @@ QList<LedgerCase> ledgerCases()
         {"rows before D1 are hidden but counted in the balance and the total",
          {{"RKD", "R1", QDate(2024, 5, 10), "01", {}, {}, {{"A", 10, 100}}},
           {"CKD", "C1", QDate(2024, 6, 5), "01", {}, {}, {{"A", 2, 20}}}},
-         "A", {}, {"C1", ""},
-         {{0, "CKSL", "2"}, {0, "JCSL", "8"}, {0, "JCJE", "80"}, {0, "CBJJ", "10"}, {-1, "RKSL", "10"},
-          {-1, "RKJE", "100"}, {-1, "CKSL", "2"}, {-1, "CKJE", "20"}, {-1, "RKDJ", "10"}, {-1, "JCSL", "8"},
+         "A",
+         {},
+         {"C1", ""},
+         {{0, "CKSL", "2"},
+          {0, "JCSL", "8"},
+          {0, "JCJE", "80"},
+          {0, "CBJJ", "10"},
+          {-1, "RKSL", "10"},
+          {-1, "RKJE", "100"},
+          {-1, "CKSL", "2"},
+          {-1, "CKJE", "20"},
+          {-1, "RKDJ", "10"},
+          {-1, "JCSL", "8"},
           {-1, "RQ", ""}}},
         {"a stocktake line of -2 and -20 is a decrease of 2 and 20",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"A", 5, 50}}},
           {"PDD", "D1", QDate(2024, 6, 3), "01", {}, {}, {{"A", -2, -20}}}},
-         "A", {}, {"R1", "D1", ""},
+         "A",
+         {},
+         {"R1", "D1", ""},
          {{1, "CKSL", "2"}, {1, "CKJE", "20"}, {1, "RKSL", ""}, {1, "JCSL", "3"}, {1, "LX", "盘点单"}}},
         {"an average cost shows only above 0.0001",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"A", dec("0.0001"), dec("0.01")}}},
           {"RKD", "R2", QDate(2024, 6, 3), "01", {}, {}, {{"A", dec("0.0001"), dec("0.01")}}}},
-         "A", {}, {"R1", "R2", ""},
+         "A",
+         {},
+         {"R1", "R2", ""},
          {{0, "JCSL", "0.0001"}, {0, "CBJJ", ""}, {1, "JCSL", "0.0002"}, {1, "CBJJ", "100"}}},
         {"a chosen batch narrows the stock documents, but split and assembly rows show for every batch",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"P", 5, 50, "B1"}, {"P", 4, 40, "B2"}}},
@@ -150,9 +165,19 @@ QList<LedgerCase> ledgerCases()
           {"ASS", "Z1", QDate(2024, 6, 4), "01", {}, Line{"P", 1, 10, "B1"}, {{"P", 1, 10, "B2"}}},
           {"CKD", "C1", QDate(2024, 6, 5), "01", {}, {}, {{"P", 3, 30, "B2"}}},
           {"DBD", "T1", QDate(2024, 6, 5), "02", "01", {}, {{"P", 1, 10, "B2"}, {"P", 2, 20, "B1"}}}},
-         "P", "B1", {"R1", "S1", "S1", "Z1", "Z1", "T1", ""},
-         {{0, "JCSL", "5"}, {1, "RKSL", "2"}, {2, "CKSL", "1"}, {2, "JCSL", "6"}, {3, "RKSL", "1"},
-          {4, "CKSL", "1"}, {4, "JCSL", "6"}, {5, "RKSL", "2"}, {5, "JCSL", "8"}, {-1, "JCJE", "70"}}},
+         "P",
+         "B1",
+         {"R1", "S1", "S1", "Z1", "Z1", "T1", ""},
+         {{0, "JCSL", "5"},
+          {1, "RKSL", "2"},
+          {2, "CKSL", "1"},
+          {2, "JCSL", "6"},
+          {3, "RKSL", "1"},
+          {4, "CKSL", "1"},
+          {4, "JCSL", "6"},
+          {5, "RKSL", "2"},
+          {5, "JCSL", "8"},
+          {-1, "JCJE", "70"}}},
     };
 }
 
@@ -175,7 +200,8 @@ TEST_P(GoodsLedgerTest, LedgerCases)
 
 TEST_P(GoodsLedgerTest, BatchChoicesAndTheExactGoods)
 {
-    insert(db(), {"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"P", 5, 50, "B2"}, {"P", 4, 40, "B1"}, {"A", 1, 1, "X"}}});
+    insert(db(),
+           {"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"P", 5, 50, "B2"}, {"P", 4, 40, "B1"}, {"A", 1, 1, "X"}}});
     GoodsLedger ledger(db(), state, messages);
     EXPECT_EQ(ledger.batchChoices(ledger.goods(QStringLiteral("P"))), (QStringList{"B1", "B2", "全部"}));
     EXPECT_EQ(ledger.batchChoices(ledger.goods(QStringLiteral("A"))), QStringList{"全部"});
@@ -276,10 +302,14 @@ TEST_P(GoodsLedgerTest, ReapportioningCostRepricesTheLinesTheTotalAndTheStock)
         EXPECT_EQ(corrections.reapportionCost(0, QStringLiteral("3.50")), 0);
         EXPECT_EQ(messages.lastText(), QStringLiteral("重新分摊成本成功！"));
         const QString lines = c.document.kind + QStringLiteral("_MX");
-        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select JE from %1").arg(lines))).toString(), QStringLiteral("10.5"));
-        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select DJ from %1").arg(lines))).toString(), QStringLiteral("3.5"));
-        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select SL from %1").arg(lines))).toString(), QStringLiteral("3"));
-        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select ZJE from %1").arg(header))).toString(), QStringLiteral("10.5"));
+        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select JE from %1").arg(lines))).toString(),
+                  QStringLiteral("10.5"));
+        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select DJ from %1").arg(lines))).toString(),
+                  QStringLiteral("3.5"));
+        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select SL from %1").arg(lines))).toString(),
+                  QStringLiteral("3"));
+        EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select ZJE from %1").arg(header))).toString(),
+                  QStringLiteral("10.5"));
         EXPECT_EQ(stockValue("KCJE", "01", "A"), QString::fromLatin1(c.sourceValue));
         EXPECT_EQ(stockValue("KCSL", "01", "A"), QStringLiteral("30"));
         EXPECT_EQ(stockValue("KCJE", "02", "A"), QString::fromLatin1(c.targetValue));
@@ -294,16 +324,19 @@ TEST_P(GoodsLedgerTest, AFailedReapportioningWritesNothing)
     GoodsLedger ledger(db(), state, messages);
     LedgerCorrections corrections(db(), state, messages, ledger);
     ASSERT_TRUE(ledger.compute(request("A")));
-    EXPECT_EQ(corrections.defaultPrice(0).toString(), QStringLiteral("3.33")) << "the first shown row offers its own cost";
+    EXPECT_EQ(corrections.defaultPrice(0).toString(), QStringLiteral("3.33"))
+        << "the first shown row offers its own cost";
     db().exec(QStringLiteral("drop table KC_KCDTB"));
     EXPECT_EQ(corrections.reapportionCost(0, QStringLiteral("3.50")), -1);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("重新分摊成本失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("重新分摊成本失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select JE from RKD_MX"))).toString(), QStringLiteral("10"));
     EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select ZJE from RKD_ZB"))).toString(), QStringLiteral("10"));
 
     messages.messages.clear();
     EXPECT_EQ(corrections.reapportionCost(0, QStringLiteral("3,5x")), -1);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数值转换失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数值转换失败！原因：")))
+        << messages.lastText().toStdString();
 }
 
 TEST_P(GoodsLedgerTest, OnlyStockDocumentsCanBeRepriced)
@@ -335,9 +368,8 @@ TEST(LedgerRightTest, TheLedgersMenuRightOrNoMenuRightsAtAllOpenItFromAReport)
         const char *menuRights;
         bool may;
     } cases[] = {
-        {"admin", "'KC_KCHZB'", true},       {"op", "", true},
-        {"op", "'KC_KCHZB','KC_TZ'", true}, {"op", "'KC_KCHZB'", false},
-        {"op", "'KC_TZX'", false},
+        {"admin", "'KC_KCHZB'", true}, {"op", "", true},          {"op", "'KC_KCHZB','KC_TZ'", true},
+        {"op", "'KC_KCHZB'", false},   {"op", "'KC_TZX'", false},
     };
     for (const auto &c : cases) {
         LoginState state;

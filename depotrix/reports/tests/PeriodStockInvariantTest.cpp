@@ -47,8 +47,9 @@ protected:
         for (const QString &code : kGoods)
             db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB) values (?, ?, ?)"),
                       {code, QStringLiteral("货") + code,
-                       kCategorised.contains(code) ? QVariant(QStringLiteral("0") + QString::number(kGoods.indexOf(code) % 2 + 1))
-                                                   : QVariant()});
+                       kCategorised.contains(code)
+                           ? QVariant(QStringLiteral("0") + QString::number(kGoods.indexOf(code) % 2 + 1))
+                           : QVariant()});
         db().exec(QStringLiteral("insert into BM_SP (BM, MC, CB_FLAG) values (?, '工时', 'N')"), {kLabour});
         // 0102 was disabled while it still holds stock.
         db().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), "
@@ -68,8 +69,8 @@ protected:
             return;
         posted.append(doc);
         RecordingMessageSink told;
-        const PostingOutcome outcome =
-            postDocument(db(), postingTarget(*kindTraitsByCode(doc.kind)), PostingAction::Audit, doc.id, posting, told);
+        const PostingOutcome outcome = postDocument(db(), postingTarget(*kindTraitsByCode(doc.kind)),
+                                                    PostingAction::Audit, doc.id, posting, told);
         ASSERT_TRUE(outcome.posted) << doc.id.toStdString();
         if (postedAmount(doc) != savedAmount(doc))
             ++residueTakers;
@@ -85,9 +86,11 @@ protected:
     // The amounts as the audit left them: a line that emptied its stock row took the row's residue.
     Decimal postedAmount(const Document &doc)
     {
-        Decimal total = toDecimal(db().scalar(QStringLiteral("select sum(JE) from %1_MX where ID = ?").arg(doc.kind), {doc.id}), 2);
+        Decimal total = toDecimal(
+            db().scalar(QStringLiteral("select sum(JE) from %1_MX where ID = ?").arg(doc.kind), {doc.id}), 2);
         if (doc.headerGoods)
-            total += toDecimal(db().scalar(QStringLiteral("select JE from %1_ZB where ID = ?").arg(doc.kind), {doc.id}), 2);
+            total += toDecimal(db().scalar(QStringLiteral("select JE from %1_ZB where ID = ?").arg(doc.kind), {doc.id}),
+                               2);
         return total;
     }
 
@@ -114,7 +117,7 @@ protected:
     void writeRandomYear(quint32 seed)
     {
         QRandomGenerator random(seed);
-        Transaction all(db());  // one file sync for the whole year
+        Transaction all(db()); // one file sync for the whole year
         int number = 0;
         const auto id = [&number] { return QStringLiteral("D%1").arg(++number, 6, 10, QChar(u'0')); };
         for (const QString &warehouse : kLeaves) {
@@ -137,8 +140,9 @@ protected:
                 doc.headerGoods = randomLine(random);
             doc.lines = randomLines(random, doc.kind == u"PDD");
             if (doc.kind == u"ASS" && random.bounded(2) == 0)
-                doc.lines.insert(random.bounded(int(doc.lines.size()) + 1),
-                                 Line{kLabour, random.bounded(1, 5), Decimal(random.bounded(1, 50)), {}, QStringLiteral("N")});
+                doc.lines.insert(
+                    random.bounded(int(doc.lines.size()) + 1),
+                    Line{kLabour, random.bounded(1, 5), Decimal(random.bounded(1, 50)), {}, QStringLiteral("N")});
             save(doc, random.bounded(10) != 0);
         }
         all.commit();
@@ -148,8 +152,9 @@ protected:
     QHash<QString, std::pair<Decimal, Decimal>> stockTable(const QString &warehouse)
     {
         QHash<QString, std::pair<Decimal, Decimal>> stock;
-        QSqlQuery q = db().exec(QStringLiteral("select SPBM, sum(KCSL), sum(KCJE) from KC_KCDTB where CKBM like ? group by SPBM"),
-                                {warehouse + u'%'});
+        QSqlQuery q = db().exec(
+            QStringLiteral("select SPBM, sum(KCSL), sum(KCJE) from KC_KCDTB where CKBM like ? group by SPBM"),
+            {warehouse + u'%'});
         while (q.next())
             stock.insert(q.value(0).toString().toUpper(), {toDecimal(q.value(1), 4), toDecimal(q.value(2), 2)});
         return stock;
@@ -181,9 +186,9 @@ protected:
     }
 
     LoginState state;
-    QList<Document> posted;  // the audited documents, in order
+    QList<Document> posted; // the audited documents, in order
     PostingOptions posting;
-    int residueTakers = 0;  // audited documents whose amounts the audit changed
+    int residueTakers = 0; // audited documents whose amounts the audit changed
     RecordingMessageSink messages;
 };
 

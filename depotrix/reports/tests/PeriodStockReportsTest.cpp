@@ -65,10 +65,10 @@ struct EdgeCase {
     QList<Document> documents;
     PeriodStockRequest request;
     // Expected cells of the stock analysis (goods A unless said), then of the movement report.
-    QList<std::tuple<const char *, const char *, const char *>> analysis;  // goods, field, text
+    QList<std::tuple<const char *, const char *, const char *>> analysis; // goods, field, text
     QList<std::tuple<const char *, const char *, const char *>> movement;
     StockDisplayFilter filter = StockDisplayFilter::All;
-    int shownRows = -1;  // rows of the stock analysis under `filter` (total row included); -1 = not checked
+    int shownRows = -1; // rows of the stock analysis under `filter` (total row included); -1 = not checked
 };
 
 // Stock-in to 0101, then transfers 0101 -> 02, 02 -> 0101 and 0101 -> its parent 01.
@@ -101,7 +101,13 @@ QList<EdgeCase> edgeCases()
           {"CKD", "C1", QDate(2023, 7, 1), "01", {}, {}, {{"A", 3, 30}}},
           {"RKD", "R2", QDate(2024, 3, 5), "01", {}, {}, {{"A", 1, 12}}}},
          {QDate(2024, 3, 1), QDate(2024, 3, 31)},
-         {{"A", "QCSL", "5"}, {"A", "QCJE", "50"}, {"A", "RKSL", "1"}, {"A", "RKJE", "12"}, {"A", "JCSL", "6"}, {"A", "JCJE", "62"}, {"A", "CBJJ", "10.33"}},
+         {{"A", "QCSL", "5"},
+          {"A", "QCJE", "50"},
+          {"A", "RKSL", "1"},
+          {"A", "RKJE", "12"},
+          {"A", "JCSL", "6"},
+          {"A", "JCJE", "62"},
+          {"A", "CBJJ", "10.33"}},
          {{"A", "QC", "5"}, {"A", "RK", "1"}, {"A", "QM", "6"}}},
         {"D1 after D2 shows the stock of the day before D1 and no movements",
          {{"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, {{"A", 4, 40}}},
@@ -120,15 +126,18 @@ QList<EdgeCase> edgeCases()
          {QDate(2024, 3, 1), QDate(2024, 3, 31)},
          {{"A", "KCSL", ""}, {"A", "KCCY", ""}},
          {},
-         StockDisplayFilter::DifferencesOnly, 0},
+         StockDisplayFilter::DifferencesOnly,
+         0},
         {"a closing quantity of 0 with an amount keeps the amount and has no average",
          {{"RKD", "R1", QDate(2024, 3, 2), "01", {}, {}, {{"A", 3, 10}}},
           {"CKD", "C1", QDate(2024, 3, 3), "01", {}, {}, {{"A", 3, 9}}}},
          {QDate(2024, 3, 1), QDate(2024, 3, 31)},
          {{"A", "JCSL", "0"}, {"A", "JCJE", "1"}, {"A", "CBJJ", ""}},
          {{"A", "QM", "0"}},
-         StockDisplayFilter::NonZeroClosing, 0},
-        {"a parent warehouse counts its sub-warehouses' transfers; the movement report only those leaving or entering the group",
+         StockDisplayFilter::NonZeroClosing,
+         0},
+        {"a parent warehouse counts its sub-warehouses' transfers; the movement report only those leaving or entering "
+         "the group",
          transfersAroundAGroup(),
          {QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("01")},
          {{"A", "RKSL", "13"}, {"A", "CKSL", "6"}, {"A", "JCSL", "7"}},
@@ -152,7 +161,12 @@ QList<EdgeCase> edgeCases()
           {"CLD", "L1", QDate(2024, 3, 2), "01", {}, Line{"A", 1, 10}, {{"B", 4, 10}}},
           {"ASS", "Z1", QDate(2024, 3, 3), "01", {}, Line{"A", 1, 15}, {{"B", 2, 15}}}},
          {QDate(2024, 3, 1), QDate(2024, 3, 31)},
-         {{"A", "RKSL", "11"}, {"A", "CKSL", "1"}, {"A", "JCSL", "10"}, {"B", "RKSL", "14"}, {"B", "CKSL", "2"}, {"B", "JCSL", "12"}},
+         {{"A", "RKSL", "11"},
+          {"A", "CKSL", "1"},
+          {"A", "JCSL", "10"},
+          {"B", "RKSL", "14"},
+          {"B", "CKSL", "2"},
+          {"B", "JCSL", "12"}},
          {{"A", "CC", "1"}, {"A", "ZR", "1"}, {"B", "CR", "4"}, {"B", "ZC", "2"}, {"B", "QM", "12"}}},
         {"opening stock inside a period whose year has none counts as a stock-in",
          {{"QCKCD", "Q1", QDate(2023, 12, 20), "01", {}, {}, {{"A", 6, 60}}}},
@@ -187,7 +201,8 @@ TEST_P(PeriodStockReportsTest, EdgeCasesOfBothReports)
         for (int r = 0; r < movement.table().rowCount(); ++r) {
             const QString code = movement.table().text(r, QStringLiteral("SPBM"));
             if (!code.isEmpty()) {
-                EXPECT_EQ(cell(movement.table(), code, "QM"), cell(analysis.table(), code, "JCSL")) << code.toStdString();
+                EXPECT_EQ(cell(movement.table(), code, "QM"), cell(analysis.table(), code, "JCSL"))
+                    << code.toStdString();
             }
         }
         EXPECT_TRUE(messages.messages.isEmpty());
@@ -299,7 +314,8 @@ TEST_P(PeriodStockReportsTest, TheMovementReportShowsQuantitiesAndAmountsWithThe
     ASSERT_TRUE(movement.compute({QDate(2024, 3, 1), QDate(2024, 3, 31)}, MovementMode::Quantity));
     EXPECT_EQ(movement.table().field(QStringLiteral("RK")).displayFormat, QStringLiteral("0.0"));
     EXPECT_EQ(movement.table().field(QStringLiteral("QC")).label, QStringLiteral("期初数量"));
-    EXPECT_EQ(movement.table().displayText(rowOf(movement.table(), QStringLiteral("A")), movement.table().fieldIndex(QStringLiteral("RK"))),
+    EXPECT_EQ(movement.table().displayText(rowOf(movement.table(), QStringLiteral("A")),
+                                           movement.table().fieldIndex(QStringLiteral("RK"))),
               QStringLiteral("10.0"));
     ASSERT_TRUE(movement.compute({QDate(2024, 3, 1), QDate(2024, 3, 31)}, MovementMode::Amount));
     EXPECT_EQ(movement.table().field(QStringLiteral("QM")).displayFormat, QStringLiteral("0.000"));
@@ -316,7 +332,9 @@ TEST_P(PeriodStockReportsTest, SumsBeyondSixtyFourBitsOfUnitsStayExact)
     // 64 bits count.
     {
         Transaction tx(db());
-        insert(db(), {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, QList<Line>(1000, Line{"A", dec("999999999999.9999"), 1})});
+        insert(
+            db(),
+            {"RKD", "R1", QDate(2024, 3, 1), "01", {}, {}, QList<Line>(1000, Line{"A", dec("999999999999.9999"), 1})});
         tx.commit();
     }
     StockAnalysisReport analysis(db(), state, messages);

@@ -1,5 +1,5 @@
-#include "depotrix/reports/conditions/ConditionItems.h"
 #include "depotrix/reports/conditions/QueryConditions.h"
+#include "depotrix/reports/conditions/ConditionItems.h"
 #include "depotrix/reports/conditions/SavedConditions.h"
 
 #include "common/DbError.h"
@@ -12,13 +12,17 @@
 
 namespace {
 
-ConditionItem item(const char *label, const char *kind, const char *expression, const char *table = "", const char *list = "")
+ConditionItem item(const char *label, const char *kind, const char *expression, const char *table = "",
+                   const char *list = "")
 {
     return {QString::fromUtf8(label), QString::fromLatin1(kind), QString::fromLatin1(table), QString::fromUtf8(list),
             QString::fromLatin1(expression)};
 }
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 class QueryConditionsTest : public testsupport::AccountSetTest {
 protected:
@@ -30,20 +34,24 @@ protected:
         document("D3", "02", "W%", "01", "张三", "select * from BM_SP", "2024-07-01", "10");
     }
 
-    void document(const char *id, const char *warehouse, const char *partner, const char *handler, const char *handlerName,
-                  const char *remark, const char *date, const char *quantity)
+    void document(const char *id, const char *warehouse, const char *partner, const char *handler,
+                  const char *handlerName, const char *remark, const char *date, const char *quantity)
     {
-        db().exec(QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, DWBM, JBRBM, JBRMC, BZ, SH) values (?, ?, ?, ?, ?, ?, ?, 'T')"),
-                  {u(id), u(date) + QStringLiteral(" 00:00:00"), u(warehouse), u(partner), u(handler), u(handlerName), u(remark)});
-        db().exec(QStringLiteral("insert into RKD_MX (ID, XH, SPBM, SL, JE) values (?, 1, 'A', ?, 0)"), {u(id), u(quantity)});
+        db().exec(
+            QStringLiteral(
+                "insert into RKD_ZB (ID, RQ, CKBM, DWBM, JBRBM, JBRMC, BZ, SH) values (?, ?, ?, ?, ?, ?, ?, 'T')"),
+            {u(id), u(date) + QStringLiteral(" 00:00:00"), u(warehouse), u(partner), u(handler), u(handlerName),
+             u(remark)});
+        db().exec(QStringLiteral("insert into RKD_MX (ID, XH, SPBM, SL, JE) values (?, 1, 'A', ?, 0)"),
+                  {u(id), u(quantity)});
     }
 
     // The documents a set of conditions lets through, in ID order.
     QStringList matching(const QList<ConditionItem> &items, const QList<QueryCondition> &conditions)
     {
         const SqlCondition where = renderConditions(db().dialect(), items, conditions);
-        QSqlQuery query = db().exec(QStringLiteral("select Z.ID from RKD_ZB Z join RKD_MX M on Z.ID = M.ID where 1 = 1") +
-                                        where.sql + QStringLiteral(" order by Z.ID"),
+        QSqlQuery query = db().exec(QStringLiteral("select Z.ID from RKD_ZB Z join RKD_MX M on Z.ID = M.ID where 1 = 1")
+                                        + where.sql + QStringLiteral(" order by Z.ID"),
                                     where.params);
         QStringList ids;
         while (query.next())
@@ -70,14 +78,26 @@ TEST_P(QueryConditionsTest, EachInputMakesItsConditionAndMatchesValuesLiterally)
         QList<QueryCondition> expected;
         QStringList ids;
     } cases[] = {
-        {"code lookup", {*lookupCondition(handler, {"01", "张三 "}, true)}, {{"经办人", "=", "张三", "01"}}, {"D1", "D3"}},
-        {"name lookup", {*lookupCondition(handlerName, {"02", "李四"}, true)}, {{"经办人名称", "=", "李四", "李四"}}, {"D2"}},
+        {"code lookup",
+         {*lookupCondition(handler, {"01", "张三 "}, true)},
+         {{"经办人", "=", "张三", "01"}},
+         {"D1", "D3"}},
+        {"name lookup",
+         {*lookupCondition(handlerName, {"02", "李四"}, true)},
+         {{"经办人名称", "=", "李四", "李四"}},
+         {"D2"}},
         {"tree lookup takes the sub-codes",
          {*lookupCondition(warehouse, {"01", "    仓库01"}, true)},
          {{"仓库", "属于", "仓库01", "01"}},
          {"D1", "D2"}},
-        {"partner code with a quote", {*codeCondition(partner, "W'1", "单位1")}, {{"往来单位", "=", "单位1", "W'1"}}, {"D1"}},
-        {"partner code with a percent sign", {*codeCondition(partner, "W%", "单位%")}, {{"往来单位", "=", "单位%", "W%"}}, {"D3"}},
+        {"partner code with a quote",
+         {*codeCondition(partner, "W'1", "单位1")},
+         {{"往来单位", "=", "单位1", "W'1"}},
+         {"D1"}},
+        {"partner code with a percent sign",
+         {*codeCondition(partner, "W%", "单位%")},
+         {{"往来单位", "=", "单位%", "W%"}},
+         {"D3"}},
         {"number below", {*numericCondition(quantity, "<", "5")}, {{"数量", "<", "5", "5"}}, {"D1"}},
         {"number equal", {*numericCondition(quantity, "=", "5.0")}, {{"数量", "=", "5.0", "5.0"}}, {"D2"}},
         {"contains quote, percent and underscore literally",
@@ -126,8 +146,8 @@ TEST_P(QueryConditionsTest, EmptyOrInvalidInputMakesNoCondition)
 
 TEST_P(QueryConditionsTest, ConditionsAreKeptPerOperatorAndReport)
 {
-    const QList<QueryCondition> conditions{{"备注", "包含", "x'; delete from GG_CXTJ; --", "x'; delete from GG_CXTJ; --"},
-                                           {"数量", "<", "5", "5"}};
+    const QList<QueryCondition> conditions{
+        {"备注", "包含", "x'; delete from GG_CXTJ; --", "x'; delete from GG_CXTJ; --"}, {"数量", "<", "5", "5"}};
     storeConditions(db(), QStringLiteral("0001"), QStringLiteral("RK_101"), conditions, true);
     storeConditions(db(), QStringLiteral("0002"), QStringLiteral("RK_101"), {conditions[1]}, true);
     EXPECT_EQ(loadSavedConditions(db(), QStringLiteral("0001"), QStringLiteral("RK_101")), conditions);
@@ -148,7 +168,8 @@ TEST_P(QueryConditionsTest, ConditionsAreKeptPerOperatorAndReport)
 TEST_P(QueryConditionsTest, ItemsComeFromTheReportKeyWithCatalogueColumnsOnly)
 {
     db().exec(QStringLiteral("delete from GG_CXXM where BB in ('TEST', 'PUBLIC')"));
-    const auto insert = [this](const char *key, int number, const char *label, const char *kind, const char *expression) {
+    const auto insert = [this](const char *key, int number, const char *label, const char *kind,
+                               const char *expression) {
         db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values (?, ?, ?, ?, ?)"),
                   {u(key), number, u(label), u(kind), u(expression)});
     };
@@ -175,7 +196,8 @@ TEST_P(QueryConditionsTest, ItemsComeFromTheReportKeyWithCatalogueColumnsOnly)
 TEST_P(QueryConditionsTest, AKeyedReportAlsoOffersTheSharedItemsOfItsUserDefinedFields)
 {
     db().exec(QStringLiteral("delete from GG_CXXM where BB in ('TEST', 'PUBLIC')"));
-    const auto insert = [this](const char *key, int number, const char *label, const char *kind, const char *expression) {
+    const auto insert = [this](const char *key, int number, const char *label, const char *kind,
+                               const char *expression) {
         db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values (?, ?, ?, ?, ?)"),
                   {u(key), number, u(label), u(kind), u(expression)});
     };
@@ -205,8 +227,9 @@ TEST_P(QueryConditionsTest, LookupChoices)
     EXPECT_EQ(entries(parseInlineChoices(u("甲;02-乙-丙;"))), (QStringList{u("|甲"), u("02|乙-丙")}));
 
     db().exec(QStringLiteral("delete from BM_CK"));
-    db().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '二库', 0, 'T'), ('01', '一库', 0, 'T'), "
-                             "('0101', '一库甲', 1, 'T'), ('03', '停用', 0, 'F')"));
+    db().exec(
+        QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '二库', 0, 'T'), ('01', '一库', 0, 'T'), "
+                       "('0101', '一库甲', 1, 'T'), ('03', '停用', 0, 'F')"));
     const ConditionItem warehouses = item("仓库", "Lookup4", "Z.CKBM", "BM_CK");
     EXPECT_EQ(entries(conditionChoices(db(), state, warehouses)),
               (QStringList{u("01|一库"), u("0101|    一库甲"), u("02|二库")}));

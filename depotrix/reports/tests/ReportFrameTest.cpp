@@ -20,13 +20,15 @@ protected:
     void prepare() override
     {
         for (const char *code : {"01", "0101", "02", "0_1"})
-            db().exec(QStringLiteral("insert into BM_CK (BM, MC) values (?, ?)"), {QString::fromLatin1(code), QStringLiteral("库")});
+            db().exec(QStringLiteral("insert into BM_CK (BM, MC) values (?, ?)"),
+                      {QString::fromLatin1(code), QStringLiteral("库")});
     }
 
     QStringList warehouses(const SqlCondition &filter)
     {
         QStringList codes;
-        QSqlQuery q = db().exec(QStringLiteral("select BM from BM_CK where 1 = 1") + filter.sql + QStringLiteral(" order by BM"),
+        QSqlQuery q = db().exec(QStringLiteral("select BM from BM_CK where 1 = 1") + filter.sql
+                                    + QStringLiteral(" order by BM"),
                                 filter.params);
         while (q.next())
             codes << q.value(0).toString();
@@ -58,8 +60,9 @@ TEST_P(ReportFiltersTest, AWarehouseIncludesItsSubWarehousesAndAllFollowsTheRigh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(warehouses(warehouseFilter(db().dialect(), c.state, QString::fromLatin1(c.key), QStringLiteral("BM"))),
-                  c.expected);
+        EXPECT_EQ(
+            warehouses(warehouseFilter(db().dialect(), c.state, QString::fromLatin1(c.key), QStringLiteral("BM"))),
+            c.expected);
     }
     EXPECT_TRUE(warehouseFilter(db().dialect(), admin, QStringLiteral("%"), QStringLiteral("Z.CKBM")).isEmpty());
     EXPECT_THROW(warehouseFilter(db().dialect(), admin, QStringLiteral("01"), QStringLiteral("CKBM;--")), DbError);
@@ -85,7 +88,8 @@ TEST_P(ReportFiltersTest, ACategoryIncludesItsSubCategories)
     const auto goods = [this](const QString &key) {
         const SqlCondition filter = categoryFilter(db().dialect(), key, QStringLiteral("S.BM"));
         QStringList codes;
-        QSqlQuery q = db().exec(QStringLiteral("select S.BM from BM_SP S where 1 = 1") + filter.sql + QStringLiteral(" order by S.BM"),
+        QSqlQuery q = db().exec(QStringLiteral("select S.BM from BM_SP S where 1 = 1") + filter.sql
+                                    + QStringLiteral(" order by S.BM"),
                                 filter.params);
         while (q.next())
             codes << q.value(0).toString();
@@ -106,7 +110,8 @@ TEST(ReportRows, TheTotalRowHoldsNonZeroSumsOnlyAndTheFilterChoosesTheShownRows)
     addClientField(table, QStringLiteral("CBJJ"), QStringLiteral("结存|均价"), true, 0, 0, ClientFieldKind::Number);
     ColumnSums sums(table, {QStringLiteral("QCSL"), QStringLiteral("JCSL")});
     const QList<QVariantList> details = {
-        {QStringLiteral("甲"), QVariant::fromValue(Decimal(2)), QVariant::fromValue(Decimal(5)), QVariant::fromValue(Decimal(3))},
+        {QStringLiteral("甲"), QVariant::fromValue(Decimal(2)), QVariant::fromValue(Decimal(5)),
+         QVariant::fromValue(Decimal(3))},
         {QStringLiteral("乙"), QVariant::fromValue(Decimal(-2)), QVariant(), QVariant::fromValue(Decimal(1))},
     };
     for (const QVariantList &row : details)
@@ -131,12 +136,13 @@ TEST(AverageCost, AddsOneHalfAndCutsTowardZero)
         int places;
         const char *expected;
     } cases[] = {
-        {"0.125", "1", 2, "0.13"}, {"1.005", "1", 2, "1.01"}, {"-1.237", "1", 2, "-1.23"}, {"-1.235", "1", 2, "-1.23"},
-        {"62", "6", 2, "10.33"},   {"10", "3", 0, "3"},        {"5", "2", 0, "3"},          {"1", "3", 4, "0.3333"},
-        {"2", "3", 4, "0.6667"},
+        {"0.125", "1", 2, "0.13"},   {"1.005", "1", 2, "1.01"}, {"-1.237", "1", 2, "-1.23"},
+        {"-1.235", "1", 2, "-1.23"}, {"62", "6", 2, "10.33"},   {"10", "3", 0, "3"},
+        {"5", "2", 0, "3"},          {"1", "3", 4, "0.3333"},   {"2", "3", 4, "0.6667"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(averageByAddingHalf(Decimal::fromText(QString::fromLatin1(c.amount)), Decimal::fromText(QString::fromLatin1(c.quantity)), c.places)
+        EXPECT_EQ(averageByAddingHalf(Decimal::fromText(QString::fromLatin1(c.amount)),
+                                      Decimal::fromText(QString::fromLatin1(c.quantity)), c.places)
                       .toString(),
                   QString::fromLatin1(c.expected))
             << c.amount << "/" << c.quantity;

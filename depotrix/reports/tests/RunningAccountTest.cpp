@@ -1,6 +1,6 @@
-#include "depotrix/reports/GoodsRecord.h"
 #include "depotrix/reports/RunningAccount.h"
 #include "depotrix/reports/conditions/QueryConditions.h"
+#include "depotrix/reports/GoodsRecord.h"
 
 #include "common/Decimal.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -10,7 +10,10 @@
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QStringList rows(CachedDataSet &table, const QStringList &fields)
 {
@@ -34,19 +37,23 @@ protected:
         state.goodsWord = QStringLiteral("货品");
         db().exec(QStringLiteral("insert into BM_SPLB (BM, MC, CC) values ('01', '五金', 0)"));
         // B's category has no row, C has none at all: their lines stay in the account.
-        db().exec(QStringLiteral("insert into BM_SP (BM, MC, LB) values ('A', '甲', '01'), ('B', '乙', '99'), ('C', '丙', null)"));
+        db().exec(QStringLiteral(
+            "insert into BM_SP (BM, MC, LB) values ('A', '甲', '01'), ('B', '乙', '99'), ('C', '丙', null)"));
         const struct {
             const char *id;
             const char *date;
             const char *warehouse;
             const char *partner;
             const char *audit;
-        } headers[] = {{"R1", "2024-06-01", "01", "P1", "T"}, {"R2", "2024-06-02", "0101", "P2", "T"},
-                       {"R3", "2024-06-03", "02", "P1", "T"}, {"R4", "2024-06-04", "01", "P1", "F"}};
+        } headers[] = {{"R1", "2024-06-01", "01", "P1", "T"},
+                       {"R2", "2024-06-02", "0101", "P2", "T"},
+                       {"R3", "2024-06-03", "02", "P1", "T"},
+                       {"R4", "2024-06-04", "01", "P1", "F"}};
         for (const auto &h : headers) {
-            db().exec(QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, CKMC, DWBM, DWMC, SH) values (?, ?, ?, ?, ?, ?, ?)"),
-                      {u(h.id), u(h.date) + QStringLiteral(" 00:00:00"), u(h.warehouse), u("库") + u(h.warehouse),
-                       u(h.partner), u("单位") + u(h.partner), u(h.audit)});
+            db().exec(
+                QStringLiteral("insert into RKD_ZB (ID, RQ, CKBM, CKMC, DWBM, DWMC, SH) values (?, ?, ?, ?, ?, ?, ?)"),
+                {u(h.id), u(h.date) + QStringLiteral(" 00:00:00"), u(h.warehouse), u("库") + u(h.warehouse),
+                 u(h.partner), u("单位") + u(h.partner), u(h.audit)});
         }
         db().exec(QStringLiteral("insert into RKD_MX (ID, XH, SPBM, SL, DJ, JE) values ('R1', 1, 'A', 1, 10, 10), "
                                  "('R1', 2, 'B', 2, 10, 20), ('R2', 1, 'C', 4, 10, 40), ('R2', 2, 'A', 8, 10, 80), "
@@ -71,12 +78,14 @@ TEST_P(RunningAccountTest, LinesOfEveryGoodsByWarehousePartnerAndConditions)
     };
     EXPECT_EQ(compute({}), (QStringList{u("R1|五金|A|1"), "R1||B|2", "R2||C|4", u("R2|五金|A|8"), u("R3|五金|A|16")}));
     // One warehouse with its sub-warehouses; the partner code exactly.
-    EXPECT_EQ(compute({{}, {}, QStringLiteral("01")}), (QStringList{u("R1|五金|A|1"), "R1||B|2", "R2||C|4", u("R2|五金|A|8")}));
+    EXPECT_EQ(compute({{}, {}, QStringLiteral("01")}),
+              (QStringList{u("R1|五金|A|1"), "R1||B|2", "R2||C|4", u("R2|五金|A|8")}));
     EXPECT_EQ(compute({{}, {}, QStringLiteral("%"), QStringLiteral("P2")}), (QStringList{"R2||C|4", u("R2|五金|A|8")}));
     EXPECT_EQ(compute({{}, {}, QStringLiteral("%"), QStringLiteral("P")}), QStringList{});
     // A condition on the document number reaches the header's number.
     const QList<ConditionItem> items{{u("单据号"), QStringLiteral("string"), {}, {}, QStringLiteral("Z.ID")}};
-    const SqlCondition number = renderConditions(db().dialect(), items, {{u("单据号"), u("包含"), QStringLiteral("3"), QStringLiteral("3")}});
+    const SqlCondition number = renderConditions(db().dialect(), items,
+                                                 {{u("单据号"), u("包含"), QStringLiteral("3"), QStringLiteral("3")}});
     EXPECT_EQ(compute({}, number), (QStringList{u("R3|五金|A|16")}));
     // 全部 is the operator's warehouses.
     state.currentLoginName = QStringLiteral("zhang");
@@ -99,7 +108,8 @@ TEST_P(RunningAccountTest, TheUserDefinedLineFieldsFollowHiddenUnderTheirOwnCapt
         const char *name;
         const char *caption;
         FieldKind kind;
-    } expected[] = {{"DEF3", "重量", FieldKind::Number}, {"DEF1", "批次说明", FieldKind::Text}, {"XYZ", "其他", FieldKind::Text}};
+    } expected[] = {
+        {"DEF3", "重量", FieldKind::Number}, {"DEF1", "批次说明", FieldKind::Text}, {"XYZ", "其他", FieldKind::Text}};
     // After the fixed columns, in the order of GG_ZD.
     int previous = table.fieldIndex(QStringLiteral("SHR"));
     for (const auto &e : expected) {
@@ -122,11 +132,11 @@ TEST_P(RunningAccountTest, TheUserDefinedLineFieldsFollowHiddenUnderTheirOwnCapt
     EXPECT_EQ(userFields[1].name, QStringLiteral("DEF1"));
     EXPECT_EQ(userFields[1].label, u("批次说明"));
     db().exec(QStringLiteral("delete from GG_CXXM where BB = 'PUBLIC'"));
-    db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values ('PUBLIC', 1, ?, 'string', '')"), {u("批次说明")});
+    db().exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, ZD) values ('PUBLIC', 1, ?, 'string', '')"),
+              {u("批次说明")});
     const QList<ConditionItem> items = withSharedItemsFor(db(), {}, userFields, state.goodsWord);
     ASSERT_EQ(items.size(), 1);
-    const SqlCondition batch =
-        renderConditions(db().dialect(), items, {{u("批次说明"), u("包含"), u("甲"), u("甲")}});
+    const SqlCondition batch = renderConditions(db().dialect(), items, {{u("批次说明"), u("包含"), u("甲"), u("甲")}});
     account.compute({QDate(2024, 6, 1), QDate(2024, 6, 30)}, batch);
     EXPECT_EQ(rows(table, {"ID", "SPBM", "DEF1"}), (QStringList{u("R1|A|甲批")}));
 }

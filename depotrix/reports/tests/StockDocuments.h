@@ -16,17 +16,17 @@ struct Line {
     QString goods;
     Decimal quantity;
     Decimal amount;
-    QString batch = {};  // PH
-    QString costing = {};  // CB: "N" for a component without stock keeping
+    QString batch = {};   // PH
+    QString costing = {}; // CB: "N" for a component without stock keeping
 };
 
 struct Document {
-    QString kind;           // QCKCD, RKD, CKD, DBD, CLD, ASS, PDD
+    QString kind; // QCKCD, RKD, CKD, DBD, CLD, ASS, PDD
     QString id;
     QDate date;
-    QString warehouse;      // CKBM; the source DCCKBM of a transfer
-    QString target;         // DRCKBM of a transfer
-    std::optional<Line> headerGoods;  // the split source or the assembled product
+    QString warehouse;               // CKBM; the source DCCKBM of a transfer
+    QString target;                  // DRCKBM of a transfer
+    std::optional<Line> headerGoods; // the split source or the assembled product
     QList<Line> lines;
     QString audit = QStringLiteral("T");
 };
@@ -38,17 +38,18 @@ inline void insert(Database &db, const Document &doc)
         db.exec(QStringLiteral("insert into DBD_ZB (ID, RQ, DCCKBM, DRCKBM, SH) values (?, ?, ?, ?, ?)"),
                 {doc.id, QVariant(doc.date), doc.warehouse, doc.target, doc.audit});
     } else if (doc.headerGoods) {
-        db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) values (?, ?, ?, ?, ?, ?, ?, ?)").arg(header),
+        db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) values (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(header),
                 {doc.id, QVariant(doc.date), doc.warehouse, doc.headerGoods->goods, doc.headerGoods->batch,
-                 doc.headerGoods->quantity.toString(),
-                 doc.headerGoods->amount.toString(), doc.audit});
+                 doc.headerGoods->quantity.toString(), doc.headerGoods->amount.toString(), doc.audit});
     } else {
         db.exec(QStringLiteral("insert into %1 (ID, RQ, CKBM, SH) values (?, ?, ?, ?)").arg(header),
                 {doc.id, QVariant(doc.date), doc.warehouse, doc.audit});
     }
     int xh = 0;
     for (const Line &line : doc.lines)
-        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE, CB) values (?, ?, ?, ?, ?, ?, ?)").arg(doc.kind),
+        db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, PH, SL, JE, CB) values (?, ?, ?, ?, ?, ?, ?)")
+                    .arg(doc.kind),
                 {doc.id, ++xh, line.goods, line.batch, line.quantity.toString(), line.amount.toString(),
                  line.costing.isEmpty() ? QVariant() : QVariant(line.costing)});
 }

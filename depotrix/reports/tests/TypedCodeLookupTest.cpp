@@ -9,7 +9,10 @@
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 class TypedCodeLookupTest : public testsupport::AccountSetTest {
 protected:
@@ -21,9 +24,10 @@ protected:
         db().exec(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('P1', ?, 'ZSGS', 'T'), "
                                  "('P2', ?, 'ZSX', 'F'), ('P3', ?, 'LS', 'T')"),
                   {u("张三公司"), u("张三兴"), u("李四")});
-        db().exec(QStringLiteral("insert into BM_SP (BM, MC, TM, JP, LB, QY_FLAG) values ('A', ?, 'TA', 'LS', '01', 'T'), "
-                                 "('B', ?, 'TB', 'LM', '01', 'T'), ('C', ?, 'TC', 'DQ', '02', 'T')"),
-                  {u("螺丝"), u("螺母"), u("垫圈")});
+        db().exec(
+            QStringLiteral("insert into BM_SP (BM, MC, TM, JP, LB, QY_FLAG) values ('A', ?, 'TA', 'LS', '01', 'T'), "
+                           "('B', ?, 'TB', 'LM', '01', 'T'), ('C', ?, 'TC', 'DQ', '02', 'T')"),
+            {u("螺丝"), u("螺母"), u("垫圈")});
     }
 
     LoginState state;
@@ -63,8 +67,8 @@ TEST_P(TypedCodeLookupTest, ATypedGoodsCodeFollowsTheFieldsRule)
         const char *text;
         bool exactCode;
         GoodsLookupRule rule;
-        QList<int> answers;              // the row taken from the matches shown; none: cancelled
-        QStringList shown;               // the matches offered
+        QList<int> answers; // the row taken from the matches shown; none: cancelled
+        QStringList shown;  // the matches offered
         std::optional<CodeAndName> result;
         bool warned;
     } cases[] = {
@@ -84,8 +88,8 @@ TEST_P(TypedCodeLookupTest, ATypedGoodsCodeFollowsTheFieldsRule)
         documentstest::TableGoodsChoosers choosers;
         choosers.matchAnswers = c.answers;
         messages.messages.clear();
-        const std::optional<CodeAndName> result =
-            lookUpTypedGoods(db(), state, messages, u(c.text), c.exactCode, c.rule, choosers);
+        const std::optional<CodeAndName> result = lookUpTypedGoods(db(), state, messages, u(c.text), c.exactCode,
+                                                                   c.rule, choosers);
         EXPECT_EQ(result, c.result) << c.text;
         EXPECT_EQ(choosers.shownMatches.value(0), c.shown) << c.text;
         EXPECT_EQ(!messages.messages.isEmpty(), c.warned) << c.text;

@@ -79,8 +79,8 @@ void GoodsFilterField::lookUpCode(bool exactCode)
         return;
     guarded(m_dm.messages(), QStringLiteral("查找"), [this, &text, exactCode] {
         DialogGoodsChoosers choosers(m_dm, this);
-        if (const std::optional<CodeAndName> found =
-                lookUpTypedGoods(m_dm.main(), m_dm.state(), m_dm.messages(), text, exactCode, m_rule, choosers))
+        if (const std::optional<CodeAndName> found = lookUpTypedGoods(m_dm.main(), m_dm.state(), m_dm.messages(), text,
+                                                                      exactCode, m_rule, choosers))
             setCodeAndName(*found);
     });
 }

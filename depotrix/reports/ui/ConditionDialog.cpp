@@ -54,8 +54,9 @@ std::optional<Page> pageOf(const QString &kind)
 
 } // namespace
 
-ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey, const std::optional<QList<ReportField>> &fields,
-                                 QWidget *parent, const QList<ReportField> &userFields)
+ConditionDialog::ConditionDialog(DataModule &dm, const QString &reportKey,
+                                 const std::optional<QList<ReportField>> &fields, QWidget *parent,
+                                 const QList<ReportField> &userFields)
     : QDialog(parent), m_dm(dm), m_reportKey(reportKey.isEmpty() ? kSharedKey : reportKey)
 {
     setWindowTitle(QStringLiteral("设置查询.检索.汇总条件"));
@@ -300,6 +301,7 @@ void ConditionDialog::accept()
         storeConditions(m_dm.main(), m_dm.state().currentUserCode, m_reportKey, m_conditions, keep);
     });
     if (saved && m_autoSave->isEnabled())
-        guarded(m_dm.messages(), QStringLiteral("保存设置"), [this] { m_dm.settings().writeBool(kSection, kAutoSave, m_autoSave->isChecked()); });
+        guarded(m_dm.messages(), QStringLiteral("保存设置"),
+                [this] { m_dm.settings().writeBool(kSection, kAutoSave, m_autoSave->isChecked()); });
     QDialog::accept();
 }

@@ -57,10 +57,10 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &at) { m_rowMenu->popup(view->viewport()->mapToGlobal(at)); });
-    addColumnLayout(m_report->view() == CurrentStockView::Summary ? QStringLiteral("FormKc001") : QStringLiteral("FormKc008"));
-    showPictureOnDoubleClick([this](int row) {
-        return m_report->isGoodsRow(row) ? m_report->table().text(row, col::BM) : QString();
-    });
+    addColumnLayout(m_report->view() == CurrentStockView::Summary ? QStringLiteral("FormKc001")
+                                                                  : QStringLiteral("FormKc008"));
+    showPictureOnDoubleClick(
+        [this](int row) { return m_report->isGoodsRow(row) ? m_report->table().text(row, col::BM) : QString(); });
 }
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)
@@ -82,8 +82,8 @@ void CurrentStockForm::showGoodsRecord(AccountSide side)
     CachedDataSet &t = m_report->table();
     const QString warehouse = t.hasField(col::CKBM) ? t.text(row, col::CKBM) : QString();
     ::showGoodsRecord(m_dm, this, side, warehouse.isEmpty() ? allCode() : warehouse,
-                      warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, col::CKMC),
-                      t.text(row, col::BM), t.text(row, col::MC));
+                      warehouse.isEmpty() ? QStringLiteral("全部") : t.text(row, col::CKMC), t.text(row, col::BM),
+                      t.text(row, col::MC));
 }
 
 void CurrentStockForm::openLedger()
@@ -116,9 +116,8 @@ void CurrentStockForm::showBatches()
     if (row < 0 || t.text(row, col::CB_FLAG).compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
         return;
     QList<StockShare> shares;
-    if (!guarded(m_dm.messages(), QStringLiteral("查询"), [&] {
-            shares = m_report->batches(t.text(row, col::CKBM), t.text(row, col::BM));
-        }))
+    if (!guarded(m_dm.messages(), QStringLiteral("查询"),
+                 [&] { shares = m_report->batches(t.text(row, col::CKBM), t.text(row, col::BM)); }))
         return;
     StockSharesDialog dialog(StockSharesDialog::Kind::Batches,
                              QStringLiteral("批号明细(仓库:") + t.text(row, col::CKMC) + u')', shares, this);
@@ -127,9 +126,8 @@ void CurrentStockForm::showBatches()
     connect(dialog.grid()->view(), &QAbstractItemView::doubleClicked, &dialog, [&, row](const QModelIndex &index) {
         if (!index.isValid() || !m_report->mayAdjustBatch())
             return;
-        StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC),
-                              t.text(row, col::BM), t.text(row, col::MC),
-                              dialog.table().text(index.row(), col::MC), &dialog)
+        StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC), t.text(row, col::BM),
+                              t.text(row, col::MC), dialog.table().text(index.row(), col::MC), &dialog)
             .exec();
     });
     dialog.exec();
@@ -141,7 +139,7 @@ void CurrentStockForm::adjustStock()
     if (row < 0 || !m_report->mayAdjust(row))
         return;
     const CachedDataSet &t = m_report->table();
-    StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC),
-                          t.text(row, col::BM), t.text(row, col::MC), t.text(row, col::PH), this)
+    StockAdjustmentDialog(m_dm, t.text(row, col::CKBM), t.text(row, col::CKMC), t.text(row, col::BM),
+                          t.text(row, col::MC), t.text(row, col::PH), this)
         .exec();
 }

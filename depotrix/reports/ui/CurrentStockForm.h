@@ -32,7 +32,8 @@ protected:
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
 
 private:
-    CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger, QWidget *parent);
+    CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger,
+                     QWidget *parent);
     int currentGoodsRow() const;
     void showGoodsRecord(AccountSide side);
 

@@ -49,7 +49,8 @@ DocumentSearchForm::DocumentSearchForm(DataModule &dm, std::unique_ptr<DocumentS
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &DocumentSearchForm::editConditions);
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));
-    connect(grid()->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+    connect(grid()->view(), &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { openRow(index.row()); });
     chooseKind();
 }
 
@@ -57,7 +58,8 @@ void DocumentSearchForm::chooseKind()
 {
     if (m_kind->currentIndex() < 0)
         return;
-    guarded(m_dm.messages(), QStringLiteral("单据类型"), [this] { m_search->chooseKind(m_kind->currentData().toString()); });
+    guarded(m_dm.messages(), QStringLiteral("单据类型"),
+            [this] { m_search->chooseKind(m_kind->currentData().toString()); });
     // A condition made for one kind means nothing to another.
     setConditions({}, {});
     enableWarehouse(m_search->hasWarehouse());

@@ -44,7 +44,8 @@ GoodsAnalysisForm::GoodsAnalysisForm(DataModule &dm, std::unique_ptr<GoodsLinesA
 
 void GoodsAnalysisForm::filterGoods(const QString &text)
 {
-    guarded(m_dm.messages(), QStringLiteral("过滤"), [this, &text] { m_analysis->loadGoods(text, m_filterField->currentText()); });
+    guarded(m_dm.messages(), QStringLiteral("过滤"),
+            [this, &text] { m_analysis->loadGoods(text, m_filterField->currentText()); });
 }
 
 void GoodsAnalysisForm::computeReport(const PeriodStockRequest &request)

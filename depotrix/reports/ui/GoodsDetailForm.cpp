@@ -30,7 +30,8 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
                 m_type->addItem(type.name, type.code);
         });
         const bool stockIn = m_report->typeTable() == tbl::BM_RKLX;
-        optionsLayout()->addWidget(new QLabel(stockIn ? QStringLiteral("入库类型：") : QStringLiteral("出库类型："), this));
+        optionsLayout()->addWidget(
+            new QLabel(stockIn ? QStringLiteral("入库类型：") : QStringLiteral("出库类型："), this));
         optionsLayout()->addWidget(m_type);
     }
     if (m_report->ranks()) {

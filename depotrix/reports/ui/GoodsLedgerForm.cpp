@@ -51,7 +51,8 @@ GoodsLedgerForm::GoodsLedgerForm(DataModule &dm, std::unique_ptr<GoodsLedger> le
     connect(m_search, &QLineEdit::returnPressed, this, &GoodsLedgerForm::searchGoods);
     connect(m_goods, &QComboBox::currentIndexChanged, this, [this] { fillBatches(); });
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));
-    connect(grid()->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+    connect(grid()->view(), &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { openRow(index.row()); });
 }
 
 void GoodsLedgerForm::openRow(int row)
@@ -67,8 +68,8 @@ void GoodsLedgerForm::openRow(int row)
 void GoodsLedgerForm::searchGoods()
 {
     guarded(m_dm.messages(), QStringLiteral("查询"), [this] {
-        const SearchFilter filter =
-            makeGoodsFilter(m_dm.state().attributeLabels, QStringLiteral("编码"), m_search->text().trimmed());
+        const SearchFilter filter = makeGoodsFilter(m_dm.state().attributeLabels, QStringLiteral("编码"),
+                                                    m_search->text().trimmed());
         QSqlQuery query = findGoods(m_dm.main(), filter);
         QSignalBlocker block(m_goods);
         m_goods->clear();
@@ -108,8 +109,8 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
             m_ledger->table().clearRows();
             m_goods->setCurrentIndex(-1);
             const QString word = m_dm.state().goodsWord;
-            m_dm.messages().warn(word + QStringLiteral("资料中没有编码为[") + code + QStringLiteral("]的") + word +
-                                     QStringLiteral("，不能查看它的进出流水帐！"),
+            m_dm.messages().warn(word + QStringLiteral("资料中没有编码为[") + code + QStringLiteral("]的") + word
+                                     + QStringLiteral("，不能查看它的进出流水帐！"),
                                  kNoticeCaption);
             return;
         }
@@ -127,8 +128,8 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
 
 void GoodsLedgerForm::computeReport(const PeriodStockRequest &request)
 {
-    const LedgerGoods goods =
-        m_goods->currentIndex() < 0 ? LedgerGoods{} : m_ledger->goods(m_goods->currentData().toString());
+    const LedgerGoods goods = m_goods->currentIndex() < 0 ? LedgerGoods{}
+                                                          : m_ledger->goods(m_goods->currentData().toString());
     if (goods.code.isEmpty()) {
         m_dm.messages().warn(QStringLiteral("请先选择") + m_dm.state().goodsWord + u'！', kNoticeCaption);
         return;
@@ -147,8 +148,9 @@ void GoodsLedgerForm::reapportionCost()
     if (!m_ledger->hasRows() || !m_corrections.canReapportion(row))
         return;
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("重新分摊成本"), QStringLiteral("请输入新分摊的成本均价："),
-                                               QLineEdit::Normal, m_corrections.defaultPrice(row).toString(), &ok);
+    const QString text = QInputDialog::getText(this, QStringLiteral("重新分摊成本"),
+                                               QStringLiteral("请输入新分摊的成本均价："), QLineEdit::Normal,
+                                               m_corrections.defaultPrice(row).toString(), &ok);
     if (!ok)
         return;
     const int moved = m_corrections.reapportionCost(row, text);

@@ -19,7 +19,8 @@ void showStockDistribution(DataModule &dm, QWidget *parent, const QString &goods
 {
     QList<StockShare> shares;
     if (!guarded(dm.messages(), QStringLiteral("查询"), [&] {
-            shares = CurrentStockReport(dm.main(), dm.state(), dm.messages(), CurrentStockView::Summary).distribution(goods);
+            shares =
+                CurrentStockReport(dm.main(), dm.state(), dm.messages(), CurrentStockView::Summary).distribution(goods);
         }))
         return;
     const QString word = dm.state().goodsWord;

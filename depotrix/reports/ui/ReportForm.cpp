@@ -5,8 +5,8 @@
 
 #include "common/Database.h"
 #include "common/Guarded.h"
-#include "common/ui/ProgressWindow.h"
 #include "common/NoticeCaption.h"
+#include "common/ui/ProgressWindow.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -51,8 +51,10 @@ ReportForm::ReportForm(DataModule &dm, CachedDataSet &table, const QString &capt
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_compute = m_toolBar->addAction(QStringLiteral("汇总[&H]"), this, &ReportForm::compute);
     m_compute->setObjectName(QStringLiteral("tbHZ"));
-    m_toolBar->addAction(QStringLiteral("导出[&O]"), this, &ReportForm::exportTable)->setObjectName(QStringLiteral("tbDC"));
-    m_toolBar->addAction(QStringLiteral("打印[&P]"), this, &ReportForm::print)->setObjectName(QStringLiteral("tbPrint"));
+    m_toolBar->addAction(QStringLiteral("导出[&O]"), this, &ReportForm::exportTable)
+        ->setObjectName(QStringLiteral("tbDC"));
+    m_toolBar->addAction(QStringLiteral("打印[&P]"), this, &ReportForm::print)
+        ->setObjectName(QStringLiteral("tbPrint"));
     m_exit = m_toolBar->addAction(QStringLiteral("退出[&E]"), this, [this] {
         if (QWidget *frame = parentWidget())
             frame->close();
@@ -143,9 +145,7 @@ void ReportForm::setWarehouse(const QString &code)
         // A row's warehouse that the list leaves out (disabled since, or a sub-warehouse of a granted
         // one): the report computes on that warehouse, never silently on another.
         QString name;
-        guarded(m_dm.messages(), QStringLiteral("打开"), [&] {
-            name = reportWarehouseName(m_dm.main(), code);
-        });
+        guarded(m_dm.messages(), QStringLiteral("打开"), [&] { name = reportWarehouseName(m_dm.main(), code); });
         m_warehouse->addItem(name.isEmpty() ? code : name, code);
         index = m_warehouse->count() - 1;
     }
@@ -209,9 +209,10 @@ std::function<QString(int row)> ReportForm::goodsColumn(const QString &field) co
 
 void ReportForm::addColumnLayout(const QString &layoutKey)
 {
-    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this, [this, layoutKey] {
-        showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), layoutKey, {}, this);
-    });
+    connect(addCommand(QStringLiteral("表栏[&B]"), QStringLiteral("tbBL")), &QAction::triggered, this,
+            [this, layoutKey] {
+                showGridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), layoutKey, {}, this);
+            });
     guarded(m_dm.messages(), QStringLiteral("打开"),
             [this, &layoutKey] { applyGridStyle(*m_grid, m_dm.main(), m_dm.state(), layoutKey); });
 }
@@ -259,8 +260,8 @@ void ReportForm::applyGoodsFilter()
 {
     if (!m_filterText)
         return;
-    const SearchFilter filter =
-        makeGoodsFilter(m_dm.state().attributeLabels, m_filterField->currentText(), m_filterText->text().trimmed());
+    const SearchFilter filter = makeGoodsFilter(m_dm.state().attributeLabels, m_filterField->currentText(),
+                                                m_filterText->text().trimmed());
     QTableView *view = m_grid->view();
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const auto field = [this, row](const QString &column) {
@@ -278,7 +279,7 @@ Progress *ReportForm::progress() const
 void ReportForm::compute()
 {
     if (isComputing())
-        return;  // the statement of the running computation is still being read
+        return; // the statement of the running computation is still being read
     if (!m_periodBox->isHidden() && m_to->date() < m_from->date()) {
         m_dm.messages().warn(QStringLiteral("截止日期不能早于起始日期！"), kNoticeCaption);
         return;

@@ -62,9 +62,8 @@ void registerReportForms(MainWindow &window, DataModule &dm)
     window.registerChildForm(QStringLiteral("KC_ZJBDB"), [&dm]() -> QWidget * { return new MovementReportForm(dm); });
     window.registerChildForm(kLedgerItem, [&window, &dm]() -> QWidget * {
         auto *form = new GoodsLedgerForm(dm);
-        form->setDocumentOpener([&window, &dm](const QString &kind, const QString &number) {
-            openDocument(window, dm, kind, number);
-        });
+        form->setDocumentOpener(
+            [&window, &dm](const QString &kind, const QString &number) { openDocument(window, dm, kind, number); });
         return form;
     });
     window.registerChildForm(QStringLiteral("KC_KCHZB"), [&window, &dm]() -> QWidget * {
@@ -78,8 +77,10 @@ void registerReportForms(MainWindow &window, DataModule &dm)
     const struct {
         const char *item;
         SummaryKind kind;
-    } summaries[] = {{"DH_HZB", SummaryKind::Orders}, {"SG_HZB", SummaryKind::Requests},
-                     {"RK_HZB", SummaryKind::StockIns}, {"CK_HZB", SummaryKind::StockOuts}};
+    } summaries[] = {{"DH_HZB", SummaryKind::Orders},
+                     {"SG_HZB", SummaryKind::Requests},
+                     {"RK_HZB", SummaryKind::StockIns},
+                     {"CK_HZB", SummaryKind::StockOuts}};
     for (const auto &summary : summaries)
         window.registerChildForm(QString::fromLatin1(summary.item), [&dm, kind = summary.kind]() -> QWidget * {
             return new DocumentSummaryForm(dm, kind);
@@ -87,12 +88,13 @@ void registerReportForms(MainWindow &window, DataModule &dm)
     const struct {
         const char *item;
         DetailKind kind;
-    } details[] = {{"DH_MXB", DetailKind::Orders}, {"SG_MXB", DetailKind::Requests},
-                   {"RK_MXB", DetailKind::StockIns}, {"CK_MXB", DetailKind::StockOuts}};
+    } details[] = {{"DH_MXB", DetailKind::Orders},
+                   {"SG_MXB", DetailKind::Requests},
+                   {"RK_MXB", DetailKind::StockIns},
+                   {"CK_MXB", DetailKind::StockOuts}};
     for (const auto &detail : details)
-        window.registerChildForm(QString::fromLatin1(detail.item), [&dm, kind = detail.kind]() -> QWidget * {
-            return new GoodsDetailForm(dm, kind);
-        });
+        window.registerChildForm(QString::fromLatin1(detail.item),
+                                 [&dm, kind = detail.kind]() -> QWidget * { return new GoodsDetailForm(dm, kind); });
     window.registerChildForm(QStringLiteral("RK_JJFX"), [&dm]() -> QWidget * {
         return new GoodsAnalysisForm(dm, LinesAnalysisKind::PurchasePrice);
     });
@@ -101,17 +103,16 @@ void registerReportForms(MainWindow &window, DataModule &dm)
     });
     window.registerChildForm(QStringLiteral("CX_FindDJ"), [&window, &dm]() -> QWidget * {
         auto *form = new DocumentSearchForm(dm);
-        form->setDocumentOpener([&window, &dm](const QString &table, const QString &number) {
-            openDocument(window, dm, table, number);
-        });
+        form->setDocumentOpener(
+            [&window, &dm](const QString &table, const QString &number) { openDocument(window, dm, table, number); });
         return form;
     });
-    for (const auto &[item, side] : {std::pair{"RK_LSZ", AccountSide::StockIns}, std::pair{"CK_LSZ", AccountSide::StockOuts}})
+    for (const auto &[item, side] :
+         {std::pair{"RK_LSZ", AccountSide::StockIns}, std::pair{"CK_LSZ", AccountSide::StockOuts}})
         window.registerChildForm(QString::fromLatin1(item), [&window, &dm, side]() -> QWidget * {
             auto *form = new RunningAccountForm(dm, side);
-            form->setDocumentOpener([&window, &dm](const QString &kind, const QString &number) {
-                openDocument(window, dm, kind, number);
-            });
+            form->setDocumentOpener(
+                [&window, &dm](const QString &kind, const QString &number) { openDocument(window, dm, kind, number); });
             return form;
         });
 }

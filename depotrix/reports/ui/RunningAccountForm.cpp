@@ -33,7 +33,8 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
     // The operator's own layout, which also shows the user-defined fields one has ticked.
     addColumnLayout(m_account->layoutKey());
     grid()->setToolTip(QStringLiteral("双击－打开单据"));
-    connect(grid()->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+    connect(grid()->view(), &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { openRow(index.row()); });
 }
 
 QLineEdit *RunningAccountForm::partnerEdit() const

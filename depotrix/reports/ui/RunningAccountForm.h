@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/reports/RunningAccount.h"
 #include "depotrix/reports/conditions/QueryConditions.h"
+#include "depotrix/reports/RunningAccount.h"
 #include "depotrix/reports/ui/ReportForm.h"
 
 #include <functional>

@@ -20,10 +20,7 @@ std::unique_ptr<StockAnalysisReport> makeReport(DataModule &dm)
 
 } // namespace
 
-StockAnalysisForm::StockAnalysisForm(DataModule &dm, QWidget *parent)
-    : StockAnalysisForm(dm, makeReport(dm), parent)
-{
-}
+StockAnalysisForm::StockAnalysisForm(DataModule &dm, QWidget *parent) : StockAnalysisForm(dm, makeReport(dm), parent) {}
 
 StockAnalysisForm::StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalysisReport> report, QWidget *parent)
     : ReportForm(dm, report->table(), report->caption(), parent), m_report(std::move(report))

@@ -6,7 +6,8 @@
 
 #include <QVBoxLayout>
 
-StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QList<StockShare> &shares, QWidget *parent)
+StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QList<StockShare> &shares,
+                                     QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(caption);

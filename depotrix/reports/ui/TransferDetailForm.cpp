@@ -39,6 +39,8 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
 
 void TransferDetailForm::computeReport(const PeriodStockRequest &request)
 {
-    const auto key = [](const QComboBox *box) { return box->currentIndex() >= 0 ? box->currentData().toString() : allCode(); };
+    const auto key = [](const QComboBox *box) {
+        return box->currentIndex() >= 0 ? box->currentData().toString() : allCode();
+    };
     m_report->compute({request.from, request.to, key(m_source), key(m_target), request.category}, m_dm.messages());
 }

@@ -5,11 +5,11 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 
 #include "common/Credentials.h"
-#include "common/PostgresAdmin.h"
-#include "common/ProgramFolder.h"
 #include "common/ipservice/IpServiceClient.h"
 #include "common/ipservice/LegacyAddressService.h"
 #include "common/ipservice/ServerAddressResolver.h"
+#include "common/PostgresAdmin.h"
+#include "common/ProgramFolder.h"
 
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kChooseFileHint =
-    QStringLiteral("请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
+const QString kChooseFileHint = QStringLiteral(
+    "请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
 
 Message connectionMessage(const QString &text)
 {
@@ -157,13 +157,15 @@ std::unique_ptr<Database> AccountSetConnector::open(const AccountSet &set)
             spec = AccountSetConnection::serverSpec(set, server, limit);
         } else {
             if (set.fileName.trimmed().isEmpty()) {
-                m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint));
+                m_dm.messages().show(
+                    connectionMessage(QStringLiteral("当前所选帐套没有配置数据库文件！\r\r") + kChooseFileHint));
                 return nullptr;
             }
             const QString path = AccountSetConnection::completeDatabasePath(set.fileName, m_dm.programFolder());
             if (!QFileInfo(path).isFile()) {
-                m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套配置的数据库文件[") + QDir::toNativeSeparators(path) +
-                                                       QStringLiteral("]不存在！\r\r") + kChooseFileHint));
+                m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套配置的数据库文件[")
+                                                       + QDir::toNativeSeparators(path)
+                                                       + QStringLiteral("]不存在！\r\r") + kChooseFileHint));
                 return nullptr;
             }
             spec = ConnectionSpec::sqlite(path);

@@ -52,8 +52,8 @@ public:
     // Connects to exactly this row of the registry (the login list binds each entry to its row, so two
     // sets whose names differ only in letter case each open their own database). Closes the previous
     // connection first. A server account set still owned by the login that created it is handed to
-    // its owner role when the connecting login may do that. True when connected; otherwise the user has been told why (or the address
-    // resolution declined), and the data module has no main connection.
+    // its owner role when the connecting login may do that. True when connected; otherwise the user has been told why
+    // (or the address resolution declined), and the data module has no main connection.
     bool connectTo(const AccountSet &set);
     // A connection of its own to this row's account set, opened and prepared as connectTo opens the
     // main one; the data module's connection and login state stay as they are, so a running session

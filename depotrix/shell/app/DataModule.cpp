@@ -23,9 +23,7 @@ QStringList systemHostAddresses(const QString &hostName)
 }
 
 DataModule::DataModule(QString programFolder, MessageSink &messages, Launcher &launcher)
-    : m_programFolder(std::move(programFolder)),
-      m_messages(messages),
-      m_launcher(launcher),
+    : m_programFolder(std::move(programFolder)), m_messages(messages), m_launcher(launcher),
       m_settings(programPath(m_programFolder, QStringLiteral("Default.ini"))),
       m_printFormats(programPath(m_programFolder, QStringLiteral("PrintFormat.ini")))
 {
@@ -105,11 +103,11 @@ void DataModule::writeLog(const QString &content)
     if (!m_main)
         return;
     try {
-        m_main->execMayFail(
-            QStringLiteral("INSERT INTO GG_LOG (BM, MC, LOGIN_TIME, CONTENT, COMPUTER_NAME, COMPUTER_IP) VALUES (?, ?, %1, ?, ?, ?)")
-                .arg(m_main->dialect().nowExpression()),
-            {m_state.currentUserCode.left(4), m_state.currentUserName.left(10), content.left(30),
-             m_state.hostName.left(30), m_state.hostAddress.left(20)});
+        m_main->execMayFail(QStringLiteral("INSERT INTO GG_LOG (BM, MC, LOGIN_TIME, CONTENT, COMPUTER_NAME, "
+                                           "COMPUTER_IP) VALUES (?, ?, %1, ?, ?, ?)")
+                                .arg(m_main->dialect().nowExpression()),
+                            {m_state.currentUserCode.left(4), m_state.currentUserName.left(10), content.left(30),
+                             m_state.hostName.left(30), m_state.hostAddress.left(20)});
     } catch (const std::exception &) {
     }
 }

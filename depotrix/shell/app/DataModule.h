@@ -25,7 +25,6 @@ QStringList systemHostAddresses(const QString &hostName);
 // What the options loading decided about the account set.
 enum class OptionsResult { Loaded, RefusedByVersion };
 
-
 // Lives as long as the program: the settings files, the registry connection, the connection to the
 // current account set, the login state, and the channels to the user (messages) and the desktop
 // (launcher). Forms receive it by reference; nothing else holds these.
@@ -40,8 +39,8 @@ public:
     // A path inside the program folder; either separator may be used.
     QString path(const QString &relative) const;
 
-    IniFile &settings() { return m_settings; }          // Default.ini
-    IniFile &printFormats() { return m_printFormats; }  // PrintFormat.ini
+    IniFile &settings() { return m_settings; }         // Default.ini
+    IniFile &printFormats() { return m_printFormats; } // PrintFormat.ini
 
     // The registry data/zt.db, created with its tables when missing.
     Database &registry();

@@ -12,7 +12,8 @@ QString manualPath(const QString &programFolder, const QString &productTitle, co
     for (const QString &part : {productTitle, editionLabel})
         if (part.contains(u'/') || part.contains(u'\\') || part.contains(QLatin1String("..")))
             return {};
-    return QDir(programFolder).filePath(productTitle + QStringLiteral("操作手册-") + editionLabel + QStringLiteral(".htm"));
+    return QDir(programFolder)
+        .filePath(productTitle + QStringLiteral("操作手册-") + editionLabel + QStringLiteral(".htm"));
 }
 
 QString ensureManual(const QString &programFolder, const QString &productTitle, const QString &editionLabel)

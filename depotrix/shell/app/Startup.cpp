@@ -85,7 +85,8 @@ void writeFirstStartSettings(const QString &programFolder)
 
 QString skinStyleSheet(int softType)
 {
-    static const char *const kSkins[] = {":/skins/longhorn-blue.qss", ":/skins/skin24.qss", ":/skins/crystal-clear.qss"};
+    static const char *const kSkins[] = {":/skins/longhorn-blue.qss", ":/skins/skin24.qss",
+                                         ":/skins/crystal-clear.qss"};
     const int index = softType - 1;
     if (index < 0 || index >= int(std::size(kSkins)))
         return {};

@@ -18,7 +18,7 @@ QString updaterProgramPath()
 
 void offerUpdateForNewerAccountSet(MessageSink &messages, Launcher &launcher, const QString &programFolder)
 {
-    messages.show({QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"), QStringLiteral("升级提示"),
-                   MsgIcon::Warning, MsgOk, MsgOk});
+    messages.show({QStringLiteral("当前软件版本过低！\r为了保证数据的一致性，请您升级到最新版本。"),
+                   QStringLiteral("升级提示"), MsgIcon::Warning, MsgOk, MsgOk});
     launcher.startProgram(updaterProgramPath(), {QStringLiteral("--home"), programFolder});
 }

@@ -5,7 +5,6 @@
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 
-
 namespace AccountSetBuilder {
 
 namespace {
@@ -15,17 +14,17 @@ const QString kCopyColumns = tbl::GG_TB_MX;
 
 bool isCatalogueCopy(const QString &table)
 {
-    return table.compare(kCopyTables, Qt::CaseInsensitive) == 0 || table.compare(kCopyColumns, Qt::CaseInsensitive) == 0;
+    return table.compare(kCopyTables, Qt::CaseInsensitive) == 0
+           || table.compare(kCopyColumns, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 bool isDemoOnlyTable(const QString &table)
 {
-    static const QStringList demoOnly = {
-        tbl::BM_SP,   tbl::BM_CP,     tbl::BM_YP,     tbl::BM_SCCJ,
-        tbl::BM_WLDW, tbl::BM_GHS,    tbl::BM_DWLB,   tbl::BM_GHSLB,
-        tbl::BM_SPLB, tbl::BM_CPLB,   tbl::BM_YPLB};
+    static const QStringList demoOnly = {tbl::BM_SP,   tbl::BM_CP,   tbl::BM_YP,   tbl::BM_SCCJ,
+                                         tbl::BM_WLDW, tbl::BM_GHS,  tbl::BM_DWLB, tbl::BM_GHSLB,
+                                         tbl::BM_SPLB, tbl::BM_CPLB, tbl::BM_YPLB};
     return demoOnly.contains(table, Qt::CaseInsensitive);
 }
 

@@ -143,14 +143,14 @@ void addMissingDocumentIndexes(Database &db)
 QStringList indexStatements()
 {
     QStringList statements = {QStringLiteral("create index INDEX_BM_YP_JP on BM_YP(JP)"),
-            QStringLiteral("create index INDEX_BM_SP_JP on BM_SP(JP)"),
-            QStringLiteral("create index INDEX_BM_SP_HH on BM_SP(HH)"),
-            QStringLiteral("create index INDEX_BM_YP_TM on BM_YP(TM)"),
-            QStringLiteral("create index INDEX_BM_SP_TM on BM_SP(TM)"),
-            QStringLiteral("create index INDEX_BM_CP_TM on BM_CP(TM)"),
-            QStringLiteral("create index INDEX_XSD_ZB_ZDR on XSD_ZB(ZDR)"),
-            QStringLiteral("create index INDEX_XTD_ZB_ZDR on XTD_ZB(ZDR)"),
-            QStringLiteral("create index INDEX_GG_QX_ZJF on GG_QX(ZJF)")};
+                              QStringLiteral("create index INDEX_BM_SP_JP on BM_SP(JP)"),
+                              QStringLiteral("create index INDEX_BM_SP_HH on BM_SP(HH)"),
+                              QStringLiteral("create index INDEX_BM_YP_TM on BM_YP(TM)"),
+                              QStringLiteral("create index INDEX_BM_SP_TM on BM_SP(TM)"),
+                              QStringLiteral("create index INDEX_BM_CP_TM on BM_CP(TM)"),
+                              QStringLiteral("create index INDEX_XSD_ZB_ZDR on XSD_ZB(ZDR)"),
+                              QStringLiteral("create index INDEX_XTD_ZB_ZDR on XTD_ZB(ZDR)"),
+                              QStringLiteral("create index INDEX_GG_QX_ZJF on GG_QX(ZJF)")};
     for (const IndexDefinition &index : addedIndexes())
         statements << createIndexSql(index);
     return statements;
@@ -158,17 +158,21 @@ QStringList indexStatements()
 
 QStringList sizeColumnStatements(const SqlDialect &dialect, int cmMax)
 {
-    static const char *const tables[] = {tbl::DHD_MX, tbl::RKD_MX, tbl::THD_MX, tbl::XDD_MX, tbl::XSD_MX,
-                                         tbl::XTD_MX, tbl::BHD_MX, tbl::SFD_MX, tbl::BSD_MX, tbl::BYD_MX,
+    static const char *const tables[] = {tbl::DHD_MX, tbl::RKD_MX, tbl::THD_MX, tbl::XDD_MX,   tbl::XSD_MX,
+                                         tbl::XTD_MX, tbl::BHD_MX, tbl::SFD_MX, tbl::BSD_MX,   tbl::BYD_MX,
                                          tbl::DBD_MX, tbl::PDD_MX, tbl::PDD_FB, tbl::QCKCD_MX, tbl::KC_KCDTB};
     QStringList statements;
     if (cmMax <= 0)
         return statements;
     for (const char *table : tables) {
         const QString name = QString::fromLatin1(table);
-        statements << QStringLiteral("alter table %1 add CMFB %2 null").arg(name, dialect.columnType(ColumnKind::Text, 200));
+        statements
+            << QStringLiteral("alter table %1 add CMFB %2 null").arg(name, dialect.columnType(ColumnKind::Text, 200));
         for (int n = 1; n <= cmMax; ++n)
-            statements << QStringLiteral("alter table %1 add C%2 %3 null").arg(name).arg(n).arg(dialect.columnType(ColumnKind::Integer));
+            statements << QStringLiteral("alter table %1 add C%2 %3 null")
+                              .arg(name)
+                              .arg(n)
+                              .arg(dialect.columnType(ColumnKind::Integer));
     }
     return statements;
 }

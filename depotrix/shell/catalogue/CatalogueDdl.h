@@ -24,15 +24,15 @@ QStringList indexStatements();
 struct IndexDefinition {
     QString name;
     QString table;
-    QString columns;  // "RQ, SH"
+    QString columns; // "RQ, SH"
 };
 QList<IndexDefinition> documentIndexes();
 // The goods lists show the enabled goods (QY_FLAG) in code order a page at a time: this index gives
 // that order, the rows before a deep page and the count of the list without reading goods rows.
 IndexDefinition goodsListIndex();
 QString createIndexSql(const IndexDefinition &index);
-// An account set made before these indexes (and the goods list index) gets the missing ones when it is opened; each may fail
-// (a table an older layout lacks, a login that does not own the tables).
+// An account set made before these indexes (and the goods list index) gets the missing ones when it is opened; each may
+// fail (a table an older layout lacks, a login that does not own the tables).
 void addMissingDocumentIndexes(Database &db);
 // The optional size columns CMFB and C1..C<cmMax> of the size-aware line and stock tables (none when
 // cmMax is 0). Tables that an account set lacks make their statements fail.

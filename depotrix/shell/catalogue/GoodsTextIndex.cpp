@@ -25,7 +25,8 @@ bool sqliteTriggersPresent(Database &db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"),
                      {kInsertTrigger, kDeleteTrigger, kUpdateTrigger})
-               .toInt() == 3;
+               .toInt()
+           == 3;
 }
 
 void ensureSqlite(Database &db)
@@ -35,7 +36,8 @@ void ensureSqlite(Database &db)
     const QString list = columns().join(QStringLiteral(", "));
     // External content: the table keeps only the trigram index, the texts stay in BM_SP. Removing a
     // row from it needs the values it was indexed with, which the triggers have as old.*.
-    const QString remove = QStringLiteral("INSERT INTO BM_SP_TEXT(BM_SP_TEXT, rowid, %1) VALUES ('delete', old.rowid, %2);")
+    const QString remove = QStringLiteral(
+                               "INSERT INTO BM_SP_TEXT(BM_SP_TEXT, rowid, %1) VALUES ('delete', old.rowid, %2);")
                                .arg(list, rowValues(QStringLiteral("old")));
     const QString add = QStringLiteral("INSERT INTO BM_SP_TEXT(rowid, %1) VALUES (new.rowid, %2);")
                             .arg(list, rowValues(QStringLiteral("new")));
@@ -43,12 +45,14 @@ void ensureSqlite(Database &db)
     for (const QString &trigger : {kInsertTrigger, kDeleteTrigger, kUpdateTrigger})
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS BM_SP_TEXT"));
-    db.exec(QStringLiteral("CREATE VIRTUAL TABLE BM_SP_TEXT USING fts5(%1, content='BM_SP', tokenize='trigram')").arg(list));
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE BM_SP_TEXT USING fts5(%1, content='BM_SP', tokenize='trigram')")
+                .arg(list));
     db.exec(QStringLiteral("INSERT INTO BM_SP_TEXT(BM_SP_TEXT) VALUES ('rebuild')"));
     db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON BM_SP BEGIN %2 END").arg(kInsertTrigger, add));
     db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON BM_SP BEGIN %2 END").arg(kDeleteTrigger, remove));
     // Only a change of an indexed text touches the index; prices and stock limits change more often.
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON BM_SP BEGIN %3 %4 END").arg(kUpdateTrigger, list, remove, add));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON BM_SP BEGIN %3 %4 END")
+                .arg(kUpdateTrigger, list, remove, add));
     transaction.commit();
 }
 
@@ -59,16 +63,15 @@ void ensurePostgres(Database &db)
     // pg_trgm is a trusted extension: the database owner may create it. A login that may not leaves
     // the searches scanning.
     db.execMayFail(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-    db.execMayFail(QStringLiteral("CREATE INDEX BM_SP_TEXT ON BM_SP USING gin ((%1) gin_trgm_ops)").arg(joinedTexts(db.dialect())));
+    db.execMayFail(QStringLiteral("CREATE INDEX BM_SP_TEXT ON BM_SP USING gin ((%1) gin_trgm_ops)")
+                       .arg(joinedTexts(db.dialect())));
 }
 
 } // namespace
 
 const QStringList &columns()
 {
-    static const QStringList names = {col::BM,   col::TM,   col::MC,
-                                      col::JP,   col::SX01, col::SX02,
-                                      col::SX03, col::HWBH};
+    static const QStringList names = {col::BM, col::TM, col::MC, col::JP, col::SX01, col::SX02, col::SX03, col::HWBH};
     return names;
 }
 

@@ -13,7 +13,7 @@ class SqlDialect;
 // LIKE on each row, so its results are those of a scan.
 namespace GoodsTextIndex {
 
-inline const QString kName = QStringLiteral("BM_SP_TEXT");  // the index (PostgreSQL) or the FTS5 table (SQLite)
+inline const QString kName = QStringLiteral("BM_SP_TEXT"); // the index (PostgreSQL) or the FTS5 table (SQLite)
 
 // The goods columns the index holds, which are every column a goods search field names.
 const QStringList &columns();

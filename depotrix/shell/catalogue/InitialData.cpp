@@ -1,7 +1,7 @@
 #include "depotrix/shell/catalogue/InitialData.h"
 
-#include "common/Decimal.h"
 #include "common/DbError.h"
+#include "common/Decimal.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +137,8 @@ bool loadTable(Database &db, const CatalogueTable &table, const QString &folder)
     for (const CatalogueColumn *column : columns)
         names << column->name;
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
+                            .arg(table.name, names.join(u','),
+                                 QStringList(names.size(), QStringLiteral("?")).join(u','));
     Transaction transaction(db);
     for (const QStringList &row : csv.rows) {
         QVariantList values;

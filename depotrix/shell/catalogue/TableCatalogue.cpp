@@ -13,8 +13,8 @@
 
 namespace {
 
-const QStringList kTypes = {QStringLiteral("varchar"), QStringLiteral("numeric"),  QStringLiteral("int"),
-                            QStringLiteral("datetime"), QStringLiteral("text"), QStringLiteral("blob"),
+const QStringList kTypes = {QStringLiteral("varchar"),  QStringLiteral("numeric"), QStringLiteral("int"),
+                            QStringLiteral("datetime"), QStringLiteral("text"),    QStringLiteral("blob"),
                             QStringLiteral("identity")};
 
 QString flag(bool value)
@@ -172,7 +172,8 @@ TableCatalogue TableCatalogue::read(Database &db, const QString &tableTable, con
         table.billName = text(zb, col::BillName);
         tables.append(table);
     }
-    QSqlQuery mx = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY TableName, XH").arg(d.quoteIdentifier(columnTable)));
+    QSqlQuery mx = db.exec(
+        QStringLiteral("SELECT * FROM %1 ORDER BY TableName, XH").arg(d.quoteIdentifier(columnTable)));
     while (mx.next()) {
         CatalogueColumn column;
         column.tableName = text(mx, col::TableName);
@@ -200,12 +201,14 @@ void TableCatalogue::write(Database &db, const QString &tableTable, const QStrin
     db.exec(QStringLiteral("DELETE FROM %1").arg(zb));
     for (const CatalogueTable &table : m_tables) {
         db.exec(QStringLiteral("INSERT INTO %1 (ID, TableName, IsUse, IsType, IsEnd, DisplayName, BillName, IsExecute) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(zb),
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(zb),
                 {table.id, table.name, flag(table.inUse), table.group, flag(table.yearEnd), table.displayName,
                  table.billName, flag(false)});
         for (const CatalogueColumn &c : table.columns)
             db.exec(QStringLiteral("INSERT INTO %1 (TableName, XH, MC, LX, KD, XSW, AllowNull, MR) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(mx),
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(mx),
                     {c.tableName, c.xh, c.name, c.type, c.width, c.decimals, flag(c.allowNull), c.defaultClause});
     }
     transaction.commit();

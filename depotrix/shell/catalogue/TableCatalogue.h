@@ -7,27 +7,27 @@
 
 // One column of the catalogue (a row of TB_MX / GG_TB_MX).
 struct CatalogueColumn {
-    QString tableName;      // TableName
-    int xh = 0;             // XH: position in the table, from 1
-    QString name;           // MC
-    QString type;           // LX: varchar, numeric, int, datetime, text, blob or identity
-    int width = 0;          // KD: width of varchar, precision of numeric
-    int decimals = 0;       // XSW
-    bool allowNull = true;  // AllowNull; a not-null column is part of the primary key
-    QString defaultClause;  // MR: the whole default clause, or "@@datetime"
+    QString tableName;     // TableName
+    int xh = 0;            // XH: position in the table, from 1
+    QString name;          // MC
+    QString type;          // LX: varchar, numeric, int, datetime, text, blob or identity
+    int width = 0;         // KD: width of varchar, precision of numeric
+    int decimals = 0;      // XSW
+    bool allowNull = true; // AllowNull; a not-null column is part of the primary key
+    QString defaultClause; // MR: the whole default clause, or "@@datetime"
 
     bool operator==(const CatalogueColumn &) const = default;
 };
 
 // One table of the catalogue (a row of TB_ZB / GG_TB_ZB) with its columns in order.
 struct CatalogueTable {
-    int id = 0;             // ID: creation order
-    QString name;           // TableName
-    bool inUse = true;      // IsUse "T": the table belongs to an account set
-    QString group;          // IsType: "1" basic, "2" business, "3" stock, "8" opening, "9" system, "5" never cleared
-    bool yearEnd = false;   // IsEnd "T": emptied at year end
-    QString displayName;    // DisplayName
-    QString billName;       // BillName: the document title of a document header
+    int id = 0;           // ID: creation order
+    QString name;         // TableName
+    bool inUse = true;    // IsUse "T": the table belongs to an account set
+    QString group;        // IsType: "1" basic, "2" business, "3" stock, "8" opening, "9" system, "5" never cleared
+    bool yearEnd = false; // IsEnd "T": emptied at year end
+    QString displayName;  // DisplayName
+    QString billName;     // BillName: the document title of a document header
     QList<CatalogueColumn> columns;
 
     const CatalogueColumn *column(const QString &columnName) const;

@@ -79,7 +79,7 @@ void CachedDataSet::load(Database &db, const QString &sql, const QVariantList &p
     m_rows.clear();
     m_sortColumn = -1;
 
-    QList<int> guessed;  // fields whose kind this load decides
+    QList<int> guessed; // fields whose kind this load decides
     const QVector<int> fieldOf = m_fields.adoptColumns(record, guessed);
     // Each value is converted as it is read, while it is at hand; a text column whose values turn
     // out to be date-times is converted once more when all are read (its texts are kept as read).

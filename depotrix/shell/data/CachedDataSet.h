@@ -54,10 +54,10 @@ public:
     // Adds a field; load() keeps the kind and presentation of fields added before it. Returns its index.
     int addField(const DataField &field);
     int fieldCount() const { return m_fields.count(); }
-    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); }  // -1 when missing
+    int fieldIndex(const QString &name) const { return m_fields.indexOf(name); } // -1 when missing
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     const DataField &field(int index) const { return m_fields.at(index); }
-    const DataField &field(const QString &name) const;  // throws std::out_of_range when missing
+    const DataField &field(const QString &name) const; // throws std::out_of_range when missing
     // Changes a field's presentation (label, visibility, format, title colour ...); views follow.
     // A concealed field stays concealed and hidden.
     void updateField(int index, const DataField &field);
@@ -119,7 +119,7 @@ public:
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
     QVariant valueAt(int row, int field) const { return m_rows.value(row, field); }
-    QString text(int row, const QString &name) const;       // null gives ""
+    QString text(int row, const QString &name) const; // null gives ""
     // The value as last loaded or applied (a write of one's own names the row by it).
     QVariant originalValue(int row, const QString &name) const;
     // Calls `visit` with the values of each row as last loaded or applied, one value per field: the
@@ -133,9 +133,9 @@ public:
     // the row's state alone.
     void setValue(int row, int field, const QVariant &value);
     void setValue(int row, const QString &name, const QVariant &value);
-    int appendRow();                                  // an Inserted row of nulls; returns its index
-    int insertRowAt(int row);                         // the same, placed before `row`
-    int appendTransientRow(const QVariantList &values, int position = -1);  // never written
+    int appendRow();          // an Inserted row of nulls; returns its index
+    int insertRowAt(int row); // the same, placed before `row`
+    int appendTransientRow(const QVariantList &values, int position = -1); // never written
     // Replaces every row by transient ones in one reset, held compactly (see CompactRows) until one is
     // edited: a report shows hundreds of thousands.
     void setTransientRows(const QList<QVariantList> &rows);
@@ -169,7 +169,10 @@ signals:
     void fieldsChanged();
 
 private:
-    QVariant converted(int field, const QVariant &value) const { return FieldValues::converted(m_fields.at(field), value); }
+    QVariant converted(int field, const QVariant &value) const
+    {
+        return FieldValues::converted(m_fields.at(field), value);
+    }
     QVector<QVariant> convertedRow(const QVariantList &values) const;
     void writePending(Database &db) const { writeRowChanges(db, m_fields, m_rows, m_target); }
 

@@ -206,7 +206,8 @@ QVariant CompactRows::value(int row, int column) const
     const qint64 scalar = c.scalars[size_t(row)];
     if (c.kind == FieldKind::Integer)
         return scalar;
-    return QDateTime(QDate::fromJulianDay(scalar / kMsecsPerDay), QTime::fromMSecsSinceStartOfDay(int(scalar % kMsecsPerDay)));
+    return QDateTime(QDate::fromJulianDay(scalar / kMsecsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(int(scalar % kMsecsPerDay)));
 }
 
 template <typename T>

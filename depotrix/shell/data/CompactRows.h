@@ -53,12 +53,12 @@ private:
     // which cost a big report a fifth of its time.
     struct Column {
         FieldKind kind = FieldKind::Text;
-        std::deque<quint32> texts;    // Text, Flag: position in m_texts, 0 for null
-        std::deque<Decimal> numbers;  // Number
-        std::deque<qint64> scalars;   // Integer: the value; DateTime: milliseconds from the start of day 0
-        std::vector<bool> nulls;      // Number, Integer, DateTime
-        QVector<QVariant> others;     // Blob
-        quint32 lastTextId = 0;    // Text, Flag: the text set last, 0 before the first
+        std::deque<quint32> texts;   // Text, Flag: position in m_texts, 0 for null
+        std::deque<Decimal> numbers; // Number
+        std::deque<qint64> scalars;  // Integer: the value; DateTime: milliseconds from the start of day 0
+        std::vector<bool> nulls;     // Number, Integer, DateTime
+        QVector<QVariant> others;    // Blob
+        quint32 lastTextId = 0;      // Text, Flag: the text set last, 0 before the first
     };
 
     // Where each distinct text is kept: open addressing over (hash, position) pairs. Comparing the
@@ -66,7 +66,7 @@ private:
     // sit in one small array, so a lookup touches a line or two of memory where a QHash touched four.
     struct TextSlot {
         quint32 hash = 0;
-        quint32 id = 0;  // 0: free
+        quint32 id = 0; // 0: free
     };
 
     quint32 textId(Column &column, const QString &text);
@@ -76,7 +76,7 @@ private:
     static T permuted(const T &values, const QVector<int> &order);
 
     QVector<Column> m_columns;
-    QVector<QString> m_texts{QString()};  // position 0 stands for null
-    std::vector<TextSlot> m_textSlots;  // a power of two long, at most half full
+    QVector<QString> m_texts{QString()}; // position 0 stands for null
+    std::vector<TextSlot> m_textSlots;   // a power of two long, at most half full
     int m_count = 0;
 };

@@ -28,6 +28,7 @@ bool fitsField(const DataField &field, const QVariant &value)
 
 QString outOfRangeMessage(const DataField &field, const QVariant &typed)
 {
-    const QString text = typed.metaType() == QMetaType::fromType<Decimal>() ? typed.value<Decimal>().toString() : typed.toString();
+    const QString text = typed.metaType() == QMetaType::fromType<Decimal>() ? typed.value<Decimal>().toString()
+                                                                            : typed.toString();
     return QStringLiteral("[%1]的值[%2]超出允许范围！").arg(field.caption(), text);
 }

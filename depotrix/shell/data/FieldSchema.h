@@ -17,7 +17,7 @@ class SqlDialect;
 class FieldSchema {
 public:
     int count() const { return int(m_fields.size()); }
-    int indexOf(const QString &name) const;  // -1 when missing
+    int indexOf(const QString &name) const; // -1 when missing
     const DataField &at(int index) const { return m_fields.at(index); }
     DataField &operator[](int index) { return m_fields[index]; }
     // Throws std::invalid_argument for an empty name or one already present.

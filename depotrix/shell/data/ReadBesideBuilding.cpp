@@ -21,7 +21,7 @@ constexpr int kRowsPerBatch = 2048;
 constexpr int kBatchesUnderWay = 4;
 
 struct Batch {
-    std::vector<QVariant> values;  // row after row
+    std::vector<QVariant> values; // row after row
     int rows = 0;
 };
 

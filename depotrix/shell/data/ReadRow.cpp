@@ -31,8 +31,8 @@ bool ReadRow::dateTime(int column, QDate &date, QTime &time) const
     if (held.isNull())
         return false;
     // SQLite hands over the stored text; another form goes the long way.
-    if (held.metaType().id() == QMetaType::QString &&
-        parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
+    if (held.metaType().id() == QMetaType::QString
+        && parseStoredDateTime(*static_cast<const QString *>(held.constData()), date, time))
         return true;
     const QDateTime value = toDateTime(held);
     if (!value.isValid())

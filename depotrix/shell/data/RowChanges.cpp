@@ -8,7 +8,6 @@
 #include "common/DbError.h"
 #include "common/SqlValues.h"
 
-
 namespace {
 
 ColumnKind columnKindOf(FieldKind kind)

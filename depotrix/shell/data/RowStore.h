@@ -16,7 +16,7 @@ class RowStore {
 public:
     struct Row {
         QVector<QVariant> values;
-        QVector<QVariant> original;  // as loaded or last saved
+        QVector<QVariant> original; // as loaded or last saved
         RowState state = RowState::Unchanged;
         bool transient = false;
     };

@@ -19,12 +19,18 @@ namespace {
 const char *numberFormat(const ExportField &field)
 {
     switch (field.kind) {
-    case ExportFieldKind::Date: return "yyyy-mm-dd";
-    case ExportFieldKind::DateTime: return field.showsTimeOfDay ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
-    case ExportFieldKind::Time: return "hh:mm:ss";
-    case ExportFieldKind::Float: return "0.00";
-    case ExportFieldKind::Integer: return "0_ ";
-    case ExportFieldKind::Text: break;
+    case ExportFieldKind::Date:
+        return "yyyy-mm-dd";
+    case ExportFieldKind::DateTime:
+        return field.showsTimeOfDay ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
+    case ExportFieldKind::Time:
+        return "hh:mm:ss";
+    case ExportFieldKind::Float:
+        return "0.00";
+    case ExportFieldKind::Integer:
+        return "0_ ";
+    case ExportFieldKind::Text:
+        break;
     }
     return "@";
 }
@@ -43,13 +49,19 @@ QString cellText(const ExportField &field, const QVariant &value)
     if (value.isNull())
         return {};
     switch (field.kind) {
-    case ExportFieldKind::Float: return toDecimal(value, 2).toString(2);
-    case ExportFieldKind::Integer: return QString::number(value.toLongLong());
-    case ExportFieldKind::Date: return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
+    case ExportFieldKind::Float:
+        return toDecimal(value, 2).toString(2);
+    case ExportFieldKind::Integer:
+        return QString::number(value.toLongLong());
+    case ExportFieldKind::Date:
+        return toDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
     case ExportFieldKind::DateTime:
-        return toDateTime(value).toString(field.showsTimeOfDay ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
-    case ExportFieldKind::Time: return value.toString();
-    case ExportFieldKind::Text: break;
+        return toDateTime(value).toString(field.showsTimeOfDay ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                               : QStringLiteral("yyyy-MM-dd"));
+    case ExportFieldKind::Time:
+        return value.toString();
+    case ExportFieldKind::Text:
+        break;
     }
     return value.toString();
 }
@@ -84,15 +96,16 @@ bool writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportF
     case ExportFieldKind::Time: {
         lxw_datetime stamp{};
         if (field.kind == ExportFieldKind::Time) {
-            const QTime time = value.metaType().id() == QMetaType::QTime ? value.toTime()
-                                                                         : QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
+            const QTime time = value.metaType().id() == QMetaType::QTime
+                                   ? value.toTime()
+                                   : QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
             stamp = {0, 0, 0, time.hour(), time.minute(), double(time.second())};
         } else {
             const QDateTime dt = toDateTime(value);
             if (!dt.isValid())
                 break;
-            stamp = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                     double(dt.time().second())};
+            stamp = {dt.date().year(), dt.date().month(),  dt.date().day(),
+                     dt.time().hour(), dt.time().minute(), double(dt.time().second())};
         }
         check(worksheet_write_datetime(sheet, row, col, &stamp, format), "写入单元格");
         return false;
@@ -105,7 +118,8 @@ bool writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const ExportF
     QString text = value.toString();
     const bool cut = text.size() > kExcelCellCharacters;
     if (cut)
-        text.truncate(text.at(kExcelCellCharacters - 1).isHighSurrogate() ? kExcelCellCharacters - 1 : kExcelCellCharacters);
+        text.truncate(text.at(kExcelCellCharacters - 1).isHighSurrogate() ? kExcelCellCharacters - 1
+                                                                          : kExcelCellCharacters);
     check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format), "写入单元格");
     return cut;
 }
@@ -169,7 +183,8 @@ QList<CutCell> writeExcelWorkbook(const QString &fileName, const ExportSource &s
         format_set_num_format(cellFormat, numberFormat(field));
 
         int width = displayWidth(field.label);
-        check(worksheet_write_string(sheet, 1, lxw_col_t(c), field.label.toUtf8().constData(), captionFormat), "写入标题");
+        check(worksheet_write_string(sheet, 1, lxw_col_t(c), field.label.toUtf8().constData(), captionFormat),
+              "写入标题");
         for (int r = 0; r < rows; ++r) {
             const QVariant value = source.value(r, columns[c]);
             if (writeCell(sheet, lxw_row_t(r + 2), lxw_col_t(c), field, value, cellFormat))
@@ -181,11 +196,16 @@ QList<CutCell> writeExcelWorkbook(const QString &fileName, const ExportSource &s
 
     const lxw_error closed = workbook_close(workbook.release());
     if (closed != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromUtf8(lxw_strerror(closed))).toStdString());
+        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2")
+                                     .arg(fileName, QString::fromUtf8(lxw_strerror(closed)))
+                                     .toStdString());
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()), std::filesystem::path(fileName.toStdU16String()), error);
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(fileName.toStdU16String()), error);
     if (error)
-        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2").arg(fileName, QString::fromStdString(error.message())).toStdString());
+        throw std::runtime_error(QStringLiteral("保存文件[%1]失败：%2")
+                                     .arg(fileName, QString::fromStdString(error.message()))
+                                     .toStdString());
     std::stable_sort(cut.begin(), cut.end(), [](const CutCell &a, const CutCell &b) { return a.record < b.record; });
     return cut;
 }

@@ -4,14 +4,13 @@
 #include <QString>
 #include <QVariant>
 
-
 // What a grid offers for export: its fields in display order and its rows.
 enum class ExportFieldKind { Text, Date, DateTime, Time, Float, Integer };
 
 struct ExportField {
     QString label;
     ExportFieldKind kind = ExportFieldKind::Text;
-    bool showsTimeOfDay = false;  // a date-time field shows its time of day, not only the date
+    bool showsTimeOfDay = false; // a date-time field shows its time of day, not only the date
     bool visible = true;
 };
 
@@ -35,9 +34,9 @@ constexpr int kExcelCellCharacters = 32767;
 
 // A cell whose text was cut to what Excel holds.
 struct CutCell {
-    int record;     // counted from 1
-    QString field;  // its caption
-    QString cell;   // its address on the sheet, "C5"
+    int record;    // counted from 1
+    QString field; // its caption
+    QString cell;  // its address on the sheet, "C5"
 };
 
 // Writes the visible fields into a new workbook: row 1 the title merged and centred over them, row 2

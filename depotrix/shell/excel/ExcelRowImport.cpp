@@ -53,8 +53,10 @@ ExcelRowImport::ExcelRowImport(Database &db, MessageSink &messages, CachedDataSe
     m_mapping.addField({.name = kTarget, .visible = false});
     m_mapping.addField({.name = kCaption, .label = QStringLiteral("导入项目"), .readOnly = true});
     m_mapping.addField({.name = kSource, .label = QStringLiteral("数据源文件表栏"), .editableTitle = true});
-    m_mapping.addField({.name = kSelected, .kind = FieldKind::Flag, .label = QStringLiteral("选择"), .editableTitle = true});
-    m_mapping.load(m_db, QStringLiteral("SELECT BBName, XH, ZD, ZDMC, BL, XZ FROM GG_IMPORT WHERE BBName = ? ORDER BY XH"),
+    m_mapping.addField(
+        {.name = kSelected, .kind = FieldKind::Flag, .label = QStringLiteral("选择"), .editableTitle = true});
+    m_mapping.load(m_db,
+                   QStringLiteral("SELECT BBName, XH, ZD, ZDMC, BL, XZ FROM GG_IMPORT WHERE BBName = ? ORDER BY XH"),
                    {m_key});
     m_mapping.setUpdateTable(tbl::GG_IMPORT, {kKey, kOrder});
     if (m_mapping.rowCount() == 0)
@@ -94,7 +96,8 @@ QList<ImportMappingLine> ExcelRowImport::lines() const
 {
     QList<ImportMappingLine> result;
     for (int row = 0; row < m_mapping.rowCount(); ++row)
-        result.append({m_mapping.text(row, kTarget), m_mapping.text(row, kSource), m_mapping.text(row, kSelected) == u"T"});
+        result.append(
+            {m_mapping.text(row, kTarget), m_mapping.text(row, kSource), m_mapping.text(row, kSelected) == u"T"});
     return result;
 }
 

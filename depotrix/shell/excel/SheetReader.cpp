@@ -53,7 +53,7 @@ QString numberText(double value)
 
 QVariant serialDateTime(double serial, bool date1904)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)  // beyond 9999-12-31
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // beyond 9999-12-31
         return sheetcells::numberText(serial);
     QDateTime epoch(date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0));
     // Excel counts a 29 February 1900 that never was; serials before it start a day later.
@@ -88,14 +88,15 @@ void CellCollector::set(int row, int column, const QVariant &value)
     QList<Cell> &cells = m_rows[row];
     // Readers go left to right; a cell given twice keeps its last value.
     if (!cells.isEmpty() && cells.last().column >= column) {
-        const auto same = std::find_if(cells.begin(), cells.end(), [column](const Cell &c) { return c.column == column; });
+        const auto same = std::find_if(cells.begin(), cells.end(),
+                                       [column](const Cell &c) { return c.column == column; });
         if (same != cells.end()) {
             same->value = value;
             return;
         }
-        cells.insert(std::lower_bound(cells.begin(), cells.end(), column,
-                                      [](const Cell &c, int col) { return c.column < col; }),
-                     Cell{column, value});
+        cells.insert(
+            std::lower_bound(cells.begin(), cells.end(), column, [](const Cell &c, int col) { return c.column < col; }),
+            Cell{column, value});
     } else {
         cells.append({column, value});
     }

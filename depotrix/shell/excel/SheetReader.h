@@ -30,7 +30,7 @@ struct SheetData {
 // packed with a huge sheet is refused before it takes the memory it asks for.
 struct SheetLimits {
     qint64 maxFileBytes = 64LL * 1024 * 1024;
-    qint64 maxPartBytes = 256LL * 1024 * 1024;  // one unpacked part of an .xlsx
+    qint64 maxPartBytes = 256LL * 1024 * 1024; // one unpacked part of an .xlsx
     int maxRows = 200000;
     int maxColumns = 1024;
     // Cells of the table once every row is as wide as the widest, blank ones included.

@@ -67,15 +67,24 @@ private:
         return SheetError(QStringLiteral("文件已损坏：%1（错误码%2）").arg(QString::fromLatin1(what)).arg(code));
     };
     switch (stage) {
-    case xlsstream::Open: throw SheetError(QStringLiteral("不是有效的Excel(.xls)文件（错误码%1）").arg(code));
-    case xlsstream::SheetCount: throw broken("sheet count");
-    case xlsstream::NoSheet: throw SheetError(QStringLiteral("工作簿中没有工作表"));
-    case xlsstream::SelectSheet: throw broken("select sheet");
-    case xlsstream::SheetDimensions: throw broken("dimensions");
-    case xlsstream::TooManyRows: throw SheetError(QStringLiteral("行数超过%1").arg(limits.maxRows));
-    case xlsstream::TooManyColumns: throw SheetError(QStringLiteral("列数超过%1").arg(limits.maxColumns));
-    case xlsstream::Cell: throw broken("cell");
-    default: throw damaged();
+    case xlsstream::Open:
+        throw SheetError(QStringLiteral("不是有效的Excel(.xls)文件（错误码%1）").arg(code));
+    case xlsstream::SheetCount:
+        throw broken("sheet count");
+    case xlsstream::NoSheet:
+        throw SheetError(QStringLiteral("工作簿中没有工作表"));
+    case xlsstream::SelectSheet:
+        throw broken("select sheet");
+    case xlsstream::SheetDimensions:
+        throw broken("dimensions");
+    case xlsstream::TooManyRows:
+        throw SheetError(QStringLiteral("行数超过%1").arg(limits.maxRows));
+    case xlsstream::TooManyColumns:
+        throw SheetError(QStringLiteral("列数超过%1").arg(limits.maxColumns));
+    case xlsstream::Cell:
+        throw broken("cell");
+    default:
+        throw damaged();
     }
 }
 

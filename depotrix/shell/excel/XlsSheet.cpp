@@ -66,8 +66,8 @@ SheetData readXlsWith(const XlsReader &reader, const QString &fileName, const Sh
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
     child.setChildProcessModifier([memory] {
-        // AddressSanitizer reserves terabytes of address space up front; in such a build its own
-        // checks stand in for the limit.
+    // AddressSanitizer reserves terabytes of address space up front; in such a build its own
+    // checks stand in for the limit.
 #ifndef __SANITIZE_ADDRESS__
         const rlimit address{memory, memory};
         setrlimit(RLIMIT_AS, &address);
@@ -77,7 +77,8 @@ SheetData readXlsWith(const XlsReader &reader, const QString &fileName, const Sh
     });
     child.start(QIODevice::ReadOnly);
     if (!child.waitForStarted(kStartMs))
-        throw SheetError(QStringLiteral("无法启动Excel(.xls)读取程序[%1]：%2").arg(reader.program, child.errorString()));
+        throw SheetError(
+            QStringLiteral("无法启动Excel(.xls)读取程序[%1]：%2").arg(reader.program, child.errorString()));
 
     const qint64 maxOutput = outputLimit(fileBytes);
     const QDeadlineTimer deadline(reader.timeoutMs);

@@ -56,7 +56,8 @@ public:
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (name.isEmpty() || zip_stat(m_archive.get(), name.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        if (name.isEmpty() || zip_stat(m_archive.get(), name.toUtf8().constData(), 0, &stat) != 0
+            || !(stat.valid & ZIP_STAT_SIZE))
             return 0;
         return qint64(stat.size);
     }
@@ -64,7 +65,7 @@ public:
     const SheetLimits &limits() const { return m_limits; }
 
 private:
-    QByteArray m_bytes;  // the buffer source reads from it, so it lives as long as the archive
+    QByteArray m_bytes; // the buffer source reads from it, so it lives as long as the archive
     const SheetLimits &m_limits;
     std::unique_ptr<zip_t, ZipDeleter> m_archive;
 };
@@ -74,8 +75,8 @@ struct Reading {
     Reading(const SheetLimits &limits, Progress *progress) : cells(limits), progress(progress) {}
     sheetcells::CellCollector cells;
     Progress *progress;
-    qint64 done = 0;   // unpacked bytes read
-    qint64 total = 0;  // unpacked bytes expected
+    qint64 done = 0;  // unpacked bytes read
+    qint64 total = 0; // unpacked bytes expected
 };
 
 struct ZipFileCloser {
@@ -141,7 +142,8 @@ public:
 
     [[noreturn]] void damaged() const
     {
-        throw SheetError(QStringLiteral("文件已损坏：%1第%2行：%3").arg(m_name).arg(m_xml.lineNumber()).arg(m_xml.errorString()));
+        throw SheetError(
+            QStringLiteral("文件已损坏：%1第%2行：%3").arg(m_name).arg(m_xml.lineNumber()).arg(m_xml.errorString()));
     }
 
 private:
@@ -202,7 +204,7 @@ struct Relationship {
 };
 
 QHash<QString, Relationship> relationships(const Package &package, const QString &relsPart, const QString &base,
-                                          Reading &reading)
+                                           Reading &reading)
 {
     QHash<QString, Relationship> result;
     if (!package.has(relsPart))
@@ -212,7 +214,8 @@ QHash<QString, Relationship> relationships(const Package &package, const QString
         if (part.xml().isStartElement() && part.xml().name() == u"Relationship") {
             const auto a = part.xml().attributes();
             result.insert(a.value(QLatin1String("Id")).toString(),
-                          {a.value(QLatin1String("Type")).toString(), resolveTarget(base, a.value(QLatin1String("Target")).toString())});
+                          {a.value(QLatin1String("Type")).toString(),
+                           resolveTarget(base, a.value(QLatin1String("Target")).toString())});
         }
     }
     return result;
@@ -241,7 +244,7 @@ bool isDateFormatCode(QString code)
         } else if (c == u']') {
             bracket = std::max(0, bracket - 1);
         } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;  // the next character is shown literally or is padding
+            ++i; // the next character is shown literally or is padding
         } else if (bracket == 0) {
             plain += c;
         }
@@ -366,7 +369,7 @@ QVariant cellValue(const QString &type, int style, const QString &raw, const QSt
     if (type == u"b")
         return raw == u"1";
     if (type == u"e")
-        return {};  // #N/A, #DIV/0! ...: no value
+        return {}; // #N/A, #DIV/0! ...: no value
     if (type == u"d")
         return QDateTime::fromString(raw, Qt::ISODate);
     bool ok = false;
@@ -413,7 +416,7 @@ void readSheetCells(const Package &package, const QString &partName, const Sheet
                 else if (xml.isStartElement() && xml.name() == u"is")
                     inlineText = stringItem(part);
                 else if (xml.isStartElement())
-                    part.skipElement();  // a formula's text, extensions
+                    part.skipElement(); // a formula's text, extensions
                 else if (xml.isEndElement() && xml.name() == u"c")
                     break;
             }
@@ -454,7 +457,7 @@ SheetData readXlsxSheet(const QByteArray &bytes, const SheetLimits &limits, Prog
                 const auto a = xml.attributes();
                 QString id;
                 for (const QXmlStreamAttribute &attribute : a)
-                    if (attribute.name() == u"id")  // r:id, whatever the prefix
+                    if (attribute.name() == u"id") // r:id, whatever the prefix
                         id = attribute.value().toString();
                 const QString target = rels.value(id).target;
                 if (firstSheet.isEmpty())

@@ -84,8 +84,8 @@ void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const 
             dataSet.concealField(i);
 }
 
-int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
-                   int displayWidth, int size, ClientFieldKind kind)
+int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible, int displayWidth,
+                   int size, ClientFieldKind kind)
 {
     DataField f;
     f.name = name;

@@ -43,17 +43,17 @@ void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSet
 void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra = {});
 
 enum class ClientFieldKind {
-    Text,            // `size` characters
+    Text, // `size` characters
     Integer,
-    Number,          // 16 digits, 4 decimals
-    Date,            // a date-time shown as a date
-    DateTime,        // shown with its time of day
-    DateTimeAsDate,  // a date-time column ten characters wide, shown as a date
+    Number,         // 16 digits, 4 decimals
+    Date,           // a date-time shown as a date
+    DateTime,       // shown with its time of day
+    DateTimeAsDate, // a date-time column ten characters wide, shown as a date
 };
 
 // One field of an in-memory dataset; `displayWidth` is in characters. Returns the field's index.
-int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible,
-                   int displayWidth, int size, ClientFieldKind kind);
+int addClientField(CachedDataSet &dataSet, const QString &name, const QString &caption, bool visible, int displayWidth,
+                   int size, ClientFieldKind kind);
 
 enum class CustomFieldAccess { Editable, ReadOnly };
 

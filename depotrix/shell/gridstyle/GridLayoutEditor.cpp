@@ -8,8 +8,8 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/StoredFlag.h"
-#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 namespace {
 
@@ -17,27 +17,29 @@ const QString kRight = QStringLiteral("SetupBL");
 
 } // namespace
 
-GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const OperatorRights &state, QString key, QString extra)
+GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const OperatorRights &state, QString key,
+                                   QString extra)
     : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
 {
     m_rows.addField({.name = col::CZYBM, .visible = false});
     m_rows.addField({.name = col::BBName, .visible = false});
-    m_rows.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"),
-                     .readOnly = true});
+    m_rows.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
     m_rows.addField({.name = col::DisplayName_Old, .label = QStringLiteral("栏名|默认"), .readOnly = true});
-    m_rows.addField({.name = col::DisplayName_New, .label = QStringLiteral("栏名|自定义"),
+    m_rows.addField({.name = col::DisplayName_New, .label = QStringLiteral("栏名|自定义"), .editableTitle = true});
+    m_rows.addField({.name = col::DisplayWidth,
+                     .kind = FieldKind::Integer,
+                     .label = QStringLiteral("栏宽"),
                      .editableTitle = true});
-    m_rows.addField({.name = col::DisplayWidth, .kind = FieldKind::Integer, .label = QStringLiteral("栏宽"),
-                     .editableTitle = true});
-    m_rows.addField({.name = col::AllowDisplay, .kind = FieldKind::Flag, .label = QStringLiteral("显示"),
-                     .editableTitle = true});
+    m_rows.addField(
+        {.name = col::AllowDisplay, .kind = FieldKind::Flag, .label = QStringLiteral("显示"), .editableTitle = true});
 
     m_locked.addField({.name = col::CZYBM});
     m_locked.addField({.name = col::BBName});
     m_locked.addField({.name = col::LS, .kind = FieldKind::Integer});
 
-    QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows,
-                     [this](const QModelIndex &from, const QModelIndex &to) { keepCostRowsHidden(from.row(), to.row()); });
+    QObject::connect(
+        &m_rows, &QAbstractItemModel::dataChanged, &m_rows,
+        [this](const QModelIndex &from, const QModelIndex &to) { keepCostRowsHidden(from.row(), to.row()); });
 }
 
 void GridLayoutEditor::open()

@@ -21,8 +21,7 @@ QHash<int, StoredColumn> storedColumns(Database &db, const QString &userCode, co
                                          "WHERE CZYBM = ? AND BBName = ? ORDER BY XH"),
                           {userCode, key});
     while (q.next())
-        columns.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                            isFlagOn(q.value(3))});
+        columns.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(), isFlagOn(q.value(3))});
     return columns;
 }
 
@@ -37,7 +36,8 @@ void loadColumnRows(Database &db, CachedDataSet &rows, const QString &userCode, 
 
 void loadFrozenRow(Database &db, CachedDataSet &row, const QString &userCode, const QString &key)
 {
-    row.load(db, QStringLiteral("SELECT CZYBM, BBName, LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"), {userCode, key});
+    row.load(db, QStringLiteral("SELECT CZYBM, BBName, LS FROM GG_TB_LS WHERE CZYBM = ? AND BBName = ?"),
+             {userCode, key});
     row.setUpdateTable(tbl::GG_TB_LS, {col::CZYBM, col::BBName});
 }
 

@@ -11,8 +11,8 @@ class Database;
 namespace GridLayoutStore {
 
 struct StoredColumn {
-    QString caption;  // the operator's own caption; empty keeps the grid's
-    int width = 0;    // 0 keeps the grid's
+    QString caption; // the operator's own caption; empty keeps the grid's
+    int width = 0;   // 0 keeps the grid's
     bool display = true;
 };
 

@@ -6,50 +6,54 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/StoredFlag.h"
-#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include <algorithm>
 
 HotKeyEditor::HotKeyEditor(Database &db, const LoginState &state) : m_db(db), m_state(state)
 {
     m_rows.addField({.name = col::XH, .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
-    m_rows.addField({.name = QStringLiteral("COMMAND"), .label = QStringLiteral("命令"), .readOnly = true, .stored = false});
+    m_rows.addField(
+        {.name = QStringLiteral("COMMAND"), .label = QStringLiteral("命令"), .readOnly = true, .stored = false});
     m_rows.addField({.name = col::KEY_LIST, .label = QStringLiteral("热键"), .readOnly = true});
-    m_rows.addField({.name = col::CTRL, .kind = FieldKind::Flag, .label = QStringLiteral("Ctrl"), .editableTitle = true});
+    m_rows.addField(
+        {.name = col::CTRL, .kind = FieldKind::Flag, .label = QStringLiteral("Ctrl"), .editableTitle = true});
     m_rows.addField({.name = col::ALT, .kind = FieldKind::Flag, .label = QStringLiteral("Alt"), .editableTitle = true});
-    m_rows.addField({.name = col::SHIFT, .kind = FieldKind::Flag, .label = QStringLiteral("Shift"), .editableTitle = true});
+    m_rows.addField(
+        {.name = col::SHIFT, .kind = FieldKind::Flag, .label = QStringLiteral("Shift"), .editableTitle = true});
     m_rows.addField({.name = col::KEY_NAME, .label = QStringLiteral("其它"), .editableTitle = true, .stored = false});
     m_rows.addField({.name = col::ITEM, .visible = false, .readOnly = true});
     m_rows.addField({.name = col::MOD_VALUE, .kind = FieldKind::Integer, .visible = false});
     m_rows.addField({.name = col::KEY_VALUE, .kind = FieldKind::Integer, .visible = false});
     m_rows.setUpdateTable(tbl::GG_KEY_HOT, {col::XH});
 
-    QObject::connect(&m_rows, &QAbstractItemModel::dataChanged, &m_rows, [this](const QModelIndex &from, const QModelIndex &to) {
-        if (m_recomputing)
-            return;
-        static const QStringList inputs{col::CTRL, col::ALT, col::SHIFT,
-                                        col::KEY_NAME, col::KEY_VALUE};
-        bool relevant = false;
-        for (int c = from.column(); c <= to.column(); ++c)
-            relevant = relevant || inputs.contains(m_rows.field(c).name);
-        if (!relevant)
-            return;
-        const bool byName = from.column() <= m_rows.fieldIndex(col::KEY_NAME)
-                            && to.column() >= m_rows.fieldIndex(col::KEY_NAME);
-        for (int row = from.row(); row <= to.row(); ++row) {
-            if (byName) {
-                // A name chosen in the grid sets the key it stands for.
-                const QString name = m_rows.text(row, col::KEY_NAME);
-                const auto it = std::find_if(m_keyNames.begin(), m_keyNames.end(),
-                                             [&](const KeyName &k) { return k.name == name; });
-                m_recomputing = true;
-                m_rows.setValue(row, col::KEY_VALUE, it == m_keyNames.end() ? QVariant() : QVariant(it->virtualKey));
-                m_recomputing = false;
+    QObject::connect(
+        &m_rows, &QAbstractItemModel::dataChanged, &m_rows, [this](const QModelIndex &from, const QModelIndex &to) {
+            if (m_recomputing)
+                return;
+            static const QStringList inputs{col::CTRL, col::ALT, col::SHIFT, col::KEY_NAME, col::KEY_VALUE};
+            bool relevant = false;
+            for (int c = from.column(); c <= to.column(); ++c)
+                relevant = relevant || inputs.contains(m_rows.field(c).name);
+            if (!relevant)
+                return;
+            const bool byName = from.column() <= m_rows.fieldIndex(col::KEY_NAME)
+                                && to.column() >= m_rows.fieldIndex(col::KEY_NAME);
+            for (int row = from.row(); row <= to.row(); ++row) {
+                if (byName) {
+                    // A name chosen in the grid sets the key it stands for.
+                    const QString name = m_rows.text(row, col::KEY_NAME);
+                    const auto it = std::find_if(m_keyNames.begin(), m_keyNames.end(),
+                                                 [&](const KeyName &k) { return k.name == name; });
+                    m_recomputing = true;
+                    m_rows.setValue(row, col::KEY_VALUE,
+                                    it == m_keyNames.end() ? QVariant() : QVariant(it->virtualKey));
+                    m_recomputing = false;
+                }
+                recompute(row);
             }
-            recompute(row);
-        }
-    });
+        });
 }
 
 void HotKeyEditor::loadLists(const QString &askedRange)
@@ -97,12 +101,13 @@ void HotKeyEditor::loadRange(const QString &range)
                 marks << QStringLiteral("?");
                 params << q.value(0);
             }
-        where = marks.isEmpty() ? QStringLiteral(" WHERE 1 = 0") : QStringLiteral(" WHERE XH IN (%1)").arg(marks.join(u','));
+        where = marks.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
+                                : QStringLiteral(" WHERE XH IN (%1)").arg(marks.join(u','));
     }
     m_recomputing = true;
     m_rows.load(m_db,
-                QStringLiteral("SELECT XH, ITEM, CTRL, ALT, SHIFT, MOD_VALUE, KEY_VALUE, KEY_LIST FROM GG_KEY_HOT") + where
-                    + QStringLiteral(" ORDER BY XH"),
+                QStringLiteral("SELECT XH, ITEM, CTRL, ALT, SHIFT, MOD_VALUE, KEY_VALUE, KEY_LIST FROM GG_KEY_HOT")
+                    + where + QStringLiteral(" ORDER BY XH"),
                 params);
     // Shown values only: the goods term and the key's name are never written back.
     for (int row = 0; row < m_rows.rowCount(); ++row) {

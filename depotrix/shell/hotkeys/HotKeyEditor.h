@@ -16,7 +16,7 @@ class HotKeyEditor {
 public:
     struct Range {
         int id = 0;
-        QString shortName;  // the range key; "%" for all
+        QString shortName; // the range key; "%" for all
         QString fullName;
     };
     struct KeyName {
@@ -39,7 +39,7 @@ public:
     // Columns: 序号, 命令, 热键 (read-only), Ctrl, Alt, Shift, 其它 (the key's name; blue titles).
     CachedDataSet &rows() { return m_rows; }
     int rowOfCommand(int command) const;
-    void setKey(int row, int virtualKey);  // 0 clears the key
+    void setKey(int row, int virtualKey); // 0 clears the key
     void setModifiers(int row, bool ctrl, bool alt, bool shift);
 
     bool hasPendingUpdates() const { return m_rows.hasPendingUpdates(); }

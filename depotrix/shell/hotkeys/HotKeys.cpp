@@ -17,9 +17,10 @@ bool rangeListContains(const QString &ranges, const QString &range)
 HotKeyTable HotKeyTable::open(Database &db, const QString &range)
 {
     HotKeyTable table;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT XH, MOD_VALUE, KEY_VALUE, %1 FROM GG_KEY_HOT WHERE KEY_VALUE IS NOT NULL "
-                                         "ORDER BY MOD_VALUE, KEY_VALUE, XH")
-                              .arg(db.dialect().quoteIdentifier(col::RANGE)));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT XH, MOD_VALUE, KEY_VALUE, %1 FROM GG_KEY_HOT WHERE KEY_VALUE IS NOT NULL "
+                       "ORDER BY MOD_VALUE, KEY_VALUE, XH")
+            .arg(db.dialect().quoteIdentifier(col::RANGE)));
     while (q.next())
         if (rangeListContains(q.value(3).toString(), range))
             table.m_entries.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});

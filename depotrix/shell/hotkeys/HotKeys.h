@@ -16,9 +16,9 @@ bool rangeListContains(const QString &ranges, const QString &range);
 class HotKeyTable {
 public:
     struct Entry {
-        int command = 0;     // XH
-        int mask = 0;        // MOD_VALUE: Alt 1 + Ctrl 2 + Shift 4
-        int virtualKey = 0;  // KEY_VALUE
+        int command = 0;    // XH
+        int mask = 0;       // MOD_VALUE: Alt 1 + Ctrl 2 + Shift 4
+        int virtualKey = 0; // KEY_VALUE
     };
 
     HotKeyTable() = default;

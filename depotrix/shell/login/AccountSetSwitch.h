@@ -11,9 +11,9 @@ class DataModule;
 
 // What the switch dialog leaves for the main window.
 enum class SwitchOutcome {
-    NotTried,  // nothing happened: the old account set and login stay
-    Failed,    // a login was tried and did not succeed: the connection may point elsewhere now
-    LoggedIn,  // logged into the chosen account set
+    NotTried, // nothing happened: the old account set and login stay
+    Failed,   // a login was tried and did not succeed: the connection may point elsewhere now
+    LoggedIn, // logged into the chosen account set
 };
 
 // The account-set switch ("帐套切换(断网重连)"): connects to a registered account set, as the login
@@ -40,7 +40,10 @@ public:
     bool logIn(int index, const QString &loginName, const QString &password);
 
     // How an operator without a password sets one (see CredentialCheck).
-    void setFirstPasswordPrompt(CredentialCheck::FirstPasswordPrompt prompt) { m_check.setFirstPasswordPrompt(std::move(prompt)); }
+    void setFirstPasswordPrompt(CredentialCheck::FirstPasswordPrompt prompt)
+    {
+        m_check.setFirstPasswordPrompt(std::move(prompt));
+    }
 
     SwitchOutcome outcome() const { return m_outcome; }
     // The program must end: the wrong password that ends it was typed, or the account set was

@@ -47,10 +47,11 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
         }
     } else {
         // A name that is one employee's login name and another's code means the login name.
-        QSqlQuery row = db.exec(QStringLiteral("SELECT BM, MC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK FROM BM_YG "
-                                               "WHERE DLMC = ? OR BM = ? "
-                                               "ORDER BY CASE WHEN DLMC = ? THEN 0 ELSE 1 END, BM"),
-                                {loginName, loginName, loginName});
+        QSqlQuery row = db.exec(
+            QStringLiteral("SELECT BM, MC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK FROM BM_YG "
+                           "WHERE DLMC = ? OR BM = ? "
+                           "ORDER BY CASE WHEN DLMC = ? THEN 0 ELSE 1 END, BM"),
+            {loginName, loginName, loginName});
         if (!row.next()) {
             result.outcome = CheckOutcome::UnknownName;
             result.message = QStringLiteral("[登录名称]不存在,请重新填写!");
@@ -125,12 +126,12 @@ void CredentialCheck::setFirstPassword(Database &db, CheckResult &result, const 
     // A null text would bind as NULL, which equals nothing.
     const QString before = stored.isNull() ? QStringLiteral("") : stored;
     // Written only over the empty password that was checked: someone may have set one meanwhile.
-    const int written = id.administrator
-                            ? db.execute(QStringLiteral("UPDATE GG_XTBL SET AdminPassword = ? "
-                                                        "WHERE COALESCE(AdminPassword, '') = ?"),
-                                         {hash, before})
-                            : db.execute(QStringLiteral("UPDATE BM_YG SET MM = ? WHERE BM = ? AND COALESCE(MM, '') = ?"),
-                                         {hash, id.code, before});
+    const int written =
+        id.administrator ? db.execute(QStringLiteral("UPDATE GG_XTBL SET AdminPassword = ? "
+                                                     "WHERE COALESCE(AdminPassword, '') = ?"),
+                                      {hash, before})
+                         : db.execute(QStringLiteral("UPDATE BM_YG SET MM = ? WHERE BM = ? AND COALESCE(MM, '') = ?"),
+                                      {hash, id.code, before});
     if (written != 1) {
         result.message = QStringLiteral("[登录密码]已被他人设置，请重新登录！");
         return;

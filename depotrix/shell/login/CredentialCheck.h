@@ -30,7 +30,7 @@ enum class CheckOutcome { Passed, EmptyName, UnknownName, Disabled, WrongPasswor
 
 struct CheckResult {
     CheckOutcome outcome = CheckOutcome::UnknownName;
-    QString message;  // what the dialog shows; empty for Passed and TooManyFailures
+    QString message; // what the dialog shows; empty for Passed and TooManyFailures
     OperatorIdentity identity;
 };
 
@@ -39,7 +39,8 @@ struct CheckResult {
 // iterations than new ones get, verifies once and is then replaced by a fresh hash. The
 // administrator ("admin" in any letter case) uses GG_XTBL.AdminPassword, or the setting [Public]
 // AdminDefaultPassword while that is empty; a set without the settings row admits no administrator
-// (DbError). Database errors throw DbError: a failed check never lets anyone in. A check takes most of a second (the password hash).
+// (DbError). Database errors throw DbError: a failed check never lets anyone in. A check takes most of a second (the
+// password hash).
 //
 // Nobody works without a password: an operator whose password is empty (a new employee, an imported
 // row, an empty default for the administrator) passes only by setting one through the first-password

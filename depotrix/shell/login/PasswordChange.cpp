@@ -6,12 +6,13 @@
 #include "common/PasswordHash.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
-PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state, const QString &oldPassword,
-                                    const QString &newPassword, const QString &repeated)
+PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state,
+                                    const QString &oldPassword, const QString &newPassword, const QString &repeated)
 {
     const bool admin = state.isAdministrator();
-    QString stored = admin ? db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString()
-                           : db.scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {state.currentUserCode}).toString();
+    QString stored =
+        admin ? db.scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString()
+              : db.scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {state.currentUserCode}).toString();
     if (admin && stored.isEmpty())
         stored = CredentialCheck::adminDefaultPassword(settings);
     if (!checkPassword(stored, oldPassword).matches)

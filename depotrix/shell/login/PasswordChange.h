@@ -14,5 +14,5 @@ struct PasswordChangeResult {
     bool changed = false;
     QString message;
 };
-PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state, const QString &oldPassword,
-                                    const QString &newPassword, const QString &repeated);
+PasswordChangeResult changePassword(Database &db, const IniFile &settings, OperatorRights &state,
+                                    const QString &oldPassword, const QString &newPassword, const QString &repeated);

@@ -27,7 +27,8 @@ void store(Database &registry, const QString &code, const QString &name, const Q
     const QString flag = remember ? QStringLiteral("T") : QStringLiteral("F");
     Transaction tx(registry);
     if (registry.execute(QStringLiteral("UPDATE GG_DL SET MC = ?, DLMC = ?, MM = ?, JZMM = ? WHERE BM = ?"),
-                         {name, loginName, scrambled, flag, code}) == 0)
+                         {name, loginName, scrambled, flag, code})
+        == 0)
         registry.exec(QStringLiteral("INSERT INTO GG_DL (BM, MC, DLMC, MM, JZMM) VALUES (?, ?, ?, ?, ?)"),
                       {code, name, loginName, scrambled, flag});
     tx.commit();

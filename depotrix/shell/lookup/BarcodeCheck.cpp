@@ -23,15 +23,14 @@ constexpr int kEan13Length = 13;
 const QString kDefaultLibrary = QStringLiteral("DB_Codebar.db");
 
 // What a library row may fill in. The key, category, flags and stock limits stay the user's.
-const QStringList kCopiedColumns{col::TM,   col::MC,   col::SX01,
-                                 col::SX02, col::SX03, col::SX04,
-                                 col::JLDW, col::MJSL, col::DJ};
+const QStringList kCopiedColumns{col::TM,   col::MC,   col::SX01, col::SX02, col::SX03,
+                                 col::SX04, col::JLDW, col::MJSL, col::DJ};
 
 bool confirmDuplicate(Database &db, const QString &table, const QString &code, const QString &barcode,
                       MessageSink &messages)
 {
-    QSqlQuery other = db.exec(QStringLiteral("SELECT BM, MC FROM ") + db.dialect().quoteIdentifier(table) +
-                                  QStringLiteral(" WHERE TM = ? AND BM <> ?") + db.dialect().limitClause(1),
+    QSqlQuery other = db.exec(QStringLiteral("SELECT BM, MC FROM ") + db.dialect().quoteIdentifier(table)
+                                  + QStringLiteral(" WHERE TM = ? AND BM <> ?") + db.dialect().limitClause(1),
                               {barcode, code});
     if (!other.next())
         return true;
@@ -85,7 +84,8 @@ bool copyFromLibrary(const QString &path, const QString &barcode, CachedDataSet 
 
 QString barcodeLibraryPath(const IniFile &settings, const QString &programFolder)
 {
-    QString name = settings.readString(QStringLiteral("Public"), QStringLiteral("CodeBarStorage"), kDefaultLibrary).trimmed();
+    QString name =
+        settings.readString(QStringLiteral("Public"), QStringLiteral("CodeBarStorage"), kDefaultLibrary).trimmed();
     if (name.isEmpty())
         return {};
     if (!name.contains(u'/') && !name.contains(u'\\'))

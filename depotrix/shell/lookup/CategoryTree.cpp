@@ -33,19 +33,19 @@ void ensureFirstCategory(Database &db, const CategorySource &source)
     // empty, and a second "01" would only fail or duplicate.
     const SqlCondition any = levelCondition(source, nodedata::kTopLevel, false);
     const QString table = db.dialect().quoteIdentifier(source.table);
-    if (db.scalar(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + any.sql +
-                      db.dialect().limitClause(1),
+    if (db.scalar(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + any.sql
+                      + db.dialect().limitClause(1),
                   any.params)
             .isValid())
         return;
     const QString code = (source.isPartners() ? QString::number(source.partnerKind) : QString()) + QStringLiteral("01");
     if (source.isPartners())
-        db.execMayFail(QStringLiteral("INSERT INTO ") + table +
-                           QStringLiteral(" (BM, MC, FL, CC, LX, QY_FLAG) VALUES (?, ?, ?, 0, ?, ?)"),
+        db.execMayFail(QStringLiteral("INSERT INTO ") + table
+                           + QStringLiteral(" (BM, MC, FL, CC, LX, QY_FLAG) VALUES (?, ?, ?, 0, ?, ?)"),
                        {code, QStringLiteral("第一类"), nodedata::kTopLevel, source.partnerKind, kEnabled});
     else
-        db.execMayFail(QStringLiteral("INSERT INTO ") + table +
-                           QStringLiteral(" (BM, MC, FL, CC, QY_FLAG) VALUES (?, ?, ?, 0, ?)"),
+        db.execMayFail(QStringLiteral("INSERT INTO ") + table
+                           + QStringLiteral(" (BM, MC, FL, CC, QY_FLAG) VALUES (?, ?, ?, 0, ?)"),
                        {code, QStringLiteral("第一类"), nodedata::kTopLevel, kEnabled});
 }
 
@@ -64,9 +64,9 @@ QList<CategoryNode> readLevel(Database &db, const CategorySource &source, const 
         params << kEnabled;
     }
     params += where.params;
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT BM, MC, CASE WHEN EXISTS (") + below +
-                                 QStringLiteral(") THEN 1 ELSE 0 END FROM ") + table + QStringLiteral(" p WHERE ") +
-                                 where.sql + QStringLiteral(" ORDER BY BM"),
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT BM, MC, CASE WHEN EXISTS (") + below
+                                 + QStringLiteral(") THEN 1 ELSE 0 END FROM ") + table + QStringLiteral(" p WHERE ")
+                                 + where.sql + QStringLiteral(" ORDER BY BM"),
                              params);
     QList<CategoryNode> nodes;
     while (rows.next()) {
@@ -81,11 +81,13 @@ QList<CategoryNode> readLevel(Database &db, const CategorySource &source, const 
 QList<CategoryNode> uncategorisedGroups(Database &db, const CategorySource &source)
 {
     QSqlQuery rows = source.isPartners()
-        ? db.exec(QStringLiteral("SELECT DISTINCT LB FROM BM_WLDW WHERE DWLX = ? AND "
-                                 "(LB IS NULL OR LB NOT IN (SELECT BM FROM BM_DWLB WHERE LX = ?)) ORDER BY LB"),
-                  {source.partnerKind, source.partnerKind})
-        : db.exec(QStringLiteral("SELECT DISTINCT LB FROM BM_SP WHERE LB IS NULL OR LB NOT IN (SELECT BM FROM BM_SPLB) "
-                                 "ORDER BY LB"));
+                         ? db.exec(QStringLiteral(
+                                       "SELECT DISTINCT LB FROM BM_WLDW WHERE DWLX = ? AND "
+                                       "(LB IS NULL OR LB NOT IN (SELECT BM FROM BM_DWLB WHERE LX = ?)) ORDER BY LB"),
+                                   {source.partnerKind, source.partnerKind})
+                         : db.exec(QStringLiteral(
+                             "SELECT DISTINCT LB FROM BM_SP WHERE LB IS NULL OR LB NOT IN (SELECT BM FROM BM_SPLB) "
+                             "ORDER BY LB"));
     QList<CategoryNode> nodes;
     bool emptyGroupAdded = false;
     while (rows.next()) {

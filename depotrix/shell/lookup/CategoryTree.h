@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/shell/catalogue/StoredNames.h"
 #include "common/SqlCondition.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ enum class TreeMode {
 // (BM_DWLB with LX = kind, partners in BM_WLDW).
 struct CategorySource {
     QString table;
-    int partnerKind = 0;  // 1 supplier, 2 customer, 3 internal unit; only for BM_DWLB
+    int partnerKind = 0; // 1 supplier, 2 customer, 3 internal unit; only for BM_DWLB
 
     static CategorySource goodsCategories() { return {tbl::BM_SPLB}; }
     static CategorySource warehouses() { return {tbl::BM_CK}; }
@@ -54,10 +54,8 @@ struct CategoryNode {
 QList<CategoryNode> categoryTreeTopLevel(Database &db, const CategorySource &source, const QString &rootCaption,
                                          TreeMode mode);
 // The categories directly below `parent`.
-QList<CategoryNode> categoryChildren(Database &db, const CategorySource &source, const QString &parent,
-                                     TreeMode mode);
+QList<CategoryNode> categoryChildren(Database &db, const CategorySource &source, const QString &parent, TreeMode mode);
 
 // The condition on a category column for the rows a selected node stands for; empty for "all".
 // Categories are prefixes, since a child's code begins with its parent's.
-SqlCondition categoryCondition(const SqlDialect &dialect, const QString &nodeData,
-                               const QString &column = col::LB);
+SqlCondition categoryCondition(const SqlDialect &dialect, const QString &nodeData, const QString &column = col::LB);

@@ -18,9 +18,9 @@ std::optional<QString> tableUsingCode(Database &db, const QString &column, const
         // A catalogued table that this account set never created holds nothing.
         if (!db.tableExists(table))
             continue;
-        const QVariant used = db.scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(table) +
-                                            QStringLiteral(" WHERE ") + quotedColumn + QStringLiteral(" = ?") +
-                                            d.limitClause(1),
+        const QVariant used = db.scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(table)
+                                            + QStringLiteral(" WHERE ") + quotedColumn + QStringLiteral(" = ?")
+                                            + d.limitClause(1),
                                         {code});
         if (used.isValid())
             return tables.value(2).isNull() ? table : tables.value(2).toString();
@@ -28,8 +28,7 @@ std::optional<QString> tableUsingCode(Database &db, const QString &column, const
     return std::nullopt;
 }
 
-bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code,
-                 const QString &term)
+bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code, const QString &term)
 {
     const std::optional<QString> displayName = tableUsingCode(db, column, code);
     if (!displayName)

@@ -39,7 +39,8 @@ bool goodsTextIndexServes(Engine engine, const QString &text)
 
 SqlCondition goodsColumnContains(const SqlDialect &dialect, const QString &column, const QString &text)
 {
-    const SqlCondition plain{dialect.likeExpression(dialect.quoteIdentifier(column)), {SqlDialect::containsPattern(text)}};
+    const SqlCondition plain{dialect.likeExpression(dialect.quoteIdentifier(column)),
+                             {SqlDialect::containsPattern(text)}};
     return narrowedByGoodsTextIndex(dialect, plain, {column}, text);
 }
 
@@ -50,7 +51,8 @@ SqlCondition narrowedByGoodsTextIndex(const SqlDialect &dialect, const SqlCondit
         return plain;
     SqlCondition narrowed;
     if (dialect.engine() == Engine::SQLite) {
-        const QString rowid = alias.isEmpty() ? QStringLiteral("rowid") : dialect.quoteIdentifier(alias) + QStringLiteral(".rowid");
+        const QString rowid = alias.isEmpty() ? QStringLiteral("rowid")
+                                              : dialect.quoteIdentifier(alias) + QStringLiteral(".rowid");
         narrowed.sql = rowid + QStringLiteral(" IN (SELECT rowid FROM BM_SP_TEXT WHERE BM_SP_TEXT MATCH ?)");
         narrowed.params << ftsPhrase(columns, text);
     } else {

@@ -36,9 +36,10 @@ QString largestCode(Database &db, const QString &table, const QString &group, Co
 
 bool codeExists(Database &db, const QString &table, const QString &code)
 {
-    return db.scalar(QStringLiteral("SELECT 1 FROM ") + db.dialect().quoteIdentifier(table) +
-                         QStringLiteral(" WHERE BM = ?") + db.dialect().limitClause(1),
-                     {code})
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM ") + db.dialect().quoteIdentifier(table) + QStringLiteral(" WHERE BM = ?")
+                    + db.dialect().limitClause(1),
+                {code})
         .isValid();
 }
 

@@ -6,10 +6,10 @@ class Database;
 
 // Which rows of the table form the group whose largest code is continued.
 enum class CodeGrouping {
-    None,         // the whole table
-    Category,     // goods or partners of a category: LB starting with the group value
-    Parent,       // children of a tree node: FL equal to the group value ("*" for the top)
-    PartnerKind,  // top-level partner categories of a kind: LX equal to the group value
+    None,        // the whole table
+    Category,    // goods or partners of a category: LB starting with the group value
+    Parent,      // children of a tree node: FL equal to the group value ("*" for the top)
+    PartnerKind, // top-level partner categories of a kind: LX equal to the group value
 };
 
 // The code to propose for a row just appended to a grid, or an empty text when none can be proposed

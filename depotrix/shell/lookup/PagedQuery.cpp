@@ -44,8 +44,8 @@ SqlStatement choosePage(Database &db, const PagedQuery &query, PageState &state)
 bool isStepFromLoadedPage(const SqlDialect &dialect, const PagedQuery &query, const PageState &state)
 {
     const LoadedPage &loaded = state.loaded;
-    if (state.pageSize <= 0 || loaded.pageSize != state.pageSize || loaded.firstKey.isNull() ||
-        state.page < 1 || state.page > state.pageCount || qAbs(state.page - loaded.page) != 1)
+    if (state.pageSize <= 0 || loaded.pageSize != state.pageSize || loaded.firstKey.isNull() || state.page < 1
+        || state.page > state.pageCount || qAbs(state.page - loaded.page) != 1)
         return false;
     const SqlStatement count = countStatement(dialect, query);
     return loaded.list.sql == count.sql && loaded.list.params == count.params;
@@ -60,16 +60,17 @@ SqlStatement stepStatement(const SqlDialect &dialect, const PagedQuery &query, c
     const QString key = dialect.quoteIdentifier(query.key);
     const QString filter = query.where.isEmpty() ? QString() : u'(' + query.where.sql + QStringLiteral(") AND ");
     SqlStatement statement;
-    statement.sql = QStringLiteral("SELECT ") + columnList(dialect, query.columns) + QStringLiteral(" FROM ") + table +
-                    QStringLiteral(" WHERE ") + filter + key;
+    statement.sql = QStringLiteral("SELECT ") + columnList(dialect, query.columns) + QStringLiteral(" FROM ") + table
+                    + QStringLiteral(" WHERE ") + filter + key;
     if (state.page > state.loaded.page) {
         statement.sql += QStringLiteral(" > ?");
         statement.params = query.where.params;
         statement.params << state.loaded.lastKey;
     } else {
-        statement.sql += QStringLiteral(" < ? AND ") + key + QStringLiteral(" >= (SELECT ") + key + QStringLiteral(" FROM ") +
-                         table + QStringLiteral(" WHERE ") + filter + key + QStringLiteral(" < ? ORDER BY ") + key +
-                         QStringLiteral(" DESC") + dialect.limitClause(1, state.pageSize - 1) + u')';
+        statement.sql += QStringLiteral(" < ? AND ") + key + QStringLiteral(" >= (SELECT ") + key
+                         + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + filter + key
+                         + QStringLiteral(" < ? ORDER BY ") + key + QStringLiteral(" DESC")
+                         + dialect.limitClause(1, state.pageSize - 1) + u')';
         statement.params = query.where.params;
         statement.params << state.loaded.firstKey;
         statement.params += query.where.params;
@@ -79,7 +80,8 @@ SqlStatement stepStatement(const SqlDialect &dialect, const PagedQuery &query, c
     return statement;
 }
 
-void rememberLoadedPage(const SqlDialect &dialect, const PagedQuery &query, const CachedDataSet &dataSet, PageState &state)
+void rememberLoadedPage(const SqlDialect &dialect, const PagedQuery &query, const CachedDataSet &dataSet,
+                        PageState &state)
 {
     state.loaded = {};
     if (state.pageSize <= 0 || dataSet.rowCount() == 0)
@@ -104,9 +106,9 @@ SqlStatement pagedStatement(const SqlDialect &dialect, const PagedQuery &query, 
     // Offsetting over a unique key gives the same pages as cutting at the largest key of the pages
     // before, and orders exactly like the rest of the query on both engines.
     SqlStatement statement;
-    statement.sql = QStringLiteral("SELECT ") + columnList(dialect, query.columns) + QStringLiteral(" FROM ") +
-                    dialect.quoteIdentifier(query.table) + whereClause(query.where) + QStringLiteral(" ORDER BY ") +
-                    dialect.quoteIdentifier(query.key);
+    statement.sql = QStringLiteral("SELECT ") + columnList(dialect, query.columns) + QStringLiteral(" FROM ")
+                    + dialect.quoteIdentifier(query.table) + whereClause(query.where) + QStringLiteral(" ORDER BY ")
+                    + dialect.quoteIdentifier(query.key);
     if (pageSize > 0)
         statement.sql += dialect.limitClause(pageSize, pageSize * (qMax(1, page) - 1));
     statement.params = query.where.params;
@@ -120,7 +122,7 @@ PagedRows openPagedQuery(Database &db, const PagedQuery &query, PageState &state
     result.rows = db.exec(result.statement.sql, result.statement.params);
     const bool hasRows = result.rows.first();
     if (hasRows)
-        result.rows.previous();  // back before the first row for the caller
+        result.rows.previous(); // back before the first row for the caller
     noteUnpagedResult(state, hasRows);
     return result;
 }

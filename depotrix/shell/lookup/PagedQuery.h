@@ -14,8 +14,8 @@ class SqlDialect;
 // identifiers before they reach the SQL; the condition carries its values bound.
 struct PagedQuery {
     QString table;
-    QString key;                          // unique, so pages never overlap
-    QString columns = QStringLiteral("*");  // "*" or a comma-separated list of column names
+    QString key;                           // unique, so pages never overlap
+    QString columns = QStringLiteral("*"); // "*" or a comma-separated list of column names
     SqlCondition where;
 };
 
@@ -36,12 +36,12 @@ struct PageState {
     int page = 1;
     int pageCount = 0;
     int recordCount = 0;
-    LoadedPage loaded{};  // only loadPage fills it; empty, every page is counted and offset
+    LoadedPage loaded{}; // only loadPage fills it; empty, every page is counted and offset
 };
 
 struct PagedRows {
-    SqlStatement statement;  // what was run, for a dataset that loads it itself
-    QSqlQuery rows;          // executed, positioned before the first row
+    SqlStatement statement; // what was run, for a dataset that loads it itself
+    QSqlQuery rows;         // executed, positioned before the first row
 };
 
 // The statement for one page (no database access).

@@ -26,7 +26,10 @@ class PinyinTableLookup {
 public:
     explicit PinyinTableLookup(Database &db) : m_db(db) {}
     QString operator()(const QString &character);
-    HzInitialLookup function() { return [this](const QString &c) { return (*this)(c); }; }
+    HzInitialLookup function()
+    {
+        return [this](const QString &c) { return (*this)(c); };
+    }
 
 private:
     Database &m_db;

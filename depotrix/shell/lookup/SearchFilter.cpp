@@ -7,7 +7,7 @@
 
 namespace {
 constexpr int kFoundGoodsLimit = 50;
-}
+} // namespace
 
 SqlCondition SearchFilter::toSql(const SqlDialect &dialect) const
 {
@@ -40,19 +40,17 @@ bool SearchFilter::matches(const std::function<QVariant(const QString &column)> 
 QList<SearchField> goodsSearchFields(const std::array<QString, 4> &attributeLabels)
 {
     return {
-        {QStringLiteral("编码"), col::BM},   {QStringLiteral("条码"), col::TM},
-        {QStringLiteral("名称"), col::MC},   {QStringLiteral("简拼"), col::JP},
-        {attributeLabels[0], col::SX01},     {attributeLabels[1], col::SX02},
-        {attributeLabels[2], col::SX03},     {QStringLiteral("货位编号"), col::HWBH},
+        {QStringLiteral("编码"), col::BM}, {QStringLiteral("条码"), col::TM},       {QStringLiteral("名称"), col::MC},
+        {QStringLiteral("简拼"), col::JP}, {attributeLabels[0], col::SX01},         {attributeLabels[1], col::SX02},
+        {attributeLabels[2], col::SX03},   {QStringLiteral("货位编号"), col::HWBH},
     };
 }
 
 QList<SearchField> partnerSearchFields()
 {
     return {
-        {QStringLiteral("编码"), col::BM}, {QStringLiteral("名称"), col::MC},
-        {QStringLiteral("地址"), col::DZ}, {QStringLiteral("电话"), col::DH},
-        {QStringLiteral("手机"), col::SJ}, {QStringLiteral("传真"), col::CZ},
+        {QStringLiteral("编码"), col::BM}, {QStringLiteral("名称"), col::MC}, {QStringLiteral("地址"), col::DZ},
+        {QStringLiteral("电话"), col::DH}, {QStringLiteral("手机"), col::SJ}, {QStringLiteral("传真"), col::CZ},
         {QStringLiteral("简拼"), col::JP},
     };
 }
@@ -75,8 +73,8 @@ SearchFilter makeSearchFilter(const QList<SearchField> &fields, const QString &i
     return filter;
 }
 
-SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item,
-                             const QString &value, const QString &alias)
+SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item, const QString &value,
+                             const QString &alias)
 {
     SearchFilter filter = makeSearchFilter(goodsSearchFields(attributeLabels), item, value, alias);
     filter.goodsTexts = true;

@@ -25,9 +25,8 @@ struct SearchField {
 struct SearchFilter {
     QStringList columns;
     QString value;
-    QString alias;  // put before every column when not empty
-    bool goodsTexts = false;  // the columns are BM_SP's: the goods text index narrows the search
-
+    QString alias;           // put before every column when not empty
+    bool goodsTexts = false; // the columns are BM_SP's: the goods text index narrows the search
 
     bool isEmpty() const { return value.isEmpty() || columns.isEmpty(); }
     SqlCondition toSql(const SqlDialect &dialect) const;
@@ -45,8 +44,8 @@ QList<SearchField> partnerSearchFields();
 // field whose caption equals the item decides (an attribute captioned like a fixed field wins over it).
 SearchFilter makeSearchFilter(const QList<SearchField> &fields, const QString &item, const QString &value,
                               const QString &alias = {});
-SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item,
-                             const QString &value, const QString &alias = {});
+SearchFilter makeGoodsFilter(const std::array<QString, 4> &attributeLabels, const QString &item, const QString &value,
+                             const QString &alias = {});
 SearchFilter makePartnerFilter(const QString &item, const QString &value, const QString &alias = {});
 
 // At most 50 goods matching the filter, in code order, for pickers on reports.

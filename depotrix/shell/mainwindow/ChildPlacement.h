@@ -15,10 +15,10 @@ struct MainLayout {
 
 // Where a child window goes.
 enum class ChildPlace {
-    Centre,     // centred in the window
-    TopCentre,  // centred at the top of the child area
-    Fill,       // filling the child area
-    TopLeft,    // top left, its size kept
+    Centre,    // centred in the window
+    TopCentre, // centred at the top of the child area
+    Fill,      // filling the child area
+    TopLeft,   // top left, its size kept
 };
 
 // Halves round toward zero; the top never goes above 0, so the caption bar stays within reach.

@@ -17,7 +17,8 @@ MenuItem sep(const char *name, const char *parent)
 MenuItem item(const char *name, const char *caption, const char *parent, MenuKind kind, const char *shortcut = "",
               bool always = false)
 {
-    return {QString::fromUtf8(name), QString::fromUtf8(caption), QString::fromUtf8(parent), kind,
+    return {QString::fromUtf8(name),     QString::fromUtf8(caption),
+            QString::fromUtf8(parent),   kind,
             QString::fromUtf8(shortcut), always};
 }
 
@@ -124,21 +125,28 @@ QList<MenuItem> buildMenu()
 const QHash<int, QString> &navigatorCodes()
 {
     static const QHash<int, QString> codes = {
-        {1101, QStringLiteral("RK_SGD")},    {1201, QStringLiteral("RK_DHD")},    {1202, QStringLiteral("RK_RKD")},
-        {1801, QStringLiteral("DH_HZB")},    {1802, QStringLiteral("DH_MXB")},    {1803, QStringLiteral("SG_HZB")},
-        {1804, QStringLiteral("SG_MXB")},    {1805, QStringLiteral("RK_HZB")},    {1806, QStringLiteral("RK_MXB")},
-        {1807, QStringLiteral("RK_JJFX")},   {1808, QStringLiteral("RK_LSZ")},    {2101, QStringLiteral("CK_CKD")},
-        {2103, QStringLiteral("CK_BHD")},    {2801, QStringLiteral("CK_HZB")},    {2802, QStringLiteral("CK_MXB")},
-        {2803, QStringLiteral("CK_LXB")},    {2804, QStringLiteral("CK_LSZ")},    {9901, QStringLiteral("CX_FindDJ")},
-        {9902, QStringLiteral("KC_KCHZB")},  {9903, QStringLiteral("KC_KCMXB")},  {9904, QStringLiteral("KC_KCFX")},
-        {3101, QStringLiteral("KC_DBD")},    {3103, QStringLiteral("KC_PDD")},    {3801, QStringLiteral("KC_KCBJ")},
-        {3802, QStringLiteral("KC_DBMXB")},  {3803, QStringLiteral("KC_ZJBDB")},  {3804, QStringLiteral("KC_TZ")},
-        {4101, QStringLiteral("XT_Option")}, {4102, QStringLiteral("XT_ChangeZT")}, {4103, QStringLiteral("XT_UpdateDB")},
-        {4201, QStringLiteral("XT_DJGS")},   {4202, QStringLiteral("XT_Backup")}, {4203, QStringLiteral("XT_Restore")},
-        {4301, QStringLiteral("XT_QX")},     {4302, QStringLiteral("XT_ChangePass")}, {4303, QStringLiteral("XT_ReLogin")},
-        {9101, QStringLiteral("ZL_CK")},     {9102, QStringLiteral("ZL_RKLX")},   {9103, QStringLiteral("ZL_CKLX")},
-        {9104, QStringLiteral("ZL_YG")},     {9105, QStringLiteral("ZL_DWLB")},   {9106, QStringLiteral("ZL_WLDW")},
-        {9107, QStringLiteral("ZL_SPLB")},   {9108, QStringLiteral("ZL_SPZL")},
+        {1101, QStringLiteral("RK_SGD")},        {1201, QStringLiteral("RK_DHD")},
+        {1202, QStringLiteral("RK_RKD")},        {1801, QStringLiteral("DH_HZB")},
+        {1802, QStringLiteral("DH_MXB")},        {1803, QStringLiteral("SG_HZB")},
+        {1804, QStringLiteral("SG_MXB")},        {1805, QStringLiteral("RK_HZB")},
+        {1806, QStringLiteral("RK_MXB")},        {1807, QStringLiteral("RK_JJFX")},
+        {1808, QStringLiteral("RK_LSZ")},        {2101, QStringLiteral("CK_CKD")},
+        {2103, QStringLiteral("CK_BHD")},        {2801, QStringLiteral("CK_HZB")},
+        {2802, QStringLiteral("CK_MXB")},        {2803, QStringLiteral("CK_LXB")},
+        {2804, QStringLiteral("CK_LSZ")},        {9901, QStringLiteral("CX_FindDJ")},
+        {9902, QStringLiteral("KC_KCHZB")},      {9903, QStringLiteral("KC_KCMXB")},
+        {9904, QStringLiteral("KC_KCFX")},       {3101, QStringLiteral("KC_DBD")},
+        {3103, QStringLiteral("KC_PDD")},        {3801, QStringLiteral("KC_KCBJ")},
+        {3802, QStringLiteral("KC_DBMXB")},      {3803, QStringLiteral("KC_ZJBDB")},
+        {3804, QStringLiteral("KC_TZ")},         {4101, QStringLiteral("XT_Option")},
+        {4102, QStringLiteral("XT_ChangeZT")},   {4103, QStringLiteral("XT_UpdateDB")},
+        {4201, QStringLiteral("XT_DJGS")},       {4202, QStringLiteral("XT_Backup")},
+        {4203, QStringLiteral("XT_Restore")},    {4301, QStringLiteral("XT_QX")},
+        {4302, QStringLiteral("XT_ChangePass")}, {4303, QStringLiteral("XT_ReLogin")},
+        {9101, QStringLiteral("ZL_CK")},         {9102, QStringLiteral("ZL_RKLX")},
+        {9103, QStringLiteral("ZL_CKLX")},       {9104, QStringLiteral("ZL_YG")},
+        {9105, QStringLiteral("ZL_DWLB")},       {9106, QStringLiteral("ZL_WLDW")},
+        {9107, QStringLiteral("ZL_SPLB")},       {9108, QStringLiteral("ZL_SPZL")},
     };
     return codes;
 }

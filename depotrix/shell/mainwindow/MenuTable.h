@@ -7,19 +7,19 @@
 enum class MenuKind {
     Submenu,
     Separator,
-    Child,    // single-instance child window in the main window
-    Modal,    // dialog shown modally
-    Command,  // runs an action (start a program, open a file, close the window)
+    Child,   // single-instance child window in the main window
+    Modal,   // dialog shown modally
+    Command, // runs an action (start a program, open a file, close the window)
 };
 
 // One item of the main menu. Its name is also the key of the menu rights.
 struct MenuItem {
     QString name;
     QString caption;
-    QString parent;    // empty for the top-level submenus
+    QString parent; // empty for the top-level submenus
     MenuKind kind = MenuKind::Child;
-    QString shortcut;  // e.g. "Ctrl+Alt+R"
-    bool always = false;  // opens whatever the rights say
+    QString shortcut;    // e.g. "Ctrl+Alt+R"
+    bool always = false; // opens whatever the rights say
 };
 
 // The main menu in display order.

@@ -33,8 +33,8 @@ QString applyGoodsWord(const QString &html, const QString &goodsWord)
     if (goodsWord.isEmpty() || goodsWord == kGoods)
         return html;
     static const QRegularExpression link(QStringLiteral("(<a\\b[^>]*>)(.*?)(</a\\s*>)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
     const QString escaped = goodsWord.toHtmlEscaped();
     QString result;
     qsizetype last = 0;

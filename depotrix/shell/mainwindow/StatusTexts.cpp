@@ -10,12 +10,12 @@ QString applicationTitle(const LoginState &state)
 QString clockText(const QDateTime &now)
 {
     static const QString weekdays = QStringLiteral("日一二三四五六");
-    return QStringLiteral("当前时间:") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" 星期") +
-           weekdays[now.date().dayOfWeek() % 7];
+    return QStringLiteral("当前时间:") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" 星期")
+           + weekdays[now.date().dayOfWeek() % 7];
 }
 
 QString mainCaption(const QString &applicationTitle, const QString &companyFullName)
 {
-    return applicationTitle + u' ' + QLatin1String(kSoftVersion) + QStringLiteral(" － ") + companyFullName +
-           QStringLiteral("专用");
+    return applicationTitle + u' ' + QLatin1String(kSoftVersion) + QStringLiteral(" － ") + companyFullName
+           + QStringLiteral("专用");
 }

@@ -17,18 +17,17 @@ constexpr int kSerialDigits = 4;
 constexpr int kLastSerial = 9999;
 
 struct DocKind {
-    const char *numbering;        // GG_LSH.DJLX
-    const char *header;           // kind of the header table <header>_ZB
-    const char *warehouseColumn;  // restricted by warehouse rights when stepping; null: not
+    const char *numbering;       // GG_LSH.DJLX
+    const char *header;          // kind of the header table <header>_ZB
+    const char *warehouseColumn; // restricted by warehouse rights when stepping; null: not
 };
 
 // The document kinds; numbering and stepping accept these only, so no caller's text becomes a
 // table name.
 constexpr DocKind kKinds[] = {
-    {"QCKCD", "QCKCD", nullptr}, {"DHD", "DHD", nullptr},    {"SGD", "SGD", nullptr},
-    {"RKD", "RKD", col::CKBM},      {"BHD", "BHD", col::CKBM},     {"CKD", "CKD", col::CKBM},
-    {"DBD", "DBD", col::DCCKBM},    {"CLD", "CLD", nullptr},    {"ZZD", "ASS", nullptr},
-    {"PDD", "PDD", col::CKBM},
+    {"QCKCD", "QCKCD", nullptr}, {"DHD", "DHD", nullptr},   {"SGD", "SGD", nullptr},     {"RKD", "RKD", col::CKBM},
+    {"BHD", "BHD", col::CKBM},   {"CKD", "CKD", col::CKBM}, {"DBD", "DBD", col::DCCKBM}, {"CLD", "CLD", nullptr},
+    {"ZZD", "ASS", nullptr},     {"PDD", "PDD", col::CKBM},
 };
 
 const DocKind &kindByNumbering(const QString &kind)
@@ -146,8 +145,8 @@ void saveDocNumber(Database &db, const NumberingContext &context, const QString 
                {serial, context.userCode, QLatin1String(docKind.numbering), todayYyyymmdd(context.serverDate), serial});
 }
 
-QString neighbourDocNumber(Database &db, const NumberingContext &context, const QString &kind,
-                           const QString &current, StepDirection direction, MessageSink &messages)
+QString neighbourDocNumber(Database &db, const NumberingContext &context, const QString &kind, const QString &current,
+                           StepDirection direction, MessageSink &messages)
 {
     if (current.isEmpty())
         return QString();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include <QDate>
 #include <QString>
@@ -18,11 +18,11 @@ class MessageSink;
 
 // Who numbers, where and on which day; built from the login by fromLogin.
 struct NumberingContext {
-    QString userCode;       // "000" for the administrator
-    QString userName;       // documents are stamped with it (ZDR)
+    QString userCode; // "000" for the administrator
+    QString userName; // documents are stamped with it (ZDR)
     QString accountSetTag;
-    QDate serverDate;       // the login's day: a session left running past midnight keeps it
-    bool seesAllDocuments = false;  // special right SEE_ALL_DJ
+    QDate serverDate;              // the login's day: a session left running past midnight keeps it
+    bool seesAllDocuments = false; // special right SEE_ALL_DJ
     // The employee's warehouse restriction on a column; none means every warehouse.
     std::function<SqlCondition(const QString &column)> warehouseFilter;
 
@@ -54,5 +54,5 @@ enum class StepDirection { Prior, Next };
 // The number of the document before or after `current` among those of `kind` (the header kind:
 // "RKD", ..., "ASS") the employee may see. Past the last one it proposes the next serial of today's
 // prefix; before the first one it tells the user "不好意思，前面已经没有单据了！" and stays.
-QString neighbourDocNumber(Database &db, const NumberingContext &context, const QString &kind,
-                           const QString &current, StepDirection direction, MessageSink &messages);
+QString neighbourDocNumber(Database &db, const NumberingContext &context, const QString &kind, const QString &current,
+                           StepDirection direction, MessageSink &messages);

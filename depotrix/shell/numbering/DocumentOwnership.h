@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/shell/catalogue/StoredNames.h"
 #include "common/SqlCondition.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 
 #include <QString>
 
@@ -11,7 +11,10 @@ struct NumberingContext;
 // by the employee code stored in the header's ZDRBM, never by the name in ZDR, which two employees
 // may share. Opening, stepping, the reference picker and the year-end documents all ask here.
 
-inline QString makerCodeColumn() { return col::ZDRBM; }
+inline QString makerCodeColumn()
+{
+    return col::ZDRBM;
+}
 
 bool maySeeDocumentOf(const NumberingContext &context, const QString &makerCode);
 

@@ -18,7 +18,7 @@ QString integerWords(const QString &digits)
     if (digits.size() > kUnits.size())
         throw std::out_of_range("amount too large for words");
     QString result;
-    QString previous;  // the digit character appended in the step before; empty when its 零 was dropped
+    QString previous; // the digit character appended in the step before; empty when its 零 was dropped
     for (int i = 0; i < digits.size(); ++i) {
         const int d = digits.at(i).digitValue();
         const QChar unit = kUnits.at(kUnits.size() - digits.size() + i);

@@ -20,7 +20,8 @@ ReportTemplate loadPrintTemplate(const PrintFormatChoice &choice, PrintFormatKin
         return loadTemplateFile(choice.fileName);
     const QString shipped = defaultTemplateResource(kind, shortName);
     if (shipped.isEmpty())
-        throw TemplateError(QStringLiteral("“%1”没有可用的打印格式。").arg(choice.fullName.isEmpty() ? shortName : choice.fullName));
+        throw TemplateError(
+            QStringLiteral("“%1”没有可用的打印格式。").arg(choice.fullName.isEmpty() ? shortName : choice.fullName));
     return loadTemplateFile(shipped);
 }
 
@@ -29,7 +30,7 @@ StartingTemplate startingTemplate(PrintFormatKind kind, const QString &shortName
     StartingTemplate start{safeFileNamePart(name) + u'.' + kTemplateExtension, {}};
     const QString shipped = defaultTemplateResource(kind, shortName);
     if (!shipped.isEmpty()) {
-        QFile resource(shipped);  // built into the program, so it opens
+        QFile resource(shipped); // built into the program, so it opens
         resource.open(QIODevice::ReadOnly);
         start.content = resource.readAll();
     } else {

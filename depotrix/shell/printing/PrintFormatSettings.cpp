@@ -42,13 +42,15 @@ QByteArray fileContent(const QString &path, bool &exists)
 
 } // namespace
 
-PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind, const QString &shortName)
+PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind,
+                                            const QString &shortName)
 {
     PrintFormatSettings s;
     s.kind = kind;
     s.shortName = shortName;
     const bool document = kind == PrintFormatKind::Document;
-    QSqlQuery query = scope.db.exec(QStringLiteral("SELECT * FROM %1 WHERE ShortName = ?").arg(table(kind)), {shortName});
+    QSqlQuery query = scope.db.exec(QStringLiteral("SELECT * FROM %1 WHERE ShortName = ?").arg(table(kind)),
+                                    {shortName});
     if (!query.next())
         return s;
     s.found = true;
@@ -104,13 +106,15 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
             params << *copies;
         }
     bool exists = false;
-    const QByteArray content = s.fileName.isEmpty() ? QByteArray() : fileContent(resolveInFolder(s.folder, s.fileName), exists);
+    const QByteArray content = s.fileName.isEmpty() ? QByteArray()
+                                                    : fileContent(resolveInFolder(s.folder, s.fileName), exists);
     if (exists) {
         assignments << QStringLiteral("AddDate = ?") << QStringLiteral("FileData = ?");
         params << dateTimeText(scope.db.serverNow()) << content;
     }
     params << s.shortName;
-    scope.db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ShortName = ?").arg(table(s.kind), assignments.join(QStringLiteral(", "))),
+    scope.db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ShortName = ?")
+                         .arg(table(s.kind), assignments.join(QStringLiteral(", "))),
                      params);
 }
 
@@ -137,7 +141,7 @@ QString printFormatSettingsProblem(const PrintFormatSettings &s)
 QString printFormatDialogTitle(const PrintFormatSettings &settings, bool administrator)
 {
     return QStringLiteral("<<") + settings.fullName + QStringLiteral(">>打印格式设置")
-        + (administrator ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
+           + (administrator ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
 }
 
 void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind kind)
@@ -158,8 +162,9 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
         formats.addField(preview);
     }
     // Documents show their name with the variant, e.g. "入库单DJ".
-    const QString name = kind == PrintFormatKind::Document ? QStringLiteral(", FullName || COALESCE(Attribute, '') AS DJMC")
-                                                           : QString();
+    const QString name = kind == PrintFormatKind::Document
+                             ? QStringLiteral(", FullName || COALESCE(Attribute, '') AS DJMC")
+                             : QString();
     formats.load(db, QStringLiteral("SELECT %1.*%2 FROM %1 ORDER BY ID").arg(table(kind), name));
     formats.setUpdateTable(table(kind), {col::ShortName});
     const int computed = formats.fieldIndex(QStringLiteral("DJMC"));
@@ -179,11 +184,13 @@ void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &pr
         if (formats.rowState(row) == RowState::Unchanged)
             continue;
         if (copies >= 0)
-            if (const QString problem = printCopiesProblem(formats.field(copies).caption(), formats.text(row, col::AllCopies));
+            if (const QString problem = printCopiesProblem(formats.field(copies).caption(),
+                                                           formats.text(row, col::AllCopies));
                 !problem.isEmpty())
                 throw DbError(problem);
         if (rows >= 0)
-            if (const QString problem = rowsPerPageProblem(formats.field(rows).caption(), formats.text(row, col::AllRows));
+            if (const QString problem = rowsPerPageProblem(formats.field(rows).caption(),
+                                                           formats.text(row, col::AllRows));
                 !problem.isEmpty())
                 throw DbError(problem);
     }

@@ -10,17 +10,18 @@ struct PrintFormatSettings {
     PrintFormatKind kind = PrintFormatKind::Document;
     QString shortName;
     QString fullName;
-    QString folder;      // where bare file names are taken: the format's custom folder
+    QString folder; // where bare file names are taken: the format's custom folder
     QString fileName;
     bool preview = true;
-    bool showRows = false;    // "每页打印行数：" applies to this format
-    bool showCopies = false;  // "打印份数：" applies to this format
+    bool showRows = false;   // "每页打印行数：" applies to this format
+    bool showCopies = false; // "打印份数：" applies to this format
     QString rows;
     QString copies;
-    bool found = false;       // the format has a row
+    bool found = false; // the format has a row
 };
 
-PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind, const QString &shortName);
+PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind,
+                                            const QString &shortName);
 // Throws DbError, or std::runtime_error when the ini file cannot be written.
 void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSettings &settings);
 

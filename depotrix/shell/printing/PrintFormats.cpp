@@ -45,8 +45,9 @@ struct FormatRow {
 FormatRow readFormatRow(Database &db, PrintFormatKind kind, const QString &shortName)
 {
     const bool document = kind == PrintFormatKind::Document;
-    const QString columns = document ? QStringLiteral("FullName, Attribute, FileName, Preview, AllRows, AllCopies, AddDate")
-                                     : QStringLiteral("FullName, FileName, Preview, AddDate");
+    const QString columns = document
+                                ? QStringLiteral("FullName, Attribute, FileName, Preview, AllRows, AllCopies, AddDate")
+                                : QStringLiteral("FullName, FileName, Preview, AddDate");
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ShortName = ?").arg(columns, formatTable(kind)),
                               {shortName});
     FormatRow row;
@@ -76,8 +77,8 @@ QString customFile(const PrintFormatScope &scope, PrintFormatKind kind, const Fo
     if (!hasSeparator(file)) {
         path = resolveInFolder(customFormatFolder(scope.programFolder, kind, row.fullName), file);
         if (!QFileInfo::exists(path))
-            path = resolveInFolder(QDir(printFormatRoot(scope.programFolder, kind)).filePath(safeFileNamePart(row.fullName)),
-                                   file);
+            path = resolveInFolder(
+                QDir(printFormatRoot(scope.programFolder, kind)).filePath(safeFileNamePart(row.fullName)), file);
     }
     return QFileInfo(path).isFile() ? path : QString();
 }
@@ -161,10 +162,12 @@ bool refusePrintFormatSetup(const PrintFormatScope &scope, PrintFormatKind kind,
 {
     if (scope.administrator || printFormatMode(scope, kind) != QLatin1String("2"))
         return false;
-    const QString area = kind == PrintFormatKind::Document ? QStringLiteral("单据打印格式") : QStringLiteral("业务报表打印格式");
+    const QString area = kind == PrintFormatKind::Document ? QStringLiteral("单据打印格式")
+                                                           : QStringLiteral("业务报表打印格式");
     Message message;
-    message.text = QStringLiteral("您在[基础资料->员工资料->") + area + QStringLiteral("]中设置的是使用[全局打印格式]。")
-        + QStringLiteral("\r\r") + QStringLiteral("您无权进行[打印格式设置(即自定义格式)]操作！");
+    message.text = QStringLiteral("您在[基础资料->员工资料->") + area
+                   + QStringLiteral("]中设置的是使用[全局打印格式]。") + QStringLiteral("\r\r")
+                   + QStringLiteral("您无权进行[打印格式设置(即自定义格式)]操作！");
     message.caption = QStringLiteral("提示");
     message.buttons = MsgOk;
     messages.show(message);
@@ -173,8 +176,9 @@ bool refusePrintFormatSetup(const PrintFormatScope &scope, PrintFormatKind kind,
 
 QString printFormatRoot(const QString &programFolder, PrintFormatKind kind)
 {
-    return QDir(programFolder).filePath(kind == PrintFormatKind::Document ? QStringLiteral("PrintFormatDJ")
-                                                                          : QStringLiteral("PrintFormatBB"));
+    return QDir(programFolder)
+        .filePath(kind == PrintFormatKind::Document ? QStringLiteral("PrintFormatDJ")
+                                                    : QStringLiteral("PrintFormatBB"));
 }
 
 QString customFormatFolder(const QString &programFolder, PrintFormatKind kind, const QString &fullName)
@@ -211,7 +215,8 @@ QString globalCopyPath(const QString &programFolder, PrintFormatKind kind, const
     for (QChar c : suffix)
         if (c.isLetterOrNumber())
             extension += c;
-    const QString name = safeFileNamePart(safeFileNamePart(fullName) + QStringLiteral("打印格式") + safeFileNamePart(attribute)
+    const QString name = safeFileNamePart(safeFileNamePart(fullName) + QStringLiteral("打印格式")
+                                          + safeFileNamePart(attribute)
                                           + (extension.isEmpty() ? QString() : u'.' + extension));
     if (name.isEmpty())
         return {};

@@ -12,21 +12,21 @@
 // those shared ("global") templates or his or her own ("custom") ones on this computer, chosen in
 // PrintFormat.ini. The administrator always uses the global ones.
 
-enum class PrintFormatKind { Document, Report };  // "DJ", "BB"
+enum class PrintFormatKind { Document, Report }; // "DJ", "BB"
 
 // Who prints, and where this computer keeps its templates and settings.
 struct PrintFormatScope {
     Database &db;
-    IniFile &ini;           // PrintFormat.ini
+    IniFile &ini; // PrintFormat.ini
     QString programFolder;
-    QString userCode;       // CurrentUserCode
+    QString userCode; // CurrentUserCode
     bool administrator = false;
 };
 
 struct PrintFormatChoice {
-    QString fileName;  // the template file to print with; empty when there is none
+    QString fileName; // the template file to print with; empty when there is none
     bool preview = true;
-    int allRows = 0;    // lines per page of forms with a fixed number of lines
+    int allRows = 0; // lines per page of forms with a fixed number of lines
     int allCopies = 1;
     QString fullName;
     QString attribute;

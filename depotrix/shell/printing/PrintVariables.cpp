@@ -21,12 +21,10 @@ const QHash<QString, QStringList> &printableColumns()
          {col::BM, col::TM, col::MC, col::SX01, col::SX02, col::SX03, col::SX04, col::JLDW, col::MJSL, col::DJ,
           col::MIN_KC, col::MAX_KC, col::CB_FLAG, col::QY_FLAG, col::HWBH, col::JP, col::LB}},
         {tbl::BM_WLDW,
-         {col::BM, col::MC, col::DZ, col::DH, col::SJ, col::CZ, col::LXR, col::NSBH, col::KHYH, col::YHZH,
-          col::WEBSITE, col::EMAIL, col::DWLX, col::BZ, col::JP, col::LB, col::QY_FLAG}},
-        {tbl::BM_CK,
-         {col::BM, col::MC, col::DZ, col::DH, col::LXR, col::FL, col::CC, col::QY_FLAG}},
-        {tbl::GG_XTBL,
-         {col::DWMC, col::DWJC, col::DZ, col::DH, col::ALLOW_FKC, col::GOODS_NAME, col::SoftVersion}},
+         {col::BM, col::MC, col::DZ, col::DH, col::SJ, col::CZ, col::LXR, col::NSBH, col::KHYH, col::YHZH, col::WEBSITE,
+          col::EMAIL, col::DWLX, col::BZ, col::JP, col::LB, col::QY_FLAG}},
+        {tbl::BM_CK, {col::BM, col::MC, col::DZ, col::DH, col::LXR, col::FL, col::CC, col::QY_FLAG}},
+        {tbl::GG_XTBL, {col::DWMC, col::DWJC, col::DZ, col::DH, col::ALLOW_FKC, col::GOODS_NAME, col::SoftVersion}},
     };
     return columns;
 }
@@ -96,7 +94,7 @@ QString tableVariable(const PrintVariableContext &c, const QString &table, const
         return lookUp(c.db, tbl::BM_SP, field, c.lines.currentValue(col::SPBM), true);
     if (table == tbl::GG_XTBL)
         return lookUp(c.db, tbl::GG_XTBL, field, {}, false);
-    return kEmptyVariable;  // SQL_MX and every other table are the form's
+    return kEmptyVariable; // SQL_MX and every other table are the form's
 }
 
 struct Packages {
@@ -108,9 +106,8 @@ struct Packages {
 Packages splitPackages(Database &db, const PrintRowSource &lines, int row)
 {
     const Decimal quantity = toDecimal(lines.value(row, col::SL));
-    const Decimal perPackage =
-        toDecimal(db.scalar(QStringLiteral("SELECT MJSL FROM BM_SP WHERE BM = ?"),
-                            {lines.value(row, col::SPBM).toString()}));
+    const Decimal perPackage = toDecimal(
+        db.scalar(QStringLiteral("SELECT MJSL FROM BM_SP WHERE BM = ?"), {lines.value(row, col::SPBM).toString()}));
     if (perPackage <= Decimal(0))
         return {Decimal(0), quantity};
     const Decimal whole = quantity.dividedTruncated(perPackage, 0);
@@ -136,9 +133,9 @@ QString namedVariable(const PrintVariableContext &c, const QString &name)
     if (name == QLatin1String("RECORDCOUNT"))
         return QString::number(c.lines.rowCount());
     if (name == QLatin1String("KCSL"))
-        return toDecimal(c.db.scalar(QStringLiteral("SELECT SUM(KCSL) FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ?"),
-                                     {c.header.currentValue(col::CKBM).toString(),
-                                      c.lines.currentValue(col::SPBM).toString()}))
+        return toDecimal(c.db.scalar(
+                             QStringLiteral("SELECT SUM(KCSL) FROM KC_KCDTB WHERE CKBM = ? AND SPBM = ?"),
+                             {c.header.currentValue(col::CKBM).toString(), c.lines.currentValue(col::SPBM).toString()}))
             .toString();
     if (name == QLatin1String("BZSL_JS"))
         return splitPackages(c.db, c.lines, c.lines.currentRow()).whole.toString();
@@ -147,7 +144,7 @@ QString namedVariable(const PrintVariableContext &c, const QString &name)
     if (name == QLatin1String("BZSL_DW")) {
         const Packages p = splitPackages(c.db, c.lines, c.lines.currentRow());
         return p.whole.toString() + QStringLiteral("件") + p.loose.toString()
-            + printValueText(c.lines.currentValue(col::JLDW));
+               + printValueText(c.lines.currentValue(col::JLDW));
     }
     if (name == QLatin1String("BZSLHJ")) {
         Decimal whole, loose;

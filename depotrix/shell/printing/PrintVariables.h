@@ -15,10 +15,10 @@ inline const QString kEmptyVariable = QStringLiteral("empty");
 struct PrintVariableContext {
     Database &db;
     const LoginState &state;
-    PrintRowSource &header;  // the document's header, one row
-    PrintRowSource &lines;   // its lines; the current row is the line being printed
-    QString title;           // the document title, e.g. "入库单"
-    Decimal amount;          // the document total
+    PrintRowSource &header; // the document's header, one row
+    PrintRowSource &lines;  // its lines; the current row is the line being printed
+    QString title;          // the document title, e.g. "入库单"
+    Decimal amount;         // the document total
 };
 
 // The value of a template variable such as TITLE, DXJE, BZSL_DW or BM_SP."MC", as text. Lookups in

@@ -28,6 +28,5 @@ double printedTextWidth(const QString &text, const FontSpec &spec);
 // Draws every page of `report` on a printer or PDF writer, setting its page size and orientation.
 void paintReport(const LaidOutReport &report, QPagedPaintDevice &device);
 
-
 // Writes the report as a PDF file; throws std::runtime_error with a Chinese message on failure.
 void writeReportPdf(const LaidOutReport &report, const QString &path);

@@ -128,8 +128,8 @@ TemplateItem readItem(const QJsonObject &o)
     item.font.italic = font.value(QStringLiteral("italic")).toBool();
     item.alignment = kHorizontalNames.value(o.value(QStringLiteral("align")).toString(QStringLiteral("left")),
                                             QStringLiteral("对齐方式"))
-        | kVerticalNames.value(o.value(QStringLiteral("valign")).toString(QStringLiteral("center")),
-                               QStringLiteral("对齐方式"));
+                     | kVerticalNames.value(o.value(QStringLiteral("valign")).toString(QStringLiteral("center")),
+                                            QStringLiteral("对齐方式"));
     item.plain = o.value(QStringLiteral("plain")).toBool();
     item.framed = o.value(QStringLiteral("framed")).toBool();
     item.lineWidth = o.value(QStringLiteral("lineWidth")).toDouble(item.lineWidth);
@@ -157,8 +157,9 @@ QByteArray writeTemplate(const ReportTemplate &report)
 {
     QJsonObject page;
     page[QStringLiteral("paper")] = kPaperNames.name(report.page.paper);
-    page[QStringLiteral("orientation")] =
-        report.page.orientation == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
+    page[QStringLiteral("orientation")] = report.page.orientation == QPageLayout::Landscape
+                                              ? QStringLiteral("landscape")
+                                              : QStringLiteral("portrait");
     const QMarginsF &m = report.page.margins;
     page[QStringLiteral("margins")] = numbers({m.left(), m.top(), m.right(), m.bottom()});
 
@@ -187,7 +188,8 @@ ReportTemplate readTemplate(const QByteArray &text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (document.isNull())
-        throw TemplateError(QStringLiteral("打印格式文件有误（第%1个字符处）：%2").arg(error.offset).arg(error.errorString()));
+        throw TemplateError(
+            QStringLiteral("打印格式文件有误（第%1个字符处）：%2").arg(error.offset).arg(error.errorString()));
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != kFormatName)
         throw TemplateError(QStringLiteral("这不是本系统的打印格式文件。"));
@@ -224,7 +226,8 @@ ReportTemplate loadTemplateFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(kTemplateExtension, Qt::CaseInsensitive) != 0)
-        throw TemplateError(QStringLiteral("打印格式文件(%1)不是本系统的格式(*.%2)，无法使用。").arg(path, kTemplateExtension));
+        throw TemplateError(
+            QStringLiteral("打印格式文件(%1)不是本系统的格式(*.%2)，无法使用。").arg(path, kTemplateExtension));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("打印格式文件(%1)无法打开：%2").arg(path, file.errorString()));

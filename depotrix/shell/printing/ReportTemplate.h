@@ -18,20 +18,20 @@
 inline const QString kTemplateExtension = QStringLiteral("dpt");
 
 enum class BandKind {
-    Title,         // once, at the top of the first page
-    PageHeader,    // at the top of every page
-    ColumnHeader,  // under the page header of every page
-    Detail,        // once per data row
-    Summary,       // once, after the last data row
-    PageFooter,    // at the bottom of every page
+    Title,        // once, at the top of the first page
+    PageHeader,   // at the top of every page
+    ColumnHeader, // under the page header of every page
+    Detail,       // once per data row
+    Summary,      // once, after the last data row
+    PageFooter,   // at the bottom of every page
 };
 
 enum class ItemKind {
-    Text,     // text with [variables]
-    Field,    // a field of the current data row
-    Line,     // from the top-left to the bottom-right corner of its rectangle
-    Frame,    // the rectangle's border
-    Barcode,  // EAN-13 of its text (after variables)
+    Text,    // text with [variables]
+    Field,   // a field of the current data row
+    Line,    // from the top-left to the bottom-right corner of its rectangle
+    Frame,   // the rectangle's border
+    Barcode, // EAN-13 of its text (after variables)
 };
 
 struct FontSpec {
@@ -44,15 +44,15 @@ struct FontSpec {
 
 struct TemplateItem {
     ItemKind kind = ItemKind::Text;
-    QRectF rect;  // inside the band
+    QRectF rect; // inside the band
     QString text;
     QString field;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    bool plain = false;    // a text printed as it stands, brackets and all
-    bool framed = false;   // border around a text or field
+    bool plain = false;  // a text printed as it stands, brackets and all
+    bool framed = false; // border around a text or field
     double lineWidth = 0.2;
-    QString background;    // colour name, empty for none
+    QString background; // colour name, empty for none
     bool operator==(const TemplateItem &) const = default;
 };
 

@@ -165,7 +165,8 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
                                  horizontal(request.titleAlignment)));
     if (!request.pageHeader.isEmpty())
         report.bands.append(textBand(BandKind::PageHeader, request.pageHeader,
-                                     fitted(kHeaderFont, request.pageHeader, width), horizontal(request.headerAlignment)));
+                                     fitted(kHeaderFont, request.pageHeader, width),
+                                     horizontal(request.headerAlignment)));
 
     Band header{BandKind::ColumnHeader, lineHeight(headerFont), {}};
     Band detail{BandKind::Detail, lineHeight(bodyFont), {}};
@@ -194,11 +195,11 @@ ReportTemplate tableTemplate(const TablePrintRequest &request, const QAbstractIt
     report.bands.append(header);
     report.bands.append(detail);
 
-    const QString footer = request.pageFooter.isEmpty()
-        ? QStringLiteral("第[PAGE#]页")
-        : request.pageFooter + QStringLiteral("    第[PAGE#]页");
+    const QString footer = request.pageFooter.isEmpty() ? QStringLiteral("第[PAGE#]页")
+                                                        : request.pageFooter + QStringLiteral("    第[PAGE#]页");
     const QString longestFooter = QString(footer).replace(QLatin1String("[PAGE#]"), QLatin1String("99999"));
-    Band footerBand = textBand(BandKind::PageFooter, footer, fitted(kFooterFont, longestFooter, width), Qt::AlignHCenter);
+    Band footerBand = textBand(BandKind::PageFooter, footer, fitted(kFooterFont, longestFooter, width),
+                               Qt::AlignHCenter);
     footerBand.items.first().background = QStringLiteral("silver");
     report.bands.append(footerBand);
     return report;

@@ -14,9 +14,9 @@ struct TablePrintRequest {
     QString title;
     QString pageHeader;
     QString pageFooter;
-    int paperNumber = 9;  // Windows paper numbers: 9 A4, 8 A3, 11 A5, 1 Letter; others print on A4
+    int paperNumber = 9; // Windows paper numbers: 9 A4, 8 A3, 11 A5, 1 Letter; others print on A4
     bool landscape = false;
-    int titleAlignment = 1;   // 0 left, 1 centred, anything else right
+    int titleAlignment = 1; // 0 left, 1 centred, anything else right
     int headerAlignment = 0;
 };
 

@@ -71,8 +71,8 @@ bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &me
         return false;
     QString menuRights;
     try {
-        menuRights = db.scalar(QStringLiteral("SELECT QX_CD FROM BM_YG WHERE BM = ?"), {state.currentUserCode})
-                         .toString();
+        menuRights =
+            db.scalar(QStringLiteral("SELECT QX_CD FROM BM_YG WHERE BM = ?"), {state.currentUserCode}).toString();
     } catch (const DbError &e) {
         // Unable to read the right counts as not having it.
         messages.failure(QStringLiteral("读取权限"), e.message(), kNoticeCaption);
@@ -80,16 +80,15 @@ bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &me
     }
     if (RightsSet(menuRights).contains(menuKey))
         return false;
-    refuse(messages, QStringLiteral("对不起，您没有[") + title +
-                         QStringLiteral("]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
+    refuse(messages, QStringLiteral("对不起，您没有[") + title
+                         + QStringLiteral("]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
     return true;
 }
 
 bool lacksDocRight(const OperatorRights &state, const QString &kind, const QString &action, MessageSink &messages)
 {
-    const auto found = std::find_if(kDocActions.begin(), kDocActions.end(), [&](const DocAction &a) {
-        return action == QStringView(a.name);
-    });
+    const auto found = std::find_if(kDocActions.begin(), kDocActions.end(),
+                                    [&](const DocAction &a) { return action == QStringView(a.name); });
     if (found == kDocActions.end()) {
         refuse(messages, QStringLiteral("权限错误！"));
         return true;
@@ -99,8 +98,8 @@ bool lacksDocRight(const OperatorRights &state, const QString &kind, const QStri
     const QString kindCode = kind.section(u'_', 0, 0);
     if (RightsSet(state.docRights).contains(kindCode + QChar(found->digit)))
         return false;
-    refuse(messages, QStringLiteral("对不起，您没有该单据的[") + QString::fromUtf16(found->rightName) +
-                         QStringLiteral("]！\r\r请在[系统维护->权限设置->单据]中设置！"));
+    refuse(messages, QStringLiteral("对不起，您没有该单据的[") + QString::fromUtf16(found->rightName)
+                         + QStringLiteral("]！\r\r请在[系统维护->权限设置->单据]中设置！"));
     return true;
 }
 
@@ -116,7 +115,8 @@ bool lacksOtherRight(Database &db, const OperatorRights &state, const QString &k
     } catch (const DbError &) {
         // The refusal stands; the key names the right when its name cannot be read.
     }
-    refuse(messages, QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+    refuse(messages,
+           QStringLiteral("对不起，您没有[") + name + QStringLiteral("]！\r\r请在[系统维护->权限设置->其它]中设置！"));
     return true;
 }
 

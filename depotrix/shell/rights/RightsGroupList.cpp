@@ -12,8 +12,7 @@ RightsGroupList::RightsGroupList(Database &db, MessageSink &messages, QObject *p
     setMessageSink(&messages);
     addField({.name = col::BM, .label = QStringLiteral("编码"), .size = 4, .editableTitle = true});
     addField({.name = col::MC, .label = QStringLiteral("名称"), .editableTitle = true});
-    addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"),
-              .editableTitle = true});
+    addField({.name = col::QY_FLAG, .kind = FieldKind::Flag, .label = QStringLiteral("启用"), .editableTitle = true});
 }
 
 void RightsGroupList::reload()
@@ -64,7 +63,8 @@ bool RightsGroupList::codeTaken(int row, const QString &code)
     bool taken = false;
     for (int other = 0; other < rowCount() && !taken; ++other)
         taken = other != row && code.compare(text(other, col::BM), Qt::CaseInsensitive) == 0;
-    if (!taken && !guarded(m_messages, QStringLiteral("检查编码"), [&] { taken = RightsGroupStore::codeTaken(m_db, code); }))
+    if (!taken
+        && !guarded(m_messages, QStringLiteral("检查编码"), [&] { taken = RightsGroupStore::codeTaken(m_db, code); }))
         return true;
     if (taken)
         m_messages.warn(QStringLiteral("该编码已存在!"), kNoticeCaption);

@@ -113,7 +113,7 @@ void saveHolderRights(Database &db, RightsHolder holder, const QString &code, co
         const QStringList held{loaded->menu, loaded->doc, loaded->warehouse, loaded->other, loaded->group};
         for (qsizetype i = 0; i < columns.size(); ++i) {
             where << db.dialect().holdsValue(QStringLiteral("COALESCE(%1, '')").arg(columns[i]), ColumnKind::Text);
-            params << (held[i].isNull() ? QStringLiteral("") : held[i]);  // a null text would bind as NULL
+            params << (held[i].isNull() ? QStringLiteral("") : held[i]); // a null text would bind as NULL
         }
     }
     if (db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")

@@ -16,11 +16,11 @@ class Database;
 enum class RightsHolder { Employee, Group };
 
 struct HolderRights {
-    QString menu;       // QX_CD
-    QString doc;        // QX_DJ
-    QString warehouse;  // QX_CK
-    QString other;      // QX_QT
-    QString group;      // the employee's QXZ; unused for groups
+    QString menu;      // QX_CD
+    QString doc;       // QX_DJ
+    QString warehouse; // QX_CK
+    QString other;     // QX_QT
+    QString group;     // the employee's QXZ; unused for groups
 
     bool operator==(const HolderRights &) const = default;
 };

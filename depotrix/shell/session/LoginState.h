@@ -18,10 +18,10 @@ struct LoginState : OperatorRights, AccountSetSettings, InstallationSettings {
     QString editionLabel;
 
     // Account set
-    QString accountSetName;   // GG_ZT.MC
+    QString accountSetName; // GG_ZT.MC
     Engine engine = Engine::SQLite;
-    QString databaseName;     // completed file path, or the server database name
-    QString accountSetTag;    // position in the login list + 1, then the engine's digit
+    QString databaseName;  // completed file path, or the server database name
+    QString accountSetTag; // position in the login list + 1, then the engine's digit
 
     // This computer
     QString hostName;

@@ -4,17 +4,17 @@
 
 // Who is logged in and what he may do. Only the login, switch-user and rights-editor routines write it.
 struct OperatorRights {
-    QString currentUserCode;   // "000" for the administrator
-    QString currentUserName;   // "管理员" for the administrator
-    QString currentLoginName;  // as typed, "admin" for the administrator
+    QString currentUserCode;  // "000" for the administrator
+    QString currentUserName;  // "管理员" for the administrator
+    QString currentLoginName; // as typed, "admin" for the administrator
     // The salted hash the screen lock checks against; the typed password itself is never kept.
     QString currentPasswordHash;
-    QString menuRights;        // QX_CD
-    QString docRights;         // QX_DJ
-    QString warehouseRights;   // QX_CK
-    QString otherRights;       // QX_QT
-    QString defaultWarehouse;  // BM_YG.MRCK; a form changes it only through rememberDefaultWarehouse()
-    bool hideCosts = false;    // lacks the special right "SEE_CB"
+    QString menuRights;       // QX_CD
+    QString docRights;        // QX_DJ
+    QString warehouseRights;  // QX_CK
+    QString otherRights;      // QX_QT
+    QString defaultWarehouse; // BM_YG.MRCK; a form changes it only through rememberDefaultWarehouse()
+    bool hideCosts = false;   // lacks the special right "SEE_CB"
 
     // The administrator is the login name "admin" in any letter case. The administrator's code
     // "000" tells nothing: an employee may have that code too and stays an employee.

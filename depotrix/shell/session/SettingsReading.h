@@ -11,9 +11,9 @@ class IniFile;
 // What reading an account set's settings found. Whatever was not read keeps its first-login value.
 struct AccountSetSettingsReading {
     AccountSetSettings settings;
-    bool hasSystemRow = false;           // GG_XTBL holds a row
-    bool writtenByNewerProgram = false;  // its SoftVersion is newer than this program; nothing more was read
-    QString failure;                     // why reading stopped early; empty when every table was read
+    bool hasSystemRow = false;          // GG_XTBL holds a row
+    bool writtenByNewerProgram = false; // its SoftVersion is newer than this program; nothing more was read
+    QString failure;                    // why reading stopped early; empty when every table was read
 };
 
 // Reads GG_XTBL, then GG_SX and the decimals of GG_TB_XS, stopping at the first table that cannot be

@@ -41,13 +41,14 @@ QList<CreatedColumn> createdColumns(Database &db, const QString &table)
             result.append({q.value(0).toString().toUpper(), q.value(1).toString().toUpper(), q.value(2).toInt() > 0});
         return result;
     }
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select c.column_name, c.udt_name, c.numeric_precision, c.numeric_scale, "
-        "  exists (select 1 from information_schema.table_constraints t "
-        "          join information_schema.key_column_usage k on k.constraint_name = t.constraint_name "
-        "          where t.table_name = c.table_name and t.constraint_type = 'PRIMARY KEY' "
-        "            and k.column_name = c.column_name) "
-        "from information_schema.columns c where c.table_name = lower(?) order by c.ordinal_position"), {table});
+    QSqlQuery q = db.exec(
+        QStringLiteral("select c.column_name, c.udt_name, c.numeric_precision, c.numeric_scale, "
+                       "  exists (select 1 from information_schema.table_constraints t "
+                       "          join information_schema.key_column_usage k on k.constraint_name = t.constraint_name "
+                       "          where t.table_name = c.table_name and t.constraint_type = 'PRIMARY KEY' "
+                       "            and k.column_name = c.column_name) "
+                       "from information_schema.columns c where c.table_name = lower(?) order by c.ordinal_position"),
+        {table});
     while (q.next()) {
         QString type = q.value(1).toString();
         if (type == u"numeric")
@@ -110,11 +111,12 @@ TEST_P(AccountSetBuilderTest, FormalAccountSetHasEveryCatalogueTableAsDescribed)
     EXPECT_GT(rowCount(db(), QStringLiteral("GG_RJYL")), 0);
     QSqlQuery options = db().exec(QStringLiteral("select AdminPassword, SoftVersion from GG_XTBL"));
     ASSERT_TRUE(options.next());
-    EXPECT_FALSE(options.value(0).isNull());  // an empty text, not NULL
+    EXPECT_FALSE(options.value(0).isNull()); // an empty text, not NULL
     EXPECT_EQ(options.value(1).toString(), QStringLiteral("Ver15.0809"));
     EXPECT_TRUE(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 101")).isNull());
     EXPECT_EQ(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 404")).toInt(), 115);
-    EXPECT_EQ(db().scalar(QStringLiteral("select XM from GG_TB_XS where FW like '%,SL,%'")).toString(), QStringLiteral("数量"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select XM from GG_TB_XS where FW like '%,SL,%'")).toString(),
+              QStringLiteral("数量"));
 }
 
 TEST_P(AccountSetBuilderTest, DemoAccountSetHasGoodsAndPartners)
@@ -124,8 +126,9 @@ TEST_P(AccountSetBuilderTest, DemoAccountSetHasGoodsAndPartners)
         EXPECT_GT(rowCount(db(), QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(db().scalar(QStringLiteral("select MC from BM_SP where BM = ?"), {QStringLiteral("0101001")}).toString(),
               QStringLiteral("活动扳手"));
-    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select DJ from BM_SP where BM = ?"), {QStringLiteral("0101001")}), 4),
-              Decimal::fromText(u"18.5"));
+    EXPECT_EQ(
+        toDecimal(db().scalar(QStringLiteral("select DJ from BM_SP where BM = ?"), {QStringLiteral("0101001")}), 4),
+        Decimal::fromText(u"18.5"));
 }
 
 TEST_P(AccountSetBuilderTest, SizeColumnsAreAddedWhereTheTablesExist)
@@ -145,15 +148,16 @@ TEST_P(AccountSetBuilderTest, SizeColumnsAreAddedWhereTheTablesExist)
 
 TEST_P(AccountSetBuilderTest, FailedTableAsksAndNoStops)
 {
-    const TableCatalogue catalogue = TableCatalogue::parse(QStringLiteral(
-        "table FIRST id=1\n    A int key\n"
-        "table BROKEN id=2\n    A int default nonsense(\n"
-        "table LAST id=3\n    A int key\n"));
+    const TableCatalogue catalogue = TableCatalogue::parse(
+        QStringLiteral("table FIRST id=1\n    A int key\n"
+                       "table BROKEN id=2\n    A int default nonsense(\n"
+                       "table LAST id=3\n    A int key\n"));
     RecordingMessageSink sink;
     sink.replies = {MsgNo};
     EXPECT_FALSE(AccountSetBuilder::createTables(db(), catalogue, 0, sink));
     ASSERT_EQ(sink.messages.size(), 1);
-    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("创建系统表BROKEN失败！原因："))) << qPrintable(sink.lastText());
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("创建系统表BROKEN失败！原因：")))
+        << qPrintable(sink.lastText());
     EXPECT_TRUE(sink.lastText().endsWith(QStringLiteral("继续吗？")));
     EXPECT_TRUE(db().tableExists(QStringLiteral("FIRST")));
     EXPECT_FALSE(db().tableExists(QStringLiteral("LAST")));
@@ -173,13 +177,13 @@ TEST_P(AccountSetBuilderTest, FailedInitialDataAsksAndNoSkipsTheCatalogueCopy)
     {
         QFile bad(QDir(folder.path()).filePath(QStringLiteral("GG_QX.csv")));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        bad.write("BM,MC,ZJF\n01,a,SEE_CB\n02,b,SEE_CB\n");  // the second row breaks the key
+        bad.write("BM,MC,ZJF\n01,a,SEE_CB\n02,b,SEE_CB\n"); // the second row breaks the key
     }
     sink.replies = {MsgNo};
     EXPECT_FALSE(AccountSetBuilder::inputData(db(), catalogue, false, folder.path(), sink));
     ASSERT_EQ(sink.messages.size(), 1);
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("导入GG_QX失败！原因："))) << qPrintable(sink.lastText());
-    EXPECT_EQ(rowCount(db(), QStringLiteral("GG_QX")), 0);  // the table's rows go in whole or not at all
+    EXPECT_EQ(rowCount(db(), QStringLiteral("GG_QX")), 0); // the table's rows go in whole or not at all
     EXPECT_EQ(rowCount(db(), QStringLiteral("GG_TB_ZB")), 0);
 }
 
@@ -188,7 +192,8 @@ INSTANTIATE_ON_BOTH_ENGINES(AccountSetBuilderTest);
 TEST(InitialDataCsv, ReadsQuotedFields)
 {
     const InitialData::CsvTable t = InitialData::parseCsv(
-        QStringLiteral("\xFEFF" "A,B,C\r\n1,\"x,y\",\"say \"\"hi\"\"\"\r\n2,,\"two\nlines\"\r\n"));
+        QStringLiteral("\xFEFF"
+                       "A,B,C\r\n1,\"x,y\",\"say \"\"hi\"\"\"\r\n2,,\"two\nlines\"\r\n"));
     EXPECT_EQ(t.header, QStringList({"A", "B", "C"}));
     ASSERT_EQ(t.rows.size(), 2);
     EXPECT_EQ(t.rows[0], QStringList({"1", "x,y", "say \"hi\""}));

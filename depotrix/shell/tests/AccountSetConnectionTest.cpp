@@ -20,8 +20,8 @@ namespace {
 
 using namespace AccountSetConnection;
 
-const QString kChooseFileHint =
-    QStringLiteral("请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
+const QString kChooseFileHint = QStringLiteral(
+    "请在当前窗口中点击[帐套]按钮，在弹出的[帐套管理]窗口中选中当前帐套，然后点击[浏览]按钮选择。");
 
 TEST(AccountSetConnectionTest, CompletesFileNamesByTheFileNameAlone)
 {
@@ -40,7 +40,8 @@ TEST(AccountSetConnectionTest, CompletesFileNamesByTheFileNameAlone)
         {"/opt/stock", " 总店 ", "/opt/stock/data/总店.db"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(completeDatabasePath(QString::fromUtf8(c.dbName1), QString::fromUtf8(c.folder)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(completeDatabasePath(QString::fromUtf8(c.dbName1), QString::fromUtf8(c.folder)),
+                  QString::fromUtf8(c.expected))
             << c.folder << " + " << c.dbName1;
 }
 
@@ -101,7 +102,6 @@ TEST(AccountSetConnectionTest, ServerSpecSplitsThePortAndLeavesAnEmptyLoginToThe
 // A program folder with its registry, as the connector cases share it.
 class ConnectorFolder {
 protected:
-
     // An SQLite account set in data/ holding one marker row.
     void makeFileSet(const QString &fileName, const QString &marker)
     {
@@ -196,7 +196,8 @@ TEST_F(ConnectorTest, MissingOrUnconfiguredFilesAreReportedAndLeaveNoConnection)
 
     EXPECT_FALSE(connector.connectTo(register_(3, QStringLiteral("分店"), QStringLiteral("Branch"))));
     const QString path = QDir::toNativeSeparators(folder.filePath(QStringLiteral("data/Branch.db")));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套配置的数据库文件[") + path + QStringLiteral("]不存在！\r\r") + kChooseFileHint);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("当前所选帐套配置的数据库文件[") + path
+                                       + QStringLiteral("]不存在！\r\r") + kChooseFileHint);
     EXPECT_FALSE(QFileInfo::exists(path)) << "no empty file is created in its place";
     EXPECT_FALSE(dm->hasMain());
 
@@ -234,7 +235,7 @@ protected:
 
     void TearDown() override
     {
-        dm->closeDatabase();  // the test database cannot be dropped while connected
+        dm->closeDatabase(); // the test database cannot be dropped while connected
         EngineTest::TearDown();
         if (roles.isEmpty())
             return;

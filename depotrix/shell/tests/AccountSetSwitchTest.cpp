@@ -1,5 +1,5 @@
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/login/AccountSetSwitch.h"
+#include "depotrix/shell/app/DataModule.h"
 
 #include "common/AccountSetRegistry.h"
 #include "testsupport/AccountSetFixture.h"
@@ -37,9 +37,10 @@ protected:
     {
         auto db = Database::open(ConnectionSpec::sqlite(m_home.filePath(QStringLiteral("data/") + file)));
         testsupport::createAccountSetSchema(*db);
-        db->exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, MRCK) VALUES (?, ?, ?, ?, 'T', ?, ?)"),
-                 {QStringLiteral("00%1").arg(xh), QStringLiteral("员工%1").arg(xh), QStringLiteral("clerk"),
-                  QStringLiteral("pw%1").arg(xh), QStringLiteral("'CK_CKD'"), QStringLiteral("0%1").arg(xh)});
+        db->exec(
+            QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, MRCK) VALUES (?, ?, ?, ?, 'T', ?, ?)"),
+            {QStringLiteral("00%1").arg(xh), QStringLiteral("员工%1").arg(xh), QStringLiteral("clerk"),
+             QStringLiteral("pw%1").arg(xh), QStringLiteral("'CK_CKD'"), QStringLiteral("0%1").arg(xh)});
         AccountSet set;
         set.xh = xh;
         set.name = name;
@@ -121,7 +122,8 @@ TEST_F(AccountSetSwitchTest, ADatabaseErrorWhileReadingTheCredentialsRefusesTheL
     two().exec(QStringLiteral("ALTER TABLE BM_YG DROP COLUMN MRCK"));
     AccountSetSwitch change(m_dm);
     EXPECT_FALSE(change.logIn(1, QStringLiteral("clerk"), QStringLiteral("pw2")));
-    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("登录失败！原因："))) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("登录失败！原因：")))
+        << m_messages.lastText().toStdString();
     EXPECT_EQ(change.outcome(), SwitchOutcome::Failed);
     EXPECT_FALSE(change.mustEndProgram());
     EXPECT_EQ(m_dm.state().currentUserName, QStringLiteral("张三"));
@@ -144,9 +146,9 @@ TEST_F(AccountSetSwitchTest, AMovedFileIsNamedWithItsFullPath)
     ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("data/two.db"))));
     AccountSetSwitch change(m_dm);
     EXPECT_FALSE(change.logIn(1, QStringLiteral("clerk"), QStringLiteral("pw2")));
-    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("当前所选帐套配置的数据库文件[")
-                                                 + QDir::toNativeSeparators(m_home.filePath(QStringLiteral("data/two.db")))
-                                                 + QStringLiteral("]不存在！")));
+    EXPECT_TRUE(m_messages.lastText().startsWith(
+        QStringLiteral("当前所选帐套配置的数据库文件[")
+        + QDir::toNativeSeparators(m_home.filePath(QStringLiteral("data/two.db"))) + QStringLiteral("]不存在！")));
     EXPECT_EQ(change.outcome(), SwitchOutcome::Failed);
 }
 

@@ -56,7 +56,7 @@ TEST_P(CachedDataSetCatalogueTest, EnteredValuesMustFitTheirColumns)
     } cases[] = {
         {"BM_QXZ", "BM", "BM", "ABCD", true},
         {"BM_QXZ", "BM", "BM", "ABCDEFGH", false},
-        {"BM_QXZ", "BM", "BM", "采购主管", true},  // characters, not bytes
+        {"BM_QXZ", "BM", "BM", "采购主管", true}, // characters, not bytes
         {"BM_QXZ", "BM", "BM", "采购主管A", false},
         {"BM_QXZ", "BM", "MC", "123456789012345678901234567890", true},
         {"BM_QXZ", "BM", "MC", "1234567890123456789012345678901", false},
@@ -64,7 +64,7 @@ TEST_P(CachedDataSetCatalogueTest, EnteredValuesMustFitTheirColumns)
         {"BM_SP", "BM", "DJ", "99999999999.9999", true},
         {"BM_SP", "BM", "DJ", "-99999999999.9999", true},
         {"BM_SP", "BM", "DJ", "100000000000", false},
-        {"BM_SP", "BM", "DJ", "99999999999.99995", false},  // stored rounded to four places
+        {"BM_SP", "BM", "DJ", "99999999999.99995", false}, // stored rounded to four places
         {"BM_SP", "BM", "DJ", "123456789012.5", false},
         {"BM_SP", "BM", "DJ", "1234567890123", false},
         {"BM_SP", "BM", "DJ", "-1234567890123", false},
@@ -88,7 +88,8 @@ TEST_P(CachedDataSetCatalogueTest, EnteredValuesMustFitTheirColumns)
         } else {
             EXPECT_FALSE(ds.value(0, field).isValid()) << c.text;
             ASSERT_EQ(messages.messages.size(), 1) << c.text;
-            EXPECT_EQ(messages.lastText(), QStringLiteral("[%1]的值[%2]超出允许范围！").arg(ds.field(field).caption(), text));
+            EXPECT_EQ(messages.lastText(),
+                      QStringLiteral("[%1]的值[%2]超出允许范围！").arg(ds.field(field).caption(), text));
             EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示"));
         }
     }
@@ -118,7 +119,8 @@ TEST_P(CachedDataSetCatalogueTest, ASavedNumberBeyondWhatBothEnginesHoldRefusesT
     const struct {
         const char *price;
         bool saved;
-    } cases[] = {{"99999999999.9999", true}, {"-99999999999.9999", true}, {"100000000000", false}, {"123399999999.8766", false}};
+    } cases[] = {
+        {"99999999999.9999", true}, {"-99999999999.9999", true}, {"100000000000", false}, {"123399999999.8766", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.price);
         db().exec(QStringLiteral("DELETE FROM BM_QXZ"));

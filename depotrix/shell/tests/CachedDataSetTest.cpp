@@ -71,14 +71,14 @@ TEST_P(CachedDataSetTest, ApplyWritesEveryKindOfChangeInOneGo)
     CachedDataSet ds;
     open(ds);
     ds.setValue(0, QStringLiteral("JE"), QStringLiteral("99.99"));
-    ds.deleteRow(1);  // b2
+    ds.deleteRow(1); // b2
     const int added = ds.appendRow();
     ds.setValue(added, QStringLiteral("BM"), QStringLiteral("D4"));
     ds.setValue(added, QStringLiteral("MC"), QStringLiteral("葡萄"));
     ds.setValue(added, QStringLiteral("RQ"), QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
     EXPECT_EQ(ds.rowState(0), RowState::Modified);
     EXPECT_EQ(ds.rowState(added), RowState::Inserted);
-    EXPECT_EQ(storedCount(), 3);  // nothing written before apply
+    EXPECT_EQ(storedCount(), 3); // nothing written before apply
 
     ds.apply(db());
 
@@ -98,7 +98,8 @@ TEST_P(CachedDataSetTest, OnlyChangedColumnsAreWritten)
     open(ds);
     // Another user changes the name meanwhile; our change of the amount must not put the old name back.
     auto other = scratch().openAnother();
-    other->exec(QStringLiteral("UPDATE T_ITEM SET MC = ? WHERE BM = ?"), {QStringLiteral("红苹果"), QStringLiteral("A1")});
+    other->exec(QStringLiteral("UPDATE T_ITEM SET MC = ? WHERE BM = ?"),
+                {QStringLiteral("红苹果"), QStringLiteral("A1")});
     ds.setValue(0, QStringLiteral("JE"), QStringLiteral("5"));
     // Setting a value back to what was loaded is no change.
     ds.setValue(0, QStringLiteral("SL"), QStringLiteral("2"));
@@ -115,9 +116,9 @@ TEST_P(CachedDataSetTest, FailedApplyWritesNothingAndKeepsPendingRows)
     CachedDataSet ds;
     open(ds);
     ds.setValue(0, QStringLiteral("MC"), QStringLiteral("改过"));
-    ds.deleteRow(2);  // C3
+    ds.deleteRow(2); // C3
     const int dup = ds.appendRow();
-    ds.setValue(dup, QStringLiteral("BM"), QStringLiteral("A1"));  // duplicate key: the insert fails last
+    ds.setValue(dup, QStringLiteral("BM"), QStringLiteral("A1")); // duplicate key: the insert fails last
 
     EXPECT_THROW(ds.apply(db()), DbError);
 
@@ -156,20 +157,23 @@ TEST_P(CachedDataSetTest, AChangedColumnMustStillHoldExactlyWhatWasLoaded)
 {
     struct Case {
         const char *label;
-        const char *before;  // run before loading
+        const char *before; // run before loading
         const char *meanwhile;
         const char *column;
         QVariant ours;
         bool refused;
     } cases[] = {
-        {"letter case", "UPDATE T_ITEM SET MC = 'apple'", "UPDATE T_ITEM SET MC = 'APPLE'", "MC", QStringLiteral("梨"), true},
+        {"letter case", "UPDATE T_ITEM SET MC = 'apple'", "UPDATE T_ITEM SET MC = 'APPLE'", "MC", QStringLiteral("梨"),
+         true},
         {"a cent", nullptr, "UPDATE T_ITEM SET JE = JE + 0.01", "JE", QStringLiteral("5"), true},
         {"emptied", nullptr, "UPDATE T_ITEM SET SL = NULL", "SL", QStringLiteral("3"), true},
         {"filled", "UPDATE T_ITEM SET RQ = NULL", "UPDATE T_ITEM SET RQ = '2026-05-01 00:00:00'", "RQ",
          QDateTime(QDate(2026, 6, 1), QTime(0, 0)), true},
-        {"a second", nullptr, "UPDATE T_ITEM SET RQ = '2026-03-01 08:00:01'", "RQ", QDateTime(QDate(2026, 6, 1), QTime(0, 0)), true},
+        {"a second", nullptr, "UPDATE T_ITEM SET RQ = '2026-03-01 08:00:01'", "RQ",
+         QDateTime(QDate(2026, 6, 1), QTime(0, 0)), true},
         {"a sum's noise", "UPDATE T_ITEM SET JE = 0.1 + 0.2", nullptr, "JE", QStringLiteral("5"), false},
-        {"a date alone", "UPDATE T_ITEM SET RQ = '2026-03-01'", nullptr, "RQ", QDateTime(QDate(2026, 6, 1), QTime(0, 0)), false},
+        {"a date alone", "UPDATE T_ITEM SET RQ = '2026-03-01'", nullptr, "RQ",
+         QDateTime(QDate(2026, 6, 1), QTime(0, 0)), false},
     };
     auto other = scratch().openAnother();
     for (const Case &c : cases) {
@@ -220,7 +224,7 @@ TEST_P(CachedDataSetTest, TransientAndUnstoredValuesAreNeverWritten)
     ds.apply(db());
     EXPECT_EQ(storedCount(), 3);
     EXPECT_EQ(stored(QStringLiteral("A1"), QStringLiteral("SL")), QStringLiteral("3"));
-    ds.deleteRow(0);  // the transient row goes without a trace
+    ds.deleteRow(0); // the transient row goes without a trace
     EXPECT_FALSE(ds.hasPendingUpdates());
 }
 
@@ -325,7 +329,10 @@ TEST(DisplayFormat, DecimalsFollowTheZerosAfterThePoint)
 {
     const struct {
         const char *format, *value, *shown;
-    } cases[] = {{"0.00", "2.345", "2.35"}, {"0.000", "1.5", "1.500"}, {"0", "-2.5", "-3"}, {"", "2.50", "2.5"},
+    } cases[] = {{"0.00", "2.345", "2.35"},
+                 {"0.000", "1.5", "1.500"},
+                 {"0", "-2.5", "-3"},
+                 {"", "2.50", "2.5"},
                  {"#,##0.00", "7", "7.00"}};
     for (const auto &c : cases)
         EXPECT_EQ(formatDecimal(Decimal::fromText(QString::fromLatin1(c.value)), QString::fromLatin1(c.format)),
@@ -352,7 +359,8 @@ TEST(CompactShownRows, LookThroughTheModelAsRowsOfTheirOwnAndSortAndEditAlike)
         {QStringLiteral("A"), QVariant(), QDate(2024, 3, 5), QVariant(), QStringLiteral("F"), 7},
         {QStringLiteral("b"), QStringLiteral("2.5"), QVariant(), -4, QVariant(), QStringLiteral("-99999999.9999")},
         {QString(), QStringLiteral("0"), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), 0, QStringLiteral("T")},
-        {QStringLiteral("A"), QStringLiteral("2.5"), QStringLiteral("2024-03-05"), 3, QStringLiteral("F"), QStringLiteral("1")},
+        {QStringLiteral("A"), QStringLiteral("2.5"), QStringLiteral("2024-03-05"), 3, QStringLiteral("F"),
+         QStringLiteral("1")},
         // A text like the row before's, then one only its letter case tells apart.
         {QStringLiteral("A"), QStringLiteral("1"), QVariant(), 1, QStringLiteral("F")},
         {QStringLiteral("a"), QStringLiteral("1"), QVariant(), 1, QStringLiteral("f")},
@@ -408,7 +416,9 @@ TEST(CompactShownRows, GiveEachOfManyTextsBackAsSet)
     for (int r = 0; r < 30000; ++r) {
         const int n = (r * 7919) % 12000;
         QStringList row = {QStringLiteral("SP%1").arg(n, 6, 10, QLatin1Char('0')),
-                           n % 3 == 0 ? QStringLiteral("sp%1").arg(n) : n % 3 == 1 ? QStringLiteral("SP%1 ").arg(n) : QString()};
+                           n % 3 == 0   ? QStringLiteral("sp%1").arg(n)
+                           : n % 3 == 1 ? QStringLiteral("SP%1 ").arg(n)
+                                        : QString()};
         rows.addRow();
         rows.setText(0, row[0]);
         if (!row[1].isNull())

@@ -103,28 +103,30 @@ class CatalogueDdlEngineTest : public EngineTest {};
 
 TEST_P(CatalogueDdlEngineTest, StatementsRunAndBehave)
 {
-    const TableCatalogue catalogue = TableCatalogue::parse(QStringLiteral(
-        "table KEYED id=1\n"
-        "    A varchar(10) key\n"
-        "    B int key\n"
-        "    N numeric(18,4)\n"
-        "    S varchar(5) default ''\n"
-        "    D datetime default @@datetime\n"
-        "    M text\n"
-        "    P blob\n"
-        "table NOKEY id=2\n"
-        "    X varchar(10)\n"
-        "    Y int\n"
-        "table COUNTED id=3\n"
-        "    ID identity key\n"
-        "    MC varchar(10)\n"));
+    const TableCatalogue catalogue = TableCatalogue::parse(QStringLiteral("table KEYED id=1\n"
+                                                                          "    A varchar(10) key\n"
+                                                                          "    B int key\n"
+                                                                          "    N numeric(18,4)\n"
+                                                                          "    S varchar(5) default ''\n"
+                                                                          "    D datetime default @@datetime\n"
+                                                                          "    M text\n"
+                                                                          "    P blob\n"
+                                                                          "table NOKEY id=2\n"
+                                                                          "    X varchar(10)\n"
+                                                                          "    Y int\n"
+                                                                          "table COUNTED id=3\n"
+                                                                          "    ID identity key\n"
+                                                                          "    MC varchar(10)\n"));
     for (const CatalogueTable &t : catalogue.tables())
         db().exec(CatalogueDdl::createTableSql(db().dialect(), t));
 
-    db().exec(QStringLiteral("insert into KEYED (A, B, N) values (?, ?, ?)"), {QStringLiteral("x1"), 1, QStringLiteral("1.2345")});
+    db().exec(QStringLiteral("insert into KEYED (A, B, N) values (?, ?, ?)"),
+              {QStringLiteral("x1"), 1, QStringLiteral("1.2345")});
     // The key is (A, B), compared without regard to case.
-    EXPECT_FALSE(db().execMayFail(QStringLiteral("insert into KEYED (A, B) values (?, ?)"), {QStringLiteral("X1"), 1}).isEmpty());
-    EXPECT_TRUE(db().execMayFail(QStringLiteral("insert into KEYED (A, B) values (?, ?)"), {QStringLiteral("X1"), 2}).isEmpty());
+    EXPECT_FALSE(db().execMayFail(QStringLiteral("insert into KEYED (A, B) values (?, ?)"), {QStringLiteral("X1"), 1})
+                     .isEmpty());
+    EXPECT_TRUE(db().execMayFail(QStringLiteral("insert into KEYED (A, B) values (?, ?)"), {QStringLiteral("X1"), 2})
+                    .isEmpty());
     QSqlQuery q = db().exec(QStringLiteral("select S, D, N from KEYED where A = ? and B = 1"), {QStringLiteral("X1")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QString());

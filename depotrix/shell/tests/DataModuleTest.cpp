@@ -21,7 +21,8 @@ protected:
     void prepare() override
     {
         for (const char *name : {"GG_XTBL", "GG_SX", "GG_TB_XS", "CKD_ZB", "GG_LOG"})
-            db().exec(CatalogueDdl::createTableSql(db().dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(name))));
+            db().exec(CatalogueDdl::createTableSql(db().dialect(),
+                                                   *TableCatalogue::shipped().table(QString::fromLatin1(name))));
         dm = std::make_unique<DataModule>(scratch().folder(), messages, launcher);
         dm->setMainConnection(scratch().openAnother());
     }
@@ -89,7 +90,7 @@ TEST_P(DataModuleTest, LoadsTheAccountSetOptions)
 TEST_P(DataModuleTest, EmptyGoodsTermAndMissingDecimalRowsFallBack)
 {
     setSystemRow(QString(), QString(), QStringLiteral("F"));
-    addDecimals(QStringLiteral("SL,JE"), 5);  // no leading comma: names no field
+    addDecimals(QStringLiteral("SL,JE"), 5); // no leading comma: names no field
     dm->state().currentLoginName = QStringLiteral("ADMIN");
     dm->state().hideCosts = true;
 
@@ -150,7 +151,8 @@ TEST_P(DataModuleTest, ReadingTheSettingsNamesTheTableItCouldNotRead)
 
     db().exec(QStringLiteral("DROP TABLE GG_SX"));
     const AccountSetSettingsReading partial = readAccountSetSettings(db());
-    EXPECT_TRUE(partial.failure.contains(QStringLiteral("GG_SX"), Qt::CaseInsensitive)) << partial.failure.toStdString();
+    EXPECT_TRUE(partial.failure.contains(QStringLiteral("GG_SX"), Qt::CaseInsensitive))
+        << partial.failure.toStdString();
     EXPECT_EQ(partial.settings.companyShortName, QStringLiteral("东风")) << "what was read before stays";
     EXPECT_EQ(partial.settings.qtyDecimals, 0) << "nothing after the failure is read";
     EXPECT_FALSE(partial.writtenByNewerProgram);
@@ -194,7 +196,8 @@ TEST_P(DataModuleTest, LogRowCarriesTheDatabaseTimeAndValuesCutToTheirColumns)
     dm->writeLog(content);
     const QDateTime databaseNow = dm->main().serverNow();
 
-    QSqlQuery row = db().exec(QStringLiteral("SELECT BM, MC, LOGIN_TIME, CONTENT, COMPUTER_NAME, COMPUTER_IP FROM GG_LOG"));
+    QSqlQuery row = db().exec(
+        QStringLiteral("SELECT BM, MC, LOGIN_TIME, CONTENT, COMPUTER_NAME, COMPUTER_IP FROM GG_LOG"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("0001"));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("欧阳-奥布莱恩-张三"));

@@ -12,7 +12,8 @@ TEST(DataSetRowSource, ReadsFieldsByNameWhateverTheirCaption)
     testsupport::ScratchDatabase scratch(Engine::SQLite);
     Database &db = scratch.db();
     const SqlDialect &d = db.dialect();
-    db.exec(QStringLiteral("CREATE TABLE RKD_MX (SPBM %1, SL %2)").arg(d.columnType(ColumnKind::Text, 30), d.columnType(ColumnKind::Number, 16, 4)));
+    db.exec(QStringLiteral("CREATE TABLE RKD_MX (SPBM %1, SL %2)")
+                .arg(d.columnType(ColumnKind::Text, 30), d.columnType(ColumnKind::Number, 16, 4)));
     db.exec(QStringLiteral("INSERT INTO RKD_MX (SPBM, SL) VALUES ('S1', 2.5), ('S2', 10)"));
 
     CachedDataSet lines;

@@ -26,7 +26,8 @@ protected:
     void prepare() override
     {
         for (const char *table : {"GG_LSH", "RKD_ZB", "DBD_ZB", "ASS_ZB"})
-            db().exec(CatalogueDdl::createTableSql(db().dialect(), *TableCatalogue::shipped().table(QString::fromLatin1(table))));
+            db().exec(CatalogueDdl::createTableSql(db().dialect(),
+                                                   *TableCatalogue::shipped().table(QString::fromLatin1(table))));
         context.userCode = QStringLiteral("001");
         context.userName = QStringLiteral("张三");
         context.accountSetTag = QStringLiteral("10");
@@ -35,16 +36,22 @@ protected:
     }
 
     QString next(const QString &kind = QStringLiteral("RKD")) { return nextDocNumber(db(), context, kind); }
-    void save(const QString &number, const QString &kind = QStringLiteral("RKD")) { saveDocNumber(db(), context, kind, number); }
+    void save(const QString &number, const QString &kind = QStringLiteral("RKD"))
+    {
+        saveDocNumber(db(), context, kind, number);
+    }
 
     QVariant storedSerial(const QString &day = QStringLiteral("20240310"), const QString &kind = QStringLiteral("RKD"),
                           const QString &user = QStringLiteral("001"))
     {
-        return db().scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"), {user, kind, day});
+        return db().scalar(QStringLiteral("SELECT LSH FROM GG_LSH WHERE YGBM = ? AND DJLX = ? AND RQ = ?"),
+                           {user, kind, day});
     }
     void setSerial(int serial)
     {
-        db().execute(QStringLiteral("UPDATE GG_LSH SET LSH = ? WHERE YGBM = '001' AND DJLX = 'RKD' AND RQ = '20240310'"), {serial});
+        db().execute(
+            QStringLiteral("UPDATE GG_LSH SET LSH = ? WHERE YGBM = '001' AND DJLX = 'RKD' AND RQ = '20240310'"),
+            {serial});
     }
     // The maker's code is 001 for 张三 and 002 for 李四 unless given.
     void addHeader(const QString &table, const QString &id, const QString &maker, const QString &warehouseColumn = {},
@@ -53,10 +60,12 @@ protected:
         if (makerCode.isEmpty())
             makerCode = maker == QStringLiteral("李四") ? QStringLiteral("002") : QStringLiteral("001");
         if (warehouseColumn.isEmpty())
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM) VALUES (?, ?, ?)").arg(table), {id, maker, makerCode});
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM) VALUES (?, ?, ?)").arg(table),
+                      {id, maker, makerCode});
         else
-            db().exec(QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM, %2) VALUES (?, ?, ?, ?)").arg(table, warehouseColumn),
-                      {id, maker, makerCode, warehouse});
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM, %2) VALUES (?, ?, ?, ?)").arg(table, warehouseColumn),
+                {id, maker, makerCode, warehouse});
     }
     // Returns once another session is blocked on a lock of this database (on SQLite, where that
     // cannot be seen, after a moment; the waiting session then simply queues behind the first).
@@ -68,9 +77,11 @@ protected:
         }
         QElapsedTimer waited;
         waited.start();
-        while (watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
-                                             "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
-                   .toInt() == 0) {
+        while (watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+                   .toInt()
+               == 0) {
             ASSERT_LT(waited.elapsed(), 10000) << "the second session never waited for the first";
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -179,23 +190,29 @@ TEST_P(DocNumberingTest, SteppingFollowsIdOrderWithinTheEmployeesRights)
 
     EXPECT_EQ(step(QStringLiteral("RKD"), QString(), StepDirection::Next), QString());
     EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), QStringLiteral("240309002100001"));
-    EXPECT_EQ(step(QStringLiteral("RKD"), QStringLiteral("240310001100002"), StepDirection::Prior), QStringLiteral("240309002100001"));
+    EXPECT_EQ(step(QStringLiteral("RKD"), QStringLiteral("240310001100002"), StepDirection::Prior),
+              QStringLiteral("240309002100001"));
 
     context.seesAllDocuments = false;
     EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), QStringLiteral("240310001100002"));
     // Another employee of the same name owns nothing of 张三's: the maker is told by code.
-    addHeader(table, QStringLiteral("240309003100001"), QStringLiteral("张三"), ckbm, QStringLiteral("01"), QStringLiteral("003"));
+    addHeader(table, QStringLiteral("240309003100001"), QStringLiteral("张三"), ckbm, QStringLiteral("01"),
+              QStringLiteral("003"));
     EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), QStringLiteral("240310001100002"));
 
     // Warehouse 01 only: the document in 02 is passed over, and past the last one comes today's next.
-    context.warehouseFilter = [](const QString &column) { return warehouseRightFilter(QStringLiteral("'01'"), false, column); };
+    context.warehouseFilter = [](const QString &column) {
+        return warehouseRightFilter(QStringLiteral("'01'"), false, column);
+    };
     EXPECT_EQ(step(QStringLiteral("RKD"), first, StepDirection::Next), kPrefix + QStringLiteral("0001"));
 
     // No warehouse rights at all: nothing is found, the computed numbers remain.
     context.warehouseFilter = [](const QString &column) { return warehouseRightFilter(QString(), false, column); };
     context.seesAllDocuments = true;
-    EXPECT_EQ(step(QStringLiteral("RKD"), kPrefix + QStringLiteral("0005"), StepDirection::Next), kPrefix + QStringLiteral("0006"));
-    EXPECT_EQ(step(QStringLiteral("RKD"), kPrefix + QStringLiteral("0005"), StepDirection::Prior), kPrefix + QStringLiteral("0004"));
+    EXPECT_EQ(step(QStringLiteral("RKD"), kPrefix + QStringLiteral("0005"), StepDirection::Next),
+              kPrefix + QStringLiteral("0006"));
+    EXPECT_EQ(step(QStringLiteral("RKD"), kPrefix + QStringLiteral("0005"), StepDirection::Prior),
+              kPrefix + QStringLiteral("0004"));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -207,8 +224,10 @@ TEST_P(DocNumberingTest, TransfersAreRestrictedBySourceWarehouse)
     addHeader(table, kPrefix + QStringLiteral("0002"), QStringLiteral("张三"), column, QStringLiteral("02"));
     addHeader(table, kPrefix + QStringLiteral("0003"), QStringLiteral("张三"), column, QStringLiteral("01"));
     context.warehouseFilter = [](const QString &c) { return warehouseRightFilter(QStringLiteral("'01'"), false, c); };
-    EXPECT_EQ(step(QStringLiteral("DBD"), kPrefix + QStringLiteral("0001"), StepDirection::Next), kPrefix + QStringLiteral("0003"));
-    EXPECT_EQ(step(QStringLiteral("DBD"), kPrefix + QStringLiteral("0003"), StepDirection::Prior), kPrefix + QStringLiteral("0001"));
+    EXPECT_EQ(step(QStringLiteral("DBD"), kPrefix + QStringLiteral("0001"), StepDirection::Next),
+              kPrefix + QStringLiteral("0003"));
+    EXPECT_EQ(step(QStringLiteral("DBD"), kPrefix + QStringLiteral("0003"), StepDirection::Prior),
+              kPrefix + QStringLiteral("0001"));
 }
 
 TEST_P(DocNumberingTest, PastTheEndsTheNumbersAreComputed)
@@ -298,12 +317,14 @@ TEST_P(DocNumberingTest, ASessionStillOnYesterdayLeavesTodaysSerial)
 
     next();
     save(kPrefix + QStringLiteral("0005"));
-    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")), QStringLiteral("240309001100001"));
+    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")),
+              QStringLiteral("240309001100001"));
     saveDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD"), QStringLiteral("240309001100001"));
 
     EXPECT_EQ(storedSerial().toInt(), 5);
     EXPECT_EQ(next(), kPrefix + QStringLiteral("0006")) << "today's numbers are not offered again";
-    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")), QStringLiteral("240309001100002"));
+    EXPECT_EQ(nextDocNumber(*yesterdaysConnection, yesterday, QStringLiteral("RKD")),
+              QStringLiteral("240309001100002"));
     EXPECT_EQ(storedSerial(QStringLiteral("20240309")).toInt(), 1);
 }
 

@@ -19,7 +19,7 @@ TEST_P(DocumentIndexesTest, ANewAccountSetHasThemAndAnOlderOneGetsTheMissingOnes
     db().exec(QStringLiteral("drop index INDEX_DBD_ZB_DRCKBM"));
     EXPECT_FALSE(db().indexExists(QStringLiteral("INDEX_RKD_ZB_RQ")));
     CatalogueDdl::addMissingDocumentIndexes(db());
-    CatalogueDdl::addMissingDocumentIndexes(db());  // a second opening finds nothing to do
+    CatalogueDdl::addMissingDocumentIndexes(db()); // a second opening finds nothing to do
     for (const CatalogueDdl::IndexDefinition &index : indexes)
         EXPECT_TRUE(db().indexExists(index.name)) << index.name.toStdString();
 }

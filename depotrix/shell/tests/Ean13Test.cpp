@@ -38,8 +38,9 @@ TEST(Ean13, ModulesHaveGuardsAndTheParityOfTheFirstDigit)
     EXPECT_EQ(modules->mid(45, 5), QStringLiteral("01010"));
     EXPECT_EQ(modules->mid(92, 3), QStringLiteral("101"));
 
-    // With first digit 5 the left half is coded A B B A A B: odd-parity (A) codes hold an odd number of bar modules and even-parity (B) ones an even number; all
-    // even ones too, and differ in their count of bar modules; right-hand codes start with a bar.
+    // With first digit 5 the left half is coded A B B A A B: odd-parity (A) codes hold an odd number of bar modules and
+    // even-parity (B) ones an even number; all even ones too, and differ in their count of bar modules; right-hand
+    // codes start with a bar.
     const QString parity = QStringLiteral("ABBAAB");
     for (int i = 0; i < 6; ++i) {
         const QString code = modules->mid(3 + 7 * i, 7);
@@ -81,9 +82,9 @@ TEST(Ean13, AStandardReaderDecodesTheBarsOfEveryFirstDigit)
         files << image.fileName();
     }
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable")}
-                   + files);
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                                      QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable")}
+                                              + files);
     ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (zbar-tools) is needed";
     const QStringList decoded = QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(decoded, codes) << zbar.readAllStandardError().toStdString();

@@ -55,7 +55,7 @@ TEST(ExcelExport, WritesTitleCaptionsTypedValuesAndLeavesHiddenFieldsOut)
     EXPECT_EQ(title[QStringLiteral("align")].toString(), QStringLiteral("center"));
 
     const QStringList captions = {QStringLiteral("货品编码"), QStringLiteral("货品名称"), QStringLiteral("金额"),
-                                  QStringLiteral("件数"), QStringLiteral("日期"), QStringLiteral("制单时间")};
+                                  QStringLiteral("件数"),     QStringLiteral("日期"),     QStringLiteral("制单时间")};
     for (int c = 0; c < captions.size(); ++c) {
         const QJsonObject caption = cell(sheet, QString(QChar(u'A' + c)) + u'2');
         EXPECT_EQ(caption[QStringLiteral("value")].toString(), captions[c]);
@@ -96,7 +96,8 @@ TEST(ExcelExport, ATextLongerThanACellHoldsIsCutToFitAndTheCellsAreNamed)
 {
     QTemporaryDir dir;
     TableSource source;
-    source.m_fields = {{QStringLiteral("编码"), ExportFieldKind::Text}, {QStringLiteral("备注"), ExportFieldKind::Text}};
+    source.m_fields = {{QStringLiteral("编码"), ExportFieldKind::Text},
+                       {QStringLiteral("备注"), ExportFieldKind::Text}};
     // The second cut falls inside a character of two halves (an emoji): the whole character goes.
     const QString halves = QString(32766, u'x') + QStringLiteral("😀") + QStringLiteral("tail");
     source.m_rows = {{QStringLiteral("01"), QString(32767, QChar(0x957F))},
@@ -113,7 +114,8 @@ TEST(ExcelExport, ATextLongerThanACellHoldsIsCutToFitAndTheCellsAreNamed)
     EXPECT_EQ(cut[1].field, QStringLiteral("备注"));
     EXPECT_EQ(cut[1].cell, QStringLiteral("B5"));
     const QJsonObject sheet = readBack(file);
-    EXPECT_EQ(cell(sheet, QStringLiteral("B3"))[QStringLiteral("value")].toString().size(), 32767) << "a full cell is kept whole";
+    EXPECT_EQ(cell(sheet, QStringLiteral("B3"))[QStringLiteral("value")].toString().size(), 32767)
+        << "a full cell is kept whole";
     EXPECT_EQ(cell(sheet, QStringLiteral("A4"))[QStringLiteral("value")].toString(), QString(32767, u'a'));
     EXPECT_EQ(cell(sheet, QStringLiteral("B4"))[QStringLiteral("value")].toString(), QStringLiteral("短"));
     EXPECT_EQ(cell(sheet, QStringLiteral("B5"))[QStringLiteral("value")].toString(), QString(32766, u'x'));
@@ -147,8 +149,9 @@ TEST(ExcelExport, SingleVisibleFieldIsNotMergedAndUnwritablePathThrowsKeepingNot
     EXPECT_TRUE(sheet[QStringLiteral("merged")].toArray().isEmpty());
     EXPECT_EQ(cell(sheet, QStringLiteral("A1"))[QStringLiteral("value")].toString(), QStringLiteral("单列"));
 
-    EXPECT_THROW(writeExcelWorkbook(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")), source, {QStringLiteral("t")}),
-                 std::runtime_error);
+    EXPECT_THROW(
+        writeExcelWorkbook(dir.filePath(QStringLiteral("no/such/folder/x.xlsx")), source, {QStringLiteral("t")}),
+        std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))));
 }
 
@@ -165,7 +168,7 @@ TEST(ExcelExport, TheStartFolderIsTheImportExportFolderElseTheDocuments)
         {dir.path() + QStringLiteral("/"), dir.path()},
         {QString(), fallback},
         {dir.filePath(QStringLiteral("missing")), fallback},
-        {QStringLiteral("backup"), fallback},  // relative: never the working folder
+        {QStringLiteral("backup"), fallback}, // relative: never the working folder
     };
     for (const auto &c : cases)
         EXPECT_EQ(exportStartFolder(c.setting), c.folder) << c.setting.toStdString();

@@ -85,7 +85,8 @@ TEST_P(ExcelRowImportTest, ChoosingASourceColumnTicksTheLineAndClearingItUnticks
     import.setSourceColumn(2, text("数量"));
     EXPECT_EQ(import.mapping().text(2, text("XZ")), text("T"));
     // The grid's editor goes through the model.
-    ASSERT_TRUE(import.mapping().setData(import.mapping().index(1, import.mapping().fieldIndex(text("BL"))), text("名称")));
+    ASSERT_TRUE(
+        import.mapping().setData(import.mapping().index(1, import.mapping().fieldIndex(text("BL"))), text("名称")));
     EXPECT_EQ(import.mapping().text(1, text("XZ")), text("T"));
     import.setSourceColumn(2, QString());
     EXPECT_EQ(import.mapping().text(2, text("XZ")), text("F"));
@@ -152,18 +153,30 @@ TEST(ExcelRowImportColumnMap, LinesBecomeSourceToTargetPairs)
         QList<QPair<int, QString>> expected;
         const char *error;
     } cases[] = {
-        {"ticked lines with a source take part", {line("SPBM", "编码", true), line("SL", "数量", true)},
-         {{0, text("SPBM")}, {2, text("SL")}}, ""},
-        {"the same source twice feeds only the later target", {line("SPBM", "编码", true), line("SPTM", "编码", true)},
-         {{0, text("SPTM")}}, ""},
+        {"ticked lines with a source take part",
+         {line("SPBM", "编码", true), line("SL", "数量", true)},
+         {{0, text("SPBM")}, {2, text("SL")}},
+         ""},
+        {"the same source twice feeds only the later target",
+         {line("SPBM", "编码", true), line("SPTM", "编码", true)},
+         {{0, text("SPTM")}},
+         ""},
         {"source names ignore case and blanks", {line("SPMC", " 名称 ", true)}, {{1, text("SPMC")}}, ""},
-        {"a ticked line without a source is ignored", {line("SPBM", "", true), line("SL", "数量", true)},
-         {{2, text("SL")}}, ""},
-        {"an unticked line with a source is ignored", {line("SPBM", "编码", false), line("SL", "数量", true)},
-         {{2, text("SL")}}, ""},
-        {"a source the sheet lacks", {line("SPBM", "编码", true), line("DJ", "单价", true)}, {},
+        {"a ticked line without a source is ignored",
+         {line("SPBM", "", true), line("SL", "数量", true)},
+         {{2, text("SL")}},
+         ""},
+        {"an unticked line with a source is ignored",
+         {line("SPBM", "编码", false), line("SL", "数量", true)},
+         {{2, text("SL")}},
+         ""},
+        {"a source the sheet lacks",
+         {line("SPBM", "编码", true), line("DJ", "单价", true)},
+         {},
          "当前行的[数据源文件表栏]在[数据源文件]中不存在！"},
-        {"nothing mapped", {line("SPBM", "编码", false), line("SL", "", true)}, {},
+        {"nothing mapped",
+         {line("SPBM", "编码", false), line("SL", "", true)},
+         {},
          "请先设置[数据源文件表栏]，然后再导入！"},
     };
     for (const auto &c : cases) {
@@ -254,7 +267,8 @@ TEST_P(ExcelRowImportTest, AFailedOrCancelledImportLeavesTheRowsThatWereThereBef
     ExcelRowImport import(db(), messages, lines, text("RKD"));
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(2, text("数量"));
-    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), text("x")}})));
+    ASSERT_TRUE(import.openSource(
+        sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), text("x")}})));
     messages.replies = {MsgYes};
     EXPECT_EQ(import.importRows(), 0);
     EXPECT_EQ(messages.lastText(), text("导入失败！原因：第4行：[数量]不是有效的数值：x"));
@@ -266,7 +280,8 @@ TEST_P(ExcelRowImportTest, AFailedOrCancelledImportLeavesTheRowsThatWereThereBef
         int left = 2;
         bool advance(qint64, qint64) override { return left-- > 0; }
     } stop;
-    ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), 3.0}})));
+    ASSERT_TRUE(import.openSource(
+        sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("002"), 2.0}, {text("003"), 3.0}})));
     const QString before = messages.lastText();
     messages.replies = {MsgYes};
     EXPECT_EQ(import.importRows(&stop), 0);
@@ -350,7 +365,7 @@ TEST_P(ExcelRowImportTest, AStockInTakesItsLinesFromASheetThroughASavedMapping)
     ASSERT_EQ(import.importRows(), 2);
     EXPECT_EQ(messages.lastText(), text("导入成功！"));
 
-    lines.apply(db());  // the stock-in's own save
+    lines.apply(db()); // the stock-in's own save
     QSqlQuery q = db().exec(text("SELECT XH, SPBM, SPMC, SL, DJ FROM RKD_MX ORDER BY XH"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), text("0012"));

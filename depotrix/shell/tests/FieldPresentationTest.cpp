@@ -52,7 +52,7 @@ TEST_P(FieldPresentationTest, LabelsAndDecimalFormats)
     EXPECT_EQ(ds.field(col("SL")).displayFormat, QStringLiteral("0.000"));
     EXPECT_EQ(ds.field(col("SL")).size, 3);
     EXPECT_EQ(ds.field(col("DJ")).displayFormat, QStringLiteral("0.0000"));
-    EXPECT_EQ(ds.field(col("JE")).displayFormat, QStringLiteral("0.00"));  // not listed
+    EXPECT_EQ(ds.field(col("JE")).displayFormat, QStringLiteral("0.00")); // not listed
 
     // "_" or a name inside another does not match: the name is looked up between commas.
     DecimalFormats formats;
@@ -125,7 +125,9 @@ TEST(addClientField, KindsAndWidths)
     CachedDataSet ds;
     EXPECT_EQ(addClientField(ds, QStringLiteral("MC"), QStringLiteral("名称"), true, 20, 40, ClientFieldKind::Text), 0);
     EXPECT_EQ(addClientField(ds, QStringLiteral("SL"), QString(), true, 0, 0, ClientFieldKind::Number), 1);
-    EXPECT_EQ(addClientField(ds, QStringLiteral("RQ"), QStringLiteral("日期"), false, 0, 10, ClientFieldKind::DateTimeAsDate), 2);
+    EXPECT_EQ(
+        addClientField(ds, QStringLiteral("RQ"), QStringLiteral("日期"), false, 0, 10, ClientFieldKind::DateTimeAsDate),
+        2);
     EXPECT_EQ(addClientField(ds, QStringLiteral("N"), QString(), true, 0, 0, ClientFieldKind::Integer), 3);
     EXPECT_EQ(addClientField(ds, QStringLiteral("ZDSJ"), QString(), true, 0, 0, ClientFieldKind::DateTime), 4);
     EXPECT_EQ(addClientField(ds, QStringLiteral("SHRQ"), QString(), true, 0, 0, ClientFieldKind::Date), 5);

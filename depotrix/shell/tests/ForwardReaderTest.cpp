@@ -40,11 +40,28 @@ QDateTime longDateTime(const QVariant &value)
 TEST(StoredDateTimeText, ReadsEveryTextAsTheLongParseDoes)
 {
     const char *texts[] = {
-        "2024-03-05 00:00:00", "2024-03-05 23:59:59", "2024-02-29 12:30:45", "1999-12-31 08:05:09",
-        "2024-03-05", " 2024-03-05 10:20:30 ", "2024-03-05T10:20:30", "2024-03-05 10:20:30.250",
-        "2024-03-05 10:20:30+08", "2023-02-29 00:00:00", "2024-13-01 00:00:00", "2024-03-05 24:00:00",
-        "2024-03-05 10:60:00", "2024-03-05 10:20", "2024-3-5", "2024/03/05 10:20:30", "", "abc",
-        "0000-01-01 00:00:00", "2024-03-05xx", "２０２４-03-05 00:00:00", "-024-03-05 00:00:00",
+        "2024-03-05 00:00:00",
+        "2024-03-05 23:59:59",
+        "2024-02-29 12:30:45",
+        "1999-12-31 08:05:09",
+        "2024-03-05",
+        " 2024-03-05 10:20:30 ",
+        "2024-03-05T10:20:30",
+        "2024-03-05 10:20:30.250",
+        "2024-03-05 10:20:30+08",
+        "2023-02-29 00:00:00",
+        "2024-13-01 00:00:00",
+        "2024-03-05 24:00:00",
+        "2024-03-05 10:60:00",
+        "2024-03-05 10:20",
+        "2024-3-5",
+        "2024/03/05 10:20:30",
+        "",
+        "abc",
+        "0000-01-01 00:00:00",
+        "2024-03-05xx",
+        "２０２４-03-05 00:00:00",
+        "-024-03-05 00:00:00",
     };
     for (const char *raw : texts) {
         const QString text = QString::fromUtf8(raw);
@@ -150,8 +167,9 @@ private:
 
 TEST_P(ForwardReaderTest, StopsWhenTheUserCancels)
 {
-    const QString many = QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 20000) "
-                                        "select I from N");
+    const QString many = QStringLiteral(
+        "with recursive N(I) as (select 1 union all select I + 1 from N where I < 20000) "
+        "select I from N");
     StopAfter never(1'000'000);
     ForwardReader whole(db(), {many, {}}, &never);
     int read = 0;
@@ -177,9 +195,10 @@ TEST_P(ForwardReaderTest, StopsWhenTheUserCancels)
 TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
 {
     const SqlStatement few{QStringLiteral("select XH, MC, SL, JE, RQ from T_READ order by XH"), {}};
-    const SqlStatement many{QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 30000) "
-                                           "select I, 'T' || (I % 97), I * 0.25 from N order by I"),
-                            {}};
+    const SqlStatement many{
+        QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 30000) "
+                       "select I, 'T' || (I % 97), I * 0.25 from N order by I"),
+        {}};
     QList<qint64> order;
     ASSERT_TRUE(readBesideBuilding(db(), many, nullptr, [&](const ReadRow &row) {
         const qint64 i = row.value(0).toLongLong();
@@ -192,10 +211,13 @@ TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
         ASSERT_EQ(order[i], i + 1);
     // Only the leading columns asked for are handed over.
     QList<QString> names;
-    ASSERT_TRUE(readBesideBuilding(db(), few, nullptr, [&](const ReadRow &row) {
-        ASSERT_EQ(row.count(), 2);
-        names.append(row.text(1));
-    }, 2));
+    ASSERT_TRUE(readBesideBuilding(
+        db(), few, nullptr,
+        [&](const ReadRow &row) {
+            ASSERT_EQ(row.count(), 2);
+            names.append(row.text(1));
+        },
+        2));
     EXPECT_EQ(names.size(), std::size(kRows));
     EXPECT_EQ(names.first(), QStringLiteral("苹果"));
 }
@@ -204,9 +226,10 @@ TEST_P(ForwardReaderTest, BuildsBesideReadingEveryRowInOrder)
 // says so and builds no further.
 TEST_P(ForwardReaderTest, BuildingBesideReadingEndsOnAFailureOrACancel)
 {
-    const SqlStatement many{QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 20000) "
-                                           "select I from N"),
-                            {}};
+    const SqlStatement many{
+        QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 20000) "
+                       "select I from N"),
+        {}};
     int built = 0;
     EXPECT_THROW(readBesideBuilding(db(), many, nullptr,
                                     [&](const ReadRow &) {
@@ -220,8 +243,9 @@ TEST_P(ForwardReaderTest, BuildingBesideReadingEndsOnAFailureOrACancel)
     built = 0;
     EXPECT_FALSE(readBesideBuilding(db(), many, &soon, [&](const ReadRow &) { ++built; }));
     EXPECT_LT(built, 20000);
-    EXPECT_THROW(readBesideBuilding(db(), {QStringLiteral("select nothing from NO_TABLE"), {}}, nullptr, [](const ReadRow &) {}),
-                 DbError);
+    EXPECT_THROW(
+        readBesideBuilding(db(), {QStringLiteral("select nothing from NO_TABLE"), {}}, nullptr, [](const ReadRow &) {}),
+        DbError);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ForwardReaderTest);

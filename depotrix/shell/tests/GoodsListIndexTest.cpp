@@ -25,7 +25,9 @@ TEST_P(GoodsListIndexTest, TheEnabledGoodsPageAndCountAreReadFromIt)
 {
     if (db().engine() != Engine::SQLite)
         GTEST_SKIP() << "PostgreSQL's planner reads a few test rows whole whatever the index";
-    const PagedQuery query{QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("*"),
+    const PagedQuery query{QStringLiteral("BM_SP"),
+                           QStringLiteral("BM"),
+                           QStringLiteral("*"),
                            {QStringLiteral("QY_FLAG = ?"), {QStringLiteral("T")}}};
     const SqlStatement page = pagedStatement(db().dialect(), query, 100, 500);
     const SqlStatement count{QStringLiteral("SELECT COUNT(*) FROM BM_SP WHERE (QY_FLAG = ?)"), query.where.params};

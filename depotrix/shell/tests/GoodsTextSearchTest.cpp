@@ -1,5 +1,5 @@
-#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/lookup/GoodsTextSearch.h"
+#include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 
 #include "testsupport/TestSupport.h"
@@ -20,10 +20,13 @@ protected:
     void prepare() override
     {
         db().exec(QStringLiteral("DELETE FROM BM_SP"));
-        addGoods(QStringLiteral("0001"), QStringLiteral("仓库管理软件"), QStringLiteral("CKGLRJ"), QStringLiteral("6901234500017"));
-        addGoods(QStringLiteral("0002"), QStringLiteral("O'Neil 50% off"), QStringLiteral("ONEIL"), QStringLiteral("6901234500024"));
+        addGoods(QStringLiteral("0001"), QStringLiteral("仓库管理软件"), QStringLiteral("CKGLRJ"),
+                 QStringLiteral("6901234500017"));
+        addGoods(QStringLiteral("0002"), QStringLiteral("O'Neil 50% off"), QStringLiteral("ONEIL"),
+                 QStringLiteral("6901234500024"));
         addGoods(QStringLiteral("0003"), QStringLiteral("a_b 纸箱 ZS"), QStringLiteral("ABZX"), QString());
-        addGoods(QStringLiteral("0004"), QStringLiteral("Abc\\Def"), QStringLiteral("abcdef"), QStringLiteral("ZS-100"));
+        addGoods(QStringLiteral("0004"), QStringLiteral("Abc\\Def"), QStringLiteral("abcdef"),
+                 QStringLiteral("ZS-100"));
         addGoods(QStringLiteral("0005"), QStringLiteral("Éclair 库管"), QStringLiteral("ECL"), QString());
     }
 
@@ -46,7 +49,8 @@ protected:
 
     QStringList codes(const SqlCondition &where)
     {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT BM FROM BM_SP WHERE ") + where.sql + QStringLiteral(" ORDER BY BM"), where.params);
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT BM FROM BM_SP WHERE ") + where.sql + QStringLiteral(" ORDER BY BM"), where.params);
         QStringList found;
         while (q.next())
             found << q.value(0).toString();
@@ -75,27 +79,27 @@ TEST_P(GoodsTextSearchTest, EveryTermFindsWhatAScanFinds)
         const char *text;
         QStringList expected;
     } cases[] = {
-        {"全部", "z", {"0003", "0004"}},               // one Latin letter
-        {"全部", "zs", {"0003", "0004"}},              // two, any case
-        {"全部", "ZS-", {"0004"}},                     // three, across a non-letter
-        {"名称", "库", {"0001", "0005"}},              // one Chinese character
-        {"名称", "库管", {"0001", "0005"}},            // two: FTS5 trigram alone finds nothing here
-        {"名称", "库管理", {"0001"}},                  // three Chinese characters
+        {"全部", "z", {"0003", "0004"}},    // one Latin letter
+        {"全部", "zs", {"0003", "0004"}},   // two, any case
+        {"全部", "ZS-", {"0004"}},          // three, across a non-letter
+        {"名称", "库", {"0001", "0005"}},   // one Chinese character
+        {"名称", "库管", {"0001", "0005"}}, // two: FTS5 trigram alone finds nothing here
+        {"名称", "库管理", {"0001"}},       // three Chinese characters
         {"名称", "仓库管理软件", {"0001"}},
-        {"简拼", "ckg", {"0001"}},                     // initials, typed in lower case
+        {"简拼", "ckg", {"0001"}}, // initials, typed in lower case
         {"简拼", "CKG", {"0001"}},
         {"简拼", "BCD", {"0004"}},
         {"条码", "0002", {"0002"}},
         {"编码", "000", {"0001", "0002", "0003", "0004", "0005"}},
-        {"全部", "50%", {"0002"}},                     // '%' is literal
-        {"全部", "a_b", {"0003"}},                     // '_' is literal
+        {"全部", "50%", {"0002"}}, // '%' is literal
+        {"全部", "a_b", {"0003"}}, // '_' is literal
         {"全部", "axb", {}},
-        {"全部", "c\\d", {"0004"}},                    // the escape character itself
-        {"全部", "o'neil", {"0002"}},                  // a quote
-        {"全部", "\"on", {}},                          // a double quote is no FTS5 syntax
-        {"全部", "éclair", {}},                        // non-ASCII letters keep their case, as a scan does
+        {"全部", "c\\d", {"0004"}},   // the escape character itself
+        {"全部", "o'neil", {"0002"}}, // a quote
+        {"全部", "\"on", {}},         // a double quote is no FTS5 syntax
+        {"全部", "éclair", {}},       // non-ASCII letters keep their case, as a scan does
         {"全部", "Éclair", {"0005"}},
-        {"颜色", "库管理", {}},                        // another column than the one that holds it
+        {"颜色", "库管理", {}}, // another column than the one that holds it
     };
     for (const auto &c : cases) {
         const QString item = QString::fromUtf8(c.item);
@@ -117,7 +121,8 @@ TEST_P(GoodsTextSearchTest, OnlyTermsTheIndexCanServeAreNarrowed)
     EXPECT_EQ(goodsTextIndexServes(d.engine(), QStringLiteral("z-s-g")), lite);
 
     const SqlCondition narrowed = makeGoodsFilter(kLabels, QStringLiteral("简拼"), QStringLiteral("ckg")).toSql(d);
-    EXPECT_TRUE(narrowed.sql.contains(lite ? QStringLiteral("BM_SP_TEXT MATCH ?") : QStringLiteral("ILIKE ?"))) << narrowed.sql.toStdString();
+    EXPECT_TRUE(narrowed.sql.contains(lite ? QStringLiteral("BM_SP_TEXT MATCH ?") : QStringLiteral("ILIKE ?")))
+        << narrowed.sql.toStdString();
     EXPECT_FALSE(narrowed.sql.contains(QStringLiteral("ckg")));
     EXPECT_EQ(narrowed.sql.count(u'?'), narrowed.params.size());
 }
@@ -151,17 +156,20 @@ TEST_P(GoodsTextSearchTest, ATableMadeAnewGetsAFreshIndexOnEnsure)
 {
     // Making the goods table anew (a rebuilt account set) drops the old one's triggers and index.
     db().exec(QStringLiteral("DROP TABLE BM_SP"));
-    db().exec(QStringLiteral("CREATE TABLE BM_SP (BM %1 NOT NULL PRIMARY KEY, TM %1, MC %1, JP %1, SX01 %1, SX02 %1, SX03 %1, "
-                             "HWBH %1, LB %1, QY_FLAG %1, DJ %2)")
-                  .arg(db().dialect().columnType(ColumnKind::Text, 50), db().dialect().columnType(ColumnKind::Number, 16, 4)));
+    db().exec(QStringLiteral(
+                  "CREATE TABLE BM_SP (BM %1 NOT NULL PRIMARY KEY, TM %1, MC %1, JP %1, SX01 %1, SX02 %1, SX03 %1, "
+                  "HWBH %1, LB %1, QY_FLAG %1, DJ %2)")
+                  .arg(db().dialect().columnType(ColumnKind::Text, 50),
+                       db().dialect().columnType(ColumnKind::Number, 16, 4)));
     addGoods(QStringLiteral("0101"), QStringLiteral("旧账套货品"), QStringLiteral("JZTHP"), QString());
     EXPECT_FALSE(GoodsTextIndex::exists(db()));
     GoodsTextIndex::ensure(db());
-    GoodsTextIndex::ensure(db());  // a second opening finds nothing to do
+    GoodsTextIndex::ensure(db()); // a second opening finds nothing to do
     EXPECT_TRUE(GoodsTextIndex::exists(db()));
     EXPECT_EQ(indexed(QStringLiteral("简拼"), QStringLiteral("zth")), QStringList{QStringLiteral("0101")});
     addGoods(QStringLiteral("0102"), QStringLiteral("新账套货品"), QStringLiteral("XZTHP"), QString());
-    EXPECT_EQ(indexed(QStringLiteral("简拼"), QStringLiteral("zth")), QStringList({QStringLiteral("0101"), QStringLiteral("0102")}));
+    EXPECT_EQ(indexed(QStringLiteral("简拼"), QStringLiteral("zth")),
+              QStringList({QStringLiteral("0101"), QStringLiteral("0102")}));
 }
 
 TEST_P(GoodsTextSearchTest, TheSearchIsAnIndexedQuery)
@@ -175,14 +183,15 @@ TEST_P(GoodsTextSearchTest, TheSearchIsAnIndexedQuery)
     }
     db().exec(QStringLiteral("ANALYZE"));
     const SqlCondition where = makeGoodsFilter(kLabels, kSearchAll, QStringLiteral("ckgl")).toSql(db().dialect());
-    const QString sql = QStringLiteral("SELECT * FROM BM_SP WHERE ") + where.sql + QStringLiteral(" ORDER BY BM LIMIT 50");
+    const QString sql = QStringLiteral("SELECT * FROM BM_SP WHERE ") + where.sql
+                        + QStringLiteral(" ORDER BY BM LIMIT 50");
     const bool lite = db().engine() == Engine::SQLite;
     // A table of a few thousand rows is read whole more cheaply than through any index; here the
     // question is whether the index serves the query at all (the benchmarks show the planner
     // choosing it on a full-size goods list).
     if (!lite) {
         db().exec(QStringLiteral("SET enable_seqscan = off"));
-        db().exec(QStringLiteral("SET enable_indexscan = off"));  // nor walked in code order
+        db().exec(QStringLiteral("SET enable_indexscan = off")); // nor walked in code order
     }
     QSqlQuery plan = lite ? db().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, where.params)
                           : db().exec(QStringLiteral("EXPLAIN ") + withLiterals(sql, where.params));

@@ -25,7 +25,10 @@ class FakeColumns : public GridColumns {
 public:
     explicit FakeColumns(CachedDataSet &dataSet) : m_dataSet(dataSet) {}
     CachedDataSet *dataSet() const override { return &m_dataSet; }
-    int columnWidth(int column) const override { return isColumnHidden(column) ? 0 : m_widths.value(column, kDefaultWidth); }
+    int columnWidth(int column) const override
+    {
+        return isColumnHidden(column) ? 0 : m_widths.value(column, kDefaultWidth);
+    }
     void setColumnWidth(int column, int width) override { m_widths.insert(column, width); }
     bool isColumnHidden(int column) const override { return !m_dataSet.field(column).visible; }
     int frozenColumnCount() const override { return m_frozen; }
@@ -48,7 +51,9 @@ protected:
         state.goodsWord = QStringLiteral("商品");
 
         // Column 0 (the row number) is kept out of the layout.
-        ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"),
+        ds.addField({.name = QStringLiteral("HH"),
+                     .kind = FieldKind::Integer,
+                     .label = QStringLiteral("行号"),
                      .tag = FieldTag::NotInLayout});
         ds.addField({.name = QStringLiteral("SPBM")});
         ds.addField({.name = QStringLiteral("SPMC")});
@@ -82,18 +87,18 @@ protected:
 TEST_P(GridLayoutEditorTest, CreatesRowsSavesOnlyWithTheRightAndAppliesByIndex)
 {
     DataField sx = ds.field(col("SX01"));
-    sx.visible = false;  // a hidden column before the ones edited below
+    sx.visible = false; // a hidden column before the ones edited below
     ds.updateField(col("SX01"), sx);
 
     GridLayoutEditor editor(columns, db(), state, kKey);
     editor.open();
-    ASSERT_EQ(editor.rows().rowCount(), ds.fieldCount() - 1);  // the column kept out of the layout has no row
+    ASSERT_EQ(editor.rows().rowCount(), ds.fieldCount() - 1); // the column kept out of the layout has no row
     EXPECT_EQ(editor.rows().value(0, QStringLiteral("XH")).toInt(), 1);
     EXPECT_EQ(editor.rows().value(rowOf(editor, col("SPMC")), QStringLiteral("DisplayWidth")).toInt(), 70);
     // The hidden column's row keeps a usable width for when it is shown.
     EXPECT_EQ(editor.rows().value(rowOf(editor, col("SX01")), QStringLiteral("DisplayWidth")).toInt(), kDefaultWidth);
     EXPECT_EQ(editor.rows().text(rowOf(editor, col("SX01")), QStringLiteral("AllowDisplay")), QStringLiteral("F"));
-    EXPECT_EQ(storedRows(), 0);  // nothing is stored by opening
+    EXPECT_EQ(storedRows(), 0); // nothing is stored by opening
     EXPECT_EQ(editor.lockedColumns(), 1);
 
     // Without SetupBL the save is refused and nothing is written.
@@ -173,7 +178,8 @@ TEST_P(GridLayoutEditorTest, FailedSaveWritesNeitherTable)
     editor.open();
     db().exec(QStringLiteral("DROP TABLE GG_TB_LS"));
     EXPECT_FALSE(editor.save(messages));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(storedRows(), 0);
     EXPECT_TRUE(editor.rows().hasPendingUpdates());
 }

@@ -1,5 +1,5 @@
-#include "depotrix/shell/hotkeys/HotKeyEditor.h"
 #include "depotrix/shell/hotkeys/HotKeys.h"
+#include "depotrix/shell/hotkeys/HotKeyEditor.h"
 #include "depotrix/shell/hotkeys/VirtualKeys.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -12,7 +12,6 @@
 
 namespace {
 
-
 TEST(VirtualKeys, TableMapsStoredCodesToQtKeysAndBack)
 {
     const struct {
@@ -20,15 +19,31 @@ TEST(VirtualKeys, TableMapsStoredCodesToQtKeysAndBack)
         Qt::KeyboardModifiers modifiers;
         int vk;
     } cases[] = {
-        {Qt::Key_A, {}, 0x41},           {Qt::Key_Z, {}, 0x5A},           {Qt::Key_0, {}, 0x30},
-        {Qt::Key_9, {}, 0x39},           {Qt::Key_F1, {}, 0x70},          {Qt::Key_F5, {}, 0x74},
-        {Qt::Key_F12, {}, 0x7B},         {Qt::Key_Return, {}, 0x0D},      {Qt::Key_Escape, {}, 0x1B},
-        {Qt::Key_Insert, {}, 0x2D},      {Qt::Key_Delete, {}, 0x2E},      {Qt::Key_PageUp, {}, 0x21},
-        {Qt::Key_PageDown, {}, 0x22},    {Qt::Key_Left, {}, 0x25},        {Qt::Key_Up, {}, 0x26},
-        {Qt::Key_Right, {}, 0x27},       {Qt::Key_Down, {}, 0x28},        {Qt::Key_Shift, {}, 0x10},
-        {Qt::Key_Control, {}, 0x11},     {Qt::Key_Alt, {}, 0x12},         {Qt::Key_Space, {}, 0x20},
-        {Qt::Key_0, Qt::KeypadModifier, 0x60}, {Qt::Key_7, Qt::KeypadModifier, 0x67},
-        {Qt::Key_9, Qt::KeypadModifier, 0x69}, {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
+        {Qt::Key_A, {}, 0x41},
+        {Qt::Key_Z, {}, 0x5A},
+        {Qt::Key_0, {}, 0x30},
+        {Qt::Key_9, {}, 0x39},
+        {Qt::Key_F1, {}, 0x70},
+        {Qt::Key_F5, {}, 0x74},
+        {Qt::Key_F12, {}, 0x7B},
+        {Qt::Key_Return, {}, 0x0D},
+        {Qt::Key_Escape, {}, 0x1B},
+        {Qt::Key_Insert, {}, 0x2D},
+        {Qt::Key_Delete, {}, 0x2E},
+        {Qt::Key_PageUp, {}, 0x21},
+        {Qt::Key_PageDown, {}, 0x22},
+        {Qt::Key_Left, {}, 0x25},
+        {Qt::Key_Up, {}, 0x26},
+        {Qt::Key_Right, {}, 0x27},
+        {Qt::Key_Down, {}, 0x28},
+        {Qt::Key_Shift, {}, 0x10},
+        {Qt::Key_Control, {}, 0x11},
+        {Qt::Key_Alt, {}, 0x12},
+        {Qt::Key_Space, {}, 0x20},
+        {Qt::Key_0, Qt::KeypadModifier, 0x60},
+        {Qt::Key_7, Qt::KeypadModifier, 0x67},
+        {Qt::Key_9, Qt::KeypadModifier, 0x69},
+        {Qt::Key_Plus, Qt::KeypadModifier, 0x6B},
         {Qt::Key_Minus, {}, 0xBD},
     };
     for (const auto &c : cases) {
@@ -80,7 +95,9 @@ protected:
 
     QString stored(int xh, const char *column)
     {
-        return db().scalar(QStringLiteral("SELECT %1 FROM GG_KEY_HOT WHERE XH = ?").arg(QLatin1String(column)), {xh}).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM GG_KEY_HOT WHERE XH = ?").arg(QLatin1String(column)), {xh})
+            .toString();
     }
 
     LoginState state;
@@ -89,7 +106,7 @@ protected:
 
 TEST_P(HotKeysTest, LookupMatchesMaskAndKeyExactlyWithinTheRange)
 {
-    setKey(502, 6, 0x74);  // the same key twice: the lower command number wins
+    setKey(502, 6, 0x74); // the same key twice: the lower command number wins
     setKey(501, 6, 0x74);
     setKey(701, 3, 0x11);
     setKey(203, 0, 0x77, QStringLiteral("CLD_POS,"));
@@ -97,9 +114,9 @@ TEST_P(HotKeysTest, LookupMatchesMaskAndKeyExactlyWithinTheRange)
     const HotKeyTable rkd = HotKeyTable::open(db(), QStringLiteral("RKD"));
     EXPECT_EQ(rkd.findCommand(Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier), 501);
     EXPECT_EQ(rkd.findByVirtualKey(0x74, 6), 501);
-    EXPECT_EQ(rkd.findCommand(Qt::Key_F5, Qt::ControlModifier), 0);  // mask 2 is another key
+    EXPECT_EQ(rkd.findCommand(Qt::Key_F5, Qt::ControlModifier), 0); // mask 2 is another key
     EXPECT_EQ(rkd.findCommand(Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier), 701);
-    EXPECT_EQ(rkd.findCommand(Qt::Key_F4, Qt::NoModifier), 404);  // shipped with the account set
+    EXPECT_EQ(rkd.findCommand(Qt::Key_F4, Qt::NoModifier), 404); // shipped with the account set
     EXPECT_EQ(rkd.findCommand(Qt::Key_F4, Qt::KeypadModifier), 404);
     const QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(rkd.findCommand(press), 501);
@@ -120,7 +137,7 @@ TEST_P(HotKeysTest, EditorRecomputesTheKeyTextAndSavesWithTheRight)
     editor.loadRange(QStringLiteral("RKD"));
     const int row = editor.rowOfCommand(501);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(editor.rowOfCommand(131), -1);  // 调出仓库 belongs to DBD only
+    EXPECT_EQ(editor.rowOfCommand(131), -1); // 调出仓库 belongs to DBD only
     EXPECT_FALSE(editor.hasPendingUpdates());
 
     editor.setModifiers(row, true, false, true);
@@ -156,8 +173,8 @@ TEST_P(HotKeysTest, EditorRecomputesTheKeyTextAndSavesWithTheRight)
     EXPECT_EQ(stored(501, "MOD_VALUE"), QStringLiteral("7"));
     EXPECT_EQ(stored(502, "KEY_VALUE"), QStringLiteral("120"));
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT KEY_VALUE FROM GG_KEY_HOT WHERE XH = 404")).isNull());
-    EXPECT_EQ(HotKeyTable::open(db(), QStringLiteral("RKD")).findCommand(Qt::Key_F5,
-                                                                         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier),
+    EXPECT_EQ(HotKeyTable::open(db(), QStringLiteral("RKD"))
+                  .findCommand(Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier),
               501);
 }
 
@@ -182,14 +199,15 @@ TEST_P(HotKeysTest, RangesGoodsTermAndTheAllRange)
     const int all = db().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_KEY_HOT")).toInt();
     ASSERT_EQ(editor.rows().rowCount(), all);
     for (int r = 1; r < all; ++r)
-        EXPECT_LT(editor.rows().value(r - 1, QStringLiteral("XH")).toInt(), editor.rows().value(r, QStringLiteral("XH")).toInt());
+        EXPECT_LT(editor.rows().value(r - 1, QStringLiteral("XH")).toInt(),
+                  editor.rows().value(r, QStringLiteral("XH")).toInt());
     const int row = editor.rowOfCommand(402);
     EXPECT_EQ(editor.rows().text(row, QStringLiteral("COMMAND")), QStringLiteral("选择商品"));
     EXPECT_FALSE(editor.hasPendingUpdates());
 
     state.otherRights = QStringLiteral("'SetupHotKey'");
     editor.setModifiers(row, true, false, false);
-    editor.setKey(row, 0x47);  // G: not in the key list, stored all the same
+    editor.setKey(row, 0x47); // G: not in the key list, stored all the same
     ASSERT_TRUE(editor.save(messages));
     EXPECT_EQ(stored(402, "ITEM"), QStringLiteral("选择货品"));
     EXPECT_EQ(stored(402, "KEY_VALUE"), QStringLiteral("71"));
@@ -207,7 +225,8 @@ TEST_P(HotKeysTest, FailedSaveRollsBackEveryRow)
     auto other = scratch().openAnother();
     other->exec(QStringLiteral("DELETE FROM GG_KEY_HOT WHERE XH = 501"));
     EXPECT_FALSE(editor.save(messages));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("保存失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT KEY_VALUE FROM GG_KEY_HOT WHERE XH = 101")).isNull());
     EXPECT_TRUE(editor.hasPendingUpdates());
 }

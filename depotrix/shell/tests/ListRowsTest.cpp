@@ -1,6 +1,6 @@
-#include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/values/ListRows.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "testsupport/TestSupport.h"
 

@@ -20,16 +20,18 @@ protected:
     {
         db().exec(QStringLiteral("DELETE FROM BM_YG"));
         addEmployee(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"), QStringLiteral("111"), "T");
-        addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("001"), hashPassword(QStringLiteral("222")), "T");
+        addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("001"),
+                    hashPassword(QStringLiteral("222")), "T");
         addEmployee(QStringLiteral("003"), QStringLiteral("王五"), QStringLiteral("wang"), QStringLiteral("333"), "F");
     }
 
-    void addEmployee(const QString &code, const QString &name, const QString &login, const QString &password, const char *enabled)
+    void addEmployee(const QString &code, const QString &name, const QString &login, const QString &password,
+                     const char *enabled)
     {
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {code, name, login, password, QString::fromLatin1(enabled), QStringLiteral("'RK_RKD'"), QStringLiteral("'RKD1'"),
-                   QStringLiteral("'01'"), QStringLiteral("'SEE_CB'"), QStringLiteral("01")});
+                  {code, name, login, password, QString::fromLatin1(enabled), QStringLiteral("'RK_RKD'"),
+                   QStringLiteral("'RKD1'"), QStringLiteral("'01'"), QStringLiteral("'SEE_CB'"), QStringLiteral("01")});
     }
 
     QTemporaryDir folder;
@@ -49,7 +51,8 @@ TEST_P(CredentialTest, AdministratorUsesTheDefaultPasswordUntilOneIsSet)
     // The default is never written back, and it is a setting.
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString().isEmpty());
     settings.writeString(QStringLiteral("Public"), QStringLiteral("AdminDefaultPassword"), QStringLiteral("secret"));
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("secret")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("secret")).outcome,
+              CheckOutcome::Passed);
 }
 
 TEST_P(CredentialTest, ASetWithoutItsSettingsRowAdmitsNoAdministrator)
@@ -57,8 +60,10 @@ TEST_P(CredentialTest, ASetWithoutItsSettingsRowAdmitsNoAdministrator)
     // The default password stands for an empty one only; a lost row is no way in with it.
     db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
     for (const QString &password : {QStringLiteral("806"), QString()})
-        EXPECT_THROW(CredentialCheck(settings).check(db(), QStringLiteral("admin"), password), DbError) << password.toStdString();
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
+        EXPECT_THROW(CredentialCheck(settings).check(db(), QStringLiteral("admin"), password), DbError)
+            << password.toStdString();
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome,
+              CheckOutcome::Passed);
 }
 
 TEST_P(CredentialTest, EmployeesByLoginNameOrCodeIgnoringCase)
@@ -101,9 +106,11 @@ TEST_P(CredentialTest, AnOperatorWithoutAPasswordSetsOneBeforeTheCheckPasses)
         CredentialCheck check(settings);
         CheckResult result = check.check(db(), login, QString());
         EXPECT_EQ(result.outcome, CheckOutcome::PasswordNotSet);
-        EXPECT_TRUE(result.message.endsWith(QStringLiteral("还没有设置登录密码，请先设置登录密码！"))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.endsWith(QStringLiteral("还没有设置登录密码，请先设置登录密码！")))
+            << result.message.toStdString();
         QList<std::optional<CredentialCheck::NewPassword>> answers = {
-            std::nullopt, CredentialCheck::NewPassword{}, CredentialCheck::NewPassword{QStringLiteral("abc"), QStringLiteral("abd")},
+            std::nullopt, CredentialCheck::NewPassword{},
+            CredentialCheck::NewPassword{QStringLiteral("abc"), QStringLiteral("abd")},
             CredentialCheck::NewPassword{QStringLiteral("abc"), QStringLiteral("abc")}};
         QStringList asked;
         check.setFirstPasswordPrompt([&](const QString &name) {
@@ -130,16 +137,20 @@ TEST_P(CredentialTest, AnOperatorWithoutAPasswordSetsOneBeforeTheCheckPasses)
     }
     // A typed password never matches an empty stored one.
     addEmployee(QStringLiteral("007"), QStringLiteral("周八"), QStringLiteral("zhou"), QString(), "T");
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhou"), QStringLiteral("x")).outcome, CheckOutcome::WrongPassword);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhou"), QStringLiteral("x")).outcome,
+              CheckOutcome::WrongPassword);
 }
 
 TEST_P(CredentialTest, RefusalsAndTheThirdWrongPassword)
 {
     CredentialCheck check(settings);
     EXPECT_EQ(check.check(db(), QString(), QStringLiteral("x")).message, QStringLiteral("[登录名称]还没有填写呢!"));
-    EXPECT_EQ(check.check(db(), QStringLiteral("nobody"), QStringLiteral("x")).message, QStringLiteral("[登录名称]不存在,请重新填写!"));
-    EXPECT_EQ(check.check(db(), QStringLiteral("wang"), QStringLiteral("333")).message, QStringLiteral("员工[王五]已停止使用!"));
-    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("bad")).message, QStringLiteral("[登录密码]不正确,请重新填写!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("nobody"), QStringLiteral("x")).message,
+              QStringLiteral("[登录名称]不存在,请重新填写!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("wang"), QStringLiteral("333")).message,
+              QStringLiteral("员工[王五]已停止使用!"));
+    EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("bad")).message,
+              QStringLiteral("[登录密码]不正确,请重新填写!"));
     EXPECT_EQ(check.check(db(), QStringLiteral("nobody"), QStringLiteral("bad")).outcome, CheckOutcome::UnknownName);
     EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111 ")).outcome, CheckOutcome::WrongPassword);
     EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("bad")).outcome, CheckOutcome::TooManyFailures);
@@ -149,7 +160,8 @@ TEST_P(CredentialTest, PlainStoredPasswordIsReplacedByItsHashAfterItVerifies)
 {
     CredentialCheck check(settings);
     ASSERT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
-    const QString stored = db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("001")}).toString();
+    const QString stored =
+        db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("001")}).toString();
     EXPECT_TRUE(isPasswordHash(stored));
     EXPECT_EQ(check.check(db(), QStringLiteral("zhang"), QStringLiteral("111")).outcome, CheckOutcome::Passed);
 }
@@ -167,29 +179,36 @@ TEST_P(CredentialTest, PasswordChangeChecksTheOldOneAndTheLockFollowsTheNewOne)
     state.currentUserCode = QStringLiteral("001");
     state.currentLoginName = QStringLiteral("zhang");
     state.currentPasswordHash = hashPassword(QStringLiteral("111"));
-    EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("bad"), QStringLiteral("n"), QStringLiteral("n")).message,
-              QStringLiteral("[原密码]错，请重新填写！"));
+    EXPECT_EQ(
+        changePassword(db(), settings, state, QStringLiteral("bad"), QStringLiteral("n"), QStringLiteral("n")).message,
+        QStringLiteral("[原密码]错，请重新填写！"));
     EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("111"), QString(), QString()).message,
               QStringLiteral("[新密码]还没有填写呢！"));
-    EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("111"), QStringLiteral("n1"), QStringLiteral("n2")).message,
+    EXPECT_EQ(changePassword(db(), settings, state, QStringLiteral("111"), QStringLiteral("n1"), QStringLiteral("n2"))
+                  .message,
               QStringLiteral("[新密码]与[验证密码]不一致！，请重新填写！"));
-    const PasswordChangeResult done = changePassword(db(), settings, state, QStringLiteral("111"), QStringLiteral("new"), QStringLiteral("new"));
+    const PasswordChangeResult done = changePassword(db(), settings, state, QStringLiteral("111"),
+                                                     QStringLiteral("new"), QStringLiteral("new"));
     EXPECT_TRUE(done.changed);
     EXPECT_EQ(done.message, QStringLiteral("密码更改成功！"));
     EXPECT_TRUE(checkPassword(state.currentPasswordHash, QStringLiteral("new")).matches);
     EXPECT_FALSE(checkPassword(state.currentPasswordHash, QStringLiteral("111")).matches);
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("new")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhang"), QStringLiteral("new")).outcome,
+              CheckOutcome::Passed);
 
     LoginState admin;
     admin.currentUserCode = QStringLiteral("000");
     admin.currentLoginName = QStringLiteral("Admin");
-    EXPECT_TRUE(changePassword(db(), settings, admin, QStringLiteral("806"), QStringLiteral("a1"), QStringLiteral("a1")).changed);
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome, CheckOutcome::WrongPassword);
+    EXPECT_TRUE(changePassword(db(), settings, admin, QStringLiteral("806"), QStringLiteral("a1"), QStringLiteral("a1"))
+                    .changed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome,
+              CheckOutcome::WrongPassword);
 }
 
 TEST_P(CredentialTest, AnEmployeeCoded000IsAnEmployeeEverywhere)
 {
-    addEmployee(QStringLiteral("000"), QStringLiteral("赵六"), QStringLiteral("zhao"), hashPassword(QStringLiteral("666")), "T");
+    addEmployee(QStringLiteral("000"), QStringLiteral("赵六"), QStringLiteral("zhao"),
+                hashPassword(QStringLiteral("666")), "T");
     const CheckResult result = CredentialCheck(settings).check(db(), QStringLiteral("zhao"), QStringLiteral("666"));
     ASSERT_EQ(result.outcome, CheckOutcome::Passed);
     EXPECT_FALSE(result.identity.administrator);
@@ -200,10 +219,13 @@ TEST_P(CredentialTest, AnEmployeeCoded000IsAnEmployeeEverywhere)
     EXPECT_FALSE(lacksMenuRight(state, QStringLiteral("RK_RKD")));
 
     // The password changed is the employee's own, not the administrator's.
-    EXPECT_TRUE(changePassword(db(), settings, state, QStringLiteral("666"), QStringLiteral("n6"), QStringLiteral("n6")).changed);
+    EXPECT_TRUE(changePassword(db(), settings, state, QStringLiteral("666"), QStringLiteral("n6"), QStringLiteral("n6"))
+                    .changed);
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AdminPassword FROM GG_XTBL")).toString().isEmpty());
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhao"), QStringLiteral("n6")).outcome, CheckOutcome::Passed);
-    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome, CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("zhao"), QStringLiteral("n6")).outcome,
+              CheckOutcome::Passed);
+    EXPECT_EQ(CredentialCheck(settings).check(db(), QStringLiteral("admin"), QStringLiteral("806")).outcome,
+              CheckOutcome::Passed);
 
     // Documents are numbered under the employee's own code, within the employee's warehouses.
     state.accountSetTag = QStringLiteral("10");
@@ -223,7 +245,8 @@ TEST_P(CredentialTest, TheLoginStateKeepsAHashAndOlderHashesAreRenewed)
 
     const CheckResult result = CredentialCheck(settings).check(db(), QStringLiteral("sun"), QStringLiteral("444"));
     ASSERT_EQ(result.outcome, CheckOutcome::Passed);
-    const QString stored = db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("004")}).toString();
+    const QString stored =
+        db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("004")}).toString();
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$pbkdf2-sha256$%1$").arg(current))) << stored.toStdString();
     EXPECT_TRUE(checkPassword(stored, QStringLiteral("444")).matches);
 

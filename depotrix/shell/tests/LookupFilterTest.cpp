@@ -44,7 +44,8 @@ TEST(LookupFilter, FieldsAndColumns)
     // An attribute captioned like a fixed field takes that item over.
     std::array<QString, 4> clash = kLabels;
     clash[0] = QStringLiteral("名称");
-    EXPECT_EQ(makeGoodsFilter(clash, QStringLiteral("名称"), QStringLiteral("x")).columns, QStringList{QStringLiteral("SX01")});
+    EXPECT_EQ(makeGoodsFilter(clash, QStringLiteral("名称"), QStringLiteral("x")).columns,
+              QStringList{QStringLiteral("SX01")});
 }
 
 class LookupFilterSql : public testsupport::EngineTest {
@@ -54,7 +55,8 @@ protected:
         createGoods(db());
         Transaction t(db());
         for (int n = 60; n >= 1; --n)
-            insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("JP"), QStringLiteral("SX01")},
+            insert(db(), QStringLiteral("BM_SP"),
+                   {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("JP"), QStringLiteral("SX01")},
                    {QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(n),
                     QStringLiteral("HP%1").arg(n), QString()});
         insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("SX01")},
@@ -77,18 +79,22 @@ protected:
 TEST_P(LookupFilterSql, ValuesAreBoundAndMatchedAsText)
 {
     const SqlDialect &d = db().dialect();
-    const SqlCondition sql = makeGoodsFilter(kLabels, QStringLiteral("编码"), QStringLiteral("x"), QStringLiteral("A")).toSql(d);
-    EXPECT_EQ(sql.sql, d.likeExpression(d.quoteIdentifier(QStringLiteral("A")) + u'.' + d.quoteIdentifier(QStringLiteral("BM"))));
+    const SqlCondition sql =
+        makeGoodsFilter(kLabels, QStringLiteral("编码"), QStringLiteral("x"), QStringLiteral("A")).toSql(d);
+    EXPECT_EQ(sql.sql, d.likeExpression(d.quoteIdentifier(QStringLiteral("A")) + u'.'
+                                        + d.quoteIdentifier(QStringLiteral("BM"))));
     EXPECT_EQ(sql.params, QVariantList{QStringLiteral("%x%")});
 
     EXPECT_EQ(found(makeGoodsFilter(kLabels, QStringLiteral("名称"), QStringLiteral("o'neil"))),
               QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
     EXPECT_EQ(found(makeGoodsFilter(kLabels, kSearchAll, QStringLiteral("50%"))), QStringList{QStringLiteral("A1")});
-    EXPECT_EQ(found(makeGoodsFilter(kLabels, QStringLiteral("颜色"), QStringLiteral("红"))), QStringList{QStringLiteral("A1")});
-    EXPECT_EQ(found(makeGoodsFilter(kLabels, QStringLiteral("简拼"), QStringLiteral("hp5"))),
-              QStringList({QStringLiteral("0005"), QStringLiteral("0050"), QStringLiteral("0051"), QStringLiteral("0052"),
-                           QStringLiteral("0053"), QStringLiteral("0054"), QStringLiteral("0055"), QStringLiteral("0056"),
-                           QStringLiteral("0057"), QStringLiteral("0058"), QStringLiteral("0059")}));
+    EXPECT_EQ(found(makeGoodsFilter(kLabels, QStringLiteral("颜色"), QStringLiteral("红"))),
+              QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(
+        found(makeGoodsFilter(kLabels, QStringLiteral("简拼"), QStringLiteral("hp5"))),
+        QStringList({QStringLiteral("0005"), QStringLiteral("0050"), QStringLiteral("0051"), QStringLiteral("0052"),
+                     QStringLiteral("0053"), QStringLiteral("0054"), QStringLiteral("0055"), QStringLiteral("0056"),
+                     QStringLiteral("0057"), QStringLiteral("0058"), QStringLiteral("0059")}));
 }
 
 TEST_P(LookupFilterSql, ServerSearchStopsAtFiftyInCodeOrder)
@@ -107,7 +113,7 @@ TEST_P(LookupFilterSql, ClientFilterOnLoadedRows)
     proxy.setSourceModel(&source);
     EXPECT_EQ(proxy.rowCount(), 62);
     proxy.setSearchFilter(makeGoodsFilter(kLabels, kSearchAll, QStringLiteral("hp1")));
-    EXPECT_EQ(proxy.rowCount(), 11);  // HP1, HP10..HP19
+    EXPECT_EQ(proxy.rowCount(), 11); // HP1, HP10..HP19
     proxy.setSearchFilter(makeGoodsFilter(kLabels, QStringLiteral("名称"), QStringLiteral("o'NEIL")));
     ASSERT_EQ(proxy.rowCount(), 2);
     EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("A1"));

@@ -13,7 +13,8 @@
 // The code tables the lookup routines read, with their usual columns, for tests.
 namespace lookupfixture {
 
-inline void createTable(Database &db, const QString &table, const QStringList &columns, const QString &key = QStringLiteral("BM"))
+inline void createTable(Database &db, const QString &table, const QStringList &columns,
+                        const QString &key = QStringLiteral("BM"))
 {
     const SqlDialect &d = db.dialect();
     QStringList defs;
@@ -45,8 +46,8 @@ inline void createGoods(Database &db)
 
 inline void createTree(Database &db, const QString &table, bool withKind = false)
 {
-    QStringList columns{QStringLiteral("BM:10"), QStringLiteral("MC:60"), QStringLiteral("FL:10"), QStringLiteral("CC:int"),
-                        QStringLiteral("QY_FLAG:1")};
+    QStringList columns{QStringLiteral("BM:10"), QStringLiteral("MC:60"), QStringLiteral("FL:10"),
+                        QStringLiteral("CC:int"), QStringLiteral("QY_FLAG:1")};
     if (withKind)
         columns << QStringLiteral("LX:int");
     createTable(db, table, columns);
@@ -69,7 +70,10 @@ inline void insert(Database &db, const QString &table, const QStringList &column
 }
 
 // The paging tests' goods, numbered 0001, 0002, ...
-inline QString code(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+inline QString code(int n)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
 inline QStringList codes(int from, int to, int step = 1)
 {
@@ -88,8 +92,9 @@ protected:
         createGoods(db());
         Transaction t(db());
         for (int n = 1; n <= count; ++n)
-            insert(db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LB")},
-                   {code(n), QStringLiteral("货品%1").arg(n), n % 2 == 0 ? QStringLiteral("0101") : QStringLiteral("02")});
+            insert(
+                db(), QStringLiteral("BM_SP"), {QStringLiteral("BM"), QStringLiteral("MC"), QStringLiteral("LB")},
+                {code(n), QStringLiteral("货品%1").arg(n), n % 2 == 0 ? QStringLiteral("0101") : QStringLiteral("02")});
         t.commit();
     }
 

@@ -63,7 +63,8 @@ TEST_P(LookupGoodsRows, RebuildPinyinFailureRollsBackAndKeepsTheEdits)
     RecordingMessageSink messages;
     messages.replies = {MsgYes};
     EXPECT_FALSE(rebuildPinyin(db(), ds, messages));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("生成简拼失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("生成简拼失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(stored(QStringLiteral("0001"), QStringLiteral("JP")), QStringLiteral("old"));
     EXPECT_TRUE(ds.hasPendingUpdates());
     EXPECT_EQ(ds.text(0, QStringLiteral("JP")), QStringLiteral("ZG"));
@@ -79,8 +80,10 @@ TEST_P(LookupGoodsRows, BarcodeCheckAndLibrary)
     QDir().mkpath(scratch().folder() + QStringLiteral("/data"));
     {
         auto library = Database::open(ConnectionSpec::sqlite(libraryPath));
-        library->exec(QStringLiteral("CREATE TABLE CodeBar (TM TEXT, MC TEXT, JLDW TEXT, DJ TEXT, BM TEXT, LB TEXT, QY_FLAG TEXT)"));
-        library->exec(QStringLiteral("INSERT INTO CodeBar VALUES ('6909999999999', '矿泉水', '瓶', '1.50', 'X', 'ZZ', 'F')"));
+        library->exec(QStringLiteral(
+            "CREATE TABLE CodeBar (TM TEXT, MC TEXT, JLDW TEXT, DJ TEXT, BM TEXT, LB TEXT, QY_FLAG TEXT)"));
+        library->exec(
+            QStringLiteral("INSERT INTO CodeBar VALUES ('6909999999999', '矿泉水', '瓶', '1.50', 'X', 'ZZ', 'F')"));
     }
     IniFile settings(scratch().folder() + QStringLiteral("/Default.ini"));
     EXPECT_EQ(barcodeLibraryPath(settings, scratch().folder()), libraryPath);
@@ -95,25 +98,31 @@ TEST_P(LookupGoodsRows, BarcodeCheckAndLibrary)
 
     // Used by another item, answered No: withdrawn, the row keeps its bar code.
     messages.replies = {MsgNo};
-    EXPECT_TRUE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6901234567892"), messages, libraryPath));
+    EXPECT_TRUE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6901234567892"), messages, libraryPath));
     EXPECT_EQ(messages.lastText(), QStringLiteral("该条码已被[旧货(0001)]使用，您确信输入正确吗?"));
     EXPECT_EQ(ds.text(0, QStringLiteral("TM")), QStringLiteral("111"));
     // The item's own bar code is no duplicate; 12 digits never reach the library.
     messages.messages.clear();
     EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("111"), messages, libraryPath));
-    EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("690999999999"), messages, libraryPath));
+    EXPECT_FALSE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("690999999999"), messages, libraryPath));
     // Not in the library, no library, a missing or unreadable file: false without a word.
-    EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6900000000000"), messages, libraryPath));
-    EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, QString()));
+    EXPECT_FALSE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6900000000000"), messages, libraryPath));
+    EXPECT_FALSE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, QString()));
     EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages,
                               scratch().folder() + QStringLiteral("/missing.db")));
     const QString notALibrary = scratch().folder() + QStringLiteral("/Default.ini");
-    EXPECT_FALSE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, notALibrary));
+    EXPECT_FALSE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, notALibrary));
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(ds.text(0, QStringLiteral("MC")), QStringLiteral("新货"));
 
     // A hit fills the listed goods columns, never the code, category or flags.
-    EXPECT_TRUE(checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, libraryPath));
+    EXPECT_TRUE(
+        checkBarcode(db(), ds, 0, QStringLiteral("BM_SP"), QStringLiteral("6909999999999"), messages, libraryPath));
     EXPECT_EQ(ds.text(0, QStringLiteral("TM")), QStringLiteral("6909999999999"));
     EXPECT_EQ(ds.text(0, QStringLiteral("MC")), QStringLiteral("矿泉水"));
     EXPECT_EQ(ds.text(0, QStringLiteral("JLDW")), QStringLiteral("瓶"));

@@ -36,8 +36,8 @@ TEST(LookupPinyin, InitialsOfMixedText)
         const char *text;
         const char *initials;
     } cases[] = {
-        {"A1中国", "A1ZG"}, {"", ""},         {"x", "x"},       {"中A", "ZA"},       {"Ab中文1", "AbZW1"},
-        {"参", "S"},        {"啊", "A"},      {"仓库 01", "CK 01"}, {"货品😀名", "HPM"}, {"丂", "K"},
+        {"A1中国", "A1ZG"}, {"", ""},    {"x", "x"},           {"中A", "ZA"},      {"Ab中文1", "AbZW1"},
+        {"参", "S"},        {"啊", "A"}, {"仓库 01", "CK 01"}, {"货品😀名", "HPM"}, {"丂", "K"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(pinyinInitials(QString::fromUtf8(c.text), tableWithKao), QString::fromUtf8(c.initials)) << c.text;
@@ -47,18 +47,18 @@ TEST(LookupPinyin, InitialOfEachCodeRegion)
 {
     const struct {
         quint8 lead, trail;
-        char letter;  // 0 = no letter
+        char letter; // 0 = no letter
     } cases[] = {
-        {0xB2, 0xCE, 'S'},                    // the exception inside C
-        {0xB0, 0xA1, 'A'}, {0xB0, 0xC4, 'A'}, {0xB0, 0xC5, 'B'},
-        {0xB7, 0xA1, 'E'}, {0xB7, 0xA2, 'F'}, {0xD4, 0xD0, 'Y'}, {0xD4, 0xD1, 'Z'},
-        {0xD8, 0xA1, 'C'}, {0xD8, 0xA2, 'J'}, {0xF7, 0xFE, 'Z'},  // level 2 by table
-        {0xE2, 0xBB, ' '}, {0xEC, 0xEA, ' '}, {0xF2, 0xAE, ' '},  // blank table entries are emitted
-        {0xB1, 0x40, 'B'},                    // GBK extension in a row wholly inside B
-        {0xB0, 0x40, 0},                      // GBK extension in a row holding a boundary
-        {0xDA, 0x53, 0},                      // level-2 lead with an extension trail
-        {0x81, 0x40, 'K'},                    // found in the pinyin table
-        {0xA3, 0xC1, 0},                      // full-width A: not in the pinyin table
+        {0xB2, 0xCE, 'S'}, // the exception inside C
+        {0xB0, 0xA1, 'A'}, {0xB0, 0xC4, 'A'}, {0xB0, 0xC5, 'B'}, {0xB7, 0xA1, 'E'},
+        {0xB7, 0xA2, 'F'}, {0xD4, 0xD0, 'Y'}, {0xD4, 0xD1, 'Z'}, {0xD8, 0xA1, 'C'},
+        {0xD8, 0xA2, 'J'}, {0xF7, 0xFE, 'Z'},                    // level 2 by table
+        {0xE2, 0xBB, ' '}, {0xEC, 0xEA, ' '}, {0xF2, 0xAE, ' '}, // blank table entries are emitted
+        {0xB1, 0x40, 'B'},                                       // GBK extension in a row wholly inside B
+        {0xB0, 0x40, 0},                                         // GBK extension in a row holding a boundary
+        {0xDA, 0x53, 0},                                         // level-2 lead with an extension trail
+        {0x81, 0x40, 'K'},                                       // found in the pinyin table
+        {0xA3, 0xC1, 0},                                         // full-width A: not in the pinyin table
     };
     for (const auto &c : cases) {
         const QChar got = pinyinInitial(c.lead, c.trail, tableWithKao);

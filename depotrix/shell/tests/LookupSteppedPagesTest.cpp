@@ -31,7 +31,8 @@ protected:
 
     SqlCondition inCategory01()
     {
-        return {db().dialect().likeExpression(QStringLiteral("LB")), {SqlDialect::startsWithPattern(QStringLiteral("01"))}};
+        return {db().dialect().likeExpression(QStringLiteral("LB")),
+                {SqlDialect::startsWithPattern(QStringLiteral("01"))}};
     }
 
     CachedDataSet m_rows;

@@ -67,7 +67,8 @@ TEST(MainMenu, ItemsHaveUniqueNamesAndKnownParents)
 
 TEST(NavigatorPage, GoodsWordReplacesTheFirstOccurrenceInEachLinkOnly)
 {
-    const QString page = QStringLiteral("<p>货品</p><a href=\"ShowForm9108\">货品资料货品</a><A HREF=x><b>货品</b>类别</A>");
+    const QString page = QStringLiteral(
+        "<p>货品</p><a href=\"ShowForm9108\">货品资料货品</a><A HREF=x><b>货品</b>类别</A>");
     EXPECT_EQ(applyGoodsWord(page, QStringLiteral("商品")),
               QStringLiteral("<p>货品</p><a href=\"ShowForm9108\">商品资料货品</a><A HREF=x><b>商品</b>类别</A>"));
     EXPECT_EQ(applyGoodsWord(page, QStringLiteral("货品")), page);
@@ -116,8 +117,10 @@ TEST(ChildPlacement, PlacesByPlace)
 
 TEST(StatusTexts, ClockAndCaption)
 {
-    EXPECT_EQ(clockText(QDateTime(QDate(2015, 8, 9), QTime(14, 3, 5))), QStringLiteral("当前时间:2015-08-09 14:03:05 星期日"));
-    EXPECT_EQ(clockText(QDateTime(QDate(2015, 8, 10), QTime(0, 0, 0))), QStringLiteral("当前时间:2015-08-10 00:00:00 星期一"));
+    EXPECT_EQ(clockText(QDateTime(QDate(2015, 8, 9), QTime(14, 3, 5))),
+              QStringLiteral("当前时间:2015-08-09 14:03:05 星期日"));
+    EXPECT_EQ(clockText(QDateTime(QDate(2015, 8, 10), QTime(0, 0, 0))),
+              QStringLiteral("当前时间:2015-08-10 00:00:00 星期一"));
     EXPECT_EQ(mainCaption(QStringLiteral("仓库管理"), QStringLiteral("某某公司")),
               QStringLiteral("仓库管理 Ver15.0809 － 某某公司专用"));
 }

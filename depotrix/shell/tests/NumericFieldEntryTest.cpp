@@ -11,10 +11,23 @@
 TEST(checkTypedDecimals, TypedTextOfUntaggedAndNotInLayoutDecimalFieldsIsChecked)
 {
     CachedDataSet lines;
-    lines.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量"), .size = 2, .precision = 12});
-    lines.addField({.name = QStringLiteral("JS"), .kind = FieldKind::Number, .label = QStringLiteral("件数"), .tag = FieldTag::OwnTextCheck, .size = 2, .precision = 12});
+    lines.addField({.name = QStringLiteral("SL"),
+                    .kind = FieldKind::Number,
+                    .label = QStringLiteral("数量"),
+                    .size = 2,
+                    .precision = 12});
+    lines.addField({.name = QStringLiteral("JS"),
+                    .kind = FieldKind::Number,
+                    .label = QStringLiteral("件数"),
+                    .tag = FieldTag::OwnTextCheck,
+                    .size = 2,
+                    .precision = 12});
     lines.addField({.name = QStringLiteral("SPMC"), .kind = FieldKind::Text, .size = 40});
-    lines.addField({.name = QStringLiteral("HJ"), .kind = FieldKind::Number, .tag = FieldTag::NotInLayout, .size = 2, .precision = 12});
+    lines.addField({.name = QStringLiteral("HJ"),
+                    .kind = FieldKind::Number,
+                    .tag = FieldTag::NotInLayout,
+                    .size = 2,
+                    .precision = 12});
     lines.appendRow();
     RecordingMessageSink messages;
     checkTypedDecimals(lines, messages);

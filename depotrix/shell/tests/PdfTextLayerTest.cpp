@@ -12,7 +12,7 @@ namespace {
 TEST(PdfTextLayer, CodesAndChineseWordsReadBackExactly)
 {
     const QString sample = QStringLiteral("SP0059 入库 日期 金额 一页 角 螺丝刀12号 180.5");
-    const QStringList families = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+    const QStringList families = {QStringLiteral("宋体"), QStringLiteral("黑体"),  QStringLiteral("楷体"),
                                   QStringLiteral("仿宋"), QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
     ReportTemplate report;
     Band title{BandKind::Title, 0, {}};

@@ -1,6 +1,6 @@
+#include "depotrix/shell/printing/PrintFormats.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
-#include "depotrix/shell/printing/PrintFormats.h"
 
 #include "common/AtomicFile.h"
 #include "common/SqlValues.h"
@@ -48,13 +48,17 @@ protected:
         return PrintFormatScope{db(), *ini, folder.path(), user, user == QLatin1String("000")};
     }
 
-    void storeTemplate(const QString &shortName, const QString &fileName, const QByteArray &data, const QDateTime &added)
+    void storeTemplate(const QString &shortName, const QString &fileName, const QByteArray &data,
+                       const QDateTime &added)
     {
         db().execute(QStringLiteral("UPDATE GG_PZ SET FileName = ?, FileData = ?, AddDate = ? WHERE ShortName = ?"),
                      {fileName, data, dateTimeText(added), shortName});
     }
 
-    QString djFolder(const QString &relative) { return QDir(folder.filePath(QStringLiteral("PrintFormatDJ"))).filePath(relative); }
+    QString djFolder(const QString &relative)
+    {
+        return QDir(folder.filePath(QStringLiteral("PrintFormatDJ"))).filePath(relative);
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<IniFile> ini;
@@ -106,10 +110,12 @@ TEST_P(PrintFormatsTest, GlobalFormatsKeepAFreshWorkingCopyOfTheStoredTemplate)
 
 TEST_P(PrintFormatsTest, GlobalReportCopiesTakeOurExtension)
 {
-    db().execute(QStringLiteral("UPDATE GG_BB SET FileName = 'kc.dpt', FileData = ?, AddDate = ? WHERE ShortName = 'KC001'"),
-                 {QByteArray("report"), dateTimeText(QDateTime::currentDateTime().addDays(-1))});
+    db().execute(
+        QStringLiteral("UPDATE GG_BB SET FileName = 'kc.dpt', FileData = ?, AddDate = ? WHERE ShortName = 'KC001'"),
+        {QByteArray("report"), dateTimeText(QDateTime::currentDateTime().addDays(-1))});
     const PrintFormatChoice choice = getReportPrintFormat(scope(QStringLiteral("001")), QStringLiteral("KC001"));
-    EXPECT_EQ(choice.fileName, QDir(folder.filePath(QStringLiteral("PrintFormatBB"))).filePath(QStringLiteral("全局打印格式/库存查询打印格式.dpt")));
+    EXPECT_EQ(choice.fileName, QDir(folder.filePath(QStringLiteral("PrintFormatBB")))
+                                   .filePath(QStringLiteral("全局打印格式/库存查询打印格式.dpt")));
     EXPECT_EQ(readAll(choice.fileName), QByteArray("report"));
 }
 
@@ -160,8 +166,8 @@ TEST_P(PrintFormatsTest, CopiesOfHostileNamesStayInTheirFolder)
 {
     db().execute(QStringLiteral("UPDATE GG_PZ SET FullName = ?, Attribute = ?, FileName = ?, FileData = ?, AddDate = ? "
                                 "WHERE ShortName = 'DHD'"),
-                 {QStringLiteral("../../逃逸"), QStringLiteral("/x"), QStringLiteral("a.dpt/../../../b"), QByteArray("data"),
-                  dateTimeText(QDateTime::currentDateTime())});
+                 {QStringLiteral("../../逃逸"), QStringLiteral("/x"), QStringLiteral("a.dpt/../../../b"),
+                  QByteArray("data"), dateTimeText(QDateTime::currentDateTime())});
     const QString path = getDocPrintFormat(scope(QStringLiteral("002")), QStringLiteral("DHD")).fileName;
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(djFolder(QStringLiteral("全局打印格式"))).absoluteFilePath());
@@ -170,7 +176,8 @@ TEST_P(PrintFormatsTest, CopiesOfHostileNamesStayInTheirFolder)
 
 TEST_P(PrintFormatsTest, EmployeeSettingsGoToTheIniFile)
 {
-    PrintFormatSettings s = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("CKD"));
+    PrintFormatSettings s = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document,
+                                                    QStringLiteral("CKD"));
     ASSERT_TRUE(s.found);
     EXPECT_TRUE(s.showRows);
     EXPECT_TRUE(s.showCopies);
@@ -188,24 +195,28 @@ TEST_P(PrintFormatsTest, EmployeeSettingsGoToTheIniFile)
     EXPECT_EQ(ini->readInteger(QStringLiteral("CKD"), QStringLiteral("AllCopies")), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileName FROM GG_PZ WHERE ShortName = 'CKD'")).toString(), QString());
 
-    const PrintFormatSettings rk = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("RKD"));
+    const PrintFormatSettings rk = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document,
+                                                           QStringLiteral("RKD"));
     EXPECT_TRUE(rk.showRows);
     EXPECT_FALSE(rk.showCopies);
-    const PrintFormatSettings pd = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("PDD"));
+    const PrintFormatSettings pd = loadPrintFormatSettings(scope(QStringLiteral("001")), PrintFormatKind::Document,
+                                                           QStringLiteral("PDD"));
     EXPECT_FALSE(pd.showRows);
 }
 
 TEST_P(PrintFormatsTest, AdministratorSettingsStoreTheTemplateInTheRow)
 {
-    PrintFormatSettings s = loadPrintFormatSettings(scope(QStringLiteral("000")), PrintFormatKind::Document, QStringLiteral("CKD"));
+    PrintFormatSettings s = loadPrintFormatSettings(scope(QStringLiteral("000")), PrintFormatKind::Document,
+                                                    QStringLiteral("CKD"));
     EXPECT_EQ(printFormatDialogTitle(s, true), QStringLiteral("<<出库单>>打印格式设置 ( 全局打印格式 )"));
     s.fileName = QStringLiteral("missing.dpt");
     s.preview = false;
-    s.rows = QStringLiteral("八");  // not a whole number: ignored
+    s.rows = QStringLiteral("八"); // not a whole number: ignored
     s.copies = QStringLiteral("2");
     savePrintFormatSettings(scope(QStringLiteral("000")), s);
-    QSqlQuery row = db().exec(QStringLiteral("SELECT FileName, Preview, AllRows, AllCopies, FileData, AddDate FROM GG_PZ "
-                                             "WHERE ShortName = 'CKD'"));
+    QSqlQuery row = db().exec(
+        QStringLiteral("SELECT FileName, Preview, AllRows, AllCopies, FileData, AddDate FROM GG_PZ "
+                       "WHERE ShortName = 'CKD'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("missing.dpt"));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("F"));
@@ -237,7 +248,8 @@ TEST_P(PrintFormatsTest, SavingTheListStoresTheTemplatesOfEveryRow)
     savePrintFormatList(db(), formats, folder.path(), PrintFormatKind::Document);
 
     const auto data = [this](const char *shortName) {
-        return db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = ?"), {QString::fromLatin1(shortName)});
+        return db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = ?"),
+                           {QString::fromLatin1(shortName)});
     };
     EXPECT_EQ(data("DHD").toByteArray(), QByteArray("first row"));
     EXPECT_EQ(data("CKD").toByteArray(), QByteArray("fourth row"));
@@ -254,15 +266,18 @@ TEST(PrintFormatPaths, SafeNamesAndCopyPaths)
     const struct {
         const char *text;
         const char *safe;
-    } cases[] = {{"入库单", "入库单"}, {"../x", "___x"}, {"a/b\\c", "a_b_c"}, {"..", "__"}, {"C:x*?", "C_x__"}, {" 名 . ", "名"}};
+    } cases[] = {{"入库单", "入库单"}, {"../x", "___x"},   {"a/b\\c", "a_b_c"},
+                 {"..", "__"},         {"C:x*?", "C_x__"}, {" 名 . ", "名"}};
     for (const auto &c : cases)
         EXPECT_EQ(safeFileNamePart(QString::fromUtf8(c.text)), QString::fromUtf8(c.safe)) << c.text;
 
     const QString root = QStringLiteral("/prog");
-    EXPECT_EQ(globalCopyPath(root, PrintFormatKind::Document, QStringLiteral("入库单"), QStringLiteral("DJ"), QStringLiteral("C:\\f\\rk.FRF")),
+    EXPECT_EQ(globalCopyPath(root, PrintFormatKind::Document, QStringLiteral("入库单"), QStringLiteral("DJ"),
+                             QStringLiteral("C:\\f\\rk.FRF")),
               QStringLiteral("/prog/PrintFormatDJ/全局打印格式/入库单打印格式DJ.FRF"));
-    EXPECT_EQ(globalCopyPath(root, PrintFormatKind::Document, QStringLiteral("入库单"), QString(), QStringLiteral("rk")),
-              QStringLiteral("/prog/PrintFormatDJ/全局打印格式/入库单打印格式"));
+    EXPECT_EQ(
+        globalCopyPath(root, PrintFormatKind::Document, QStringLiteral("入库单"), QString(), QStringLiteral("rk")),
+        QStringLiteral("/prog/PrintFormatDJ/全局打印格式/入库单打印格式"));
     EXPECT_EQ(customFormatFolder(root, PrintFormatKind::Report, QStringLiteral("../库存")),
               QStringLiteral("/prog/PrintFormatBB/自定义打印格式/___库存"));
     EXPECT_EQ(resolveInFolder(QStringLiteral("/f"), QStringLiteral("a.dpt")), QStringLiteral("/f/a.dpt"));

@@ -1,5 +1,5 @@
-#include "depotrix/shell/printing/CompanyInfoCheck.h"
 #include "depotrix/shell/printing/PrintVariables.h"
+#include "depotrix/shell/printing/CompanyInfoCheck.h"
 
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -30,9 +30,11 @@ protected:
                                                            {"S3", "钳子", "", "12"}})
             db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, TM, MJSL) VALUES (?, ?, ?, ?)"), row);
         db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES ('01', '一号仓'), ('02', '二号仓')"));
-        db().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DH, WebPass) VALUES ('W1', '华南五金', '020-1234', 'w-secret')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO BM_WLDW (BM, MC, DH, WebPass) VALUES ('W1', '华南五金', '020-1234', 'w-secret')"));
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, MM) VALUES ('001', '张三', 'secret')"));
-        db().exec(QStringLiteral("INSERT INTO GG_XTBL (DWMC, AdminPassword, MailKey) VALUES ('总店有限公司', 'topsecret', 'k-secret')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO GG_XTBL (DWMC, AdminPassword, MailKey) VALUES ('总店有限公司', 'topsecret', 'k-secret')"));
         db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, KCSL) VALUES ('01', 'S1', 7.5), ('01', 'S1', 2), "
                                  "('02', 'S1', 100)"));
 
@@ -49,8 +51,8 @@ protected:
 
     LoginState state;
     MemoryRowSource header{{"DJBH", "DWBM", "CKBM", "DCCKBM", "DRCKBM", "RQ", "ZJE"},
-                           {{"RK20260301-0001", "W1", "01", "01", "02",
-                             QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QVariant::fromValue(Decimal::fromText(u"1234.50"))}}};
+                           {{"RK20260301-0001", "W1", "01", "01", "02", QDateTime(QDate(2026, 3, 1), QTime(9, 30)),
+                             QVariant::fromValue(Decimal::fromText(u"1234.50"))}}};
     MemoryRowSource lines{{"SPBM", "SL", "JLDW"},
                           {{"S1", QVariant::fromValue(Decimal(10)), "箱"},
                            {"S2", QVariant::fromValue(Decimal(3)), "把"},
@@ -76,13 +78,13 @@ TEST_P(PrintVariablesTest, NamedVariables)
 
 TEST_P(PrintVariablesTest, PackagesOfTheCurrentLineAndTheirTotals)
 {
-    lines.setCurrentRow(0);  // 10 packed by 4
+    lines.setCurrentRow(0); // 10 packed by 4
     EXPECT_EQ(variable(QStringLiteral("BZSL_DW")), QStringLiteral("2件2箱"));
     EXPECT_EQ(variable(QStringLiteral("BZSL_JS")), QStringLiteral("2"));
     EXPECT_EQ(variable(QStringLiteral("BZSL_SS")), QStringLiteral("2"));
-    lines.setCurrentRow(1);  // no package size: everything is loose
+    lines.setCurrentRow(1); // no package size: everything is loose
     EXPECT_EQ(variable(QStringLiteral("BZSL_DW")), QStringLiteral("0件3把"));
-    lines.setCurrentRow(2);  // 30.5 packed by 12
+    lines.setCurrentRow(2); // 30.5 packed by 12
     EXPECT_EQ(variable(QStringLiteral("BZSL_SS")), QStringLiteral("6.5"));
 
     lines.setCurrentRow(1);
@@ -92,8 +94,9 @@ TEST_P(PrintVariablesTest, PackagesOfTheCurrentLineAndTheirTotals)
 
 TEST_P(PrintVariablesTest, AQuantityJustShortOfAPackageIsNotRoundedUpToIt)
 {
-    lines = MemoryRowSource{{"SPBM", "SL", "JLDW"}, {{"S1", QVariant::fromValue(Decimal::fromText(u"7.999999")), "箱"}}};
-    lines.setCurrentRow(0);  // 7.999999 packed by 4: one whole package, not two
+    lines = MemoryRowSource{{"SPBM", "SL", "JLDW"},
+                            {{"S1", QVariant::fromValue(Decimal::fromText(u"7.999999")), "箱"}}};
+    lines.setCurrentRow(0); // 7.999999 packed by 4: one whole package, not two
     EXPECT_EQ(variable(QStringLiteral("BZSL_JS")), QStringLiteral("1"));
     EXPECT_EQ(variable(QStringLiteral("BZSL_SS")), Decimal::fromText(u"3.999999").toString());
 }
@@ -182,7 +185,8 @@ TEST(CompanyInfoCheck, RequiresFullNameAddressAndPhoneButNotShortName)
         RecordingMessageSink refusal;
         EXPECT_TRUE(checkCompanyInfo(missing, refusal));
         ASSERT_EQ(refusal.messages.size(), 1);
-        EXPECT_EQ(refusal.lastText(), QStringLiteral("请先在[系统维护->帐套选项->常规]中设置本单位的全称、简称、地址及电话！"));
+        EXPECT_EQ(refusal.lastText(),
+                  QStringLiteral("请先在[系统维护->帐套选项->常规]中设置本单位的全称、简称、地址及电话！"));
         EXPECT_EQ(refusal.messages.last().caption, QStringLiteral("提示："));
         EXPECT_EQ(refusal.messages.last().icon, MsgIcon::Warning);
     }

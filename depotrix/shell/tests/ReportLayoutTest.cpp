@@ -1,5 +1,5 @@
-#include "depotrix/shell/printing/PrintVariables.h"
 #include "depotrix/shell/printing/ReportLayout.h"
+#include "depotrix/shell/printing/PrintVariables.h"
 
 #include "testsupport/QtPrinters.h"
 
@@ -28,12 +28,13 @@ TemplateItem field(const QString &name)
 ReportTemplate documentTemplate()
 {
     ReportTemplate report;
-    report.bands = {Band{BandKind::Title, 20, {text(QStringLiteral("[TITLE]"))}},
-                    Band{BandKind::PageHeader, 10, {text(QStringLiteral("单号 [SQL_ZB.\"DJBH\"]"))}},
-                    Band{BandKind::ColumnHeader, 10, {text(QStringLiteral("编码"))}},
-                    Band{BandKind::Detail, 10, {field(QStringLiteral("spbm")), text(QStringLiteral("[SQL_MX.\"SL\"]/[SL]"))}},
-                    Band{BandKind::Summary, 30, {text(QStringLiteral("共[RECORDCOUNT]行"))}},
-                    Band{BandKind::PageFooter, 10, {text(QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页"))}}};
+    report.bands = {
+        Band{BandKind::Title, 20, {text(QStringLiteral("[TITLE]"))}},
+        Band{BandKind::PageHeader, 10, {text(QStringLiteral("单号 [SQL_ZB.\"DJBH\"]"))}},
+        Band{BandKind::ColumnHeader, 10, {text(QStringLiteral("编码"))}},
+        Band{BandKind::Detail, 10, {field(QStringLiteral("spbm")), text(QStringLiteral("[SQL_MX.\"SL\"]/[SL]"))}},
+        Band{BandKind::Summary, 30, {text(QStringLiteral("共[RECORDCOUNT]行"))}},
+        Band{BandKind::PageFooter, 10, {text(QStringLiteral("第[PAGE#]页 共[TOTALPAGES]页"))}}};
     return report;
 }
 
@@ -41,7 +42,8 @@ MemoryRowSource lines(int count)
 {
     MemoryRowSource rows({QStringLiteral("SPBM"), QStringLiteral("SL")});
     for (int i = 1; i <= count; ++i)
-        rows.appendRow({QStringLiteral("S%1").arg(i), QVariant::fromValue(Decimal::fromText(QStringLiteral("%1.50").arg(i)))});
+        rows.appendRow(
+            {QStringLiteral("S%1").arg(i), QVariant::fromValue(Decimal::fromText(QStringLiteral("%1.50").arg(i)))});
     return rows;
 }
 

@@ -86,9 +86,11 @@ TEST(ReportTemplate, RefusesWhatItCannotPrintWithAMessage)
         {R"({"format": "depotrix-template", "bands": [{"kind": "script", "height": 5}]})", "区域类型“script”"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 0}]})", "高度必须大于0"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5,
-             "items": [{"type": "sql", "rect": [0, 0, 1, 1]}]}]})", "项目类型“sql”"},
+             "items": [{"type": "sql", "rect": [0, 0, 1, 1]}]}]})",
+         "项目类型“sql”"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5,
-             "items": [{"type": "text", "rect": [0, 0, 1]}]}]})", "项目位置应为4个数"},
+             "items": [{"type": "text", "rect": [0, 0, 1]}]}]})",
+         "项目位置应为4个数"},
     };
     for (const auto &c : cases) {
         try {

@@ -29,7 +29,7 @@ struct DocCase {
     const char *kind;
     const char *action;
     bool lacks;
-    const char *message;  // nullptr: no message
+    const char *message; // nullptr: no message
 };
 
 void PrintTo(const DocCase &c, std::ostream *os)
@@ -58,19 +58,18 @@ TEST_P(DocRightTest, RefusesWithTheRightsName)
     EXPECT_EQ(sink.messages.last().icon, MsgIcon::Warning);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DocRightTest,
-    ::testing::Values(DocCase{"li", "'RKD1','RKD6'", "RKD_ZB", "See", false, nullptr},
-                      DocCase{"li", "'RKD1','RKD6'", "RKD", "OK", false, nullptr},
-                      DocCase{"li", "'RKD1','RKD6'", "RKD", "Not OK", true, kNoRefund},
-                      DocCase{"li", "'XRKD1'", "RKD", "See", true, kNoSee},
-                      DocCase{"li", "'QCKCD7'", "QCKCD_ZB", "Not OK", false, nullptr},
-                      DocCase{"li", "'QCKCD7'", "QCKCD_ZB", "See", true, kNoSee},
-                      DocCase{"li", "'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'", "RKD", "View", true,
-                              "权限错误！"},
-                      DocCase{"Admin", "", "CKD", "Delete", false, nullptr},
-                      DocCase{"ADMIN", "", "QCKCD_ZB", "Not OK", false, nullptr},
-                      DocCase{"admin", "", "CKD", "", true, "权限错误！"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DocRightTest,
+                         ::testing::Values(DocCase{"li", "'RKD1','RKD6'", "RKD_ZB", "See", false, nullptr},
+                                           DocCase{"li", "'RKD1','RKD6'", "RKD", "OK", false, nullptr},
+                                           DocCase{"li", "'RKD1','RKD6'", "RKD", "Not OK", true, kNoRefund},
+                                           DocCase{"li", "'XRKD1'", "RKD", "See", true, kNoSee},
+                                           DocCase{"li", "'QCKCD7'", "QCKCD_ZB", "Not OK", false, nullptr},
+                                           DocCase{"li", "'QCKCD7'", "QCKCD_ZB", "See", true, kNoSee},
+                                           DocCase{"li", "'RKD1','RKD2','RKD3','RKD4','RKD5','RKD6','RKD7'", "RKD",
+                                                   "View", true, "权限错误！"},
+                                           DocCase{"Admin", "", "CKD", "Delete", false, nullptr},
+                                           DocCase{"ADMIN", "", "QCKCD_ZB", "Not OK", false, nullptr},
+                                           DocCase{"admin", "", "CKD", "", true, "权限错误！"}));
 
 TEST(DocRightDigitsTest, EachActionTestsItsOwnDigit)
 {
@@ -79,7 +78,8 @@ TEST(DocRightDigitsTest, EachActionTestsItsOwnDigit)
         const LoginState state = operatorWith(QStringLiteral("li"), QStringLiteral("'CKD%1'").arg(digit));
         for (int a = 0; a < 7; ++a) {
             RecordingMessageSink sink;
-            EXPECT_EQ(lacksDocRight(state, QStringLiteral("CKD"), QString::fromLatin1(actions[a]), sink), a + 1 != digit)
+            EXPECT_EQ(lacksDocRight(state, QStringLiteral("CKD"), QString::fromLatin1(actions[a]), sink),
+                      a + 1 != digit)
                 << "digit " << digit << " action " << actions[a];
         }
     }
@@ -105,7 +105,8 @@ TEST(WarehouseFilterTest, ShapeForAdministratorHolderAndEmptyRights)
 {
     EXPECT_EQ(warehouseRightFilter(operatorWith(QStringLiteral("Admin")), QStringLiteral("CKBM")).sql, QString());
     const SqlCondition some = warehouseRightFilter(
-        operatorWith(QStringLiteral("li"), {}, {}, QStringLiteral("'01','02'")), QStringLiteral("CKBM"), QStringLiteral("and"));
+        operatorWith(QStringLiteral("li"), {}, {}, QStringLiteral("'01','02'")), QStringLiteral("CKBM"),
+        QStringLiteral("and"));
     EXPECT_EQ(some.sql, QStringLiteral(" and CKBM in (?, ?, ?)"));
     EXPECT_EQ(some.params, QVariantList({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("%")}));
     const SqlCondition none = warehouseRightFilter(operatorWith(QStringLiteral("li")), QStringLiteral("Z.DCCKBM"));
@@ -140,8 +141,8 @@ protected:
     QStringList visibleWarehouses(const LoginState &state)
     {
         const SqlCondition filter = warehouseRightFilter(state, QStringLiteral("BM"), QStringLiteral("and"));
-        QSqlQuery q = db().exec(QStringLiteral("SELECT BM FROM BM_CK WHERE QY_FLAG = 'T'") + filter.sql +
-                                    QStringLiteral(" ORDER BY BM"),
+        QSqlQuery q = db().exec(QStringLiteral("SELECT BM FROM BM_CK WHERE QY_FLAG = 'T'") + filter.sql
+                                    + QStringLiteral(" ORDER BY BM"),
                                 filter.params);
         QStringList codes;
         while (q.next())
@@ -172,7 +173,8 @@ TEST_P(RightsOnDatabaseTest, OtherRightMessageNamesTheRight)
     RecordingMessageSink sink;
     const LoginState li = operatorWith(QStringLiteral("li"), {}, QStringLiteral("'SJQL'"));
     EXPECT_TRUE(lacksOtherRight(db(), li, QStringLiteral("KCTZ"), sink));
-    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[库存调整权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+    EXPECT_EQ(sink.lastText(),
+              QStringLiteral("对不起，您没有[库存调整权]！\r\r请在[系统维护->权限设置->其它]中设置！"));
     EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
     EXPECT_FALSE(lacksOtherRight(db(), li, QStringLiteral("SJQL"), sink));
     EXPECT_FALSE(lacksOtherRight(db(), operatorWith(QStringLiteral("Admin")), QStringLiteral("KCTZ"), sink));
@@ -182,10 +184,11 @@ TEST_P(RightsOnDatabaseTest, OtherRightMessageNamesTheRight)
 TEST_P(RightsOnDatabaseTest, MenuRightIsReadAfresh)
 {
     RecordingMessageSink sink;
-    const LoginState li = operatorWith(QStringLiteral("li"));  // nothing loaded at login
+    const LoginState li = operatorWith(QStringLiteral("li")); // nothing loaded at login
     EXPECT_FALSE(lacksMenuRight(db(), li, QStringLiteral("RK_RKD"), QStringLiteral("入库单"), sink));
     EXPECT_TRUE(lacksMenuRight(db(), li, QStringLiteral("CK_CKD"), QStringLiteral("出库单"), sink));
-    EXPECT_EQ(sink.lastText(), QStringLiteral("对不起，您没有[出库单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
+    EXPECT_EQ(sink.lastText(),
+              QStringLiteral("对不起，您没有[出库单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
     db().exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ?"), {QString()});
     EXPECT_TRUE(lacksMenuRight(db(), li, QStringLiteral("RK_RKD"), QStringLiteral("入库单"), sink));
     EXPECT_FALSE(lacksMenuRight(db(), operatorWith(QStringLiteral("admin")), QStringLiteral("CK_CKD"), {}, sink));

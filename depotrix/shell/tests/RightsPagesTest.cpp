@@ -8,7 +8,8 @@ namespace {
 
 DocRightsTable twoKinds()
 {
-    return DocRightsTable({{QStringLiteral("RKD"), QStringLiteral("入库单")}, {QStringLiteral("QCKCD"), QStringLiteral("期初库存单")}});
+    return DocRightsTable(
+        {{QStringLiteral("RKD"), QStringLiteral("入库单")}, {QStringLiteral("QCKCD"), QStringLiteral("期初库存单")}});
 }
 
 TEST(DocRightsTableTest, SeeRightCarriesAllSevenBothWays)
@@ -42,7 +43,8 @@ TEST(DocRightsTableTest, BuildsKindByKindInDigitOrderAndRoundTrips)
 
 TEST(CheckedCodesTest, ListOrderAndRoundTrip)
 {
-    CheckedCodes codes({{QStringLiteral("01"), QStringLiteral("总仓")}, {QStringLiteral("02"), QStringLiteral("门店")},
+    CheckedCodes codes({{QStringLiteral("01"), QStringLiteral("总仓")},
+                        {QStringLiteral("02"), QStringLiteral("门店")},
                         {QStringLiteral("03"), QStringLiteral("外仓")}});
     codes.load(QStringLiteral("'03','01','99'"));
     EXPECT_EQ(codes.rightsString(), QStringLiteral("'01','03'"));

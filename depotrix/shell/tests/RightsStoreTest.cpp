@@ -1,8 +1,8 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
-#include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/data/RowWriter.h"
 #include "common/Database.h"
+#include "depotrix/shell/data/RowWriter.h"
+#include "depotrix/shell/session/LoginState.h"
 
 #include "depotrix/shell/tests/RightsTables.h"
 #include "testsupport/TestSupport.h"
@@ -16,10 +16,13 @@ protected:
     void prepare() override
     {
         createRightsTables(db());
-        const char *employees[][3] = {{"001", "张三", "01"}, {"002", "李四", "01"}, {"003", "王五", "02"}, {"004", "赵六", ""}};
+        const char *employees[][3] = {
+            {"001", "张三", "01"}, {"002", "李四", "01"}, {"003", "王五", "02"}, {"004", "赵六", ""}};
         for (const auto &e : employees)
-            db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, QXZ, QX_CD, QX_DJ, QX_CK, QX_QT) VALUES (?, ?, ?, '', '', '', '')"),
-                      {QString::fromUtf8(e[0]), QString::fromUtf8(e[1]), QString::fromUtf8(e[2])});
+            db().exec(
+                QStringLiteral(
+                    "INSERT INTO BM_YG (BM, MC, QXZ, QX_CD, QX_DJ, QX_CK, QX_QT) VALUES (?, ?, ?, '', '', '', '')"),
+                {QString::fromUtf8(e[0]), QString::fromUtf8(e[1]), QString::fromUtf8(e[2])});
         db().exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT) VALUES "
                                  "('01', ?, 'T', '''RK_RKD''', '''RKD1''', '''01''', '''SEE_CB'''), "
                                  "('02', ?, 'F', '''CK_CKD''', '', '', '')"),
@@ -32,8 +35,8 @@ protected:
     }
 };
 
-const HolderRights kGroup01{QStringLiteral("'RK_RKD'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"),
-                            QStringLiteral("'SEE_CB'"), {}};
+const HolderRights kGroup01{
+    QStringLiteral("'RK_RKD'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"), QStringLiteral("'SEE_CB'"), {}};
 
 TEST_P(RightsStoreTest, SavesAndReloadsTheFourStringsAndGroup)
 {
@@ -126,8 +129,11 @@ TEST_P(RightsStoreTest, ListsHoldersGroupsKindsWarehousesAndSpecialRights)
     EXPECT_EQ(loadRightsHolders(db(), RightsHolder::Employee).size(), 4);
     EXPECT_EQ(loadRightsHolders(db(), RightsHolder::Group).size(), 2);
 
-    const char *tables[][3] = {{"2", "CKD_ZB", "出库单"}, {"1", "RKD_ZB", "入库单"}, {"3", "RKD_MX", ""},
-                               {"4", "QCKCD_ZB", "期初单"}, {"5", "BM_SP", nullptr}};
+    const char *tables[][3] = {{"2", "CKD_ZB", "出库单"},
+                               {"1", "RKD_ZB", "入库单"},
+                               {"3", "RKD_MX", ""},
+                               {"4", "QCKCD_ZB", "期初单"},
+                               {"5", "BM_SP", nullptr}};
     for (const auto &t : tables)
         db().exec(QStringLiteral("INSERT INTO GG_TB_ZB (ID, TableName, BillName) VALUES (?, ?, ?)"),
                   {QString::fromLatin1(t[0]).toInt(), QString::fromLatin1(t[1]),
@@ -136,10 +142,13 @@ TEST_P(RightsStoreTest, ListsHoldersGroupsKindsWarehousesAndSpecialRights)
     QStringList listed;
     for (const RightsDocumentKind &k : kinds)
         listed << k.kind + u':' + k.name;
-    EXPECT_EQ(listed, QStringList({QStringLiteral("RKD:入库单"), QStringLiteral("CKD:出库单"), QStringLiteral("QCKCD:期初库存单")}));
+    EXPECT_EQ(listed, QStringList({QStringLiteral("RKD:入库单"), QStringLiteral("CKD:出库单"),
+                                   QStringLiteral("QCKCD:期初库存单")}));
 
-    db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', ?, 0, 'T'), ('0101', ?, 1, 'T'), ('02', ?, 0, 'F')"),
-              {QStringLiteral("总仓"), QStringLiteral("一库"), QStringLiteral("停用")});
+    db().exec(
+        QStringLiteral(
+            "INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', ?, 0, 'T'), ('0101', ?, 1, 'T'), ('02', ?, 0, 'F')"),
+        {QStringLiteral("总仓"), QStringLiteral("一库"), QStringLiteral("停用")});
     const QList<CodeName> warehouses = loadRightsWarehouses(db());
     ASSERT_EQ(warehouses.size(), 2);
     EXPECT_EQ(warehouses[1].name, QStringLiteral("    一库"));
@@ -164,13 +173,15 @@ TEST_P(ShippedRightsDataTest, KindsAndSpecialRightsOfANewAccountSet)
     QStringList kinds;
     for (const RightsDocumentKind &k : loadDocumentKinds(db()))
         kinds << k.kind;
-    EXPECT_EQ(kinds, QStringList({QStringLiteral("DHD"), QStringLiteral("SGD"), QStringLiteral("RKD"), QStringLiteral("CKD"),
-                                  QStringLiteral("BHD"), QStringLiteral("DBD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
-                                  QStringLiteral("PDD"), QStringLiteral("QCKCD")}));
+    EXPECT_EQ(kinds,
+              QStringList({QStringLiteral("DHD"), QStringLiteral("SGD"), QStringLiteral("RKD"), QStringLiteral("CKD"),
+                           QStringLiteral("BHD"), QStringLiteral("DBD"), QStringLiteral("CLD"), QStringLiteral("ASS"),
+                           QStringLiteral("PDD"), QStringLiteral("QCKCD")}));
     QStringList keys;
     for (const CodeName &right : loadSpecialRights(db()))
         keys << right.code;
-    for (const char *key : {"SEE_CB", "SEE_ALL_DJ", "SEE_ALL_KC", "SPTZ", "SetupBL", "SetupHotKey", "SJQL", "SJIN", "SJOUT", "KCTZ"})
+    for (const char *key :
+         {"SEE_CB", "SEE_ALL_DJ", "SEE_ALL_KC", "SPTZ", "SetupBL", "SetupHotKey", "SJQL", "SJIN", "SJOUT", "KCTZ"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
 }
 

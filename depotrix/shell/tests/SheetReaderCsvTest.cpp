@@ -21,13 +21,15 @@ TEST(SheetReaderCsv, ReadsQuotedCellsEmptyCellsAndBlankLinesOfUtf8)
 {
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("count.CSV"),
-                                   QByteArray("\xEF\xBB\xBF") + QStringLiteral("条码,数量,备注\r\n6901234567892,5,\"a,\"\"b\"\"\"\r\n\r\n"
-                                                                                  "6900000000012,,\r\n,3,x")
-                                                                    .toUtf8());
+                                   QByteArray("\xEF\xBB\xBF")
+                                       + QStringLiteral("条码,数量,备注\r\n6901234567892,5,\"a,\"\"b\"\"\"\r\n\r\n"
+                                                        "6900000000012,,\r\n,3,x")
+                                             .toUtf8());
     const SheetData sheet = readSheet(file);
     EXPECT_EQ(sheet.columns, (QStringList{QStringLiteral("条码"), QStringLiteral("数量"), QStringLiteral("备注")}));
     ASSERT_EQ(sheet.rows.size(), 3);
-    EXPECT_EQ(sheet.rows[0], (QVariantList{QStringLiteral("6901234567892"), QStringLiteral("5"), QStringLiteral("a,\"b\"")}));
+    EXPECT_EQ(sheet.rows[0],
+              (QVariantList{QStringLiteral("6901234567892"), QStringLiteral("5"), QStringLiteral("a,\"b\"")}));
     EXPECT_EQ(sheet.rows[1], (QVariantList{QStringLiteral("6900000000012"), QVariant(), QVariant()}));
     EXPECT_EQ(sheet.rows[2], (QVariantList{QVariant(), QStringLiteral("3"), QStringLiteral("x")}));
 }

@@ -32,10 +32,11 @@ TEST(SheetReader, ReadsTextNumbersLongCodesDatesAndEmptyCellsOfAnXlsx)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("in.xlsx"));
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15));
-    writeXlsx(file, {{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("条码"),
-                      QStringLiteral("日期"), QVariant(), QStringLiteral("备注")},
-                     {QStringLiteral("001"), QStringLiteral("螺丝钉"), 12.0, 6901234567890.0, when, QVariant(), QVariant()},
-                     {QStringLiteral("002"), QVariant(), 2.5, QVariant(), QVariant(), 7.0, QStringLiteral("末行")}});
+    writeXlsx(file,
+              {{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("条码"),
+                QStringLiteral("日期"), QVariant(), QStringLiteral("备注")},
+               {QStringLiteral("001"), QStringLiteral("螺丝钉"), 12.0, 6901234567890.0, when, QVariant(), QVariant()},
+               {QStringLiteral("002"), QVariant(), 2.5, QVariant(), QVariant(), 7.0, QStringLiteral("末行")}});
 
     const SheetData sheet = readSheet(file);
 
@@ -62,13 +63,14 @@ TEST(SheetReader, TakesTheSheetNamedSheet1ElseTheFirst)
 {
     QTemporaryDir dir;
     const QString named = dir.filePath(QStringLiteral("named.xlsx"));
-    writeXlsxSheets(named, QList<SheetSpec>{{QStringLiteral("说明"), {{QStringLiteral("说明")}}},
-                                      {QStringLiteral("sheet1"), {{QStringLiteral("数据")}, {QStringLiteral("x")}}}});
+    writeXlsxSheets(named,
+                    QList<SheetSpec>{{QStringLiteral("说明"), {{QStringLiteral("说明")}}},
+                                     {QStringLiteral("sheet1"), {{QStringLiteral("数据")}, {QStringLiteral("x")}}}});
     EXPECT_EQ(readSheet(named).columns, QStringList{QStringLiteral("数据")});
 
     const QString other = dir.filePath(QStringLiteral("other.xlsx"));
     writeXlsxSheets(other, QList<SheetSpec>{{QStringLiteral("库存"), {{QStringLiteral("数量")}}},
-                                      {QStringLiteral("备用"), {{QStringLiteral("备用")}}}});
+                                            {QStringLiteral("备用"), {{QStringLiteral("备用")}}}});
     EXPECT_EQ(readSheet(other).columns, QStringList{QStringLiteral("数量")});
 }
 
@@ -124,11 +126,12 @@ TEST(SheetReader, ReadsAnXlsMadeByXlwt)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("old.xls"));
-    writeXlsWithXlwt(file, QStringLiteral(
-        "ws.write(0, 0, u'编码'); ws.write(0, 1, u'名称'); ws.write(0, 2, u'数量'); ws.write(0, 3, u'日期')\n"
-        "ws.write(1, 0, u'007'); ws.write(1, 1, u'扳手'); ws.write(1, 2, 3.25)\n"
-        "ws.write(1, 3, datetime.datetime(2023, 12, 31, 8, 5, 9), date_style)\n"
-        "ws.write(2, 0, u'008'); ws.write(2, 2, 6901234567890)"));
+    writeXlsWithXlwt(
+        file, QStringLiteral(
+                  "ws.write(0, 0, u'编码'); ws.write(0, 1, u'名称'); ws.write(0, 2, u'数量'); ws.write(0, 3, u'日期')\n"
+                  "ws.write(1, 0, u'007'); ws.write(1, 1, u'扳手'); ws.write(1, 2, 3.25)\n"
+                  "ws.write(1, 3, datetime.datetime(2023, 12, 31, 8, 5, 9), date_style)\n"
+                  "ws.write(2, 0, u'008'); ws.write(2, 2, 6901234567890)"));
 
     const SheetData sheet = readSheet(file);
 
@@ -155,8 +158,9 @@ TEST(SheetReader, NumbersKeepTheirPlainNotation)
     const struct {
         double value;
         const char *text;
-    } cases[] = {{12.0, "12"}, {2.5, "2.5"}, {6901234567890.0, "6901234567890"}, {0.1 + 0.2, "0.3"},
-                 {-0.0004, "-0.0004"}, {1e-9, "1e-09"}, {0.0, "0"}};
+    } cases[] = {{12.0, "12"},       {2.5, "2.5"},         {6901234567890.0, "6901234567890"},
+                 {0.1 + 0.2, "0.3"}, {-0.0004, "-0.0004"}, {1e-9, "1e-09"},
+                 {0.0, "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(sheetcells::numberText(c.value), QString::fromLatin1(c.text)) << c.text;
 }
@@ -187,7 +191,8 @@ TEST(SheetReader, TextNestedDeepInACellIsRefusedAsDamaged)
 {
     QTemporaryDir dir;
     const QString shared = dir.filePath(QStringLiteral("shared.xlsx"));
-    writeWorkbookPackage(shared, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", "<si>" + nestedText(60000) + "</si>");
+    writeWorkbookPackage(shared, R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)",
+                         "<si>" + nestedText(60000) + "</si>");
     const QString inlined = dir.filePath(QStringLiteral("inline.xlsx"));
     writeWorkbookPackage(inlined, R"(<row r="1"><c r="A1" t="inlineStr"><is>)" + nestedText(60000) + "</is></c></row>");
 
@@ -225,7 +230,8 @@ TEST(SheetReader, HugeSheetsPackedIntoSmallFilesAreRefusedWithinBoundedMemory)
     for (const auto &c : cases) {
         const testsupport::ChildOutcome outcome = readInChild(c.file);
         ASSERT_TRUE(outcome.finished) << c.file.toStdString() << ": " << outcome.failure.toStdString();
-        EXPECT_TRUE(outcome.text.startsWith(QString::fromUtf8(c.reason))) << c.file.toStdString() << ": " << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.startsWith(QString::fromUtf8(c.reason)))
+            << c.file.toStdString() << ": " << outcome.text.toStdString();
     }
 }
 
@@ -262,7 +268,7 @@ TEST(SheetReader, ReadingTellsHowFarItIsAndStopsWhenTheUserCancels)
 
     struct Recording : Progress {
         QList<QPair<qint64, qint64>> calls;
-        int allowed = -1;  // calls answered "go on"; -1: all
+        int allowed = -1; // calls answered "go on"; -1: all
         bool advance(qint64 done, qint64 total) override
         {
             calls.append({done, total});

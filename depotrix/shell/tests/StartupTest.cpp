@@ -1,6 +1,6 @@
+#include "depotrix/shell/app/Startup.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/ResourceFile.h"
-#include "depotrix/shell/app/Startup.h"
 #include "depotrix/shell/login/CredentialCheck.h"
 #include "depotrix/shell/lookup/BarcodeCheck.h"
 
@@ -50,8 +50,8 @@ protected:
 TEST_F(StartupTest, SoftTypeChoosesTheEditionAndAnythingElseStops)
 {
     const struct {
-        const char *value;  // nullptr: key missing
-        int softType;       // 0: the program stops
+        const char *value; // nullptr: key missing
+        int softType;      // 0: the program stops
     } cases[] = {{nullptr, 2}, {"1", 1}, {"2", 2}, {"x", 2}, {"3", 0}, {"0", 0}, {"-1", 0}};
     for (const auto &c : cases) {
         IniFile ini = settingsWith(c.value ? QString::fromLatin1(c.value) : QString());
@@ -63,7 +63,8 @@ TEST_F(StartupTest, SoftTypeChoosesTheEditionAndAnythingElseStops)
         if (!edition)
             continue;
         EXPECT_EQ(edition->softType, c.softType);
-        const QString name = ini.readString(QStringLiteral("Public"), c.softType == 1 ? QStringLiteral("SoftName1") : QStringLiteral("SoftName2"));
+        const QString name = ini.readString(QStringLiteral("Public"), c.softType == 1 ? QStringLiteral("SoftName1")
+                                                                                      : QStringLiteral("SoftName2"));
         EXPECT_TRUE(edition->productTitle.endsWith(name));
         EXPECT_GT(edition->productTitle.size(), name.size()) << "the brand word comes first";
         if (c.softType == 1)
@@ -117,13 +118,14 @@ LoginState optionsLoadedFrom(const QString &programFolder)
 TEST(FirstStartSettings, DefaultIniHoldsTheValuesTheProgramAssumes)
 {
     QTemporaryDir written;
-    QTemporaryDir bare;  // no Default.ini at all: every reader takes its own default
+    QTemporaryDir bare; // no Default.ini at all: every reader takes its own default
     writeFirstStartSettings(written.path());
     IniFile ini(QDir(written.path()).filePath(QStringLiteral("Default.ini")));
     IniFile none(QDir(bare.path()).filePath(QStringLiteral("Default.ini")));
 
-    const QStringList keys = {"SoftType", "SoftName1", "VerType1", "SoftName2", "VerType2", "LoginName",
-                              "AdminDefaultPassword", "SRF", "FS", "Allow_Beep", "CodeBarStorage", "CM_MAX"};
+    const QStringList keys = {
+        "SoftType", "SoftName1", "VerType1",   "SoftName2",      "VerType2", "LoginName", "AdminDefaultPassword",
+        "SRF",      "FS",        "Allow_Beep", "CodeBarStorage", "CM_MAX"};
     EXPECT_EQ(ini.keys(QStringLiteral("Public")), keys);
     EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("admin"));
     EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("CM_MAX")), QStringLiteral("0"));
@@ -167,7 +169,8 @@ TEST(FirstStartSettings, WhatIsAlreadySetIsKept)
     EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("SoftType")), QStringLiteral("1"));
     EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("LoginName")), QStringLiteral("张三"));
     EXPECT_EQ(ini.readString(QStringLiteral("Backup"), QStringLiteral("Time")), QStringLiteral("22:00"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("FS")), QStringLiteral("0")) << "missing keys are added";
+    EXPECT_EQ(ini.readString(QStringLiteral("Public"), QStringLiteral("FS")), QStringLiteral("0"))
+        << "missing keys are added";
     EXPECT_EQ(formats.readString(QStringLiteral("RKD"), QStringLiteral("FileName")), QStringLiteral("入库单.dpt"));
 }
 

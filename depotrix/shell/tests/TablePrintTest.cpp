@@ -1,6 +1,6 @@
+#include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/ReportPainter.h"
-#include "depotrix/shell/printing/TablePrint.h"
 
 #include "testsupport/QtPrinters.h"
 
@@ -16,7 +16,8 @@ namespace {
 std::unique_ptr<QStandardItemModel> goodsList(int rows)
 {
     auto model = std::make_unique<QStandardItemModel>(rows, 3);
-    model->setHorizontalHeaderLabels({QStringLiteral("货品编码"), QStringLiteral("货品名称"), QStringLiteral("库存数量")});
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("货品编码"), QStringLiteral("货品名称"), QStringLiteral("库存数量")});
     for (int r = 0; r < rows; ++r) {
         model->setData(model->index(r, 0), QStringLiteral("SP%1").arg(r + 1, 4, 10, QLatin1Char('0')));
         model->setData(model->index(r, 1), QStringLiteral("螺丝刀%1号").arg(r + 1));
@@ -48,7 +49,7 @@ TEST(TablePrint, HundredTwentyRowsToPdfRepeatTheColumnHeaderAndNumberThePages)
     EXPECT_EQ(has(QStringLiteral("第%1页").arg(report.pages.size() + 1)), 0);
     EXPECT_EQ(has(QStringLiteral("螺丝刀1号")), 1);
     EXPECT_EQ(has(QStringLiteral("螺丝刀120号")), 1);
-    EXPECT_EQ(has(QStringLiteral("180")), 1);  // 120 × 1.5
+    EXPECT_EQ(has(QStringLiteral("180")), 1); // 120 × 1.5
     // pdftotext separates pages with form feeds.
     EXPECT_EQ(text.count(QChar(u'\f')), report.pages.size());
 }
@@ -58,8 +59,10 @@ TEST(TablePrint, FooterTextAndPageNumber)
     const auto model = goodsList(3);
     TablePrintRequest request;
     request.title = QStringLiteral("库存[全部]");
-    EXPECT_EQ(layOutTable(request, *model).pages.first().texts(BandKind::PageFooter), QStringList{QStringLiteral("第1页")});
-    EXPECT_EQ(layOutTable(request, *model).pages.first().texts(BandKind::Title), QStringList{QStringLiteral("库存[全部]")});
+    EXPECT_EQ(layOutTable(request, *model).pages.first().texts(BandKind::PageFooter),
+              QStringList{QStringLiteral("第1页")});
+    EXPECT_EQ(layOutTable(request, *model).pages.first().texts(BandKind::Title),
+              QStringList{QStringLiteral("库存[全部]")});
     request.pageFooter = QStringLiteral("X");
     EXPECT_EQ(layOutTable(request, *model).pages.first().texts(BandKind::PageFooter),
               QStringList{QStringLiteral("X    第1页")});
@@ -70,8 +73,8 @@ TEST(TablePrint, PaperNumbersAndOrientation)
     const struct {
         int number;
         QPageSize::PageSizeId paper;
-    } cases[] = {{9, QPageSize::A4}, {8, QPageSize::A3}, {11, QPageSize::A5}, {1, QPageSize::Letter},
-                 {0, QPageSize::A4}, {256, QPageSize::A4}};
+    } cases[] = {{9, QPageSize::A4},     {8, QPageSize::A3}, {11, QPageSize::A5},
+                 {1, QPageSize::Letter}, {0, QPageSize::A4}, {256, QPageSize::A4}};
     for (const auto &c : cases)
         EXPECT_EQ(paperFromWindowsNumber(c.number), c.paper) << c.number;
 
@@ -101,7 +104,8 @@ TEST(TablePrint, WideTablesShrinkToThePaper)
     }
     const ReportTemplate report = tableTemplate(TablePrintRequest{}, model);
     const TemplateItem &last = report.band(BandKind::Detail)->items.last();
-    EXPECT_LE(last.rect.right(), report.page.size().width() - report.page.margins.left() - report.page.margins.right() + 1e-6);
+    EXPECT_LE(last.rect.right(),
+              report.page.size().width() - report.page.margins.left() - report.page.margins.right() + 1e-6);
 }
 
 // A stock list as wide as `columns` columns: codes, a long name, quantities.
@@ -124,7 +128,7 @@ void expectEveryTextFits(const ReportTemplate &report, const QAbstractItemModel 
     const Band *detail = report.band(BandKind::Detail);
     ASSERT_TRUE(header && detail);
     ASSERT_EQ(detail->items.size(), model.columnCount());
-    const double padding = 2 * 0.8;  // the painter's inner margin on either side
+    const double padding = 2 * 0.8; // the painter's inner margin on either side
     for (int c = 0; c < model.columnCount(); ++c) {
         const TemplateItem &caption = header->items.at(c);
         EXPECT_LE(printedTextWidth(caption.text, caption.font) + padding, caption.rect.width()) << c;
@@ -140,17 +144,16 @@ void expectEveryTextFits(const ReportTemplate &report, const QAbstractItemModel 
 
 TEST(TablePrint, TablesWiderThanThePaperTurnItAndThenShrinkTheFontButNeverCutText)
 {
-    const double normalSize = tableTemplate(TablePrintRequest{}, *goodsList(1)).band(BandKind::Detail)->items.first().font.size;
+    const double normalSize =
+        tableTemplate(TablePrintRequest{}, *goodsList(1)).band(BandKind::Detail)->items.first().font.size;
     const struct {
         int columns;
         bool landscapeAsked;
         QPageLayout::Orientation orientation;
         bool smallerFont;
     } cases[] = {
-        {4, false, QPageLayout::Portrait, false},
-        {4, true, QPageLayout::Landscape, false},
-        {7, false, QPageLayout::Landscape, false},
-        {14, false, QPageLayout::Landscape, true},
+        {4, false, QPageLayout::Portrait, false},  {4, true, QPageLayout::Landscape, false},
+        {7, false, QPageLayout::Landscape, false}, {14, false, QPageLayout::Landscape, true},
         {14, true, QPageLayout::Landscape, true},
     };
     for (const auto &c : cases) {
@@ -171,7 +174,8 @@ TEST(TablePrint, WideTablesPrintEveryCodeAndNameWholeToPdf)
 {
     const auto model = wideStockList(16, 8);
     TablePrintRequest request;
-    request.title = QStringLiteral("仓库货品编码对照表（全部仓库、全部类别、含停用货品）二〇二六年三月一日至二〇二六年三月三十一日");
+    request.title = QStringLiteral(
+        "仓库货品编码对照表（全部仓库、全部类别、含停用货品）二〇二六年三月一日至二〇二六年三月三十一日");
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("wide.pdf"));
     writeReportPdf(layOutTable(request, *model), pdf);

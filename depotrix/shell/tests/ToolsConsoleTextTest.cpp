@@ -65,7 +65,7 @@ TEST(ExpressionEvaluator, WorksOutArithmeticExactly)
 {
     const struct {
         const char *text;
-        const char *value;  // nullptr: not an expression the calculator reads
+        const char *value; // nullptr: not an expression the calculator reads
     } cases[] = {
         {"1", "1"},
         {"1+2", "3"},
@@ -122,10 +122,9 @@ TEST(ConsoleText, WidthsCountAChineseCharacterAsTwo)
 
 TEST(ConsoleText, AQueryResultIsATextTablePaddedToTheWidestTextOfEachColumn)
 {
-    const QString text = queryResultText({QStringLiteral("BM"), QStringLiteral("MC")},
-                                         {{QStringLiteral("01"), QStringLiteral("管理员")},
-                                          {QStringLiteral("0512"), QStringLiteral("张三")}},
-                                         0);
+    const QString text = queryResultText(
+        {QStringLiteral("BM"), QStringLiteral("MC")},
+        {{QStringLiteral("01"), QStringLiteral("管理员")}, {QStringLiteral("0512"), QStringLiteral("张三")}}, 0);
     const QStringList expected = {
         QStringLiteral("------------"),
         QStringLiteral("BM   MC     "),

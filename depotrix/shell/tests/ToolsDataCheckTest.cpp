@@ -36,20 +36,23 @@ protected:
 
     void addStock(const char *code)
     {
-        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', ?, '')"), {QString::fromUtf8(code)});
+        db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', ?, '')"),
+                  {QString::fromUtf8(code)});
     }
 
     QString displayName(const char *table)
     {
-        return db().scalar(QStringLiteral("SELECT DisplayName FROM GG_TB_ZB WHERE TableName = ?"),
-                           {QString::fromUtf8(table)}).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT DisplayName FROM GG_TB_ZB WHERE TableName = ?"), {QString::fromUtf8(table)})
+            .toString();
     }
 
     QStringList run(const QString &goodsWord = QStringLiteral("货品"))
     {
         QStringList lines;
-        GoodsDataCheck(db(), sink, goodsWord).run([&lines](const QString &line) { lines << line; },
-                                                  [this](int done, int total) { progress << qMakePair(done, total); });
+        GoodsDataCheck(db(), sink, goodsWord)
+            .run([&lines](const QString &line) { lines << line; },
+                 [this](int done, int total) { progress << qMakePair(done, total); });
         return lines;
     }
 
@@ -104,7 +107,8 @@ TEST_P(GoodsDataCheckTest, CleanDataGivesNoLinesAndTheGoodsWordNamesTheGoods)
 TEST_P(GoodsDataCheckTest, CatalogueEntriesForMissingTablesOrOddNamesAreSkipped)
 {
     for (const char *table : {"NO_SUCH_TABLE", "BM_SP; DELETE FROM BM_SP", "RKD_MX x"})
-        db().exec(QStringLiteral("INSERT INTO GG_TB_MX (TableName, XH, MC) VALUES (?, 1, 'SPBM')"), {QString::fromUtf8(table)});
+        db().exec(QStringLiteral("INSERT INTO GG_TB_MX (TableName, XH, MC) VALUES (?, 1, 'SPBM')"),
+                  {QString::fromUtf8(table)});
     addStockInLine(1, "X", "已删除的货品");
 
     const QStringList lines = run();

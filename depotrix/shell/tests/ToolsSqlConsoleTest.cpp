@@ -99,7 +99,8 @@ TEST_P(SqlConsoleTest, TheCalculatorOfOthersNeverReachesTheDatabase)
     EXPECT_EQ(console.run(QStringLiteral("1+2")), QStringLiteral("1+2=3"));
     // A database error would have added its reason after the first line.
     EXPECT_EQ(console.run(QStringLiteral("AdminPassword from GG_XTBL")), QStringLiteral("命令有误！"));
-    EXPECT_EQ(console.run(QStringLiteral("DELETE from GG_LOG")), QStringLiteral("您不是[系统管理员]，不能执行此项操作！"));
+    EXPECT_EQ(console.run(QStringLiteral("DELETE from GG_LOG")),
+              QStringLiteral("您不是[系统管理员]，不能执行此项操作！"));
 }
 
 TEST_P(SqlConsoleTest, TheAdministratorsQueryComesBackAsATextTable)
@@ -113,7 +114,8 @@ TEST_P(SqlConsoleTest, TheAdministratorsQueryComesBackAsATextTable)
     EXPECT_EQ(lines.at(3), QStringLiteral("0512 张三 "));
     EXPECT_EQ(lines.at(4), QStringLiteral("1005 李四 "));
     EXPECT_EQ(lines.at(6), QStringLiteral("本次查询耗时0秒,共2条记录"));
-    EXPECT_EQ(console.run(QStringLiteral("SELECT BM FROM GG_LOG WHERE BM = 'none'")), QStringLiteral("无符合条件的数据！"));
+    EXPECT_EQ(console.run(QStringLiteral("SELECT BM FROM GG_LOG WHERE BM = 'none'")),
+              QStringLiteral("无符合条件的数据！"));
 }
 
 TEST_P(SqlConsoleTest, TheAdministratorsStatementRunsAloneAndErrorsShowInTheConsole)
@@ -123,7 +125,8 @@ TEST_P(SqlConsoleTest, TheAdministratorsStatementRunsAloneAndErrorsShowInTheCons
     EXPECT_EQ(console.run(QStringLiteral("1; delete from GG_LOG")), QStringLiteral("一次只能执行一条语句！"));
     EXPECT_EQ(logRows(), 2);
 
-    EXPECT_EQ(console.run(QStringLiteral("  DELETE from GG_LOG where BM = '0512';")), QStringLiteral("操作成功(耗时0秒)！"));
+    EXPECT_EQ(console.run(QStringLiteral("  DELETE from GG_LOG where BM = '0512';")),
+              QStringLiteral("操作成功(耗时0秒)！"));
     EXPECT_EQ(logRows(), 1);
 
     const QString error = console.run(QStringLiteral("create table t(a int)"));

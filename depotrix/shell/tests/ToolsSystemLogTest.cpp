@@ -47,28 +47,17 @@ TEST(SystemLogFilter, TheCodeMatchesFromItsStartTheOtherColumnsAnywhere)
         const LogEntry *entry;
         bool kept;
     } cases[] = {
-        {"员工编码", "05", &code0512, true},
-        {"员工编码", "05", &code1005, false},
-        {"员工编码", "", &code1005, true},
-        {"员工名称", "05", &name05, true},
-        {"员工名称", "05", &code0512, false},
-        {"员工名称", "张", &code0512, true},
-        {"操作内容", "单据", &content05, true},
-        {"操作内容", "单据", &code0512, false},
-        {"计算机名称", "PC-05", &host05, true},
-        {"计算机名称", "PC-05", &ip05, false},
-        {"计算机IP", "168", &ip05, true},
-        {"计算机IP", "168", &host05, false},
-        {"全部", "05", &code0512, true},
-        {"全部", "05", &code1005, false},
-        {"全部", "05", &name05, true},
-        {"全部", "05", &content05, true},
-        {"全部", "05", &host05, true},
-        {"全部", "0.5", &ip05, true},
-        {"全部", "", &code1005, true},
-        {"全部", "'", &quoted, true},
-        {"全部", "'", &code0512, false},
-        {"员工名称", "o'n", &quoted, true},
+        {"员工编码", "05", &code0512, true},    {"员工编码", "05", &code1005, false},
+        {"员工编码", "", &code1005, true},      {"员工名称", "05", &name05, true},
+        {"员工名称", "05", &code0512, false},   {"员工名称", "张", &code0512, true},
+        {"操作内容", "单据", &content05, true}, {"操作内容", "单据", &code0512, false},
+        {"计算机名称", "PC-05", &host05, true}, {"计算机名称", "PC-05", &ip05, false},
+        {"计算机IP", "168", &ip05, true},       {"计算机IP", "168", &host05, false},
+        {"全部", "05", &code0512, true},        {"全部", "05", &code1005, false},
+        {"全部", "05", &name05, true},          {"全部", "05", &content05, true},
+        {"全部", "05", &host05, true},          {"全部", "0.5", &ip05, true},
+        {"全部", "", &code1005, true},          {"全部", "'", &quoted, true},
+        {"全部", "'", &code0512, false},        {"员工名称", "o'n", &quoted, true},
         {"操作内容", "'价'", &quoted, true},
     };
     for (const auto &c : cases) {
@@ -86,8 +75,8 @@ TEST(SystemLogFilter, OffersAllThenTheFiveColumns)
 
 TEST(SystemLogPrint, TitlesCarryTheCaptionTheServerDateAndThePeriod)
 {
-    const TablePrintRequest request =
-        systemLogPrintRequest(QStringLiteral("系统日志"), QDate(2024, 3, 5), QDate(2024, 3, 1), QDate(2024, 3, 2));
+    const TablePrintRequest request = systemLogPrintRequest(QStringLiteral("系统日志"), QDate(2024, 3, 5),
+                                                            QDate(2024, 3, 1), QDate(2024, 3, 2));
     EXPECT_EQ(request.title, QStringLiteral("系统日志-20240305"));
     EXPECT_EQ(request.pageHeader, QStringLiteral("日期范围:2024-03-01至2024-03-02"));
     EXPECT_EQ(request.pageFooter, QStringLiteral("制表日期：2024-03-05"));

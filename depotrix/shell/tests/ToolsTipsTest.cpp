@@ -12,8 +12,10 @@ protected:
     void prepare() override
     {
         db().exec(QStringLiteral("DELETE FROM GG_RJYL"));
-        db().exec(QStringLiteral("INSERT INTO GG_RJYL (ID, QUESTION, ANSWER) VALUES ('0002', '如何备份？', '系统维护->数据备份')"));
-        db().exec(QStringLiteral("INSERT INTO GG_RJYL (ID, QUESTION, ANSWER) VALUES ('0001', '如何登录？', '输入admin')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO GG_RJYL (ID, QUESTION, ANSWER) VALUES ('0002', '如何备份？', '系统维护->数据备份')"));
+        db().exec(
+            QStringLiteral("INSERT INTO GG_RJYL (ID, QUESTION, ANSWER) VALUES ('0001', '如何登录？', '输入admin')"));
     }
 
     static bool type(TipsList &tips, int row, const QString &field, const QString &value)

@@ -38,7 +38,10 @@ struct AmountCase {
     const char *expectSl, *expectDj, *expectJe;
 };
 
-void PrintTo(const AmountCase &c, std::ostream *os) { *os << c.changed << " SL " << c.sl << " DJ " << c.dj << " JE " << c.je; }
+void PrintTo(const AmountCase &c, std::ostream *os)
+{
+    *os << c.changed << " SL " << c.sl << " DJ " << c.dj << " JE " << c.je;
+}
 
 class RecalcAmountCases : public ::testing::TestWithParam<AmountCase> {};
 
@@ -46,7 +49,8 @@ TEST_P(RecalcAmountCases, KeepsAmountEqualToQuantityTimesPrice)
 {
     const AmountCase c = GetParam();
     FakeLine line;
-    line.values = {{QStringLiteral("SL"), dec(c.sl)}, {QStringLiteral("DJ"), dec(c.dj)}, {QStringLiteral("JE"), dec(c.je)}};
+    line.values = {
+        {QStringLiteral("SL"), dec(c.sl)}, {QStringLiteral("DJ"), dec(c.dj)}, {QStringLiteral("JE"), dec(c.je)}};
     RecordingMessageSink messages;
     bool enabled = true;
     int reentered = 0;
@@ -63,22 +67,21 @@ TEST_P(RecalcAmountCases, KeepsAmountEqualToQuantityTimesPrice)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RecalcAmountCases,
-    ::testing::Values(AmountCase{"SL", "3", "2.5", "0", "3", "2.5", "7.5"},
-                      AmountCase{"DJ", "1.5", "0.333", "0", "1.5", "0.333", "0.5"},
-                      AmountCase{"dj", "2", "1.115", "0", "2", "1.115", "2.23"},
-                      AmountCase{"JE", "0", "8", "100", "12.5", "8", "100"},
-                      AmountCase{"JE", "0", "0", "100", "0", "0", "100"},
-                      // A derived price keeps two decimals, whatever the price precision.
-                      AmountCase{"JE", "3", "0", "10", "3", "3.33", "10"},
-                      AmountCase{"JE", "-4", "2", "-10", "-4", "2.5", "-10"},
-                      // The amount is rounded once from the exact product 0.00499999, never through
-                      // a product already rounded to six places (0.005).
-                      AmountCase{"SL", "0.0001", "49.9999", "0", "0.0001", "49.9999", "0"},
-                      AmountCase{"DJ", "-0.0001", "49.9999", "0", "-0.0001", "49.9999", "0"},
-                      AmountCase{"SL", "0.0001", "50", "0", "0.0001", "50", "0.01"},
-                      AmountCase{"MC", "3", "2", "1", "3", "2", "1"}));
+INSTANTIATE_TEST_SUITE_P(Values, RecalcAmountCases,
+                         ::testing::Values(AmountCase{"SL", "3", "2.5", "0", "3", "2.5", "7.5"},
+                                           AmountCase{"DJ", "1.5", "0.333", "0", "1.5", "0.333", "0.5"},
+                                           AmountCase{"dj", "2", "1.115", "0", "2", "1.115", "2.23"},
+                                           AmountCase{"JE", "0", "8", "100", "12.5", "8", "100"},
+                                           AmountCase{"JE", "0", "0", "100", "0", "0", "100"},
+                                           // A derived price keeps two decimals, whatever the price precision.
+                                           AmountCase{"JE", "3", "0", "10", "3", "3.33", "10"},
+                                           AmountCase{"JE", "-4", "2", "-10", "-4", "2.5", "-10"},
+                                           // The amount is rounded once from the exact product 0.00499999, never
+                                           // through a product already rounded to six places (0.005).
+                                           AmountCase{"SL", "0.0001", "49.9999", "0", "0.0001", "49.9999", "0"},
+                                           AmountCase{"DJ", "-0.0001", "49.9999", "0", "-0.0001", "49.9999", "0"},
+                                           AmountCase{"SL", "0.0001", "50", "0", "0.0001", "50", "0.01"},
+                                           AmountCase{"MC", "3", "2", "1", "3", "2", "1"}));
 
 TEST(RecalcAmount, DoesNothingWhileTheFlagIsOff)
 {
@@ -120,7 +123,10 @@ struct PackageCase {
     const char *expectSl, *expectJs, *expectSs;
 };
 
-void PrintTo(const PackageCase &c, std::ostream *os) { *os << c.changed << " MJSL " << c.mjsl << " SL " << c.sl << " JS " << c.js << " SS " << c.ss; }
+void PrintTo(const PackageCase &c, std::ostream *os)
+{
+    *os << c.changed << " MJSL " << c.mjsl << " SL " << c.sl << " JS " << c.js << " SS " << c.ss;
+}
 
 class RecalcPackageCases : public ::testing::TestWithParam<PackageCase> {};
 
@@ -128,8 +134,10 @@ TEST_P(RecalcPackageCases, KeepsQuantityEqualToPackagesAndLooseUnits)
 {
     const PackageCase c = GetParam();
     FakeLine line;
-    line.values = {{QStringLiteral("MJSL"), dec(c.mjsl)}, {QStringLiteral("SL"), dec(c.sl)},
-                   {QStringLiteral("JS"), dec(c.js)},     {QStringLiteral("SS"), dec(c.ss)}};
+    line.values = {{QStringLiteral("MJSL"), dec(c.mjsl)},
+                   {QStringLiteral("SL"), dec(c.sl)},
+                   {QStringLiteral("JS"), dec(c.js)},
+                   {QStringLiteral("SS"), dec(c.ss)}};
     bool busy = false;
     line.onChange = [&](const QString &field) { recalcPackageQty(field, line, busy, 2); };
     recalcPackageQty(QString::fromLatin1(c.changed), line, busy, 2);
@@ -139,20 +147,19 @@ TEST_P(RecalcPackageCases, KeepsQuantityEqualToPackagesAndLooseUnits)
     EXPECT_FALSE(busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RecalcPackageCases,
-    ::testing::Values(PackageCase{"SL", "4", "10.5", "0", "0", "10.5", "2", "2"},
-                      PackageCase{"SL", "0", "10.5", "3", "1", "10.5", "0", "10.5"},
-                      PackageCase{"SL", "3", "2.999999", "0", "0", "2.999999", "0", "2"},
-                      PackageCase{"SL", "4", "-9", "0", "0", "-9", "-2", "-1"},
-                      PackageCase{"JS", "4", "10.5", "3", "2", "12", "3", "0"},
-                      PackageCase{"JS", "0", "10.5", "3", "2", "10.5", "3", "2"},
-                      // Rounded once from the exact product 0.00499999.
-                      PackageCase{"JS", "49.9999", "5", "0.0001", "1", "0", "0.0001", "0"},
-                      PackageCase{"SS", "4", "0", "2", "3", "11", "2", "3"},
-                      PackageCase{"SS", "0", "0", "2", "3.456", "3.46", "2", "3.456"},
-                      // Out of range without a caption: the quantity silently becomes 0.
-                      PackageCase{"JS", "1000000", "0", "1000000", "0", "0", "1000000", "0"}));
+INSTANTIATE_TEST_SUITE_P(Values, RecalcPackageCases,
+                         ::testing::Values(PackageCase{"SL", "4", "10.5", "0", "0", "10.5", "2", "2"},
+                                           PackageCase{"SL", "0", "10.5", "3", "1", "10.5", "0", "10.5"},
+                                           PackageCase{"SL", "3", "2.999999", "0", "0", "2.999999", "0", "2"},
+                                           PackageCase{"SL", "4", "-9", "0", "0", "-9", "-2", "-1"},
+                                           PackageCase{"JS", "4", "10.5", "3", "2", "12", "3", "0"},
+                                           PackageCase{"JS", "0", "10.5", "3", "2", "10.5", "3", "2"},
+                                           // Rounded once from the exact product 0.00499999.
+                                           PackageCase{"JS", "49.9999", "5", "0.0001", "1", "0", "0.0001", "0"},
+                                           PackageCase{"SS", "4", "0", "2", "3", "11", "2", "3"},
+                                           PackageCase{"SS", "0", "0", "2", "3.456", "3.46", "2", "3.456"},
+                                           // Out of range without a caption: the quantity silently becomes 0.
+                                           PackageCase{"JS", "1000000", "0", "1000000", "0", "0", "1000000", "0"}));
 
 TEST(RecalcPackageQty, DoesNothingWhileBusy)
 {

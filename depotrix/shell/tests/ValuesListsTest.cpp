@@ -24,8 +24,11 @@ protected:
             const char *bm, *mc;
             int cc;
             const char *flag;
-        } warehouses[] = {{"02", "分店", 0, "T"},  {"01", "总仓", 0, "T"}, {"0101", "总仓一区", 1, "T"},
-                          {"010101", "货架", 2, "T"}, {"03", "停用仓", 0, "F"}};
+        } warehouses[] = {{"02", "分店", 0, "T"},
+                          {"01", "总仓", 0, "T"},
+                          {"0101", "总仓一区", 1, "T"},
+                          {"010101", "货架", 2, "T"},
+                          {"03", "停用仓", 0, "F"}};
         for (const auto &w : warehouses)
             db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES (?, ?, ?, ?)"),
                       {QString::fromUtf8(w.bm), QString::fromUtf8(w.mc), w.cc, QString::fromLatin1(w.flag)});

@@ -20,8 +20,8 @@ TEST(NumberTexts, AreReadTheSameEverywhere)
 // when it reads as a value (within the range a value can hold).
 TEST(NumberTexts, InputChecksAndValuesReadTextsAlike)
 {
-    for (const char *text : {"12", "-3.5", "+0.25", ".5", "5.", "1e3", " 7 ", "1.5E-2", "1,234", "3,25", ",5",
-                             "1,", "1,5e2", "1.5,", "", " ", "abc", "1.2.3", "--1", "1e", "+", "1 000"}) {
+    for (const char *text : {"12", "-3.5",  "+0.25", ".5", "5.", "1e3", " 7 ",   "1.5E-2", "1,234", "3,25", ",5",
+                             "1,", "1,5e2", "1.5,",  "",   " ",  "abc", "1.2.3", "--1",    "1e",    "+",    "1 000"}) {
         const QString t = QString::fromLatin1(text);
         EXPECT_EQ(isNumber(t), Decimal::parse(t).has_value()) << text;
         EXPECT_EQ(parseNumber(t), Decimal::parse(t)) << text;
@@ -64,7 +64,10 @@ struct TypedCase {
     NumericTextCheck expected;
 };
 
-void PrintTo(const TypedCase &c, std::ostream *os) { *os << '"' << c.text << "\" scale " << c.scale; }
+void PrintTo(const TypedCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" scale " << c.scale;
+}
 
 class TypedIntoField : public ::testing::TestWithParam<TypedCase> {};
 
@@ -74,21 +77,20 @@ TEST_P(TypedIntoField, IsCheckedAgainstTheFieldWidth)
     EXPECT_EQ(checkNumericTextFor(QString::fromLatin1(c.text), c.scale), c.expected) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TypedIntoField,
-    ::testing::Values(TypedCase{"1234567890.12", 2, NumericTextCheck::Valid},
-                      TypedCase{"12345678901", 2, NumericTextCheck::IntegerPartTooLong},
-                      TypedCase{"-1234567890", 2, NumericTextCheck::IntegerPartTooLong},
-                      TypedCase{"1.234", 2, NumericTextCheck::FractionTooLong},
-                      // Both limits exceeded: the decimal part is reported.
-                      TypedCase{"12345678901.234", 2, NumericTextCheck::FractionTooLong},
-                      TypedCase{"1,5", 2, NumericTextCheck::NotNumber},
-                      TypedCase{"", 2, NumericTextCheck::Empty},
-                      TypedCase{"123456789012", 0, NumericTextCheck::Valid},
-                      TypedCase{"12.5", 0, NumericTextCheck::FractionTooLong},
-                      // Short texts whose value the column cannot hold.
-                      TypedCase{"1e15", 2, NumericTextCheck::IntegerPartTooLong},
-                      TypedCase{"1e-5", 2, NumericTextCheck::FractionTooLong}));
+INSTANTIATE_TEST_SUITE_P(Values, TypedIntoField,
+                         ::testing::Values(TypedCase{"1234567890.12", 2, NumericTextCheck::Valid},
+                                           TypedCase{"12345678901", 2, NumericTextCheck::IntegerPartTooLong},
+                                           TypedCase{"-1234567890", 2, NumericTextCheck::IntegerPartTooLong},
+                                           TypedCase{"1.234", 2, NumericTextCheck::FractionTooLong},
+                                           // Both limits exceeded: the decimal part is reported.
+                                           TypedCase{"12345678901.234", 2, NumericTextCheck::FractionTooLong},
+                                           TypedCase{"1,5", 2, NumericTextCheck::NotNumber},
+                                           TypedCase{"", 2, NumericTextCheck::Empty},
+                                           TypedCase{"123456789012", 0, NumericTextCheck::Valid},
+                                           TypedCase{"12.5", 0, NumericTextCheck::FractionTooLong},
+                                           // Short texts whose value the column cannot hold.
+                                           TypedCase{"1e15", 2, NumericTextCheck::IntegerPartTooLong},
+                                           TypedCase{"1e-5", 2, NumericTextCheck::FractionTooLong}));
 
 TEST(NumericText, MessagesNameTheFieldAndTheText)
 {

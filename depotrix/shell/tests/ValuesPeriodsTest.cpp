@@ -9,7 +9,10 @@ struct PeriodCase {
     QDate today, from, to;
 };
 
-void PrintTo(const PeriodCase &c, std::ostream *os) { *os << c.name << " " << c.today.toString(Qt::ISODate).toStdString(); }
+void PrintTo(const PeriodCase &c, std::ostream *os)
+{
+    *os << c.name << " " << c.today.toString(Qt::ISODate).toStdString();
+}
 
 class PeriodCases : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Periods, NamesInTheirOrderWithThePromptFirst)
 {
     const QStringList names = periodNames();
-    EXPECT_EQ(names.join(u','), QStringLiteral("时段选择,今天,昨天,前天,本周,上周,本月,上月,上旬,中旬,下旬,近七天,近一个月,今年,去年"));
+    EXPECT_EQ(names.join(u','),
+              QStringLiteral("时段选择,今天,昨天,前天,本周,上周,本月,上月,上旬,中旬,下旬,近七天,近一个月,今年,去年"));
     EXPECT_FALSE(periodRange(QStringLiteral("时段选择"), kSunday).has_value());
     EXPECT_FALSE(periodRange(QStringLiteral("明天"), kSunday).has_value());
     for (const QString &name : names.mid(1))

@@ -19,7 +19,10 @@ struct RoundCase {
     const char *expected;
 };
 
-void PrintTo(const RoundCase &c, std::ostream *os) { *os << c.value << " to " << c.places; }
+void PrintTo(const RoundCase &c, std::ostream *os)
+{
+    *os << c.value << " to " << c.places;
+}
 
 class RoundToDecimalsCases : public ::testing::TestWithParam<RoundCase> {};
 
@@ -57,7 +60,10 @@ struct OutOfRangeCase {
     const char *shownText;
 };
 
-void PrintTo(const OutOfRangeCase &c, std::ostream *os) { *os << c.value; }
+void PrintTo(const OutOfRangeCase &c, std::ostream *os)
+{
+    *os << c.value;
+}
 
 class RoundAmountOutOfRange : public ::testing::TestWithParam<OutOfRangeCase> {};
 
@@ -67,7 +73,8 @@ TEST_P(RoundAmountOutOfRange, GivesZeroAndSaysSo)
     RecordingMessageSink messages;
     EXPECT_EQ(roundAmount(QStringLiteral("金额"), dec(c.value), messages), Decimal());
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("[金额]的值[%1]超出允许范围！").arg(QString::fromLatin1(c.shownText)));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("[金额]的值[%1]超出允许范围！").arg(QString::fromLatin1(c.shownText)));
     EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示"));
     EXPECT_EQ(messages.messages.last().buttons, int(MsgOk));
 }
@@ -105,16 +112,12 @@ TEST(RoundedQuotient, IsRoundedOnceFromTheExactValue)
         int places;
         const char *expected;
     } cases[] = {
-        {"0.01", "2.0001", 2, "0"},       // 0.0049997...: the six-place quotient 0.005 would give 0.01
-        {"-0.01", "2.0001", 2, "0"},
-        {"0.01", "-2.0001", 2, "0"},
-        {"0.01", "2", 2, "0.01"},         // exactly half: away from zero
-        {"-0.01", "2", 2, "-0.01"},
-        {"0.01", "1.9999", 2, "0.01"},    // 0.0050002...
-        {"2", "3", 4, "0.6667"},
-        {"1", "3", 6, "0.333333"},
-        {"-10", "4", 0, "-3"},
-        {"999999999999.99", "0.0001", 0, "9999999999999900"},
+        {"0.01", "2.0001", 2, "0"}, // 0.0049997...: the six-place quotient 0.005 would give 0.01
+        {"-0.01", "2.0001", 2, "0"}, {"0.01", "-2.0001", 2, "0"},
+        {"0.01", "2", 2, "0.01"},                                   // exactly half: away from zero
+        {"-0.01", "2", 2, "-0.01"},  {"0.01", "1.9999", 2, "0.01"}, // 0.0050002...
+        {"2", "3", 4, "0.6667"},     {"1", "3", 6, "0.333333"},
+        {"-10", "4", 0, "-3"},       {"999999999999.99", "0.0001", 0, "9999999999999900"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.dividend) + " / " + c.divisor);
@@ -131,15 +134,21 @@ TEST(NumberColumnRange, FifteenDigitsAtTheColumnsScaleAtMost)
         int precision, scale;
         bool fits;
     } cases[] = {
-        {"99999999999.9999", 16, 4, true},   {"-99999999999.9999", 16, 4, true},
-        {"100000000000", 16, 4, false},      {"99999999999.99995", 16, 4, false},  // rounded to the scale
-        {"99999999999.99994", 16, 4, true},  {"999999999999.99", 14, 2, true},
-        {"1000000000000", 14, 2, false},     {"-999999999999.995", 14, 2, false},
-        {"9999999999.99", 12, 2, true},      {"10000000000", 12, 2, false},
+        {"99999999999.9999", 16, 4, true},
+        {"-99999999999.9999", 16, 4, true},
+        {"100000000000", 16, 4, false},
+        {"99999999999.99995", 16, 4, false}, // rounded to the scale
+        {"99999999999.99994", 16, 4, true},
+        {"999999999999.99", 14, 2, true},
+        {"1000000000000", 14, 2, false},
+        {"-999999999999.995", 14, 2, false},
+        {"9999999999.99", 12, 2, true},
+        {"10000000000", 12, 2, false},
         {"0", 16, 4, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(fitsNumberColumn(dec(c.value), c.precision, c.scale), c.fits) << c.value << " numeric(" << c.precision << "," << c.scale << ")";
+        EXPECT_EQ(fitsNumberColumn(dec(c.value), c.precision, c.scale), c.fits)
+            << c.value << " numeric(" << c.precision << "," << c.scale << ")";
     EXPECT_TRUE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCSL"), dec("99999999999.9999")));
     EXPECT_FALSE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCSL"), dec("100000000000")));
     EXPECT_FALSE(fitsCatalogueColumn(QStringLiteral("KC_KCDTB"), QStringLiteral("KCJE"), dec("1000000000000")));

@@ -38,7 +38,7 @@ inline void writeXlsxSheets(const QString &path, const QList<SheetSpec> &sheets)
                     worksheet_write_string(sheet, r, c, v.toString().toUtf8().constData(), nullptr);
                 } else if (v.metaType().id() == QMetaType::QDateTime) {
                     const QDateTime dt = v.toDateTime();
-                    lxw_datetime stamp{dt.date().year(), dt.date().month(), dt.date().day(),
+                    lxw_datetime stamp{dt.date().year(), dt.date().month(),  dt.date().day(),
                                        dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                     worksheet_write_datetime(sheet, r, c, &stamp, dateFormat);
                 } else {
@@ -59,16 +59,16 @@ inline void writeXlsx(const QString &path, const QList<QVariantList> &rows)
 // `date_style` defined, e.g. "ws.write(0, 0, u'编码')".
 inline void writeXlsWithXlwt(const QString &path, const QString &python)
 {
-    const QString script = QStringLiteral(
-        "import sys, datetime, xlwt\n"
-        "wb = xlwt.Workbook(encoding='utf-8')\n"
-        "ws = wb.add_sheet('Sheet1')\n"
-        "date_style = xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm:ss')\n"
-        "%1\n"
-        "wb.save(sys.argv[1])\n").arg(python);
+    const QString script = QStringLiteral("import sys, datetime, xlwt\n"
+                                          "wb = xlwt.Workbook(encoding='utf-8')\n"
+                                          "ws = wb.add_sheet('Sheet1')\n"
+                                          "date_style = xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm:ss')\n"
+                                          "%1\n"
+                                          "wb.save(sys.argv[1])\n")
+                               .arg(python);
     QProcess process;
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
+                                                                                  : QStringLiteral("python3");
     process.start(interpreter, {QStringLiteral("-c"), script, path});
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

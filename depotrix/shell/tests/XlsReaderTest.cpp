@@ -39,9 +39,10 @@ QString fakeReader(const QTemporaryDir &dir, const char *name, const char *body)
 QString writeGoodXls(const QTemporaryDir &dir)
 {
     const QString file = dir.filePath(text("good.xls"));
-    writeXlsWithXlwt(file, text("ws.write(0, 0, u'编码'); ws.write(0, 1, u'名称'); ws.write(0, 2, u'数量')\n"
-                                "for r in range(1, 40):\n"
-                                "    ws.write(r, 0, u'%04d' % r); ws.write(r, 1, u'螺丝钉%d号' % r); ws.write(r, 2, r * 1.5)"));
+    writeXlsWithXlwt(
+        file, text("ws.write(0, 0, u'编码'); ws.write(0, 1, u'名称'); ws.write(0, 2, u'数量')\n"
+                   "for r in range(1, 40):\n"
+                   "    ws.write(r, 0, u'%04d' % r); ws.write(r, 1, u'螺丝钉%d号' % r); ws.write(r, 2, r * 1.5)"));
     return file;
 }
 
@@ -96,8 +97,8 @@ TEST(XlsReader, AReaderThatCrashesHangsOrTalksNonsenseIsRefused)
         {"failure", "printf 'DXLS1'; exit 1", "文件已损坏，无法读取"},
         {"garbage", "printf 'PK\\003\\004 whatever'", "文件已损坏，无法读取"},
         {"cut short", "printf 'DXLS1D\\002\\000\\000\\000\\001\\000\\000\\000N'", "文件已损坏，无法读取"},
-        {"text longer than the stream", "printf 'DXLS1D\\001\\000\\000\\000\\001\\000\\000\\000T\\377\\377\\377\\177ab'",
-         "文件已损坏，无法读取"},
+        {"text longer than the stream",
+         "printf 'DXLS1D\\001\\000\\000\\000\\001\\000\\000\\000T\\377\\377\\377\\177ab'", "文件已损坏，无法读取"},
         {"more rows than allowed", "printf 'DXLS1D\\377\\377\\377\\377\\001\\000\\000\\000'", "行数超过200000"},
         {"bytes after the end", "printf 'DXLS1D\\001\\000\\000\\000\\001\\000\\000\\000NZZ'", "文件已损坏，无法读取"},
         {"refusal", "printf 'DXLS1E\\001\\002\\000\\000\\000'", "不是有效的Excel(.xls)文件（错误码2）"},
@@ -114,7 +115,8 @@ TEST(XlsReader, AReaderThatRunsTooLongIsKilledAndRefused)
     const QString file = writeGoodXls(dir);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(xlsError({fakeReader(dir, "hang", "exec sleep 60"), 500}, file), text("读取文件超过0.5秒，文件可能已损坏"));
+    EXPECT_EQ(xlsError({fakeReader(dir, "hang", "exec sleep 60"), 500}, file),
+              text("读取文件超过0.5秒，文件可能已损坏"));
     EXPECT_LT(clock.elapsed(), 20000);
 }
 

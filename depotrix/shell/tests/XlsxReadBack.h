@@ -33,7 +33,7 @@ print(json.dumps({'merged': [str(r) for r in ws.merged_cells.ranges], 'cells': c
     QProcess python;
     // Debian's interpreter, which has python3-openpyxl, even where another python3 comes first on PATH.
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
+                                                                                  : QStringLiteral("python3");
     python.start(interpreter, {QStringLiteral("-c"), QString::fromUtf8(script), file});
     EXPECT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -39,9 +39,10 @@ bool GoodsDataCheck::run(const LineSink &line, const Progress &progress)
 void GoodsDataCheck::checkTable(const QString &table, const LineSink &line)
 {
     const bool hasName = m_db.columnExists(table, col::SPMC);
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT DISTINCT SPBM%1 FROM %2 WHERE SPBM NOT IN (SELECT BM FROM BM_SP) "
-                                               "ORDER BY SPBM%1")
-                                    .arg(hasName ? QStringLiteral(", SPMC") : QString(), table));
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("SELECT DISTINCT SPBM%1 FROM %2 WHERE SPBM NOT IN (SELECT BM FROM BM_SP) "
+                       "ORDER BY SPBM%1")
+            .arg(hasName ? QStringLiteral(", SPMC") : QString(), table));
     bool first = true;
     while (query.next()) {
         if (first) {
@@ -60,10 +61,10 @@ void GoodsDataCheck::checkTable(const QString &table, const LineSink &line)
 
 void GoodsDataCheck::checkBarcodes(const LineSink &line)
 {
-    QSqlQuery query = m_db.exec(QStringLiteral(
-        "SELECT BM_SP.BM, BM_SP.MC, T.TM FROM BM_SP "
-        "INNER JOIN (SELECT TM FROM BM_SP WHERE TM IS NOT NULL AND TM <> '' GROUP BY TM "
-        "HAVING COUNT(*) > 1) T ON BM_SP.TM = T.TM ORDER BY T.TM, BM_SP.BM"));
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("SELECT BM_SP.BM, BM_SP.MC, T.TM FROM BM_SP "
+                       "INNER JOIN (SELECT TM FROM BM_SP WHERE TM IS NOT NULL AND TM <> '' GROUP BY TM "
+                       "HAVING COUNT(*) > 1) T ON BM_SP.TM = T.TM ORDER BY T.TM, BM_SP.BM"));
     bool first = true;
     while (query.next()) {
         if (first) {

@@ -13,7 +13,9 @@ SystemLog::SystemLog(Database &db, MessageSink &messages, QObject *parent)
     setReadOnly(true);
     addField({.name = col::BM, .label = QStringLiteral("员工|编码"), .size = 4});
     addField({.name = col::MC, .label = QStringLiteral("员工|名称"), .size = 10});
-    addField({.name = col::LOGIN_TIME, .kind = FieldKind::DateTime, .label = QStringLiteral("登录时间"),
+    addField({.name = col::LOGIN_TIME,
+              .kind = FieldKind::DateTime,
+              .label = QStringLiteral("登录时间"),
               .displayFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss")});
     addField({.name = col::CONTENT, .label = QStringLiteral("操作内容"), .size = 30});
     addField({.name = col::COMPUTER_NAME, .label = QStringLiteral("计算机名称"), .size = 30});

@@ -12,10 +12,8 @@ struct ChoiceColumn {
 };
 
 const ChoiceColumn kColumns[] = {
-    {"员工编码", col::BM, true},
-    {"员工名称", col::MC, false},
-    {"操作内容", col::CONTENT, false},
-    {"计算机名称", col::COMPUTER_NAME, false},
+    {"员工编码", col::BM, true},           {"员工名称", col::MC, false},
+    {"操作内容", col::CONTENT, false},     {"计算机名称", col::COMPUTER_NAME, false},
     {"计算机IP", col::COMPUTER_IP, false},
 };
 

@@ -37,8 +37,7 @@ bool copyFileIfAbsent(const QString &source, const QString &target)
         return false;
     QFile file(source);
     if (!file.copy(target))
-        throw std::runtime_error(QStringLiteral("复制文件[%1]到[%2]失败：%3")
-                                     .arg(source, target, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("复制文件[%1]到[%2]失败：%3").arg(source, target, file.errorString()).toStdString());
     return true;
 }

@@ -1,8 +1,8 @@
 #include "depotrix/shell/values/LineArithmetic.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/values/Rounding.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
@@ -76,8 +76,7 @@ void recalcPackageQty(const QString &changedField, LineFields &line, bool &busy,
             line.setValue(col::SL, roundToDecimals(qtyDecimals, quantity));
         }
     } else if (field == col::SS) {
-        line.setValue(col::SL,
-                      roundToDecimals(qtyDecimals, line.value(col::SS) + line.value(col::JS) * perPackage));
+        line.setValue(col::SL, roundToDecimals(qtyDecimals, line.value(col::SS) + line.value(col::JS) * perPackage));
     }
 }
 

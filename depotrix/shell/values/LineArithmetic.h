@@ -27,8 +27,8 @@ void recalcAmount(const QString &changedField, LineFields &line, bool &enabled, 
 void recalcPackageQty(const QString &changedField, LineFields &line, bool &busy, int qtyDecimals);
 
 struct PackageSplit {
-    Decimal packages;  // whole packages
-    Decimal loose;     // the rest of the quantity, fractions kept
+    Decimal packages; // whole packages
+    Decimal loose;    // the rest of the quantity, fractions kept
 };
 // Whole packages and loose units of `quantity`; everything is loose when `perPackage` is not positive.
 PackageSplit splitPackages(Decimal quantity, Decimal perPackage);

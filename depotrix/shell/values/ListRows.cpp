@@ -3,9 +3,9 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
-#include "depotrix/shell/session/OperatorRights.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 namespace {
 

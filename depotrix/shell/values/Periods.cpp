@@ -16,7 +16,7 @@ QStringList periodNames()
 std::optional<DateRange> periodRange(const QString &name, const QDate &today)
 {
     const QDate d = today;
-    const int weekday = d.dayOfWeek();  // Monday 1 .. Sunday 7
+    const int weekday = d.dayOfWeek(); // Monday 1 .. Sunday 7
     const QDate monthStart(d.year(), d.month(), 1);
     const QDate monthEnd(d.year(), d.month(), d.daysInMonth());
     if (name == u"今天")

@@ -9,7 +9,10 @@
 // Dates as the program writes them into numbers and keys.
 QString dateToYyyymmdd(const QDate &date);
 // The login's server date, so a session left running past midnight keeps its day.
-inline QString todayYyyymmdd(const QDate &serverDate) { return dateToYyyymmdd(serverDate); }
+inline QString todayYyyymmdd(const QDate &serverDate)
+{
+    return dateToYyyymmdd(serverDate);
+}
 
 // The named report periods, in the order the period boxes list them; the first, "时段选择", is the
 // prompt and names no period.

@@ -11,14 +11,20 @@ class Database;
 QString indentedName(const QString &name, int level);
 
 // The pseudo entry that stands for every warehouse (or category) in filters.
-inline QString allCode() { return QStringLiteral("%"); }
-inline QString allName() { return QStringLiteral("全部"); }
+inline QString allCode()
+{
+    return QStringLiteral("%");
+}
+inline QString allName()
+{
+    return QStringLiteral("全部");
+}
 
 struct WarehouseEntry {
-    QString code;       // BM
-    QString name;       // MC indented by level
-    QString plainName;  // MZ: MC as stored
-    int level = 0;      // CC
+    QString code;      // BM
+    QString name;      // MC indented by level
+    QString plainName; // MZ: MC as stored
+    int level = 0;     // CC
 };
 
 // The active warehouses in code order, for the warehouse boxes. Mode "QX" lists all of them (the

@@ -1,8 +1,8 @@
 #include "depotrix/tests/endtoend/AccountSetSteps.h"
 
-#include "depotrix/FormRegistrations.h"
 #include "depotrix/accounts/RegistryRows.h"
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/FormRegistrations.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
@@ -47,7 +47,8 @@ void createAccountSetThroughRegistry(DataModule &dm, RecordingMessageSink &messa
         QCoreApplication::processEvents();
         serverDatabase = QStringLiteral("e2e_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         enterText(dialog.findChild<QLineEdit *>(QStringLiteral("ServerName")),
-                  (server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host) + u',' + QString::number(server.port));
+                  (server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host) + u','
+                      + QString::number(server.port));
         enterText(dialog.findChild<QLineEdit *>(QStringLiteral("DBName2")), serverDatabase);
         enterText(dialog.findChild<QLineEdit *>(QStringLiteral("UserID")), server.user);
         enterText(dialog.findChild<QLineEdit *>(QStringLiteral("UserPass")), server.password);

@@ -24,9 +24,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -145,8 +145,9 @@ bool addGoodsThroughForm(MainWindow &window, RecordingMessageSink &messages, con
         const int row = rows.rowCount() - 1;
         // The fields whose rules look at the whole row take the typed text through the controller,
         // as the grid's editor hands it over; the others are plain cells.
-        for (const auto &[field, text] : {std::pair{QStringLiteral("BM"), g.code}, std::pair{QStringLiteral("TM"), g.barcode},
-                                          std::pair{QStringLiteral("JLDW"), g.unit}, std::pair{QStringLiteral("CB_FLAG"), g.costing}}) {
+        for (const auto &[field, text] :
+             {std::pair{QStringLiteral("BM"), g.code}, std::pair{QStringLiteral("TM"), g.barcode},
+              std::pair{QStringLiteral("JLDW"), g.unit}, std::pair{QStringLiteral("CB_FLAG"), g.costing}}) {
             if (rows.text(row, field) == text)
                 continue;
             const bool taken = controller.enterText(row, field, text);
@@ -168,8 +169,8 @@ QString addPartnerThroughForm(MainWindow &window, RecordingMessageSink &messages
     if (!form)
         return {};
     form->kindButton(kind)->click();
-    const QList<QTreeWidgetItem *> categories
-        = form->tree()->findItems(QStringLiteral("^\\d+\\."), Qt::MatchRegularExpression | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> categories = form->tree()->findItems(
+        QStringLiteral("^\\d+\\."), Qt::MatchRegularExpression | Qt::MatchRecursive);
     EXPECT_FALSE(categories.isEmpty());
     if (categories.isEmpty())
         return {};

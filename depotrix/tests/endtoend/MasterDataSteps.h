@@ -25,7 +25,7 @@ QStringList addWarehousesThroughForm(MainWindow &window, RecordingMessageSink &m
 
 struct NewGoods {
     QString code, barcode, name, unit, price;
-    QString costing;  // CB_FLAG: "M" moving average, "A" by batch
+    QString costing; // CB_FLAG: "M" moving average, "A" by batch
 };
 // <goods word>资料: goods of the first goods category (the one an empty account set gets), each typed
 // into a new row of the list with its own code, then saved.
@@ -44,8 +44,8 @@ AddedEmployee addEmployeeThroughForm(MainWindow &window, RecordingMessageSink &m
                                      const QString &defaultWarehouse);
 
 struct GrantedRights {
-    QStringList menuItems;                         // their menus are ticked with them
-    QList<std::pair<QString, QList<int>>> documents;  // a document kind's name and its rights (1 查看 .. 7 反审)
+    QStringList menuItems;                           // their menus are ticked with them
+    QList<std::pair<QString, QList<int>>> documents; // a document kind's name and its rights (1 查看 .. 7 反审)
     QStringList warehouses;
 };
 // 权限设置: every page of the employee cleared, then the given rights ticked and saved.

@@ -34,10 +34,9 @@
 #include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 #include "depotrix/shell/app/DataModule.h"
-#include "depotrix/tests/endtoend/AccountSetSteps.h"
-#include "depotrix/tests/endtoend/ModalCatcher.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/tools/TipsList.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/ui/mainwindow/AboutDialog.h"
@@ -47,8 +46,9 @@
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
 #include "depotrix/shell/ui/tools/SqlConsoleForm.h"
 #include "depotrix/shell/ui/tools/SystemLogForm.h"
-#include "depotrix/shell/tools/TipsList.h"
 #include "depotrix/shell/ui/tools/TipsForm.h"
+#include "depotrix/tests/endtoend/AccountSetSteps.h"
+#include "depotrix/tests/endtoend/ModalCatcher.h"
 
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -193,7 +193,7 @@ class MenuItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QString unused;  // a file account set: nothing to drop afterwards
+        QString unused; // a file account set: nothing to drop afterwards
         ASSERT_NO_FATAL_FAILURE(createAccountSetThroughRegistry(*dm, messages, Engine::SQLite, unused));
         window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
         ASSERT_NE(window, nullptr);
@@ -224,19 +224,21 @@ protected:
         launcher.started.clear();
         launcher.opened.clear();
         if (item.name == QLatin1String("XT_UpdateSoft"))
-            messages.replies = {MsgNo};  // Yes would close the program for the updater
+            messages.replies = {MsgNo}; // Yes would close the program for the updater
 
         const FormCheck ownForm = ownForms().value(item.name);
-        const QList<SeenModal> modals = catchingModals([action] { action->trigger(); }, ownForm, [](QWidget *modal) {
-            // The lock lets go only for the operator's password.
-            if (auto *lock = dynamic_cast<LockScreenDialog *>(modal)) {
-                lock->password()->setText(QStringLiteral("806"));
-                lock->unlock();
-                EXPECT_FALSE(lock->isVisible()) << "the administrator's password unlocks";
-            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                dialog->reject();
-            }
-        });
+        const QList<SeenModal> modals = catchingModals([action] { action->trigger(); }, ownForm,
+                                                       [](QWidget *modal) {
+                                                           // The lock lets go only for the operator's password.
+                                                           if (auto *lock = dynamic_cast<LockScreenDialog *>(modal)) {
+                                                               lock->password()->setText(QStringLiteral("806"));
+                                                               lock->unlock();
+                                                               EXPECT_FALSE(lock->isVisible())
+                                                                   << "the administrator's password unlocks";
+                                                           } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                                                               dialog->reject();
+                                                           }
+                                                       });
         messages.replies.clear();
 
         if (item.kind == MenuKind::Child)
@@ -327,8 +329,8 @@ protected:
 
     QString manualPath() const
     {
-        return dm->path(dm->state().productTitle + QStringLiteral("操作手册-") + dm->state().editionLabel +
-                        QStringLiteral(".htm"));
+        return dm->path(dm->state().productTitle + QStringLiteral("操作手册-") + dm->state().editionLabel
+                        + QStringLiteral(".htm"));
     }
 
     QTemporaryDir home;

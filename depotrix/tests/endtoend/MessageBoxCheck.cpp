@@ -24,7 +24,7 @@ constexpr int kTitleBarButtons = 96;
 
 TEST(MessageBoxCheck, EveryMessageBoxShowsItsTitleWhole)
 {
-    fitDialogsToTheirTitles();  // as the program does at its start
+    fitDialogsToTheirTitles(); // as the program does at its start
     QTemporaryDir scratch;
     const QString wanted = qEnvironmentVariable("DEPOTRIX_WINDOW_PICTURES");
     const QString pictures = wanted.isEmpty() ? scratch.path() : wanted;

@@ -31,13 +31,13 @@ inline QList<SeenModal> catchingModals(const std::function<void()> &run, FormChe
         if (!modal || !modal->isVisible())
             return;
         seen.append({ownForm && ownForm(modal), modal->windowTitle(),
-                     std::string(modal->metaObject()->className()) + " \"" + modal->objectName().toStdString() + "\" [" +
-                         modal->windowTitle().toStdString() + "]"});
+                     std::string(modal->metaObject()->className()) + " \"" + modal->objectName().toStdString() + "\" ["
+                         + modal->windowTitle().toStdString() + "]"});
         answer(modal);
         if (!modal->isVisible())
             return;
         if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->done(QDialog::Rejected);  // also one whose reject() refuses, like the lock
+            dialog->done(QDialog::Rejected); // also one whose reject() refuses, like the lock
         else
             modal->close();
     });

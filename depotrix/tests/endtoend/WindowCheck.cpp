@@ -71,7 +71,7 @@ protected:
         const QString wanted = qEnvironmentVariable("DEPOTRIX_WINDOW_PICTURES");
         pictures = wanted.isEmpty() ? scratch.filePath(QStringLiteral("pictures")) : wanted;
         ASSERT_TRUE(QDir().mkpath(pictures));
-        applyProgramIcon();  // as the program does at its start
+        applyProgramIcon(); // as the program does at its start
         fitDialogsToTheirTitles();
         ASSERT_TRUE(createDemoAccountSetWhenEmpty(*dm)) << messages.lastText().toStdString();
         window = logInThroughDialog(*dm, messages, QStringLiteral("admin"), QStringLiteral("806"));
@@ -93,9 +93,13 @@ protected:
         QApplication::processEvents();
         const QString title = shown->windowTitle();
         if (shown->isWindow()) {
-            const int needed = textWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), title) + kTitleBarButtons;
+            const int needed = textWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), title)
+                               + kTitleBarButtons;
             if (shown->width() < needed)
-                offend(where, QStringLiteral("the title \"%1\" is cut off (%2 px wide, needs %3)").arg(title).arg(shown->width()).arg(needed));
+                offend(where, QStringLiteral("the title \"%1\" is cut off (%2 px wide, needs %3)")
+                                  .arg(title)
+                                  .arg(shown->width())
+                                  .arg(needed));
         }
         if (isStoredName(title))
             offend(where, QStringLiteral("the title \"%1\" is a stored name").arg(title));
@@ -113,7 +117,9 @@ protected:
                 const int needed = textWidth(metrics, caption) + margins;
                 if (header->sectionSize(logical) < needed)
                     offend(where, QStringLiteral("the column caption \"%1\" is cut off (%2 px wide, needs %3)")
-                                      .arg(caption).arg(header->sectionSize(logical)).arg(needed));
+                                      .arg(caption)
+                                      .arg(header->sectionSize(logical))
+                                      .arg(needed));
             }
         }
         lookAtLetters(where, shown);
@@ -125,7 +131,8 @@ protected:
     {
         Database &db = dm->main();
         const QDate today = dm->state().serverDate;
-        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓库', 0, 'T'), ('02', '门市仓库', 0, 'T')"));
+        db.exec(QStringLiteral(
+            "insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓库', 0, 'T'), ('02', '门市仓库', 0, 'T')"));
         QStringList goods;
         QSqlQuery found = db.exec(QStringLiteral("select BM from BM_SP order by BM"));
         while (found.next() && goods.size() < 3)
@@ -138,18 +145,23 @@ protected:
             const QString id = prefix + QString::number(++serial).rightJustified(4, u'0');
             QVariantList values{id, QDateTime(today, QTime(0, 0))};
             values += warehouses;
-            db.exec(QStringLiteral("insert into %1_ZB (ID, RQ, %2, JBRMC, ZDR, SH) values (?, ?, %3, '张三', 'admin', 'T')")
-                        .arg(kind, warehouseColumns, QStringList(warehouses.size(), QStringLiteral("?")).join(u',')),
-                    values);
+            db.exec(
+                QStringLiteral("insert into %1_ZB (ID, RQ, %2, JBRMC, ZDR, SH) values (?, ?, %3, '张三', 'admin', 'T')")
+                    .arg(kind, warehouseColumns, QStringList(warehouses.size(), QStringLiteral("?")).join(u',')),
+                values);
             int line = 0;
             for (const QString &code : goods)
-                db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, SL, DJ, JE) values (?, ?, ?, ?, 12.5, ?)").arg(kind),
+                db.exec(QStringLiteral("insert into %1_MX (ID, XH, SPBM, SL, DJ, JE) values (?, ?, ?, ?, 12.5, ?)")
+                            .arg(kind),
                         {id, ++line, code, quantity, quantity * 12.5});
         };
-        document(QStringLiteral("RKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")}, 1200);
-        document(QStringLiteral("CKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")}, 300);
+        document(QStringLiteral("RKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")},
+                 1200);
+        document(QStringLiteral("CKD"), QStringLiteral("CKBM, CKMC"), {QStringLiteral("01"), QStringLiteral("总仓库")},
+                 300);
         document(QStringLiteral("DBD"), QStringLiteral("DCCKBM, DCCKMC, DRCKBM, DRCKMC"),
-                 {QStringLiteral("01"), QStringLiteral("总仓库"), QStringLiteral("02"), QStringLiteral("门市仓库")}, 100);
+                 {QStringLiteral("01"), QStringLiteral("总仓库"), QStringLiteral("02"), QStringLiteral("门市仓库")},
+                 100);
         for (const QString &code : goods)
             db.exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) values "
                                    "('01', ?, '', 800, 10000, 12.5), ('02', ?, '', 100, 1250, 12.5)"),
@@ -177,8 +189,9 @@ protected:
                     if (view->columnWidth(column) < needed) {
                         offend(where, QStringLiteral("the cell \"%1\" under \"%2\" is cut off (%3 px wide, needs %4)")
                                           .arg(text, model->headerData(column, Qt::Horizontal).toString())
-                                          .arg(view->columnWidth(column)).arg(needed));
-                        break;  // one offence per column
+                                          .arg(view->columnWidth(column))
+                                          .arg(needed));
+                        break; // one offence per column
                     }
                 }
             }
@@ -188,7 +201,7 @@ protected:
     // The marked letters of a window's buttons and tool-bar commands: each marks one of them.
     void lookAtLetters(const QString &where, QWidget *shown)
     {
-        QMap<QString, QStringList> marked;  // letter -> the captions it marks
+        QMap<QString, QStringList> marked; // letter -> the captions it marks
         const auto mark = [&marked](const QString &caption) {
             const QString letter = QKeySequence::mnemonic(caption).toString();
             if (!letter.isEmpty())
@@ -208,7 +221,9 @@ protected:
         }
         for (auto it = marked.cbegin(); it != marked.cend(); ++it)
             if (it.value().size() > 1)
-                offend(where, QStringLiteral("the letter %1 marks %2").arg(it.key(), it.value().join(QStringLiteral(" and "))));
+                offend(
+                    where,
+                    QStringLiteral("the letter %1 marks %2").arg(it.key(), it.value().join(QStringLiteral(" and "))));
     }
 
     void lookAtTab(const QString &where)
@@ -216,7 +231,8 @@ protected:
         QTabBar *tabs = window->tabs();
         const int current = tabs->currentIndex();
         const QString text = tabs->tabText(current);
-        const int needed = textWidth(tabs->fontMetrics(), text) + tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        const int needed = textWidth(tabs->fontMetrics(), text)
+                           + tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
         if (tabs->tabRect(current).width() < needed)
             offend(where, QStringLiteral("the tab \"%1\" is cut off").arg(text));
     }
@@ -242,25 +258,27 @@ protected:
         const QString name = QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(item.name);
         int modals = 0;
         if (item.name == QLatin1String("XT_UpdateSoft"))
-            messages.replies = {MsgNo};  // Yes would end the program for the updater
-        catchingModals([action] { action->trigger(); }, nullptr, [&](QWidget *modal) {
-            look(where, modal);
-            picture(modal, modals++ == 0 ? name : name + QStringLiteral("-%1").arg(modals));
-            if (auto *lock = dynamic_cast<LockScreenDialog *>(modal)) {
-                lock->password()->setText(QStringLiteral("806"));
-                lock->unlock();
-            }
-        });
+            messages.replies = {MsgNo}; // Yes would end the program for the updater
+        catchingModals([action] { action->trigger(); }, nullptr,
+                       [&](QWidget *modal) {
+                           look(where, modal);
+                           picture(modal, modals++ == 0 ? name : name + QStringLiteral("-%1").arg(modals));
+                           if (auto *lock = dynamic_cast<LockScreenDialog *>(modal)) {
+                               lock->password()->setText(QStringLiteral("806"));
+                               lock->unlock();
+                           }
+                       });
         messages.replies.clear();
         if (QMdiSubWindow *child = window->openChild(item.name)) {
             look(where, child->widget());
             lookAtTab(where);
             // A report computes its rows on 汇总; a dialog it asks with is answered as it comes.
             if (auto *compute = child->widget()->findChild<QAction *>(QStringLiteral("tbHZ"))) {
-                catchingModals([compute] { compute->trigger(); }, nullptr, [&](QWidget *modal) {
-                    look(where, modal);
-                    modal->close();
-                });
+                catchingModals([compute] { compute->trigger(); }, nullptr,
+                               [&](QWidget *modal) {
+                                   look(where, modal);
+                                   modal->close();
+                               });
                 messages.messages.clear();
                 lookAtCells(where, child->widget());
             }

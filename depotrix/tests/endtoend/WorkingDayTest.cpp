@@ -2,6 +2,7 @@
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/ui/DocumentForm.h"
+#include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/SplitForm.h"
@@ -9,7 +10,6 @@
 #include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
 #include "depotrix/documents/ui/TransferForm.h"
-#include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/masterdata/ui/GoodsStockPickerDialog.h"
 #include "depotrix/reports/ui/ConditionDialog.h"
 #include "depotrix/reports/ui/CurrentStockForm.h"
@@ -41,9 +41,9 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -93,9 +93,9 @@ struct WarehouseReport {
     bool showsRows;
 };
 const WarehouseReport kWarehouseReports[] = {
-    {"KC_KCMXB", true},  {"KC_KCHZB", true}, {"KC_KCFX", true},   {"KC_ZJBDB", true}, {"KC_TZ", false},
-    {"KC_KCBJ", false},  {"KC_DBMXB", false}, {"RK_HZB", true},   {"RK_MXB", true},   {"RK_LSZ", true},
-    {"CK_HZB", true},    {"CK_MXB", true},   {"CK_LSZ", true},    {"RK_JJFX", false}, {"CK_LXB", false},
+    {"KC_KCMXB", true}, {"KC_KCHZB", true},  {"KC_KCFX", true}, {"KC_ZJBDB", true}, {"KC_TZ", false},
+    {"KC_KCBJ", false}, {"KC_DBMXB", false}, {"RK_HZB", true},  {"RK_MXB", true},   {"RK_LSZ", true},
+    {"CK_HZB", true},   {"CK_MXB", true},    {"CK_LSZ", true},  {"RK_JJFX", false}, {"CK_LXB", false},
 };
 
 const QString kOtherWarehouse = QStringLiteral("02");
@@ -164,10 +164,7 @@ protected:
             PostgresAdmin::dropDatabase(*testsupport::postgresServer(), m_serverDatabase);
     }
 
-    void createAccountSet()
-    {
-        createAccountSetThroughRegistry(*dm, messages, GetParam(), m_serverDatabase);
-    }
+    void createAccountSet() { createAccountSetThroughRegistry(*dm, messages, GetParam(), m_serverDatabase); }
 
     void logIn(const QString &name, const QString &password, const QString &firstPassword = {})
     {
@@ -200,17 +197,19 @@ protected:
         ASSERT_EQ(addWarehousesThroughForm(*window, messages, {QStringLiteral("主仓库"), QStringLiteral("分仓库")}),
                   QStringList({QStringLiteral("01"), QStringLiteral("02")}));
         // A goods item's unit comes from the unit list a new account set is given (个, 箱 among them).
-        ASSERT_TRUE(addGoodsThroughForm(
-            *window, messages,
-            {{kCola, QStringLiteral("6900000000101"), QStringLiteral("可乐"), QStringLiteral("个"), QStringLiteral("4"), QStringLiteral("M")},
-             {kBeer, QStringLiteral("6900000000102"), QStringLiteral("啤酒"), QStringLiteral("个"), QStringLiteral("5"), QStringLiteral("A")},
-             {kCarton, QStringLiteral("6900000000103"), QStringLiteral("啤酒整箱"), QStringLiteral("箱"), QStringLiteral("50"),
-              QStringLiteral("A")}}));
+        ASSERT_TRUE(addGoodsThroughForm(*window, messages,
+                                        {{kCola, QStringLiteral("6900000000101"), QStringLiteral("可乐"),
+                                          QStringLiteral("个"), QStringLiteral("4"), QStringLiteral("M")},
+                                         {kBeer, QStringLiteral("6900000000102"), QStringLiteral("啤酒"),
+                                          QStringLiteral("个"), QStringLiteral("5"), QStringLiteral("A")},
+                                         {kCarton, QStringLiteral("6900000000103"), QStringLiteral("啤酒整箱"),
+                                          QStringLiteral("箱"), QStringLiteral("50"), QStringLiteral("A")}}));
         m_supplier = addPartnerThroughForm(*window, messages, 1, QStringLiteral("甲供应商"));
         m_customer = addPartnerThroughForm(*window, messages, 2, QStringLiteral("乙客户"));
         ASSERT_FALSE(m_supplier.isEmpty());
         ASSERT_FALSE(m_customer.isEmpty());
-        const AddedEmployee employee = addEmployeeThroughForm(*window, messages, QStringLiteral("李四"), QStringLiteral("01"));
+        const AddedEmployee employee = addEmployeeThroughForm(*window, messages, QStringLiteral("李四"),
+                                                              QStringLiteral("01"));
         m_employee = employee.code;
         m_employeeLogin = employee.login;
         ASSERT_EQ(m_employeeLogin, QStringLiteral("LS"));
@@ -395,7 +394,8 @@ protected:
         const int cola = rowOfGoods(lines, kCola);
         int beer = -1;
         for (int r = 0; r < lines.rowCount(); ++r)
-            if (lines.text(r, QStringLiteral("SPBM")) == kBeer && lines.text(r, QStringLiteral("PH")) == QStringLiteral("B2"))
+            if (lines.text(r, QStringLiteral("SPBM")) == kBeer
+                && lines.text(r, QStringLiteral("PH")) == QStringLiteral("B2"))
                 beer = r;
         ASSERT_GE(cola, 0) << messages.lastText().toStdString();
         ASSERT_GE(beer, 0) << messages.lastText().toStdString();
@@ -423,7 +423,7 @@ protected:
         EXPECT_EQ(messages.lastText(), QStringLiteral("该货品无拆零信息！"));
         answerSplitDefinition(messages, kBeer, QStringLiteral("12"));
         form->action(QStringLiteral("definition"))->trigger();
-        messages.replies = {MsgNo};  // leaving the document without lines unsaved
+        messages.replies = {MsgNo}; // leaving the document without lines unsaved
         startNew(form);
         messages.replies.clear();
         enterText(form->panel()->goodsBox(), kCarton);
@@ -449,7 +449,7 @@ protected:
         const char *quantity, *amount;
     };
     static inline const Expected kStockAfterTheDay[] = {
-        {"01", "G1", "", "4", "11.2"},   {"02", "G1", "", "2", "5.6"},  {"01", "G2", "B2", "3", "10.8"},
+        {"01", "G1", "", "4", "11.2"},   {"02", "G1", "", "2", "5.6"},   {"01", "G2", "B2", "3", "10.8"},
         {"02", "G2", "B2", "3", "10.8"}, {"01", "G2", "K1", "12", "30"}, {"01", "C1", "K1", "1", "30"},
     };
     // Totals of each goods over the warehouses: G1 4 + 2 for 11.20 + 5.60; G2 3 + 3 + 12 for
@@ -465,8 +465,8 @@ protected:
         for (int row = 0; row < table.rowCount(); ++row) {
             if (!form->report().isGoodsRow(row))
                 continue;
-            const QString key = table.text(row, QStringLiteral("CKBM")) + u'/' + table.text(row, QStringLiteral("BM")) + u'/'
-                                + table.text(row, QStringLiteral("PH"));
+            const QString key = table.text(row, QStringLiteral("CKBM")) + u'/' + table.text(row, QStringLiteral("BM"))
+                                + u'/' + table.text(row, QStringLiteral("PH"));
             shown.insert(key, {table.decimal(row, QStringLiteral("KCSL")), table.decimal(row, QStringLiteral("KCJE"))});
         }
         return shown;
@@ -479,13 +479,15 @@ protected:
         ASSERT_NE(stock, nullptr);
         const auto shown = currentStockShown(stock);
         for (const Expected &e : kStockAfterTheDay) {
-            const QString key = QStringLiteral("%1/%2/%3").arg(QLatin1String(e.warehouse), QLatin1String(e.goods), QLatin1String(e.batch));
+            const QString key = QStringLiteral("%1/%2/%3")
+                                    .arg(QLatin1String(e.warehouse), QLatin1String(e.goods), QLatin1String(e.batch));
             SCOPED_TRACE(key.toStdString());
             ASSERT_TRUE(shown.contains(key)) << QStringList(shown.keys()).join(u' ').toStdString();
             EXPECT_EQ(shown.value(key).first, dec(e.quantity));
             EXPECT_EQ(shown.value(key).second, dec(e.amount));
         }
-        EXPECT_EQ(shown.size(), int(std::size(kStockAfterTheDay))) << QStringList(shown.keys()).join(u' ').toStdString();
+        EXPECT_EQ(shown.size(), int(std::size(kStockAfterTheDay)))
+            << QStringList(shown.keys()).join(u' ').toStdString();
 
         auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
         ASSERT_NE(analysis, nullptr);
@@ -511,7 +513,7 @@ protected:
             ledger->openGoods(QString::fromLatin1(e.goods), QStringLiteral("%"));
             CachedDataSet *lines = ledger->grid()->dataSet();
             ASSERT_GE(lines->rowCount(), 2);
-            const int last = lines->rowCount() - 2;  // the row before 合  计
+            const int last = lines->rowCount() - 2; // the row before 合  计
             EXPECT_EQ(lines->decimal(last, QStringLiteral("JCSL")), dec(e.quantity));
             EXPECT_EQ(lines->text(lines->rowCount() - 1, QStringLiteral("LX")), QStringLiteral("合  计"));
         }
@@ -533,7 +535,8 @@ protected:
         };
         const Movements amounts[] = {
             {"G1", {{"RK", "28"}, {"DR", "5.6"}, {"CK", "8.4"}, {"DC", "5.6"}, {"PK", "2.8"}, {"QM", "16.8"}}},
-            {"G2", {{"RK", "96"}, {"DR", "10.8"}, {"PY", "3.6"}, {"CR", "30"}, {"CK", "78"}, {"DC", "10.8"}, {"QM", "51.6"}}},
+            {"G2",
+             {{"RK", "96"}, {"DR", "10.8"}, {"PY", "3.6"}, {"CR", "30"}, {"CK", "78"}, {"DC", "10.8"}, {"QM", "51.6"}}},
             {"C1", {{"RK", "60"}, {"CC", "30"}, {"QM", "30"}}},
         };
         auto *form = openFromMenu<MovementReportForm>(QStringLiteral("KC_ZJBDB"));
@@ -589,7 +592,7 @@ protected:
             })) << "the document's warehouse choice offers 01 alone";
             if (qstrcmp(item, "CK_CKD") == 0)
                 expectThePickerShowsTheOwnStock(form);
-            messages.replies = {MsgNo};  // leaving the new document unsaved
+            messages.replies = {MsgNo}; // leaving the new document unsaved
             window->openChild(QString::fromLatin1(item))->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             messages.replies.clear();
@@ -694,9 +697,7 @@ protected:
         ASSERT_NE(stock, nullptr);
         stock->computeAction()->trigger();
         const QString file = QDir(home.path()).filePath(QStringLiteral("库存.xlsx"));
-        answerModal<QFileDialog>([file](QFileDialog *dialog) {
-            acceptFileName(dialog, file);
-        });
+        answerModal<QFileDialog>([file](QFileDialog *dialog) { acceptFileName(dialog, file); });
         stock->exportTable();
         ASSERT_TRUE(QFile::exists(file)) << messages.lastText().toStdString();
         const SheetData sheet = readSheet(file);
@@ -770,7 +771,8 @@ protected:
         messages.replies.clear();
         EXPECT_EQ(colaStock(), Decimal(6)) << messages.lastText().toStdString();
         EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB WHERE ID = ?"), {changed}).toInt(), 0);
-        EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB WHERE ID = ?"), {m_stockIn}).toInt(), 1);
+        EXPECT_EQ(dm->main().scalar(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB WHERE ID = ?"), {m_stockIn}).toInt(),
+                  1);
     }
 
     QTemporaryDir home;

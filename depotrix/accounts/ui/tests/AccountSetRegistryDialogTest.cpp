@@ -1,5 +1,5 @@
-#include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
+#include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -40,8 +40,9 @@ TEST_F(AccountSetRegistryDialogTest, CreatesAnAccountSetFromAnEmptyRegistry)
 
     dialog.insertRow();
     ASSERT_EQ(dialog.rows()->rowCount(), 1);
-    EXPECT_EQ(registryText(QStringLiteral("select XH || ',' || TimeOut || ',' || DBType || ',' || ServerName from GG_ZT")),
-              QStringLiteral("1,15,0,127.0.0.1"));
+    EXPECT_EQ(
+        registryText(QStringLiteral("select XH || ',' || TimeOut || ',' || DBType || ',' || ServerName from GG_ZT")),
+        QStringLiteral("1,15,0,127.0.0.1"));
     // The file name typed on the database page is written at once.
     auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("DBName1"));
     ASSERT_NE(file, nullptr);
@@ -82,7 +83,8 @@ TEST_F(AccountSetRegistryDialogTest, DeletingRenumbersAndTheDefaultIsSingle)
         dialog.rows()->setData(dialog.rows()->index(row, defaultColumn), Qt::Checked, Qt::CheckStateRole);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(registryText(QStringLiteral("select group_concat(MC) from GG_ZT where \"Default\" = 1")), QStringLiteral("S2"));
+    EXPECT_EQ(registryText(QStringLiteral("select group_concat(MC) from GG_ZT where \"Default\" = 1")),
+              QStringLiteral("S2"));
 
     const int serverColumn = dialog.rows()->fieldIndex(QStringLiteral("DB_PG"));
     dialog.rows()->setData(dialog.rows()->index(0, serverColumn), Qt::Checked, Qt::CheckStateRole);

@@ -66,7 +66,8 @@ TEST_F(BackupOnCloseTest, AnEmptyFolderFieldShowsTheDefaultBackupFolder)
 {
     BackupDialog dialog(dm);
     EXPECT_EQ(dialog.folder()->text(), QString());
-    EXPECT_EQ(dialog.folder()->placeholderText(), QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("backup"))));
+    EXPECT_EQ(dialog.folder()->placeholderText(),
+              QDir::toNativeSeparators(QDir(home.path()).filePath(QStringLiteral("backup"))));
     ASSERT_TRUE(dialog.backUp());
     EXPECT_TRUE(QFile::exists(backupFile()));
     dialog.reject();

@@ -19,8 +19,8 @@ TEST(DatabaseLoginsDialog, EditsHoldTwelveCharactersAndPasswordsAreMasked)
     for (QLineEdit *edit : {dialog.newName(), dialog.newPassword(), dialog.newConfirmation(), dialog.changedName(),
                             dialog.oldPassword(), dialog.changedPassword(), dialog.changedConfirmation()})
         EXPECT_EQ(edit->maxLength(), 12);
-    for (QLineEdit *edit : {dialog.newPassword(), dialog.newConfirmation(), dialog.oldPassword(), dialog.changedPassword(),
-                            dialog.changedConfirmation()})
+    for (QLineEdit *edit : {dialog.newPassword(), dialog.newConfirmation(), dialog.oldPassword(),
+                            dialog.changedPassword(), dialog.changedConfirmation()})
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.newName()->echoMode(), QLineEdit::Normal);
 

@@ -73,7 +73,8 @@ protected:
         }
         const std::unique_ptr<Database> db = Database::open(m_specs.last());
         testsupport::createAccountSetSchema(*db);
-        db->exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('001', ?, 'clerk', 'pw', 'T')"), {clerk});
+        db->exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('001', ?, 'clerk', 'pw', 'T')"),
+                 {clerk});
         AccountSetRegistry::addAccountSet(m_dm.registry(), set);
     }
 
@@ -110,7 +111,7 @@ protected:
     DataModule m_dm{m_home.path(), m_sink, m_launcher};
     ConnectionSpec m_server;
     QStringList m_databases;
-    QList<ConnectionSpec> m_specs;  // of each set, in registry order
+    QList<ConnectionSpec> m_specs; // of each set, in registry order
 };
 
 TEST_P(RegistryBesideSessionTest, EveryRegistryActionOnAnotherSetLeavesTheSessionAndLeavingTheSwitchKeepsIt)

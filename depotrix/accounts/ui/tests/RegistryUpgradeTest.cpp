@@ -87,7 +87,8 @@ TEST_F(RegistryUpgradeTest, TheAdministratorUpgradesTheAccountSetAndTheRegistryW
     pressUpgrade(QStringLiteral("806"), [&](UpgradeDialog &upgrade) {
         EXPECT_FALSE(upgrade.script()->isReadOnly());
         EXPECT_TRUE(upgrade.openButton()->isVisibleTo(&upgrade));
-        upgrade.script()->setPlainText(QStringLiteral("[ZT]\nCREATE TABLE ZT_MARK (A INTEGER)\n[DB]\nCREATE TABLE DB_MARK (A INTEGER)\n"));
+        upgrade.script()->setPlainText(
+            QStringLiteral("[ZT]\nCREATE TABLE ZT_MARK (A INTEGER)\n[DB]\nCREATE TABLE DB_MARK (A INTEGER)\n"));
         EXPECT_TRUE(upgrade.start()) << qPrintable(sink.lastText());
     });
 

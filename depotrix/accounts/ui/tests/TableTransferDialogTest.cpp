@@ -52,7 +52,8 @@ TEST(TableTransferDialog, ListsTheCatalogueUntickedTicksByGroupAndExportsToTheFo
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("out/BM_SP.db"))));
 
     dialog.reject();
-    EXPECT_EQ(dm.settings().readString(QStringLiteral("Public"), QStringLiteral("InOutPath")), folder.filePath(QStringLiteral("out")));
+    EXPECT_EQ(dm.settings().readString(QStringLiteral("Public"), QStringLiteral("InOutPath")),
+              folder.filePath(QStringLiteral("out")));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ TEST_F(UpgradeDialogTest, StartRunsTheScriptAndStamps)
     UpgradeDialog dialog(dm, dm.main(), nullptr, false);
     EXPECT_TRUE(dialog.start());
     EXPECT_EQ(sink.lastText(), QStringLiteral("帐套升级成功！"));
-    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT SoftVersion FROM GG_XTBL")).toString(), QStringLiteral("Ver15.0809"));
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT SoftVersion FROM GG_XTBL")).toString(),
+              QStringLiteral("Ver15.0809"));
 }
 
 } // namespace

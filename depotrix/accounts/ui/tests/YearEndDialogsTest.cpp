@@ -42,7 +42,8 @@ TEST_F(YearEndDialogsTest, TheBasicDataBoxWarnsAndTicksExactlyItsGroup)
     for (int row = 0; row < tables.rowCount(); ++row) {
         const QString group = tables.text(row, QStringLiteral("IsType")).trimmed();
         EXPECT_NE(group, QStringLiteral("5"));
-        EXPECT_EQ(tables.text(row, QStringLiteral("IsExecute")), group == QStringLiteral("1") ? QStringLiteral("T") : QStringLiteral("F"))
+        EXPECT_EQ(tables.text(row, QStringLiteral("IsExecute")),
+                  group == QStringLiteral("1") ? QStringLiteral("T") : QStringLiteral("F"))
             << tables.text(row, QStringLiteral("TableName")).toStdString();
     }
 }

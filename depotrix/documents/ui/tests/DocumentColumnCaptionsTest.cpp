@@ -16,7 +16,8 @@ protected:
     {
         s.currentLoginName = QStringLiteral("admin");
         // The account set's attribute captions (GG_SX), as the login reads them.
-        s.attributeLabels = {QStringLiteral("规格"), QStringLiteral("型号"), QStringLiteral("颜色"), QStringLiteral("产地")};
+        s.attributeLabels = {QStringLiteral("规格"), QStringLiteral("型号"), QStringLiteral("颜色"),
+                             QStringLiteral("产地")};
     }
 };
 

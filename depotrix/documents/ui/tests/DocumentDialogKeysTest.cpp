@@ -26,7 +26,7 @@ QWidget *keyTarget(QWidget *dialog)
 void turnAway(QWidget *window)
 {
     if (auto *dialog = qobject_cast<QDialog *>(window))
-        dialog->done(QDialog::Rejected);  // also one whose reject() asks first
+        dialog->done(QDialog::Rejected); // also one whose reject() asks first
     else
         window->close();
 }
@@ -39,7 +39,8 @@ protected:
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('A001', '6901234567892', '可乐', '瓶', 0, 2.5, 'M', 'T', 'KL', '01')"));
-        db.exec(QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
         db.exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
                                "VALUES ('D1', 1, 'A001', '可乐', '瓶', 10, 2.5, 25, 'M', 0, 10)"));
     }

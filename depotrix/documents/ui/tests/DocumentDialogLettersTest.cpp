@@ -42,7 +42,8 @@ QList<int> lettersOf(QWidget *root)
 {
     QList<int> letters;
     const auto inside = [root](QWidget *widget) {
-        return widget->window() == root->window() && (widget == root || root->isAncestorOf(widget)) && widget->isVisible();
+        return widget->window() == root->window() && (widget == root || root->isAncestorOf(widget))
+               && widget->isVisible();
     };
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
         if (inside(button))
@@ -69,7 +70,7 @@ void turnAway(QWidget *window, RecordingMessageSink &messages)
 {
     messages.replies = {MsgYes, MsgYes};
     if (auto *dialog = qobject_cast<QDialog *>(window))
-        dialog->done(QDialog::Rejected);  // also one whose reject() asks first
+        dialog->done(QDialog::Rejected); // also one whose reject() asks first
     else
         window->close();
     messages.replies.clear();
@@ -107,14 +108,14 @@ std::string describe(const FormLook &look)
 // A document kind's form, and how it is made ready before its dialogs are opened.
 struct FormCase {
     const char *item;
-    const char *code;  // of the kind's tables
+    const char *code; // of the kind's tables
     const char *name;
 };
 
 const FormCase kForms[] = {
-    {"RK_RKD", "RKD", "StockIn"},        {"CK_CKD", "CKD", "StockOut"},     {"RK_DHD", "DHD", "PurchaseOrder"},
-    {"RK_SGD", "SGD", "PurchaseRequest"}, {"ZT_SPKC", "QCKCD", "Opening"},   {"KC_DBD", "DBD", "Transfer"},
-    {"KC_CLD", "CLD", "Split"},          {"KC_ZZD", "ASS", "Assembly"},     {"KC_PDD", "PDD", "Stocktake"},
+    {"RK_RKD", "RKD", "StockIn"},         {"CK_CKD", "CKD", "StockOut"},   {"RK_DHD", "DHD", "PurchaseOrder"},
+    {"RK_SGD", "SGD", "PurchaseRequest"}, {"ZT_SPKC", "QCKCD", "Opening"}, {"KC_DBD", "DBD", "Transfer"},
+    {"KC_CLD", "CLD", "Split"},           {"KC_ZZD", "ASS", "Assembly"},   {"KC_PDD", "PDD", "Stocktake"},
 };
 
 void PrintTo(const FormCase &form, std::ostream *out)
@@ -136,7 +137,8 @@ protected:
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('A001', '6901234567892', '可乐', '瓶', 0, 2.5, 'M', 'T', 'KL', '01')"));
-        db.exec(QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
         db.exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
                                "VALUES ('D1', 1, 'A001', '可乐', '瓶', 10, 2.5, 25, 'M', 0, 10)"));
         // The kind's audited document X1 of warehouse 01 with a line of A001.
@@ -144,7 +146,8 @@ protected:
         const QString header = code + QStringLiteral("_ZB");
         const QString lines = code + QStringLiteral("_MX");
         QStringList columns{QStringLiteral("ID"), QStringLiteral("RQ"), QStringLiteral("ZDRBM"), QStringLiteral("SH")};
-        QVariantList values{QStringLiteral("X1"), QStringLiteral("2024-03-10 09:00:00"), QStringLiteral("001"), QStringLiteral("T")};
+        QVariantList values{QStringLiteral("X1"), QStringLiteral("2024-03-10 09:00:00"), QStringLiteral("001"),
+                            QStringLiteral("T")};
         for (const char *warehouse : {"CKBM", "CKBM1", "CKBM2"})
             if (db.columnExists(header, QLatin1String(warehouse))) {
                 columns << QLatin1String(warehouse);

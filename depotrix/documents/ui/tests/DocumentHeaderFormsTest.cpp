@@ -55,7 +55,8 @@ protected:
         db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('G01', '甲供应商', 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                                "VALUES ('A001', '6901234567892', '可乐', '瓶', 0, 2.5, 'M', 'T', 'KL', '01')"));
-        db.exec(QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO DHD_ZB (ID, RQ, DWBM, ZDRBM, SH) VALUES ('D1', '2024-03-10 09:00:00', 'G01', '001', 'T')"));
         db.exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SPMC, JLDW, SL, DJ, JE, CB, YDSL, WDSL) "
                                "VALUES ('D1', 1, 'A001', '可乐', '瓶', 10, 2.5, 25, 'M', 6, 4)"));
     }
@@ -122,7 +123,8 @@ TEST_F(DocumentHeaderFormsTest, ARemarkTypedOnAnAuditedStockInSurvivesItsCancel)
 
     ASSERT_EQ(s.state(), DocumentState::Saved) << messages.lastText().toStdString();
     EXPECT_EQ(remark->text(), QStringLiteral("少一箱"));
-    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(), QStringLiteral("少一箱"));
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT BZ FROM RKD_ZB WHERE ID = ?"), {kNumber}).toString(),
+              QStringLiteral("少一箱"));
 }
 
 // Before 新增 no document is open: its boxes name nobody and no warehouse, rather than the first
@@ -138,8 +140,8 @@ TEST_F(DocumentHeaderFormsTest, BeforeANewDocumentTheHeaderBoxesAreEmpty)
         ASSERT_NE(handler, nullptr);
         ASSERT_GE(handler->findText(QStringLiteral("李四")), 0);
         for (QComboBox *box : form->findChildren<QComboBox *>()) {
-            if (box->count() > 0 && box->objectName().endsWith(QLatin1String("Box")) &&
-                box->objectName() != QLatin1String("categoryBox")) {
+            if (box->count() > 0 && box->objectName().endsWith(QLatin1String("Box"))
+                && box->objectName() != QLatin1String("categoryBox")) {
                 EXPECT_EQ(box->currentText(), QString()) << box->objectName().toStdString();
             }
         }

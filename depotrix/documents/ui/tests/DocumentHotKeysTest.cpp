@@ -11,7 +11,6 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -44,7 +43,7 @@ std::optional<ShownPicture> pictureShownBy(const std::function<void()> &action)
         }
     });
     action();
-    QCoreApplication::processEvents();  // the check above runs now when nothing was shown
+    QCoreApplication::processEvents(); // the check above runs now when nothing was shown
     return shown;
 }
 
@@ -66,19 +65,23 @@ protected:
                                "('02', 'B002', '20240301', 7, 14, 2), ('01', 'A001', '', 10, 20, 2)"));
         db.exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, JLDW, SPLIT_NUM, CBBL, XH) "
                                "VALUES ('Y200', 'B002', '啤酒', '瓶', 12, 100, 1)"));
-        db.exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES ('SET1', 'B002', '啤酒', '瓶', 2, 1)"));
+        db.exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES ('SET1', 'B002', "
+                               "'啤酒', '瓶', 2, 1)"));
         // Stored documents of two lines each (A001, then B002) for the kinds opened by number.
         db.exec(QStringLiteral("INSERT INTO RKD_ZB (ID, RQ, CKBM, DWBM, LXBM, JBRBM, ZDRBM, SH) VALUES "
                                "('R1', '2024-03-01 00:00:00', '02', 'G01', '01', '001', '001', 'F')"));
         db.exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, JBRBM, ZDRBM, SH) VALUES "
                                "('D1', '2024-03-01 00:00:00', '02', '01', '001', '001', 'F')"));
-        db.exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES ('Q1', '2024-01-01 00:00:00', '02', '001', 'F')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES ('Q1', '2024-01-01 00:00:00', '02', '001', 'F')"));
         db.exec(QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, JBRBM, ZDRBM, SH) VALUES "
                                "('H1', '2024-03-01 00:00:00', 'G01', '001', '001', 'F')"));
-        const std::pair<const char *, const char *> stored[] = {{"RKD_MX", "R1"}, {"DBD_MX", "D1"}, {"QCKCD_MX", "Q1"}, {"DHD_MX", "H1"}};
+        const std::pair<const char *, const char *> stored[] = {
+            {"RKD_MX", "R1"}, {"DBD_MX", "D1"}, {"QCKCD_MX", "Q1"}, {"DHD_MX", "H1"}};
         for (const auto &[table, id] : stored)
-            db.exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, SPMC, SL, DJ, JE) VALUES (?, 1, 'A001', '可乐', 1, 2, 2), "
-                                   "(?, 2, 'B002', '啤酒', 1, 2, 2)")
+            db.exec(QStringLiteral(
+                        "INSERT INTO %1 (ID, XH, SPBM, SPMC, SL, DJ, JE) VALUES (?, 1, 'A001', '可乐', 1, 2, 2), "
+                        "(?, 2, 'B002', '啤酒', 1, 2, 2)")
                         .arg(QString::fromLatin1(table)),
                     {QString::fromLatin1(id), QString::fromLatin1(id)});
     }
@@ -113,7 +116,8 @@ protected:
     }
     std::optional<ShownPicture> doubleClickLine(DocumentForm *form, int row)
     {
-        const QModelIndex index = form->session().lines().index(row, form->session().lines().fieldIndex(QStringLiteral("SPMC")));
+        const QModelIndex index = form->session().lines().index(
+            row, form->session().lines().fieldIndex(QStringLiteral("SPMC")));
         return pictureShownBy([&] { emit form->grid()->view()->doubleClicked(index); });
     }
 
@@ -290,7 +294,8 @@ TEST_F(DocumentHotKeysTest, TheOpeningStockShowsThePictureOnItsBatchKeyAndFindsO
     ASSERT_EQ(choosers.searches.size(), 1);
     EXPECT_EQ(choosers.searches.first(), std::make_pair(1, false));
     EXPECT_EQ(form->grid()->view()->currentIndex().row(), 0);
-    EXPECT_EQ(form->grid()->view()->currentIndex().column(), form->session().lines().fieldIndex(QStringLiteral("SPMC")));
+    EXPECT_EQ(form->grid()->view()->currentIndex().column(),
+              form->session().lines().fieldIndex(QStringLiteral("SPMC")));
 }
 
 } // namespace

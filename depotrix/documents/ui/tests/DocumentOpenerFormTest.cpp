@@ -3,8 +3,8 @@
 #include "depotrix/documents/ui/OpeningStockForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
-#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
+#include "depotrix/documents/ui/TransferForm.h"
 
 #include "common/SqlValues.h"
 
@@ -27,13 +27,16 @@ protected:
     {
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
         db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = '''YW'',''KC_DBD'',''ZT_SPKC''' WHERE BM = '001'"));
-        db.exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG) VALUES ('A001', '可乐', '瓶', 2.5, 'M', 'T')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG) VALUES ('A001', '可乐', '瓶', 2.5, 'M', 'T')"));
         db.exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, JBRBM, ZDRBM, SH) VALUES "
                                "('D1', '2024-03-01 00:00:00', '01', '02', '001', '001', 'F'), "
                                "('D2', '2024-03-02 00:00:00', '02', '01', '001', '001', 'F')"));
-        db.exec(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES "
-                               "('Q2', '2024-01-01 00:00:00', '01', '001', 'F'), ('Q1', '2024-01-01 00:00:00', '01', '001', 'F')"));
-        db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 10, 25, 2.5)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO QCKCD_ZB (ID, RQ, CKBM, ZDRBM, SH) VALUES "
+            "('Q2', '2024-01-01 00:00:00', '01', '001', 'F'), ('Q1', '2024-01-01 00:00:00', '01', '001', 'F')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'A001', '', 10, 25, 2.5)"));
     }
     void logIn(LoginState &s) override
     {
@@ -54,12 +57,14 @@ TEST_F(DocumentOpenerFormTest, ADocumentOpensByKindAndNumberInTheOneFormOfItsKin
     ASSERT_NE(qobject_cast<TransferForm *>(first), nullptr) << messages.lastText().toStdString();
     EXPECT_EQ(first->session().state(), DocumentState::Saved);
     EXPECT_EQ(first->numberBox()->text(), QStringLiteral("D1"));
-    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("targetBox"))->currentData().toString(), QStringLiteral("02"));
+    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("targetBox"))->currentData().toString(),
+              QStringLiteral("02"));
 
     DocumentForm *again = openDocument(*window, dm, QStringLiteral("调拨单"), QStringLiteral("D2"));
     EXPECT_EQ(again, first);
     EXPECT_EQ(first->session().number(), QStringLiteral("D2"));
-    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("sourceBox"))->currentData().toString(), QStringLiteral("02"));
+    EXPECT_EQ(first->findChild<QComboBox *>(QStringLiteral("sourceBox"))->currentData().toString(),
+              QStringLiteral("02"));
 
     const qsizetype told = messages.messages.size();
     EXPECT_EQ(openDocument(*window, dm, QStringLiteral("ZZD"), QStringLiteral("D1")), nullptr);
@@ -73,7 +78,8 @@ TEST_F(DocumentOpenerFormTest, ADocumentOpensByKindAndNumberInTheOneFormOfItsKin
 
 TEST_F(DocumentOpenerFormTest, TheOpeningStockListsItsNumbersAndANewOneAfterItsFirstSave)
 {
-    auto *form = qobject_cast<OpeningStockForm *>(openDocument(*window, dm, QStringLiteral("库存单"), QStringLiteral("Q1")));
+    auto *form = qobject_cast<OpeningStockForm *>(
+        openDocument(*window, dm, QStringLiteral("库存单"), QStringLiteral("Q1")));
     ASSERT_NE(form, nullptr) << messages.lastText().toStdString();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("货品期初库存单"));
     QComboBox *list = form->numberList();
@@ -105,10 +111,11 @@ TEST_F(DocumentOpenerFormTest, AReplenishmentListOpensInItsDialogOnTheNumberAndI
     db.exec(QStringLiteral("UPDATE BM_YG SET QX_CD = ? WHERE BM = '001'"), {QStringLiteral("'YW','CK_BHD'")});
     db.exec(QStringLiteral("INSERT INTO BHD_ZB (ID, RQ, CKBM, JBRBM, ZDRBM, ZSL, ZJE, SH) VALUES "
                            "('B1', '2024-03-05 00:00:00', '02', '001', '001', 3, 7.5, 'F')"));
-    db.exec(QStringLiteral("INSERT INTO BHD_MX (ID, XH, SPBM, SPMC, SL, DJ, JE) VALUES ('B1', 1, 'A001', '可乐', 3, 2.5, 7.5)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO BHD_MX (ID, XH, SPBM, SPMC, SL, DJ, JE) VALUES ('B1', 1, 'A001', '可乐', 3, 2.5, 7.5)"));
     dm.state().docRights = QStringLiteral("'BHD1','BHD2','BHD3'");
 
-    messages.replies = {MsgYes};  // leaving the list never waits on a question
+    messages.replies = {MsgYes}; // leaving the list never waits on a question
     QString shownNumber;
     int shownLines = -1;
     // Opening the list lets events through before the dialog runs: wait for it to be there.
@@ -150,7 +157,8 @@ TEST_F(DocumentOpenerFormTest, AReplenishmentListOpensInItsDialogOnTheNumberAndI
 TEST_F(DocumentOpenerFormTest, TheStockAdjustmentDialogSavesTheEditedRow)
 {
     dm.state().otherRights = QStringLiteral("'KCTZ'");
-    StockAdjustmentDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("A001"), QStringLiteral("可乐"), {});
+    StockAdjustmentDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("A001"),
+                                 QStringLiteral("可乐"), {});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("库存调整(仓库:主仓库  品名:可乐)"));
     EXPECT_EQ(dialog.messageLabel()->text(), QString());
     CachedDataSet &rows = dialog.adjustment().rows();

@@ -26,8 +26,10 @@ class DocumentPartnerMatchesTest : public documentstest::DocumentWindowTest {
 protected:
     void fill(Database &db) override
     {
-        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G01', '甲供应商', '东路1号', 'JGYS', 1, 'T')"));
-        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G02', '甲工厂', '西路2号', 'JGC', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G01', '甲供应商', "
+                               "'东路1号', 'JGYS', 1, 'T')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO BM_WLDW (BM, MC, DZ, JP, DWLX, QY_FLAG) VALUES ('G02', '甲工厂', '西路2号', 'JGC', 1, 'T')"));
     }
     void logIn(LoginState &s) override
     {

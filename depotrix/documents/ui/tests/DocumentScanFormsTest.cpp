@@ -1,7 +1,7 @@
 #include "depotrix/documents/ui/AssemblyForm.h"
 #include "depotrix/documents/ui/StockInForm.h"
-#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
+#include "depotrix/documents/ui/TransferForm.h"
 
 #include "testsupport/WidgetInput.h"
 
@@ -23,7 +23,8 @@ protected:
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
         db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) VALUES "
                                "('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'M', 'T', 'PJ', '01')"));
-        db.exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'B002', '', 10, 30, 3)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'B002', '', 10, 30, 3)"));
     }
     void logIn(LoginState &s) override
     {
@@ -42,7 +43,8 @@ protected:
         QStringList quantities;
         const CachedDataSet &lines = form->session().lines();
         for (int row = 0; row < lines.rowCount(); ++row)
-            quantities << lines.text(row, QStringLiteral("SPBM")) + u' ' + lines.decimal(row, QStringLiteral("SL")).toString();
+            quantities << lines.text(row, QStringLiteral("SPBM")) + u' '
+                              + lines.decimal(row, QStringLiteral("SL")).toString();
         return quantities;
     }
 };

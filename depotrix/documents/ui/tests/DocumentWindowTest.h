@@ -16,10 +16,10 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QToolButton>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

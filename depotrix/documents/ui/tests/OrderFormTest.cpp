@@ -1,6 +1,6 @@
+#include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/orders/RememberedReplenishment.h"
 #include "depotrix/documents/stockin/StockInReferenceCopy.h"
-#include "depotrix/documents/ui/OrderForm.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
@@ -53,10 +53,7 @@ protected:
         s.warehouseRights = QStringLiteral("'01','02'");
     }
 
-    Decimal stored(const QString &sql)
-    {
-        return Decimal::fromText(dm.main().scalar(sql).toString());
-    }
+    Decimal stored(const QString &sql) { return Decimal::fromText(dm.main().scalar(sql).toString()); }
 };
 
 TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding)
@@ -103,7 +100,8 @@ TEST_F(OrderFormTest, AnOrderPartlyReceivedThroughAStockInShowsWhatIsOutstanding
     EXPECT_EQ(order->history().text(0, QStringLiteral("ID")), kStockIn);
 
     order->action(QStringLiteral("cancelAudit"))->trigger();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("该单已被入库单(") + kStockIn + QStringLiteral(")引用，不能取消审核！"));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("该单已被入库单(") + kStockIn + QStringLiteral(")引用，不能取消审核！"));
     EXPECT_EQ(order->session().state(), DocumentState::Audited);
 }
 
@@ -160,7 +158,8 @@ TEST_F(OrderFormTest, TheReplenishmentListReopensOnTheNumberLastEntered)
         EXPECT_FALSE(dialog.form().session().isOpen());
         EXPECT_TRUE(dialog.form().numberBox()->text().isEmpty());
     });
-    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")), QStringLiteral("240310001100006"));
+    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")),
+              QStringLiteral("240310001100006"));
 }
 
 TEST_F(OrderFormTest, ReplenishmentGoodsNotFoundAreOnlyReported)

@@ -22,11 +22,16 @@ protected:
     {
         Database &db = scratch.db();
         testsupport::createAccountSetSchema(db);
-        const QString zb = QStringLiteral("INSERT INTO DHD_ZB (ID, RQ, DWBM, DWMC, ZDRBM, SH) VALUES (?, ?, ?, '', '001', ?)");
-        db.exec(zb, {QStringLiteral("D1"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G01"), QStringLiteral("T")});
-        db.exec(zb, {QStringLiteral("D2"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G02"), QStringLiteral("T")});
-        db.exec(zb, {QStringLiteral("D3"), QDateTime(QDate(2024, 1, 5), QTime(9, 0)), QStringLiteral("G01"), QStringLiteral("T")});
-        db.exec(zb, {QStringLiteral("D4"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G01"), QStringLiteral("F")});
+        const QString zb = QStringLiteral(
+            "INSERT INTO DHD_ZB (ID, RQ, DWBM, DWMC, ZDRBM, SH) VALUES (?, ?, ?, '', '001', ?)");
+        db.exec(zb, {QStringLiteral("D1"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G01"),
+                     QStringLiteral("T")});
+        db.exec(zb, {QStringLiteral("D2"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G02"),
+                     QStringLiteral("T")});
+        db.exec(zb, {QStringLiteral("D3"), QDateTime(QDate(2024, 1, 5), QTime(9, 0)), QStringLiteral("G01"),
+                     QStringLiteral("T")});
+        db.exec(zb, {QStringLiteral("D4"), QDateTime(QDate(2024, 3, 10), QTime(9, 0)), QStringLiteral("G01"),
+                     QStringLiteral("F")});
         dm.setMainConnection(Database::open(scratch.spec()));
         LoginState &s = dm.state();
         s.currentLoginName = QStringLiteral("zhang");
@@ -76,7 +81,8 @@ TEST_F(ReferencePickerDialogTest, ANumberSearchesAnyDayAndEscapeChoosesNothing)
     auto *number = dialog.findChild<QLineEdit *>(QStringLiteral("numberPrefix"));
     number->setText(QStringLiteral("d"));
     dialog.searchNumber();
-    EXPECT_EQ(listed(dialog), (QStringList{QStringLiteral("D3"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D4")}))
+    EXPECT_EQ(listed(dialog),
+              (QStringList{QStringLiteral("D3"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D4")}))
         << "audited or not";
 
     dialog.reject();

@@ -7,7 +7,6 @@
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +39,8 @@ protected:
                                "('01', 'B002', '20240301', 5, 10, 2), ('01', 'Y200', '20240308', 2, 48, 24)"));
         db.exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM, SPMC, JLDW, SPLIT_NUM, CBBL, XH) "
                                "VALUES ('Y200', 'B002', '啤酒', '瓶', 12, 100, 1)"));
-        db.exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES ('SET1', 'B002', '啤酒', '瓶', 2, 1)"));
+        db.exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM, SPMC, JLDW, ASS_NUM, XH) VALUES ('SET1', 'B002', "
+                               "'啤酒', '瓶', 2, 1)"));
     }
     void logIn(LoginState &s) override
     {
@@ -67,7 +67,8 @@ TEST_F(SplitAssemblyFormsTest, AStockOutLineIsSplitInTheDialogAndHoldsTheFirstRe
     ASSERT_EQ(form->session().state(), DocumentState::New);
     CachedDataSet &lines = form->session().lines();
     ASSERT_TRUE(form->session().lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
-    form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("SPBM"))));
+    form->grid()->view()->setCurrentIndex(
+        form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("SPBM"))));
 
     bool audited = false;
     QString source;
@@ -103,9 +104,11 @@ TEST_F(SplitAssemblyFormsTest, ThePointOfSaleSplitRunsTheHotKeysOfItsOwnRange)
 {
     Database &db = dm.main();
     db.exec(QStringLiteral("DELETE FROM GG_KEY_HOT"));
-    db.exec(QStringLiteral("INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '图片', 0, 115, 'CLD_POS,')")
+    db.exec(QStringLiteral(
+                "INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '图片', 0, 115, 'CLD_POS,')")
                 .arg(db.dialect().quoteIdentifier(QStringLiteral("RANGE"))));
-    PointOfSaleSplitDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("Y200"), window.get());
+    PointOfSaleSplitDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"), QStringLiteral("Y200"),
+                                  window.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_EQ(dialog.pointOfSale().session().header().text(0, QStringLiteral("SPBM")), QStringLiteral("Y200"));
@@ -123,7 +126,7 @@ TEST_F(SplitAssemblyFormsTest, ThePointOfSaleSplitRunsTheHotKeysOfItsOwnRange)
     EXPECT_TRUE(shown.startsWith(caption)) << shown.toStdString();
     EXPECT_FALSE(shown.endsWith(QStringLiteral("无"))) << shown.toStdString();
 
-    QApplication::setActiveWindow(&dialog);  // back from the picture
+    QApplication::setActiveWindow(&dialog); // back from the picture
     EXPECT_TRUE(dialog.runCommand(203));
     EXPECT_EQ(QApplication::focusWidget(), dialog.panel()->quantityBox());
     for (const int absent : {101, 102, 111, 161, 352, 701, 702})

@@ -1,6 +1,6 @@
+#include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/tests/TableGoodsChoosers.h"
-#include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -59,12 +59,14 @@ TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfTh
     ASSERT_NE(kind, nullptr);
     ASSERT_GT(kind->count(), 0);
     emit kind->activated(0);
-    EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("warehouseBox"))->currentData().toString(), QStringLiteral("01"));
+    EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("warehouseBox"))->currentData().toString(),
+              QStringLiteral("01"));
 
     for (int i = 0; i < 3; ++i)
         typeAndEnter(form->scanBox(), QStringLiteral("6901234567892"));
     EXPECT_TRUE(form->scanBox()->text().isEmpty());
-    EXPECT_EQ(form->grid()->footerText(form->session().lines().fieldIndex(QStringLiteral("SL"))), QStringLiteral("3.00"));
+    EXPECT_EQ(form->grid()->footerText(form->session().lines().fieldIndex(QStringLiteral("SL"))),
+              QStringLiteral("3.00"));
 
     form->action(QStringLiteral("save"))->trigger();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
@@ -87,8 +89,9 @@ TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfTh
 
     form->action(QStringLiteral("audit"))->trigger();
     EXPECT_EQ(form->session().state(), DocumentState::Audited);
-    EXPECT_EQ(Decimal::fromText(dm.main().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'A001'")).toString()),
-              Decimal(3));
+    EXPECT_EQ(
+        Decimal::fromText(dm.main().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'A001'")).toString()),
+        Decimal(3));
     EXPECT_FALSE(form->action(QStringLiteral("audit"))->isEnabled());
     EXPECT_TRUE(form->action(QStringLiteral("cancelAudit"))->isEnabled());
 }
@@ -131,9 +134,10 @@ TEST_F(StockInFormTest, TwoGoodsAuditedGiveTheirStockRowsAndPurchasePrices)
 
     ASSERT_EQ(s.state(), DocumentState::Audited) << messages.lastText().toStdString();
     auto stock = [&](const char *goods, const char *batch) {
-        return Decimal::fromText(db.scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
-                                           {QString::fromLatin1(goods), QString::fromLatin1(batch)})
-                                     .toString());
+        return Decimal::fromText(
+            db.scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = ? AND PH = ?"),
+                      {QString::fromLatin1(goods), QString::fromLatin1(batch)})
+                .toString());
     };
     auto price = [&](const char *goods) {
         return Decimal::fromText(

@@ -1,10 +1,10 @@
+#include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/tests/TableGoodsChoosers.h"
 #include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
-#include "depotrix/documents/ui/StockOutForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
@@ -29,9 +29,9 @@ namespace {
 
 using documentstest::referenceEntry;
 
-using testsupport::press;
 using documentstest::clickEllipsis;
 using documentstest::typeIntoCell;
+using testsupport::press;
 using testsupport::typeAndEnter;
 
 const QString kNumber = QStringLiteral("240310001100001");
@@ -82,8 +82,10 @@ protected:
     }
     Decimal stockOf(const char *batch)
     {
-        return Decimal::fromText(
-            dm.main().scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = ?"), {QString::fromLatin1(batch)}).toString());
+        return Decimal::fromText(dm.main()
+                                     .scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'B002' AND PH = ?"),
+                                             {QString::fromLatin1(batch)})
+                                     .toString());
     }
 };
 
@@ -115,7 +117,7 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     // 补货 opens the replenishment list last worked on, and remembers it again.
     dm.settings().writeString(QStringLiteral("CKD"), QStringLiteral("ID_BHD"), QStringLiteral("240301001100009"));
     dm.state().docRights += QStringLiteral(",'BHD1','BHD2'");
-    messages.replies = {MsgYes};  // leaving the new list unsaved
+    messages.replies = {MsgYes}; // leaving the new list unsaved
     QString shownNumber;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -126,9 +128,11 @@ TEST_F(StockOutFormTest, AQuantityTypedAcrossTwoBatchesIsAuditedOutOfBoth)
     });
     form->action(QStringLiteral("replenish"))->trigger();
     EXPECT_EQ(shownNumber, QStringLiteral("240301001100009"));
-    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")), QStringLiteral("240301001100009"));
+    EXPECT_EQ(dm.settings().readString(QStringLiteral("CKD"), QStringLiteral("ID_BHD")),
+              QStringLiteral("240301001100009"));
     messages.messages.clear();
-    form->grid()->view()->setCurrentIndex(form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("PH"))));
+    form->grid()->view()->setCurrentIndex(
+        form->grid()->view()->model()->index(0, lines.fieldIndex(QStringLiteral("PH"))));
     int offered = -1;
     answerBatchPicker([&](BatchPickerDialog *picker) {
         offered = picker->rows().rowCount();
@@ -211,12 +215,15 @@ TEST_F(StockOutFormTest, TheReferenceMenuCopiesAStockInAsItIsAndAnotherStockOutO
 {
     Database &db = dm.main();
     const QDateTime today(QDate(2024, 3, 10), QTime(9, 0));
-    db.exec(QStringLiteral("INSERT INTO RKD_ZB (ID, RQ, CKBM, DWBM, DWMC, ZDRBM, SH) VALUES ('IN1', ?, '01', '', '', '001', 'T')"),
+    db.exec(QStringLiteral(
+                "INSERT INTO RKD_ZB (ID, RQ, CKBM, DWBM, DWMC, ZDRBM, SH) VALUES ('IN1', ?, '01', '', '', '001', 'T')"),
             {today});
     db.exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, PH, SL, DJ, JE) VALUES "
                            "('IN1', 1, 'B002', '啤酒', '瓶', 'A', 'X9', 4, 1.5, 6)"));
-    db.exec(QStringLiteral("INSERT INTO CKD_ZB (ID, RQ, CKBM, DWBM, DWMC, ZDRBM, SH) VALUES ('OUT1', ?, '01', '', '', '001', 'T')"),
-            {today});
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO CKD_ZB (ID, RQ, CKBM, DWBM, DWMC, ZDRBM, SH) VALUES ('OUT1', ?, '01', '', '', '001', 'T')"),
+        {today});
     db.exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, SPBM, SPMC, JLDW, CB, SL, DJ, JE) VALUES "
                            "('OUT1', 1, 'B002', '啤酒', '瓶', 'A', 8, 1, 8)"));
     StockOutForm *form = openFromMenu();

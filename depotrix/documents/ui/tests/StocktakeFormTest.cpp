@@ -1,5 +1,5 @@
-#include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
+#include "depotrix/documents/ui/MissedGoodsDialog.h"
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -53,9 +53,10 @@ protected:
     StocktakeForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StocktakeForm>(QStringLiteral("KC_PDD")); }
     Decimal stockOf(const char *goods)
     {
-        return Decimal::fromText(dm.main()
-                                     .scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = ?"), {QString::fromLatin1(goods)})
-                                     .toString());
+        return Decimal::fromText(
+            dm.main()
+                .scalar(QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = ?"), {QString::fromLatin1(goods)})
+                .toString());
     }
 };
 

@@ -120,7 +120,7 @@ TEST_P(CodeChoiceDialogTest, ClosingWithUnsavedRowsAsksAndAddedRowsCanBeSaved)
     EXPECT_EQ(rows.text(added, QStringLiteral("BM")), QStringLiteral("05"));
     EXPECT_FALSE(dialog->grid()->view()->isRowHidden(added));
 
-    press(dialog.get(), Qt::Key_Escape);  // No is preselected
+    press(dialog.get(), Qt::Key_Escape); // No is preselected
     EXPECT_EQ(messages.lastText(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
     EXPECT_TRUE(dialog->isVisible());
 

@@ -25,8 +25,9 @@ protected:
     {
         dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
         testsupport::createAccountSetSchema(dm.main());
-        dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, JP, LB, QY_FLAG) VALUES "
-                                      "('X100', '可乐整箱', '箱', 'KLZX', '01', 'T'), ('A001', '可乐', '瓶', 'KL', '01', 'T')"));
+        dm.main().exec(
+            QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, JP, LB, QY_FLAG) VALUES "
+                           "('X100', '可乐整箱', '箱', 'KLZX', '01', 'T'), ('A001', '可乐', '瓶', 'KL', '01', 'T')"));
         dm.state().goodsWord = QStringLiteral("货品");
     }
 
@@ -53,8 +54,9 @@ TEST_F(CompositionDialogTest, ASplitRowTypedInTheGridIsSavedWithItsFullShare)
     showCompositionDialog(dm, CompositionKind::Split, QStringLiteral("X100"), nullptr);
     EXPECT_EQ(caption, QStringLiteral("货品拆零定义 － 品名：可乐整箱 单位：箱"));
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
-    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT SPLIT_SPBM FROM SP_SPLIT WHERE SPBM = 'X100' AND XH = 1")).toString(),
-              QStringLiteral("A001"));
+    EXPECT_EQ(
+        dm.main().scalar(QStringLiteral("SELECT SPLIT_SPBM FROM SP_SPLIT WHERE SPBM = 'X100' AND XH = 1")).toString(),
+        QStringLiteral("A001"));
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT CBBL FROM SP_SPLIT WHERE SPBM = 'X100'")).toInt(), 100);
 }
 

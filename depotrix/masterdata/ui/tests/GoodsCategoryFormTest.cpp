@@ -133,7 +133,7 @@ TEST_F(GoodsCategoryFormTest, AFailedSaveKeepsTheTreeOnTheEditedNode)
     const int row = form->editor().appendRow();
     form->editor().rows().setValue(row, QStringLiteral("BM"), QStringLiteral("0201"));
 
-    messages.replies = {MsgYes};  // save before showing another node: the prefix check refuses
+    messages.replies = {MsgYes}; // save before showing another node: the prefix check refuses
     form->tree()->setCurrentItem(form->tree()->topLevelItem(0));
     EXPECT_EQ(messages.lastText(), QStringLiteral("当前行[编码]的前2位必须是[01]！"));
     EXPECT_EQ(form->tree()->currentItem(), first);

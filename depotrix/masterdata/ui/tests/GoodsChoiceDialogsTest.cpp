@@ -28,7 +28,10 @@ namespace {
 
 class NoChoicePicker : public CodePicker {
 public:
-    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 // Answers the search dialog's own questions without windows.
@@ -57,11 +60,14 @@ protected:
         testsupport::createAccountSetSchema(dm.main());
         for (const char *table : {"BM_SP", "BM_SPLB", "KC_KCDTB"})
             dm.main().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        dm.main().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '食品', '*', 0, 'T')"));
+        dm.main().exec(
+            QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '食品', '*', 0, 'T')"));
         for (const char *code : {"0101", "0102", "0103"})
-            dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES (?, ?, '01', 'T', 'M')"),
-                           {QString::fromLatin1(code), QStringLiteral("货品") + QString::fromLatin1(code)});
-        dm.main().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', '0102', '', 4, 0)"));
+            dm.main().exec(
+                QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES (?, ?, '01', 'T', 'M')"),
+                {QString::fromLatin1(code), QStringLiteral("货品") + QString::fromLatin1(code)});
+        dm.main().exec(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', '0102', '', 4, 0)"));
         LoginState &s = dm.state();
         s.currentLoginName = QStringLiteral("zhang");
         s.otherRights = QStringLiteral("'SPTZ'");
@@ -96,7 +102,8 @@ TEST_F(GoodsChoiceDialogsTest, PickerReturnsTheTickedRowsThroughItsChooseButton)
 
 TEST_F(GoodsChoiceDialogsTest, SingleSelectionHidesTheSelectionColumnAndPlusChoosesTheCurrentRow)
 {
-    GoodsPickerDialog dialog(dm, std::make_unique<NoChoicePicker>(), {QStringLiteral("0"), QStringLiteral("0")}, nullptr);
+    GoodsPickerDialog dialog(dm, std::make_unique<NoChoicePicker>(), {QStringLiteral("0"), QStringLiteral("0")},
+                             nullptr);
     dialog.show();
     EXPECT_TRUE(dialog.grid()->view()->isColumnHidden(dialog.goods().rows().fieldIndex(kSelectionField)));
     dialog.setCurrentRow(1);
@@ -153,7 +160,7 @@ TEST_F(GoodsChoiceDialogsTest, StocktakeSearchTypesTheCountedQuantityIntoTheFoun
     int current = 0;
     GoodsSearchDialog dialog(dm, choosers, lines, current, true, nullptr);
     dialog.show();
-    dialog.chooseCode();  // the picker's code, then a search from the first line
+    dialog.chooseCode(); // the picker's code, then a search from the first line
     EXPECT_EQ(dialog.nameLabel()->text(), QStringLiteral("货品0102"));
     EXPECT_EQ(current, 1);
     EXPECT_EQ(dialog.searchButton()->text(), QStringLiteral("搜索下一处[&N]"));

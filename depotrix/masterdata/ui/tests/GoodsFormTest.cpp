@@ -14,9 +14,9 @@
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -32,7 +32,10 @@ namespace {
 
 class NoChoicePicker : public CodePicker {
 public:
-    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<CodeChoice> chooseCode(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 // Picks in a modal dialog of its own, as the program's code dialog does, and always answers 箱.
@@ -110,13 +113,13 @@ protected:
     {
         QTableView *view = form->grid()->view();
         const QModelIndex index = view->model()->index(row, form->goods().rows().fieldIndex(field));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // earlier editors
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // earlier editors
         view->setCurrentIndex(index);
         view->edit(index);
         auto *editor = view->viewport()->findChild<QLineEdit *>();
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
-        form->save();  // commits the open editor first
+        form->save(); // commits the open editor first
     }
     QStringList listedNames(GoodsForm *form)
     {
@@ -194,8 +197,9 @@ TEST_F(GoodsFormTest, WithoutPagingTheListFiltersWhileTypingOtherwiseOnEnter)
 
 TEST_F(GoodsFormTest, SplitAndAssemblyOpenTheDefinitionOfTheCurrentGoodsUnlessItKeepsNoStock)
 {
-    dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES ('010001', '整箱', '01', 'T', 'A'), "
-                                  "('010002', '送货服务', '01', 'T', 'N')"));
+    dm.main().exec(
+        QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG) VALUES ('010001', '整箱', '01', 'T', 'A'), "
+                       "('010002', '送货服务', '01', 'T', 'N')"));
     GoodsForm *form = openForm();
     ASSERT_NE(form, nullptr);
     const struct {
@@ -220,7 +224,7 @@ TEST_F(GoodsFormTest, SplitAndAssemblyOpenTheDefinitionOfTheCurrentGoodsUnlessIt
             }
         });
         form->action(QString::fromUtf8(c.action))->trigger();
-        QCoreApplication::processEvents();  // no dialog: the answer finds none
+        QCoreApplication::processEvents(); // no dialog: the answer finds none
         EXPECT_EQ(opened, QString::fromLatin1(c.opened));
     }
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
@@ -249,14 +253,15 @@ TEST_F(GoodsFormTest, TheTreesCommandsAskThenOpenTheCategoriesOrRebuildTheTree)
     GoodsForm *form = openForm();
     ASSERT_NE(form, nullptr);
     selectNode(form, QStringLiteral("01"));
-    dm.main().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('02', '第二类', '*', 0, 'T')"));
+    dm.main().exec(
+        QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('02', '第二类', '*', 0, 'T')"));
 
     messages.replies = {MsgNo};
     selectNode(form, nodedata::kAddNew);
     QApplication::processEvents();
     EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要新增类别吗?"));
     EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPLB")), nullptr);
-    EXPECT_EQ(nodeData(form->tree()->currentItem()), QStringLiteral("01"));  // the list stays on its category
+    EXPECT_EQ(nodeData(form->tree()->currentItem()), QStringLiteral("01")); // the list stays on its category
 
     messages.replies = {MsgYes};
     selectNode(form, nodedata::kAddNew);
@@ -267,7 +272,7 @@ TEST_F(GoodsFormTest, TheTreesCommandsAskThenOpenTheCategoriesOrRebuildTheTree)
     selectNode(form, nodedata::kRefresh);
     QApplication::processEvents();
     EXPECT_EQ(messages.lastText(), QStringLiteral("您确信要刷新列表吗?"));
-    selectNode(form, QStringLiteral("02"));  // the new category is in the tree now
+    selectNode(form, QStringLiteral("02")); // the new category is in the tree now
     EXPECT_EQ(form->goods().category(), QStringLiteral("02"));
 }
 
@@ -285,7 +290,7 @@ TEST_F(GoodsFormTest, ANameStillBeingTypedIsSavedWhenAnotherCategoryIsChosen)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("苹果"));
 
-    messages.replies = {MsgYes};  // "数据没有保存，现在保存吗？"
+    messages.replies = {MsgYes}; // "数据没有保存，现在保存吗？"
     selectNode(form, nodedata::kAll);
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT MC FROM BM_SP")).toString(), QStringLiteral("苹果"));
 }

@@ -1,5 +1,5 @@
-#include "depotrix/masterdata/ui/CaptureDialog.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
+#include "depotrix/masterdata/ui/CaptureDialog.h"
 #include "depotrix/masterdata/ui/PictureView.h"
 
 #include "depotrix/masterdata/pictures/CaptureSession.h"
@@ -35,7 +35,8 @@ protected:
         dm.setMainConnection(Database::open(ConnectionSpec::sqlite(folder.filePath(QStringLiteral("data.db")))));
         testsupport::createAccountSetSchema(dm.main());
         dm.main().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
-        dm.main().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', 'G01', '', 0, 0)"));
+        dm.main().exec(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', 'G01', '', 0, 0)"));
         LoginState &s = dm.state();
         s.currentLoginName = QStringLiteral("zhang");
         s.otherRights = QStringLiteral("'SPTZ'");
@@ -107,7 +108,7 @@ TEST_F(GoodsPictureDialogTest, TheCameraDialogShowsThePhotoAndSavesItAsTheGoodsP
 
 TEST_F(GoodsPictureDialogTest, AnEmptyGoodsCodeOpensNothing)
 {
-    showGoodsPicture(dm, QString(), QStringLiteral("01"), nullptr);  // would block in exec() otherwise
+    showGoodsPicture(dm, QString(), QStringLiteral("01"), nullptr); // would block in exec() otherwise
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

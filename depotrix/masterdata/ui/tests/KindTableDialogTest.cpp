@@ -60,7 +60,7 @@ protected:
                 return;
             work(dialog);
             if (dialog->isVisible()) {
-                messages.replies = {MsgYes};  // leave without saving what the test left over
+                messages.replies = {MsgYes}; // leave without saving what the test left over
                 dialog->reject();
             }
         });
@@ -108,7 +108,9 @@ TEST_F(KindTableDialogTest, EachMenuItemOpensItsTableAndSavesNewRows)
             EXPECT_EQ(messages.lastText(), c.closeQuestion);
             EXPECT_TRUE(dialog->isVisible()) << "No is the default answer";
         });
-        EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT MC FROM ") + c.table + QStringLiteral(" WHERE BM = '01'")).toString(),
+        EXPECT_EQ(dm.main()
+                      .scalar(QStringLiteral("SELECT MC FROM ") + c.table + QStringLiteral(" WHERE BM = '01'"))
+                      .toString(),
                   QStringLiteral("一般"));
         EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + c.table).toInt(), 2);
     }

@@ -40,8 +40,8 @@ public:
             line = foundLine;
     }
     QStringList chosen;
-    QList<int> searchedFrom;  // the current line of each search
-    int foundLine = -1;       // the line the search finds, none when negative
+    QList<int> searchedFrom; // the current line of each search
+    int foundLine = -1;      // the line the search finds, none when negative
 };
 
 class LabelPrintFormTest : public ::testing::Test {
@@ -52,12 +52,17 @@ protected:
         testsupport::createAccountSetSchema(dm.main());
         for (const char *table : {"BM_SP", "BM_SPLB", "BM_CK", "KC_KCDTB", "SP_BQDY", "RKD_ZB", "RKD_MX"})
             dm.main().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        dm.main().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '总仓', '*', 0, 'T')"));
-        dm.main().exec(QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '食品', '*', 0, 'T')"));
+        dm.main().exec(
+            QStringLiteral("INSERT INTO BM_CK (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '总仓', '*', 0, 'T')"));
+        dm.main().exec(
+            QStringLiteral("INSERT INTO BM_SPLB (BM, MC, FL, CC, QY_FLAG) VALUES ('01', '食品', '*', 0, 'T')"));
         for (const char *code : {"0101", "0102"})
-            dm.main().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, JLDW) VALUES (?, ?, '01', 'T', 'M', '个')"),
-                           {QString::fromLatin1(code), QStringLiteral("货品") + QString::fromLatin1(code)});
-        dm.main().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', '0102', '', 4, 0)"));
+            dm.main().exec(
+                QStringLiteral(
+                    "INSERT INTO BM_SP (BM, MC, LB, QY_FLAG, CB_FLAG, JLDW) VALUES (?, ?, '01', 'T', 'M', '个')"),
+                {QString::fromLatin1(code), QStringLiteral("货品") + QString::fromLatin1(code)});
+        dm.main().exec(
+            QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) VALUES ('01', '0102', '', 4, 0)"));
         dm.main().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, CKBM, ZDRBM) VALUES ('RK1', '01', '0001')"));
         dm.main().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES ('RK1', 1, '0101', 2)"));
         dm.main().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM, SL) VALUES ('RK1', 2, '0102', 5)"));
@@ -109,8 +114,10 @@ TEST_F(LabelPrintFormTest, ItsHotKeysPickGoodsShowThePictureFindAndDeleteALine)
 {
     // F4 finds a goods line, as the list's hot keys are stored.
     dm.main().exec(QStringLiteral("DELETE FROM GG_KEY_HOT"));
-    dm.main().exec(QStringLiteral("INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '搜索', 0, 115, 'SPBQ,')")
-                       .arg(dm.main().dialect().quoteIdentifier(QStringLiteral("RANGE"))));
+    dm.main().exec(
+        QStringLiteral(
+            "INSERT INTO GG_KEY_HOT (XH, ITEM, MOD_VALUE, KEY_VALUE, %1) VALUES (404, '搜索', 0, 115, 'SPBQ,')")
+            .arg(dm.main().dialect().quoteIdentifier(QStringLiteral("RANGE"))));
     auto owned = std::make_unique<NoChoosers>();
     NoChoosers &choosers = *owned;
     choosers.chosen = {QStringLiteral("0101"), QStringLiteral("0102")};

@@ -5,10 +5,10 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
-#include "testsupport/WidgetInput.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
+#include "testsupport/WidgetInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,8 @@ protected:
         testsupport::createAccountSetSchema(dm.main());
         dm.main().exec(QStringLiteral("DELETE FROM BM_DWLB"));
         dm.main().exec(QStringLiteral("DELETE FROM BM_WLDW"));
-        dm.main().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DWLX, LB, QY_FLAG) VALUES ('3010001', '仓储部', 3, '301', 'T')"));
+        dm.main().exec(QStringLiteral(
+            "INSERT INTO BM_WLDW (BM, MC, DWLX, LB, QY_FLAG) VALUES ('3010001', '仓储部', 3, '301', 'T')"));
     }
     static QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
     {
@@ -118,7 +119,9 @@ TEST_F(PartnerChoiceDialogTest, TheFunctionKeysGoToFilterListAndTree)
         int key;
         QWidget *focused;
     } cases[] = {
-        {Qt::Key_F1, form->filterEdit()}, {Qt::Key_F2, form->grid()->view()}, {Qt::Key_F3, form->tree()},
+        {Qt::Key_F1, form->filterEdit()},
+        {Qt::Key_F2, form->grid()->view()},
+        {Qt::Key_F3, form->tree()},
         {Qt::Key_F1, form->filterEdit()},
     };
     for (const auto &c : cases) {

@@ -1,6 +1,6 @@
+#include "depotrix/masterdata/ui/PartnerForm.h"
 #include "depotrix/masterdata/ui/MasterDataRegistrations.h"
 #include "depotrix/masterdata/ui/PartnerCategoryForm.h"
-#include "depotrix/masterdata/ui/PartnerForm.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
 
 #include "depotrix/shell/app/DataModule.h"
@@ -18,9 +18,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -95,7 +95,8 @@ TEST_F(PartnerFormTest, ACustomerIsAddedUnderTheFirstCustomerCategory)
     ASSERT_TRUE(rows.setData(rows.index(row, rows.fieldIndex(QStringLiteral("MC"))), QStringLiteral("张三商店")));
     form->save();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
-    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT JP FROM BM_WLDW WHERE BM = '2010001' AND DWLX = 2 AND LB = '201'"))
+    EXPECT_EQ(dm.main()
+                  .scalar(QStringLiteral("SELECT JP FROM BM_WLDW WHERE BM = '2010001' AND DWLX = 2 AND LB = '201'"))
                   .toString(),
               QStringLiteral("ZSSD"));
 
@@ -129,8 +130,10 @@ TEST_F(PartnerFormTest, TheCategoryFormShowsOneTreePerKindTab)
 
 TEST_F(PartnerFormTest, ImportIsRefusedAtTheRootAndAtACategoryWithSubCategories)
 {
-    dm.main().exec(QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('101', '批发', '*', 0, 1, 'T')"));
-    dm.main().exec(QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('10101', '本地', '101', 1, 1, 'T')"));
+    dm.main().exec(
+        QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('101', '批发', '*', 0, 1, 'T')"));
+    dm.main().exec(
+        QStringLiteral("INSERT INTO BM_DWLB (BM, MC, FL, CC, LX, QY_FLAG) VALUES ('10101', '本地', '101', 1, 1, 'T')"));
     auto *form = openFromMenu<PartnerForm>(QStringLiteral("ZL_WLDW"));
     ASSERT_NE(form, nullptr);
     const struct {

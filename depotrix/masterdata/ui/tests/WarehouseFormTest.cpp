@@ -1,6 +1,6 @@
+#include "depotrix/masterdata/ui/WarehouseForm.h"
 #include "depotrix/masterdata/ui/MasterDataRegistrations.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
-#include "depotrix/masterdata/ui/WarehouseForm.h"
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -82,7 +82,8 @@ TEST_F(WarehouseFormTest, AnEmptyTableGetsItsFirstWarehouseAndASubWarehouseIsAdd
     form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
     EXPECT_NE(node(form, QStringLiteral("0101.北库")), nullptr);
-    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT FL FROM BM_CK WHERE BM = '0101'")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT FL FROM BM_CK WHERE BM = '0101'")).toString(),
+              QStringLiteral("01"));
 
     // The parent now has a sub-warehouse: it stays.
     form->tree()->setCurrentItem(form->tree()->topLevelItem(0));

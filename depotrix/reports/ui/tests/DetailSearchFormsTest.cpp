@@ -5,8 +5,8 @@
 #include "depotrix/reports/ui/GoodsDetailForm.h"
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/GoodsRecordDialog.h"
-#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 #include "depotrix/reports/ui/RunningAccountForm.h"
+#include "depotrix/reports/ui/tests/ReportWindowTest.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
@@ -28,9 +28,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QTableView>
 #include <QToolButton>
 
@@ -44,7 +44,8 @@ class DetailSearchFormsTest : public reportstest::ReportWindowTest {
 protected:
     void fill(Database &db) override
     {
-        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
+        db.exec(QStringLiteral(
+            "insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC, TM, JLDW, QY_FLAG) values ('A', '螺丝', 'TA', '个', 'T'), "
                                "('B', '螺母', 'TB', '个', 'T')"));
         const QDate today = QDate::currentDate();
@@ -169,8 +170,8 @@ namespace {
 
 TEST_F(DetailSearchFormsTest, TheGoodsRecordShowsItsLinesWithATotalAndFiltersByPartner)
 {
-    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
-                             QStringLiteral("螺母"), nullptr);
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"),
+                             QStringLiteral("B"), QStringLiteral("螺母"), nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("出库记录(仓库:总仓  商品:螺母)"));
     CachedDataSet &table = dialog.record().table();
     ASSERT_EQ(table.rowCount(), 2);
@@ -186,8 +187,8 @@ namespace {
 
 TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
 {
-    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"), QStringLiteral("B"),
-                             QStringLiteral("螺母"), nullptr);
+    GoodsRecordDialog dialog(dm, AccountSide::StockOuts, QStringLiteral("01"), QStringLiteral("总仓"),
+                             QStringLiteral("B"), QStringLiteral("螺母"), nullptr);
     ASSERT_EQ(dialog.record().table().rowCount(), 2);
 
     const QString pdf = folder.filePath(QStringLiteral("record.pdf"));
@@ -219,7 +220,7 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
     const SheetData sheet = readSheet(workbook);
     ASSERT_FALSE(sheet.columns.isEmpty());
     EXPECT_EQ(sheet.columns.first(), QStringLiteral("出库记录"));
-    ASSERT_EQ(sheet.rows.size(), 3);  // the captions, the line and the total
+    ASSERT_EQ(sheet.rows.size(), 3); // the captions, the line and the total
     EXPECT_EQ(sheet.rows[1].value(1).toString(), QStringLiteral("C1"));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
@@ -249,7 +250,8 @@ TEST_F(DetailSearchFormsTest, TheSearchTakesAGoodsCodeByItsNameAndKeepsAnUnmatch
 
 TEST_F(DetailSearchFormsTest, TheStockInAccountLooksUpItsPartnerAndPicksAmongTheSuppliers)
 {
-    dm.main().exec(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('S1', ?, 'GYS', 'T')"), {QStringLiteral("供应商甲")});
+    dm.main().exec(QStringLiteral("insert into BM_WLDW (BM, MC, JP, QY_FLAG) values ('S1', ?, 'GYS', 'T')"),
+                   {QStringLiteral("供应商甲")});
     auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("RK_LSZ"));
     ASSERT_NE(form, nullptr);
     PartnerFilterField *partner = form->partnerField();
@@ -277,17 +279,21 @@ TEST_F(DetailSearchFormsTest, TheAccountShowsTheUserDefinedFieldsTheOperatorsLay
 {
     Database &db = dm.main();
     db.exec(QStringLiteral("delete from GG_ZD"));
-    db.exec(QStringLiteral("insert into GG_ZD (MC, LX, KD, XSW, SM, XH) values ('DEF1', ?, 20, 0, ?, 1), ('DEF2', ?, 20, 0, ?, 2)"),
-            {QStringLiteral("字符型"), QStringLiteral("批次说明"), QStringLiteral("字符型"), QStringLiteral("产地")});
+    db.exec(
+        QStringLiteral(
+            "insert into GG_ZD (MC, LX, KD, XSW, SM, XH) values ('DEF1', ?, 20, 0, ?, 1), ('DEF2', ?, 20, 0, ?, 2)"),
+        {QStringLiteral("字符型"), QStringLiteral("批次说明"), QStringLiteral("字符型"), QStringLiteral("产地")});
     db.exec(QStringLiteral("update CKD_MX set DEF1 = ? where SPBM = 'A'"), {QStringLiteral("甲批")});
     // The operator has ticked 批次说明 in the account's layout; 产地 stays as the account defines it.
     RunningAccount probe(db, dm.state(), AccountSide::StockOuts);
     const int def1 = probe.table().fieldIndex(QStringLiteral("DEF1"));
     const int def2 = probe.table().fieldIndex(QStringLiteral("DEF2"));
     ASSERT_GE(def1, 0);
-    db.exec(QStringLiteral("insert into GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay) "
-                           "values (?, ?, ?, ?, '', 0, 'T')"),
-            {dm.state().currentUserCode, probe.layoutKey(), def1, QStringLiteral("批次说明")});
+    db.exec(
+        QStringLiteral(
+            "insert into GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, AllowDisplay) "
+            "values (?, ?, ?, ?, '', 0, 'T')"),
+        {dm.state().currentUserCode, probe.layoutKey(), def1, QStringLiteral("批次说明")});
 
     auto *form = openFromMenu<RunningAccountForm>(QStringLiteral("CK_LSZ"));
     ASSERT_NE(form, nullptr);
@@ -311,7 +317,8 @@ TEST_F(DetailSearchFormsTest, TheAccountShowsTheUserDefinedFieldsTheOperatorsLay
     EXPECT_EQ(originItems, 0) << "no shared item is labelled 产地";
 
     bool shown = false;
-    answerModal<GridLayoutDialog>([&](GridLayoutDialog *dialog) { shown = dialog->windowTitle() == QStringLiteral("表栏设置"); });
+    answerModal<GridLayoutDialog>(
+        [&](GridLayoutDialog *dialog) { shown = dialog->windowTitle() == QStringLiteral("表栏设置"); });
     form->findChild<QAction *>(QStringLiteral("tbBL"))->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();

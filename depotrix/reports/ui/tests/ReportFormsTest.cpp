@@ -2,20 +2,20 @@
 #include "depotrix/reports/ui/GoodsLedgerForm.h"
 #include "depotrix/reports/ui/MovementReportForm.h"
 #include "depotrix/reports/ui/StockAlarmForm.h"
+#include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/StockSharesDialog.h"
 #include "depotrix/reports/ui/tests/ReportWindowTest.h"
-#include "depotrix/reports/ui/StockAnalysisForm.h"
 #include "depotrix/reports/ui/TransferDetailForm.h"
 
 #include "depotrix/reports/tests/StockDocuments.h"
 
 #include "depotrix/documents/ui/StockAdjustmentDialog.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
+#include "depotrix/masterdata/ui/GoodsPickerDialog.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
-#include "depotrix/masterdata/ui/GoodsPickerDialog.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,8 +24,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QTableView>
 #include <QMenu>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -41,7 +41,8 @@ protected:
     {
         db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
-        db.exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('AB', '长螺丝', '01', 5, 'T')"));
+        db.exec(
+            QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('AB', '长螺丝', '01', 5, 'T')"));
         insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", 10, 100}}});
     }
 
@@ -113,7 +114,8 @@ TEST_F(ReportFormsTest, ADatabaseErrorWhileComputingIsReportedAndTheGridStaysUsa
     dm.main().exec(QStringLiteral("drop table CKD_MX"));
     form->computeAction()->trigger();
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("汇总失败！原因："))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("汇总失败！原因：")))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(form->grid()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -185,7 +187,8 @@ TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)
 TEST_F(ReportFormsTest, TheLedgerOfAStockRowComputesOnTheRowsWarehouse)
 {
     // 02 was disabled while it still holds 7; 0101 sits under 01.
-    dm.main().exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '旧仓', 0, 'F'), ('0101', '一库', 1, 'T')"));
+    dm.main().exec(QStringLiteral(
+        "insert into BM_CK (BM, MC, CC, QY_FLAG) values ('02', '旧仓', 0, 'F'), ('0101', '一库', 1, 'T')"));
     insert(dm.main(), {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", 7, 70}}});
     insert(dm.main(), {"RKD", "R3", QDate::currentDate(), "0101", {}, {}, {{"A", 3, 30}}});
     dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
@@ -282,8 +285,9 @@ TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
         const char *item;
         const char *goodsField;
         const char *goods;
-    } reports[] = {{"KC_KCFX", "SPBM", "A"}, {"KC_ZJBDB", "SPBM", "A"},  {"KC_KCHZB", "BM", "A"},   {"KC_KCMXB", "BM", "A"},
-                   {"KC_KCBJ", "SPBM", "AB"}, {"KC_DBMXB", "SPBM", "A"}, {"RK_MXB", "SPBM", "A"}};
+    } reports[] = {{"KC_KCFX", "SPBM", "A"}, {"KC_ZJBDB", "SPBM", "A"}, {"KC_KCHZB", "BM", "A"},
+                   {"KC_KCMXB", "BM", "A"},  {"KC_KCBJ", "SPBM", "AB"}, {"KC_DBMXB", "SPBM", "A"},
+                   {"RK_MXB", "SPBM", "A"}};
     for (const auto &r : reports) {
         SCOPED_TRACE(r.item);
         auto *form = openFromMenu<ReportForm>(QString::fromLatin1(r.item));
@@ -314,8 +318,8 @@ TEST_F(ReportFormsTest, ADoubleClickOnAGoodsRowShowsItsPicture)
         EXPECT_EQ(pictureOfRow(goodsRow), QString::fromLatin1(r.goods));
         // The total row names no goods.
         for (int row = 0; row < table->rowCount(); ++row)
-            if (table->text(row, QString::fromLatin1(r.goodsField)) == QStringLiteral("合  计") ||
-                table->text(row, QString::fromLatin1(r.goodsField)).isEmpty()) {
+            if (table->text(row, QString::fromLatin1(r.goodsField)) == QStringLiteral("合  计")
+                || table->text(row, QString::fromLatin1(r.goodsField)).isEmpty()) {
                 EXPECT_EQ(pictureOfRow(row), QString());
             }
     }
@@ -344,8 +348,10 @@ TEST_F(ReportFormsTest, TheStockReportsKeepTheOperatorsColumnLayout)
             dialog->accept();
         });
         columns->trigger();
-        EXPECT_EQ(dm.main().scalar(QStringLiteral("select DisplayName_New from GG_TB_GS where BBName = ? and XH = 0"),
-                                   {QString::fromLatin1(r.key)}).toString(),
+        EXPECT_EQ(dm.main()
+                      .scalar(QStringLiteral("select DisplayName_New from GG_TB_GS where BBName = ? and XH = 0"),
+                              {QString::fromLatin1(r.key)})
+                      .toString(),
                   QStringLiteral("自定栏"));
         window->openChild(QString::fromLatin1(r.item))->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -359,7 +365,8 @@ TEST_F(ReportFormsTest, ChoosingACategoryInTheTreeComputesTheStockReportsForIt)
 {
     dm.main().exec(QStringLiteral("insert into BM_SPLB (BM, MC, FL, CC, QY_FLAG) values ('01', '五金', '*', 1, 'T'), "
                                   "('02', '工具', '*', 1, 'T')"));
-    dm.main().exec(QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('T', '锤子', '02', 9, 'T')"));
+    dm.main().exec(
+        QStringLiteral("insert into BM_SP (BM, MC, LB, MIN_KC, QY_FLAG) values ('T', '锤子', '02', 9, 'T')"));
     dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values "
                                   "('01', 'A', '', 10, 100), ('01', 'AB', '', 4, 40), ('01', 'T', '', 1, 5)"));
     const struct {
@@ -415,7 +422,8 @@ TEST_F(ReportFormsTest, TheQuickGoodsFilterNarrowsTheStockRowsShown)
         form->goodsFilterText()->setText(QStringLiteral("长"));
         EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "the total row stays";
         form->computeAction()->trigger();
-        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")})) << "a new computation keeps it";
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("AB"), QStringLiteral("合  计")}))
+            << "a new computation keeps it";
         form->goodsFilterField()->setCurrentText(QStringLiteral("简拼"));
         EXPECT_TRUE(form->goodsFilterText()->text().isEmpty()) << "another field starts a new filter";
         EXPECT_EQ(shown().size(), 4);
@@ -480,7 +488,8 @@ TEST_F(ReportFormsTest, TheStockAlarmOpensFromItsMenuItemAndFills)
 TEST_F(ReportFormsTest, TheGoodsPickersPopUpMenuOpensTheGoodsReportsOfItsRow)
 {
     dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE) values ('01', 'AB', '', 4, 40)"));
-    GoodsPickerDialog picker(dm, std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), nullptr), {}, window.get());
+    GoodsPickerDialog picker(dm, std::make_unique<DialogCodePicker>(dm.main(), dm.messages(), nullptr), {},
+                             window.get());
     picker.show();
     CachedDataSet &rows = picker.goods().rows();
     int row = 0;
@@ -513,7 +522,8 @@ TEST_F(ReportFormsTest, TheGoodsPickersPopUpMenuOpensTheGoodsReportsOfItsRow)
             title = shown->windowTitle();
             if (auto *dialog = qobject_cast<StockSharesDialog *>(shown))
                 for (int r = 0; r < dialog->table().rowCount(); ++r)
-                    shares << dialog->table().text(r, QStringLiteral("MC")) + u'=' + dialog->table().text(r, QStringLiteral("SL"));
+                    shares << dialog->table().text(r, QStringLiteral("MC")) + u'='
+                                  + dialog->table().text(r, QStringLiteral("SL"));
             shown->close();
         });
         action->trigger();

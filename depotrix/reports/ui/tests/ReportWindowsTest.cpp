@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        dm.reset();  // its connection ends before the scratch database is dropped
+        dm.reset(); // its connection ends before the scratch database is dropped
         AccountSetTest::TearDown();
     }
 
@@ -155,29 +155,34 @@ TEST_P(ComputeGuardTest, WhileAReportReadsNoSecondComputationStartsHereOrInAnoth
     auto *form = open<CurrentStockForm>(QStringLiteral("KC_KCMXB"));
     ASSERT_NE(form, nullptr);
     int computations = 0;
-    QObject::connect(form->grid()->dataSet(), &QAbstractItemModel::modelReset, form, [&computations] { ++computations; });
+    QObject::connect(form->grid()->dataSet(), &QAbstractItemModel::modelReset, form,
+                     [&computations] { ++computations; });
     auto *bar = form->findChild<QToolBar *>();
     ASSERT_NE(bar, nullptr);
     form->computeAction()->trigger();
-    const int once = computations;  // the table's resets of one computation
+    const int once = computations; // the table's resets of one computation
     ASSERT_GT(once, 0);
     computations = 0;
     bool ran = false;
     bool commandsOff = false;
-    computeWhile(form, [&] {
-        commandsOff = !form->computeAction()->isEnabled() && !form->findChild<QAction *>(QStringLiteral("tbBH"))->isEnabled();
-        // 汇总 pressed again: by the mouse, by its letter, and called as the tree of categories calls it.
-        QTest::mouseClick(bar->widgetForAction(form->computeAction()), Qt::LeftButton);
-        QTest::keyClick(form->grid()->view(), Qt::Key_H, Qt::AltModifier);
-        form->compute();
-        // Another window's 汇总.
-        QTest::mouseClick(other->findChild<QToolBar *>()->widgetForAction(other->computeAction()), Qt::LeftButton);
-    }, ran);
+    computeWhile(
+        form,
+        [&] {
+            commandsOff = !form->computeAction()->isEnabled()
+                          && !form->findChild<QAction *>(QStringLiteral("tbBH"))->isEnabled();
+            // 汇总 pressed again: by the mouse, by its letter, and called as the tree of categories calls it.
+            QTest::mouseClick(bar->widgetForAction(form->computeAction()), Qt::LeftButton);
+            QTest::keyClick(form->grid()->view(), Qt::Key_H, Qt::AltModifier);
+            form->compute();
+            // Another window's 汇总.
+            QTest::mouseClick(other->findChild<QToolBar *>()->widgetForAction(other->computeAction()), Qt::LeftButton);
+        },
+        ran);
     QApplication::processEvents();
     ASSERT_TRUE(ran);
     EXPECT_TRUE(commandsOff) << "the form's commands are off while it computes";
     EXPECT_EQ(computations, once);
-    EXPECT_EQ(form->grid()->dataSet()->rowCount(), 4);  // three stock rows and the total
+    EXPECT_EQ(form->grid()->dataSet()->rowCount(), 4); // three stock rows and the total
     EXPECT_EQ(other->grid()->dataSet()->rowCount(), 0) << "the other report waited for nothing and ran";
     EXPECT_TRUE(form->computeAction()->isEnabled());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
@@ -195,11 +200,14 @@ TEST_P(ComputeGuardTest, AReportClosedWhileItReadsStopsAndThenCloses)
     bool ran = false;
     bool stayedOpen = false;
     bool wasComputing = false;
-    computeWhile(form, [&] {
-        wasComputing = !form->computeAction()->isEnabled();
-        child->close();
-        stayedOpen = child && child->isVisible();
-    }, ran);
+    computeWhile(
+        form,
+        [&] {
+            wasComputing = !form->computeAction()->isEnabled();
+            child->close();
+            stayedOpen = child && child->isVisible();
+        },
+        ran);
     ASSERT_TRUE(ran);
     EXPECT_TRUE(wasComputing);
     EXPECT_TRUE(stayedOpen) << "the window stays until the computation has stopped";
@@ -213,8 +221,15 @@ TEST_P(ComputeGuardTest, AReportClosedWhileItReadsStopsAndThenCloses)
 TEST_P(ReportWindowsTest, ReportColumnsShowTheirWholeDatesNumbersAndCaptions)
 {
     db().exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
-    insert(db(), {"RKD", "2612140001000017", QDate(QDate::currentDate().year(), 12, 14), "01", {}, {}, {{"A", dec("12345.6789"), dec("98765.43")}}});
-    db().exec(QStringLiteral("update RKD_ZB set JBRMC = '欧阳明月', BZ = '月底盘点前补入的一批' where ID = '2612140001000017'"));
+    insert(db(), {"RKD",
+                  "2612140001000017",
+                  QDate(QDate::currentDate().year(), 12, 14),
+                  "01",
+                  {},
+                  {},
+                  {{"A", dec("12345.6789"), dec("98765.43")}}});
+    db().exec(QStringLiteral(
+        "update RKD_ZB set JBRMC = '欧阳明月', BZ = '月底盘点前补入的一批' where ID = '2612140001000017'"));
     auto *ledger = open<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
     ASSERT_NE(ledger, nullptr);
     ledger->setPeriod(QDate(QDate::currentDate().year(), 1, 1), QDate(QDate::currentDate().year(), 12, 31));
@@ -233,15 +248,16 @@ TEST_P(ReportWindowsTest, ReportColumnsShowTheirWholeDatesNumbersAndCaptions)
             const QModelIndex index = table.index(row, column);
             if (index.data().toString().isEmpty())
                 continue;
-            EXPECT_GE(view->columnWidth(column), view->sizeHintForIndex(index).width() + 1) << index.data().toString().toStdString();
+            EXPECT_GE(view->columnWidth(column), view->sizeHintForIndex(index).width() + 1)
+                << index.data().toString().toStdString();
         }
     }
 }
 
 TEST_P(ReportWindowsTest, EachLetterMarksOneCommandOfAReport)
 {
-    const char *items[] = {"KC_KCFX", "KC_ZJBDB", "KC_TZ", "KC_KCHZB", "KC_KCMXB", "KC_KCBJ", "KC_DBMXB",
-                           "DH_HZB", "RK_HZB", "DH_MXB", "CK_MXB", "RK_JJFX", "CK_LXB", "CX_FindDJ", "RK_LSZ"};
+    const char *items[] = {"KC_KCFX", "KC_ZJBDB", "KC_TZ",  "KC_KCHZB", "KC_KCMXB", "KC_KCBJ",   "KC_DBMXB", "DH_HZB",
+                           "RK_HZB",  "DH_MXB",   "CK_MXB", "RK_JJFX",  "CK_LXB",   "CX_FindDJ", "RK_LSZ"};
     for (const char *item : items) {
         SCOPED_TRACE(item);
         auto *form = open<ReportForm>(QString::fromLatin1(item));
@@ -251,8 +267,9 @@ TEST_P(ReportWindowsTest, EachLetterMarksOneCommandOfAReport)
             const QString letter = QKeySequence::mnemonic(action->text()).toString();
             if (letter.isEmpty() || !action->isVisible())
                 continue;
-            EXPECT_FALSE(marked.contains(letter)) << letter.toStdString() << " marks " << marked.value(letter).toStdString()
-                                                  << " and " << action->text().toStdString();
+            EXPECT_FALSE(marked.contains(letter))
+                << letter.toStdString() << " marks " << marked.value(letter).toStdString() << " and "
+                << action->text().toStdString();
             marked.insert(letter, action->text());
         }
         EXPECT_TRUE(marked.contains(QStringLiteral("Alt+H")));

@@ -22,12 +22,14 @@ class SummaryFormsTest : public reportstest::ReportWindowTest {
 protected:
     void fill(Database &db) override
     {
-        db.exec(QStringLiteral("insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
+        db.exec(QStringLiteral(
+            "insert into BM_CK (BM, MC, CC, QY_FLAG) values ('01', '总仓', 0, 'T'), ('02', '分仓', 0, 'T')"));
         db.exec(QStringLiteral("insert into BM_SP (BM, MC) values ('A', '螺丝')"));
         // Two items of this report's own, in place of the shipped ones.
         db.exec(QStringLiteral("delete from GG_CXXM where BB = 'RK_101'"));
-        db.exec(QStringLiteral("insert into GG_CXXM (BB, XH, XM, LX, Z1, ZD) values ('RK_101', 1, '仓库', 'Lookup4', 'BM_CK', "
-                               "'Z.CKBM'), ('RK_101', 2, '数量', 'numeric', '', 'M.SL')"));
+        db.exec(QStringLiteral(
+            "insert into GG_CXXM (BB, XH, XM, LX, Z1, ZD) values ('RK_101', 1, '仓库', 'Lookup4', 'BM_CK', "
+            "'Z.CKBM'), ('RK_101', 2, '数量', 'numeric', '', 'M.SL')"));
         insert(db, {"RKD", "R1", QDate::currentDate(), "01", {}, {}, {{"A", dec("10"), dec("100")}}});
         insert(db, {"RKD", "R2", QDate::currentDate(), "02", {}, {}, {{"A", dec("3"), dec("30")}}});
         insert(db, {"DBD", "T1", QDate::currentDate(), "01", "02", {}, {{"A", dec("2"), dec("20")}}});
@@ -53,10 +55,10 @@ TEST_F(SummaryFormsTest, ConditionsFromTheDialogNarrowTheStockInSummary)
         // The list keeps a list's height, however tall the date page makes the dialog.
         dialog.show();
         EXPECT_EQ(dialog.choiceBox()->height(), dialog.choiceBox()->sizeHint().height());
-        dialog.choiceBox()->setCurrentIndex(1);  // 分仓
+        dialog.choiceBox()->setCurrentIndex(1); // 分仓
         dialog.addCondition();
         dialog.itemList()->setCurrentRow(1);
-        dialog.numberEdit()->setText(QStringLiteral("3"));  // 数量 = 3
+        dialog.numberEdit()->setText(QStringLiteral("3")); // 数量 = 3
         dialog.addCondition();
         dialog.autoSaveBox()->setChecked(true);
         ASSERT_EQ(dialog.conditionTable()->rowCount(), 2);

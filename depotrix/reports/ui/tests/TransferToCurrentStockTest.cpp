@@ -1,5 +1,5 @@
-#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
+#include "depotrix/documents/ui/TransferForm.h"
 #include "depotrix/reports/ui/CurrentStockForm.h"
 #include "depotrix/reports/ui/ReportRegistrations.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"

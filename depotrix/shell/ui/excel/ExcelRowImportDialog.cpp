@@ -25,7 +25,9 @@ namespace {
 // "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
 class SourceColumnDelegate : public QStyledItemDelegate {
 public:
-    SourceColumnDelegate(const ExcelRowImport &import, QObject *parent) : QStyledItemDelegate(parent), m_import(import) {}
+    SourceColumnDelegate(const ExcelRowImport &import, QObject *parent) : QStyledItemDelegate(parent), m_import(import)
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {

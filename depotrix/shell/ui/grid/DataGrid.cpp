@@ -30,7 +30,7 @@ public:
         if (frozen == 0 || !index.isValid())
             return;
         if (index.column() < frozen) {
-            horizontalScrollBar()->setValue(before);  // frozen cells are always in view
+            horizontalScrollBar()->setValue(before); // frozen cells are always in view
             return;
         }
         const int left = columnViewportPosition(index.column());
@@ -94,8 +94,8 @@ protected:
             if (!text.isEmpty()) {
                 painter.setPen(palette().color(QPalette::ButtonText));
                 const bool numeric = m_grid->m_dataSet->field(c).isNumeric();
-                painter.drawText(cell.adjusted(3, 0, -3, 0), (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                                 text);
+                painter.drawText(cell.adjusted(3, 0, -3, 0),
+                                 (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
             }
             painter.restore();
         }
@@ -107,7 +107,8 @@ private:
     {
         if (column < m_grid->m_frozen)
             return cell;
-        const int left = m_grid->m_view->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - pos().x() + m_grid->frozenWidth();
+        const int left = m_grid->m_view->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - pos().x()
+                         + m_grid->frozenWidth();
         return cell.intersected(QRect(left, 0, width() - left, height()));
     }
 
@@ -159,8 +160,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     });
     connect(m_view->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int size) { m_frozenView->setRowHeight(row, size); });
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, m_footer, qOverload<>(&QWidget::update));
 
@@ -206,11 +209,12 @@ void DataGrid::setDataSet(CachedDataSet *dataSet)
         const auto footer = [this] { m_footer->update(); };
         m_modelConnections << connect(dataSet, &CachedDataSet::fieldsChanged, this, sync)
                            << connect(dataSet, &QAbstractItemModel::columnsInserted, this, sync)
-                           << connect(dataSet, &QAbstractItemModel::modelReset, this, [this] {
-                                  setSortArrow(-1, Qt::AscendingOrder);
-                                  syncColumns();
-                                  fitColumnsToContents();
-                              })
+                           << connect(dataSet, &QAbstractItemModel::modelReset, this,
+                                      [this] {
+                                          setSortArrow(-1, Qt::AscendingOrder);
+                                          syncColumns();
+                                          fitColumnsToContents();
+                                      })
                            << connect(dataSet, &QAbstractItemModel::dataChanged, this, footer)
                            << connect(dataSet, &QAbstractItemModel::rowsInserted, this, footer)
                            << connect(dataSet, &QAbstractItemModel::rowsRemoved, this, footer);
@@ -399,9 +403,8 @@ void DataGrid::sortByColumnTitle(int column)
 {
     if (!m_dataSet || column < 0 || column >= m_dataSet->fieldCount() || !m_dataSet->field(column).stored)
         return;
-    const Qt::SortOrder order = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder)
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+    const Qt::SortOrder order = (m_sortColumn == column && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
+                                                                                              : Qt::AscendingOrder;
     m_dataSet->sort(column, order);
     setSortArrow(column, order);
 }

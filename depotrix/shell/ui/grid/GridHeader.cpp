@@ -48,14 +48,13 @@ void GridHeader::paintCell(QPainter *painter, const QRect &rect, int logicalInde
     opt.rect = rect;
     opt.section = logicalIndex;
     opt.text = text;
-    opt.textAlignment = Qt::Alignment(
-        model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt());
-    if (opt.textAlignment == Qt::Alignment() || !withSortIndicator)  // the shared upper cell is centred
+    opt.textAlignment = Qt::Alignment(model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt());
+    if (opt.textAlignment == Qt::Alignment() || !withSortIndicator) // the shared upper cell is centred
         opt.textAlignment = defaultAlignment();
     opt.sortIndicator = QStyleOptionHeader::None;
     if (withSortIndicator && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
         opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp
-                                                                        : QStyleOptionHeader::SortDown;
+                                                                       : QStyleOptionHeader::SortDown;
     const QVariant foreground = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
     if (foreground.canConvert<QBrush>())
         opt.palette.setBrush(QPalette::ButtonText, qvariant_cast<QBrush>(foreground));

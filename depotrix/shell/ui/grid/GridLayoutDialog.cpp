@@ -85,7 +85,7 @@ void GridLayoutDialog::done(int result)
 }
 
 void showGridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
-                      const QString &key, const QString &extra, QWidget *parent)
+                          const QString &key, const QString &extra, QWidget *parent)
 {
     try {
         GridLayoutDialog dialog(grid, db, state, messages, key, extra, parent);

@@ -35,4 +35,4 @@ private:
 
 // Opens the dialog modally on the grid.
 void showGridLayoutDialog(DataGrid &grid, Database &db, const OperatorRights &state, MessageSink &messages,
-                      const QString &key, const QString &extra = {}, QWidget *parent = nullptr);
+                          const QString &key, const QString &extra = {}, QWidget *parent = nullptr);

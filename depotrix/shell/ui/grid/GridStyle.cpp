@@ -16,7 +16,8 @@ void applyGridStyle(DataGrid &grid, Database &db, const LoginState &state, const
     const int locked = GridLayoutStore::frozenColumns(db, state.currentUserCode, key);
     if (locked > 0 && locked < dataSet->fieldCount())
         grid.setFrozenColumnCount(locked);
-    const QHash<int, GridLayoutStore::StoredColumn> layout = GridLayoutStore::storedColumns(db, state.currentUserCode, key);
+    const QHash<int, GridLayoutStore::StoredColumn> layout = GridLayoutStore::storedColumns(db, state.currentUserCode,
+                                                                                            key);
 
     const DecimalFormats formats = DecimalFormats::load(db);
     grid.view()->setUpdatesEnabled(false);

@@ -1,18 +1,18 @@
 #include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 
 #include "depotrix/shell/hotkeys/HotKeys.h"
 
 #include "common/DbError.h"
 #include "common/MessageSink.h"
-#include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/excel/ExcelExport.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/excel/DataSetExportSource.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/excel/ExcelExport.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -104,7 +104,8 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
     });
     connect(exportButton, &QPushButton::clicked, this, [this] {
         try {
-            exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages, m_inOutPath);
+            exportToExcel(this, DataSetExportSource(m_editor.rows()), ExcelTitle{windowTitle()}, m_messages,
+                          m_inOutPath);
         } catch (const std::exception &e) {
             m_messages.failure(QStringLiteral("导出"), errorText(e));
         }
@@ -161,7 +162,7 @@ void HotKeyDialog::done(int result)
 }
 
 void showHotKeyDialog(Database &db, const LoginState &state, MessageSink &messages, const QString &range,
-                   HotKeyTable *table, QWidget *parent)
+                      HotKeyTable *table, QWidget *parent)
 {
     try {
         HotKeyDialog dialog(db, state, messages, range, parent);

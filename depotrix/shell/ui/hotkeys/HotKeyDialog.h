@@ -41,4 +41,4 @@ private:
 
 // Shows the dialog for `range`; afterwards a form's open table is read again, so changes count at once.
 void showHotKeyDialog(Database &db, const LoginState &state, MessageSink &messages, const QString &range,
-                   HotKeyTable *table = nullptr, QWidget *parent = nullptr);
+                      HotKeyTable *table = nullptr, QWidget *parent = nullptr);

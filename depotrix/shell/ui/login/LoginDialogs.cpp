@@ -5,9 +5,9 @@
 #include "depotrix/shell/login/RememberedLogins.h"
 
 #include "common/AccountSetRegistry.h"
-#include "common/ui/BusyCursor.h"
-#include "common/PasswordHash.h"
 #include "common/NoticeCaption.h"
+#include "common/PasswordHash.h"
+#include "common/ui/BusyCursor.h"
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/Updater.h"
@@ -165,7 +165,8 @@ LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWi
         dm.messages().show({QStringLiteral("读取帐套配置信息失败！原因：") + errorText(e), kNoticeCaption,
                             MsgIcon::Warning, MsgOk, MsgOk});
     }
-    const QString lastName = dm.settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName"), QStringLiteral("admin"));
+    const QString lastName = dm.settings().readString(QStringLiteral("Public"), QStringLiteral("LoginName"),
+                                                      QStringLiteral("admin"));
     m_loginName->setCurrentText(lastName);
     // The last login name comes with what is remembered for it, as if it had been picked from the list.
     for (const RememberedLogin &login : std::as_const(m_logins)) {
@@ -244,8 +245,8 @@ void LoginDialog::logIn()
             return;
         const QString password = m_firstPassword.isEmpty() ? m_password->text() : m_firstPassword;
         applyIdentity(m_dm.state(), result.identity, name);
-        RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name, m_remember->isChecked(),
-                                password);
+        RememberedLogins::store(m_dm.registry(), result.identity.code, result.identity.name, name,
+                                m_remember->isChecked(), password);
         m_dm.state().accountSetTag = accountSetTag(position, m_dm.state().engine);
         m_dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), name);
         if (m_dm.loadSystemOptions() == OptionsResult::RefusedByVersion) {
@@ -273,8 +274,8 @@ void LoginDialog::forgetRememberedLogins()
 {
     if (!m_registryOpen)
         return;
-    const MsgButton answer = m_dm.messages().show({QStringLiteral("您确信要清空[登录名称]列表吗?"), kNoticeCaption,
-                                                   MsgIcon::Question, MsgYes | MsgNo, MsgNo});
+    const MsgButton answer = m_dm.messages().show(
+        {QStringLiteral("您确信要清空[登录名称]列表吗?"), kNoticeCaption, MsgIcon::Question, MsgYes | MsgNo, MsgNo});
     if (answer == MsgNo)
         return;
     try {
@@ -416,7 +417,8 @@ void PasswordChangeDialog::saveNewPassword()
     try {
         const PasswordChangeResult result = [this] {
             const BusyCursor busy;
-            return changePassword(m_dm.main(), m_dm.settings(), m_dm.state(), m_old->text(), m_new->text(), m_repeat->text());
+            return changePassword(m_dm.main(), m_dm.settings(), m_dm.state(), m_old->text(), m_new->text(),
+                                  m_repeat->text());
         }();
         if (result.changed)
             m_dm.messages().show({result.message, QStringLiteral("提示"), MsgIcon::Information, MsgOk, MsgOk});

@@ -3,8 +3,8 @@
 #include "common/AccountSetRegistry.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -59,7 +59,7 @@ private:
     bool m_registryOpen = false;
     // The password an operator without one set during this login: it is the one to remember.
     QString m_firstPassword;
-    QList<RememberedLogin> m_logins;  // in the order of the login-name list
+    QList<RememberedLogin> m_logins; // in the order of the login-name list
     // One for the dialog: wrong passwords count whichever account set each was typed for.
     std::unique_ptr<CredentialCheck> m_check;
 };
@@ -91,7 +91,7 @@ public:
     QWidget *cover() const { return m_cover; }
 
 protected:
-    void reject() override {}  // Escape does not unlock
+    void reject() override {} // Escape does not unlock
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

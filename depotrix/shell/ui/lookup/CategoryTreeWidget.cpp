@@ -56,9 +56,15 @@ void readChildrenOnOpening(QTreeWidget *tree, Database &db, const CategorySource
 
 } // namespace
 
-bool isTreeFilling(const QTreeWidget *tree) { return tree->property(kFillingProperty).toBool(); }
+bool isTreeFilling(const QTreeWidget *tree)
+{
+    return tree->property(kFillingProperty).toBool();
+}
 
-QString nodeData(const QTreeWidgetItem *item) { return item ? item->data(0, Qt::UserRole).toString() : QString(); }
+QString nodeData(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
 
 void fillCategoryTree(QTreeWidget *tree, Database &db, const CategorySource &source, const QString &rootCaption,
                       TreeMode mode)

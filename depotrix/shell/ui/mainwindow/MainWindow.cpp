@@ -1,11 +1,11 @@
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "depotrix/shell/mainwindow/BackupOffer.h"
+#include "depotrix/shell/mainwindow/MenuTable.h"
+#include "depotrix/shell/mainwindow/StatusTexts.h"
 #include "depotrix/shell/ui/mainwindow/AboutDialog.h"
 #include "depotrix/shell/ui/mainwindow/FormTabs.h"
 #include "depotrix/shell/ui/mainwindow/NavigatorView.h"
-#include "depotrix/shell/mainwindow/MenuTable.h"
-#include "depotrix/shell/mainwindow/StatusTexts.h"
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/ShippedFiles.h"
@@ -25,10 +25,10 @@
 #include <QNetworkInterface>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QUrl>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,14 +168,14 @@ void MainWindow::buildToolBar()
     struct Button {
         const char *name;
         const char *text;
-        const char *item;  // empty: closes the window
+        const char *item; // empty: closes the window
     };
     static const Button buttons[] = {
-        {"TB_RKD", "入库单", "RK_RKD"},          {"TB_CKD", "出库单", "CK_CKD"},
-        {"TB_DB", "调拨单", "KC_DBD"},           {"TB_KCCX", "库存明细", "KC_KCMXB"},
-        {"TB_SPZL", "货品资料", "ZL_SPZL"},      {"TB_Calculate", "计算器", "FZ_JSQ"},
-        {"TB_Backup", "数据备份", "XT_Backup"},  {"TB_PrinterSetup", "打印机设置", "XT_PrinterSetup"},
-        {"TB_Help", "帮助", "Help_Help"},        {"TB_Exit", "退出", ""},
+        {"TB_RKD", "入库单", "RK_RKD"},         {"TB_CKD", "出库单", "CK_CKD"},
+        {"TB_DB", "调拨单", "KC_DBD"},          {"TB_KCCX", "库存明细", "KC_KCMXB"},
+        {"TB_SPZL", "货品资料", "ZL_SPZL"},     {"TB_Calculate", "计算器", "FZ_JSQ"},
+        {"TB_Backup", "数据备份", "XT_Backup"}, {"TB_PrinterSetup", "打印机设置", "XT_PrinterSetup"},
+        {"TB_Help", "帮助", "Help_Help"},       {"TB_Exit", "退出", ""},
     };
     for (const Button &b : buttons) {
         QAction *action = m_toolBar->addAction(QString::fromUtf8(b.text));
@@ -467,8 +467,8 @@ void MainWindow::updateDatabase()
 
 void MainWindow::requestUpdate()
 {
-    const MsgButton answer = m_dm.messages().show(
-        {QStringLiteral("升级前必须选关闭软件。\r\r您确信要升级吗？"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo});
+    const MsgButton answer = m_dm.messages().show({QStringLiteral("升级前必须选关闭软件。\r\r您确信要升级吗？"),
+                                                   QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo, MsgNo});
     if (answer == MsgNo)
         return;
     m_updateRequested = true;
@@ -482,16 +482,18 @@ void MainWindow::printerSetup()
 }
 
 void MainWindow::startConfiguredCommand(const QString &what, const QString &key, const QString &fallback,
-                                      const QStringList &fallbackArgs)
+                                        const QStringList &fallbackArgs)
 {
     // The command is a setting ([Public] key), with the desktop's usual program when it is not set.
     const QString configured = m_dm.settings().readString(QStringLiteral("Public"), key).trimmed();
-    QStringList parts = configured.isEmpty() ? QStringList{fallback} + fallbackArgs : QProcess::splitCommand(configured);
+    QStringList parts = configured.isEmpty() ? QStringList{fallback} + fallbackArgs
+                                             : QProcess::splitCommand(configured);
     const QString program = parts.isEmpty() ? QString() : parts.takeFirst();
     if (!program.isEmpty() && m_dm.launcher().startProgram(program, parts))
         return;
-    m_dm.messages().warn(QStringLiteral("无法启动%1程序[%2]！\r\r请检查该程序是否已安装，或在Default.ini的[Public]%3中设置其命令。")
-                             .arg(what, program.isEmpty() ? configured : program, key));
+    m_dm.messages().warn(
+        QStringLiteral("无法启动%1程序[%2]！\r\r请检查该程序是否已安装，或在Default.ini的[Public]%3中设置其命令。")
+            .arg(what, program.isEmpty() ? configured : program, key));
 }
 
 void MainWindow::openManual()
@@ -504,7 +506,8 @@ void MainWindow::openManual()
         return;
     }
     if (!m_dm.launcher().openUrl(QUrl::fromLocalFile(manual).toString()))
-        m_dm.messages().warn(QStringLiteral("无法打开操作手册文件[%1]！\r\r请检查是否安装了能打开该文件的程序。").arg(manual));
+        m_dm.messages().warn(
+            QStringLiteral("无法打开操作手册文件[%1]！\r\r请检查是否安装了能打开该文件的程序。").arg(manual));
 }
 
 bool MainWindow::confirmClose()
@@ -514,17 +517,18 @@ bool MainWindow::confirmClose()
         return true;
     const bool local = m_dm.hasMain() && databaseIsLocal(m_dm.main(), QNetworkInterface::allAddresses());
     if (local) {
-        const MsgButton answer = m_dm.messages().show({QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
-                                                       QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo | MsgCancel,
-                                                       MsgNo});
+        const MsgButton answer = m_dm.messages().show(
+            {QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"), QStringLiteral("提示"),
+             MsgIcon::Question, MsgYes | MsgNo | MsgCancel, MsgNo});
         if (answer == MsgCancel)
             return false;
         if (answer == MsgYes)
             runDialogItem(QStringLiteral("XT_Backup"));
         return true;
     }
-    return m_dm.messages().show({QStringLiteral("您确认要退出系统吗?"), QStringLiteral("提示"), MsgIcon::Question, MsgYes | MsgNo,
-                                 MsgNo}) == MsgYes;
+    return m_dm.messages().show({QStringLiteral("您确认要退出系统吗?"), QStringLiteral("提示"), MsgIcon::Question,
+                                 MsgYes | MsgNo, MsgNo})
+           == MsgYes;
 }
 
 void MainWindow::finishClose()
@@ -534,7 +538,8 @@ void MainWindow::finishClose()
     try {
         const QString address = ini.readString(QStringLiteral("Update1"), QStringLiteral("URL"));
         ini.writeString(QStringLiteral("Update1"), QStringLiteral("URL"), address);
-        ini.writeString(QStringLiteral("Update1"), QStringLiteral("Path"), ini.readString(QStringLiteral("Update2"), QStringLiteral("Path")));
+        ini.writeString(QStringLiteral("Update1"), QStringLiteral("Path"),
+                        ini.readString(QStringLiteral("Update2"), QStringLiteral("Path")));
         ini.writeString(QStringLiteral("Update2"), QStringLiteral("URL"), address);
     } catch (const std::exception &) {
         // A read-only settings file must not keep the program from closing.

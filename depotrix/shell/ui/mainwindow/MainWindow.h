@@ -96,15 +96,15 @@ private:
     QTimer *m_clock = nullptr;
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
-    QHash<QAction *, QString> m_toolItems;  // tool button -> menu item it runs
+    QHash<QAction *, QString> m_toolItems; // tool button -> menu item it runs
     struct ChildForm {
         ChildFactory factory;
         ChildPlace place;
     };
     QHash<QString, ChildForm> m_childForms;
     QHash<QString, DialogRunner> m_dialogs;
-    QHash<QString, std::function<void()>> m_commands;  // items the window itself carries out
+    QHash<QString, std::function<void()>> m_commands; // items the window itself carries out
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
-    bool m_updateRequested = false;  // the updater starts once the window has closed
+    bool m_updateRequested = false; // the updater starts once the window has closed
     bool m_closing = false;
 };

@@ -20,12 +20,12 @@
 
 PrintFormatDialog::PrintFormatDialog(const PrintFormatScope &scope, PrintFormatKind kind, const QString &shortName,
                                      MessageSink &messages, QWidget *parent)
-    : QDialog(parent), m_scope(scope), m_messages(messages),
-      m_settings(loadPrintFormatSettings(scope, kind, shortName))
+    : QDialog(parent), m_scope(scope), m_messages(messages), m_settings(loadPrintFormatSettings(scope, kind, shortName))
 {
     setWindowTitle(printFormatDialogTitle(m_settings, scope.administrator));
 
-    auto *place = new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + QDir::toNativeSeparators(m_settings.folder), this);
+    auto *place = new QLabel(
+        QStringLiteral("系统默认的打印格式存放位置是：") + QDir::toNativeSeparators(m_settings.folder), this);
     place->setWordWrap(true);
     place->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -125,7 +125,8 @@ void designTemplate(const QString &fullName, const QString &folder, const QStrin
     const QString path = resolveInFolder(folder, fileName);
     if (!QFileInfo(path).isFile()) {
         Message message;
-        message.text = fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path) + QStringLiteral(")不存在！");
+        message.text = fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path)
+                       + QStringLiteral(")不存在！");
         message.caption = kNoticeCaption;
         message.icon = MsgIcon::Warning;
         messages.show(message);
@@ -141,6 +142,6 @@ void designTemplate(const QString &fullName, const QString &folder, const QStrin
 QString chooseTemplateFile(const QString &fullName, const QString &folder, QWidget *parent)
 {
     QDir().mkpath(folder);
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("选择“") + fullName + QStringLiteral("”打印格式文件"), folder,
-                                        QStringLiteral("打印格式文件 (*.%1)").arg(kTemplateExtension));
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("选择“") + fullName + QStringLiteral("”打印格式文件"),
+                                        folder, QStringLiteral("打印格式文件 (*.%1)").arg(kTemplateExtension));
 }

@@ -2,8 +2,8 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/DefaultTemplates.h"
-#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
+#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -31,16 +31,19 @@ struct Column {
 };
 
 const Column kColumns[] = {
-    {"DJMC", "单据名称", true, true},       {col::FullName, "报表名称", true, false},
-    {col::FileName, "打印格式文件", false, false}, {col::AllCopies, "打印份数", false, true},
-    {col::AllRows, "每页行数", false, true},    {col::Preview, "预览", false, false},
+    {"DJMC", "单据名称", true, true},
+    {col::FullName, "报表名称", true, false},
+    {col::FileName, "打印格式文件", false, false},
+    {col::AllCopies, "打印份数", false, true},
+    {col::AllRows, "每页行数", false, true},
+    {col::Preview, "预览", false, false},
     {col::AddDate, "添加日期", true, false},
 };
 
 } // namespace
 
-PrintFormatListForm::PrintFormatListForm(Database &db, QString programFolder, PrintFormatKind kind, MessageSink &messages,
-                                         QWidget *parent)
+PrintFormatListForm::PrintFormatListForm(Database &db, QString programFolder, PrintFormatKind kind,
+                                         MessageSink &messages, QWidget *parent)
     : QWidget(parent), m_db(db), m_programFolder(std::move(programFolder)), m_kind(kind), m_messages(messages)
 {
     setWindowTitle(kind == PrintFormatKind::Document ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
@@ -131,9 +134,8 @@ void PrintFormatListForm::design()
             return;
         }
         // Looking changes nothing: the row takes the new file only once the editor has saved it.
-        const QString name = m_formats->hasField(col::Attribute)
-            ? fullName + m_formats->text(row, col::Attribute)
-            : fullName;
+        const QString name = m_formats->hasField(col::Attribute) ? fullName + m_formats->text(row, col::Attribute)
+                                                                 : fullName;
         const StartingTemplate start = startingTemplate(m_kind, m_formats->text(row, col::ShortName), name);
         TemplateEditorDialog editor(QDir(folderOf(row)).filePath(start.fileName), m_messages, this, start.content);
         if (editor.exec() == QDialog::Accepted)

@@ -2,9 +2,9 @@
 
 #include "depotrix/shell/printing/ReportPainter.h"
 
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QScreen>
-#include <QPrinter>
 
 QPrinter &sharedPrinter()
 {
@@ -25,14 +25,13 @@ void previewReport(const LaidOutReport &report, QPrinter &printer, QWidget *pare
     // A page is read at its size: the dialog's own size hint would show it as a thumbnail.
     const QRect screen = dialog.screen()->availableGeometry();
     dialog.resize(screen.width() * 4 / 5, screen.height() * 9 / 10);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *target) {
-                         try {
-                             paintReport(report, *target);
-                         } catch (const std::exception &) {
-                             // The preview stays empty; there is nothing to draw on.
-                         }
-                     });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report](QPrinter *target) {
+        try {
+            paintReport(report, *target);
+        } catch (const std::exception &) {
+            // The preview stays empty; there is nothing to draw on.
+        }
+    });
     dialog.exec();
 }
 

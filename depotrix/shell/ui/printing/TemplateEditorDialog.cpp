@@ -30,10 +30,11 @@ TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &mes
     m_editor->setPlainText(QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : startingText));
     m_editor->document()->setModified(false);
 
-    m_status = new QLabel(QStringLiteral("区域：title 标题、pageHeader 页头、columnHeader 列头、detail 明细、summary 汇总、"
-                                         "pageFooter 页脚；项目：text 文字、field 字段、line 线、frame 框、barcode 条码。"
-                                         "尺寸单位为毫米，文字中的[变量]在打印时填入。"),
-                          this);
+    m_status = new QLabel(
+        QStringLiteral("区域：title 标题、pageHeader 页头、columnHeader 列头、detail 明细、summary 汇总、"
+                       "pageFooter 页脚；项目：text 文字、field 字段、line 线、frame 框、barcode 条码。"
+                       "尺寸单位为毫米，文字中的[变量]在打印时填入。"),
+        this);
     m_status->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -79,7 +80,7 @@ bool TemplateEditorDialog::save()
     if (!check())
         return false;
     try {
-        QDir().mkpath(QFileInfo(m_path).path());  // a folder that cannot be made fails the write, which says so
+        QDir().mkpath(QFileInfo(m_path).path()); // a folder that cannot be made fails the write, which says so
         writeFileAtomically(m_path, m_editor->toPlainText().toUtf8());
         m_editor->document()->setModified(false);
         return true;

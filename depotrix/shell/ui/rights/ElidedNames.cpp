@@ -1,8 +1,8 @@
 #include "depotrix/shell/ui/rights/ElidedNames.h"
 
 #include <QListWidget>
-#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 namespace {

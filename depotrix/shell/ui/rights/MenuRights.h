@@ -19,8 +19,8 @@ void applyMenuRights(const OperatorRights &state, QMenuBar *menuBar);
 
 // One visible, non-separator menu item as the rights editor lists it.
 struct MenuEntry {
-    QString key;      // object name
-    QString caption;  // without its "(&X)" or "&" accelerator
+    QString key;     // object name
+    QString caption; // without its "(&X)" or "&" accelerator
     QList<MenuEntry> children;
 };
 

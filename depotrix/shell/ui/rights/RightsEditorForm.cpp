@@ -1,9 +1,9 @@
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
 
-#include "depotrix/shell/ui/rights/ElidedNames.h"
-#include "depotrix/shell/ui/rights/RightsCheckTree.h"
 #include "depotrix/shell/rights/RightsString.h"
 #include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/ui/rights/ElidedNames.h"
+#include "depotrix/shell/ui/rights/RightsCheckTree.h"
 #include "depotrix/shell/ui/rights/RightsGroupsDialog.h"
 
 #include "common/Database.h"
@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,7 +48,7 @@ void guarded(MessageSink &messages, const QString &operation, Action &&action)
 } // namespace
 
 RightsEditorForm::RightsEditorForm(Database &db, LoginState &state, MessageSink &messages, const QList<MenuEntry> &menu,
-                           QWidget *parent)
+                                   QWidget *parent)
     : QWidget(parent), m_db(db), m_state(state), m_messages(messages)
 {
     setObjectName(QStringLiteral("FormSetupQX"));
@@ -68,9 +68,8 @@ void RightsEditorForm::buildLayout(const QList<MenuEntry> &menu)
     auto *modeLayout = new QVBoxLayout(modeBox);
     modeLayout->addWidget(m_employeeMode);
     modeLayout->addWidget(m_groupMode);
-    connect(m_employeeMode, &QRadioButton::toggled, this, [this](bool on) {
-        setMode(on ? RightsHolder::Employee : RightsHolder::Group);
-    });
+    connect(m_employeeMode, &QRadioButton::toggled, this,
+            [this](bool on) { setMode(on ? RightsHolder::Employee : RightsHolder::Group); });
 
     m_holders = new QListWidget;
     m_holders->setObjectName(QStringLiteral("holders"));
@@ -185,7 +184,8 @@ void RightsEditorForm::loadLists()
     const auto fill = [](QListWidget *list, const CheckedCodes &codes, bool showCode) {
         list->clear();
         for (const CodeName &entry : codes.entries()) {
-            auto *item = new QListWidgetItem(showCode ? entry.code + QStringLiteral("  ") + entry.name : entry.name, list);
+            auto *item = new QListWidgetItem(showCode ? entry.code + QStringLiteral("  ") + entry.name : entry.name,
+                                             list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -328,8 +328,8 @@ void RightsEditorForm::checkAllOnPage(bool on)
 
 HolderRights RightsEditorForm::rightsOnPages() const
 {
-    HolderRights rights{m_menuTree->rightsString(), m_docs.rightsString(), m_warehouses.rightsString(),
-                        m_specials.rightsString(), {}};
+    HolderRights rights{
+        m_menuTree->rightsString(), m_docs.rightsString(), m_warehouses.rightsString(), m_specials.rightsString(), {}};
     if (m_mode == RightsHolder::Employee)
         rights.group = m_groupBox->currentData().toString();
     return rights;
@@ -348,8 +348,8 @@ bool RightsEditorForm::refuseUnstorableCodes()
         }
         return false;
     };
-    return refuse(QStringLiteral("仓库编码"), m_warehouses.checkedCodes()) ||
-           refuse(QStringLiteral("权限关键字"), m_specials.checkedCodes());
+    return refuse(QStringLiteral("仓库编码"), m_warehouses.checkedCodes())
+           || refuse(QStringLiteral("权限关键字"), m_specials.checkedCodes());
 }
 
 void RightsEditorForm::save()

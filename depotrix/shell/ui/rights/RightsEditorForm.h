@@ -1,8 +1,8 @@
 #pragma once
 
-#include "depotrix/shell/ui/rights/MenuRights.h"
 #include "depotrix/shell/rights/RightsPages.h"
 #include "depotrix/shell/rights/RightsStore.h"
+#include "depotrix/shell/ui/rights/MenuRights.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ class RightsEditorForm : public QWidget {
     Q_OBJECT
 public:
     RightsEditorForm(Database &db, LoginState &state, MessageSink &messages, const QList<MenuEntry> &menu,
-                 QWidget *parent = nullptr);
+                     QWidget *parent = nullptr);
 
     RightsHolder mode() const { return m_mode; }
     void setMode(RightsHolder mode);
@@ -67,7 +67,7 @@ private:
     MessageSink &m_messages;
     RightsHolder m_mode = RightsHolder::Employee;
     QString m_currentCode;
-    HolderRights m_loadedRights;  // as stored when shown or last saved
+    HolderRights m_loadedRights; // as stored when shown or last saved
     bool m_filling = false;
 
     DocRightsTable m_docs;

@@ -86,8 +86,8 @@ bool RightsGroupsDialog::save()
 
 void RightsGroupsDialog::exportGroups()
 {
-    exportToExcel(this, DataSetExportSource(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18}, m_messages,
-                  m_inOutPath);
+    exportToExcel(this, DataSetExportSource(*m_groups), ExcelTitle{windowTitle(), QStringLiteral("黑体"), 18},
+                  m_messages, m_inOutPath);
 }
 
 void RightsGroupsDialog::printGroups()
@@ -101,8 +101,8 @@ void RightsGroupsDialog::printGroups()
 
 void RightsGroupsDialog::reject()
 {
-    if (m_groups->hasPendingUpdates() &&
-        !m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"), kNoticeCaption))
+    if (m_groups->hasPendingUpdates()
+        && !m_messages.confirm(QStringLiteral("数据还没有保存，您确信要退出吗？"), kNoticeCaption))
         return;
     QDialog::reject();
 }

@@ -1,5 +1,5 @@
-#include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/ChangeAccountSetDialog.h"
+#include "depotrix/shell/app/DataModule.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/PostgresAdmin.h"
@@ -66,7 +66,8 @@ protected:
     static void prepareAccountSet(Database &db, const QString &clerk)
     {
         testsupport::createAccountSetSchema(db);
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('001', ?, 'clerk', 'pw', 'T')"), {clerk});
+        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('001', ?, 'clerk', 'pw', 'T')"),
+                {clerk});
     }
 
     // Chooses the account set in the dialog and logs in as the user would.

@@ -1,7 +1,7 @@
-#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
+#include "depotrix/shell/excel/DataSetExportSource.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,11 +20,19 @@ protected:
     {
         ds.addField({.name = QStringLiteral("SPBM"), .label = QStringLiteral("编码")});
         ds.addField({.name = QStringLiteral("SPMC"), .label = QStringLiteral("名称")});
-        ds.addField({.name = QStringLiteral("SL"), .kind = FieldKind::Number, .label = QStringLiteral("数量"),
-                     .displayFormat = QStringLiteral("0.000"), .editableTitle = true});
-        ds.addField({.name = QStringLiteral("DJ"), .kind = FieldKind::Number, .label = QStringLiteral("单价"),
-                     .displayFormat = QStringLiteral("0.00"), .editableTitle = true});
-        ds.addField({.name = QStringLiteral("JE"), .kind = FieldKind::Number, .label = QStringLiteral("金额"),
+        ds.addField({.name = QStringLiteral("SL"),
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("数量"),
+                     .displayFormat = QStringLiteral("0.000"),
+                     .editableTitle = true});
+        ds.addField({.name = QStringLiteral("DJ"),
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("单价"),
+                     .displayFormat = QStringLiteral("0.00"),
+                     .editableTitle = true});
+        ds.addField({.name = QStringLiteral("JE"),
+                     .kind = FieldKind::Number,
+                     .label = QStringLiteral("金额"),
                      .displayFormat = QStringLiteral("0.00")});
         ds.addField({.name = QStringLiteral("BZ"), .label = QStringLiteral("备注"), .editableTitle = true});
         const char *rows[][5] = {{"003", "钢笔", "2", "1.25", "2.50"},
@@ -75,8 +83,8 @@ TEST_F(DataGridTest, FooterShowsSumsAndCountBesideAFrozenColumn)
 
     EXPECT_EQ(grid.footerText(1), QStringLiteral("合计(记录:3)"));
     EXPECT_EQ(grid.footerText(2), QStringLiteral("13.500"));
-    EXPECT_EQ(grid.footerText(4), QStringLiteral("6.65"));  // "ZJE" holds JE
-    EXPECT_EQ(grid.footerText(3), QString());                // DJ is not listed
+    EXPECT_EQ(grid.footerText(4), QStringLiteral("6.65")); // "ZJE" holds JE
+    EXPECT_EQ(grid.footerText(3), QString());              // DJ is not listed
     EXPECT_EQ(grid.footerText(0), QString());
 
     // The footer follows edits.
@@ -152,7 +160,7 @@ TEST(DataGridFrozenColumns, StayOverTheirRowsAndFooterWhenFrozenBeforeShowingAnd
     QTableView *view = grid.view();
     QTableView *frozen = grid.frozenView();
     EXPECT_EQ(frozen->viewport()->height(), view->viewport()->height());
-    view->horizontalScrollBar()->setValue(135);  // a scrolled border would fall under the frozen columns
+    view->horizontalScrollBar()->setValue(135); // a scrolled border would fall under the frozen columns
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_EQ(frozen->viewport()->height(), view->viewport()->height());
@@ -201,7 +209,8 @@ TEST_F(DataGridTest, ClickingATitleThreeTimesSortsAscendingDescendingAscending)
 
 TEST_F(DataGridTest, BlueTitlesReadOnlyHiddenAndTwoRowTitles)
 {
-    EXPECT_EQ(ds.headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), CachedDataSet::editableTitleColor());
+    EXPECT_EQ(ds.headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              CachedDataSet::editableTitleColor());
     EXPECT_FALSE(ds.headerData(4, Qt::Horizontal, Qt::ForegroundRole).isValid());
     EXPECT_EQ(Qt::Alignment(ds.headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) & Qt::AlignRight,
               Qt::AlignRight);
@@ -241,7 +250,7 @@ TEST_F(DataGridTest, ConcealedValuesLeaveThroughNoModelPrintOrExport)
     EXPECT_TRUE(grid.isColumnHidden(je));
     EXPECT_FALSE(ds.data(ds.index(0, je)).isValid());
     EXPECT_FALSE(ds.data(ds.index(0, je), Qt::EditRole).isValid());
-    EXPECT_EQ(ds.decimal(0, QStringLiteral("JE")), Decimal::fromText(u"2.5"));  // still there for the logic
+    EXPECT_EQ(ds.decimal(0, QStringLiteral("JE")), Decimal::fromText(u"2.5")); // still there for the logic
 
     DataField bz = ds.field(5);
     bz.visible = false;

@@ -1,5 +1,5 @@
-#include "depotrix/shell/tests/TableExportSource.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
+#include "depotrix/shell/tests/TableExportSource.h"
 
 #include "testsupport/RecordingMessageSink.h"
 

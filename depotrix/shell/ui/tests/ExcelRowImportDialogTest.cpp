@@ -1,6 +1,6 @@
+#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/tests/CatalogueTables.h"
 #include "depotrix/shell/tests/WorkbookFiles.h"
-#include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include "testsupport/RecordingMessageSink.h"

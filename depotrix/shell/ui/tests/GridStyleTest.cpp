@@ -1,15 +1,15 @@
 #include "depotrix/shell/tests/GridTables.h"
 #include "depotrix/shell/tests/XlsxReadBack.h"
 
-#include "depotrix/shell/session/LoginState.h"
-#include "depotrix/shell/excel/ExcelExport.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/excel/ExcelExport.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
+#include "depotrix/shell/gridstyle/GridLayoutEditor.h"
+#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
-#include "depotrix/shell/gridstyle/GridLayoutEditor.h"
-#include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -37,7 +37,9 @@ protected:
         state.attributeLabels = {QStringLiteral("颜色"), QStringLiteral("尺码"), {}, {}};
 
         // Column 0 (the row number) is kept out of the layout.
-        ds.addField({.name = QStringLiteral("HH"), .kind = FieldKind::Integer, .label = QStringLiteral("行号"),
+        ds.addField({.name = QStringLiteral("HH"),
+                     .kind = FieldKind::Integer,
+                     .label = QStringLiteral("行号"),
                      .tag = FieldTag::NotInLayout});
         ds.addField({.name = QStringLiteral("SPBM")});
         ds.addField({.name = QStringLiteral("SPMC")});
@@ -57,9 +59,10 @@ protected:
 
     void storeRow(int xh, const QString &caption, int width, const char *display)
     {
-        db().exec(QStringLiteral("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, "
-                                 "AllowDisplay) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {state.currentUserCode, kKey, xh, ds.field(xh).caption(), caption, width, QString::fromLatin1(display)});
+        db().exec(
+            QStringLiteral("INSERT INTO GG_TB_GS (CZYBM, BBName, XH, DisplayName_Old, DisplayName_New, DisplayWidth, "
+                           "AllowDisplay) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {state.currentUserCode, kKey, xh, ds.field(xh).caption(), caption, width, QString::fromLatin1(display)});
     }
     void storeLocked(int count)
     {
@@ -87,7 +90,7 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
 
     storeRow(col("SPMC"), QStringLiteral("品名"), 150, "T");
     storeRow(col("SX01"), QString(), 40, "F");
-    storeLocked(0);  // 0 keeps the designed count
+    storeLocked(0); // 0 keeps the designed count
     applyGridStyle(grid, db(), state, kKey);
     EXPECT_EQ(ds.field(col("SPMC")).caption(), QStringLiteral("品名"));
     EXPECT_EQ(grid.columnWidth(col("SPMC")), 150);
@@ -95,7 +98,7 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
     EXPECT_EQ(ds.field(col("SX01")).caption(), QStringLiteral("颜色"));
     EXPECT_EQ(grid.frozenColumnCount(), 1);
 
-    db().exec(QStringLiteral("UPDATE GG_TB_LS SET LS = ?"), {ds.fieldCount()});  // not below the count: ignored
+    db().exec(QStringLiteral("UPDATE GG_TB_LS SET LS = ?"), {ds.fieldCount()}); // not below the count: ignored
     applyGridStyle(grid, db(), state, kKey);
     EXPECT_EQ(grid.frozenColumnCount(), 1);
     db().exec(QStringLiteral("UPDATE GG_TB_LS SET LS = 3"));
@@ -115,14 +118,17 @@ TEST_P(GridStyleTest, StoredLayoutAppliesByColumnIndexAndFrozenCountRules)
 
 TEST_P(GridStyleTest, ExportedDateTimesKeepTheTimeOfDayTheirTagAsksFor)
 {
-    ds.addField({.name = QStringLiteral("ZDSJ"), .kind = FieldKind::DateTime, .label = QStringLiteral("制单时间"),
-                 .tag = FieldTag::NotInLayout, .exportsTimeOfDay = true});
+    ds.addField({.name = QStringLiteral("ZDSJ"),
+                 .kind = FieldKind::DateTime,
+                 .label = QStringLiteral("制单时间"),
+                 .tag = FieldTag::NotInLayout,
+                 .exportsTimeOfDay = true});
     const QDateTime stamp(QDate(2026, 3, 1), QTime(14, 5, 9));
     const int row = ds.appendRow();
     ds.setValue(row, QStringLiteral("RQ"), stamp);
     ds.setValue(row, QStringLiteral("ZDSJ"), stamp);
     applyGridStyle(grid, db(), state, kKey);
-    ASSERT_EQ(ds.field(col("ZDSJ")).displayFormat, QStringLiteral("yyyy-MM-dd"));  // the grid shows a date
+    ASSERT_EQ(ds.field(col("ZDSJ")).displayFormat, QStringLiteral("yyyy-MM-dd")); // the grid shows a date
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("入库单.xlsx"));
@@ -187,7 +193,7 @@ TEST_P(GridStyleTest, CostColumnsStayHiddenWhateverTheLayoutSays)
 TEST_P(GridStyleTest, ALayoutSavedFromTheGridComesBackOnAFreshGrid)
 {
     DataField sx = ds.field(col("SX01"));
-    sx.visible = false;  // a hidden column before the one edited below
+    sx.visible = false; // a hidden column before the one edited below
     ds.updateField(col("SX01"), sx);
 
     grantSetupRight();

@@ -1,5 +1,5 @@
-#include "depotrix/shell/hotkeys/HotKeyEditor.h"
 #include "depotrix/shell/hotkeys/HotKeys.h"
+#include "depotrix/shell/hotkeys/HotKeyEditor.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
 
@@ -24,7 +24,9 @@ protected:
 
     QString stored(int xh, const char *column)
     {
-        return db().scalar(QStringLiteral("SELECT %1 FROM GG_KEY_HOT WHERE XH = ?").arg(QLatin1String(column)), {xh}).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM GG_KEY_HOT WHERE XH = ?").arg(QLatin1String(column)), {xh})
+            .toString();
     }
 
     LoginState state;
@@ -42,7 +44,7 @@ TEST_P(HotKeyDialogTest, SavesARowAndAsksBeforeDroppingChanges)
     EXPECT_EQ(dialog.rangeBox()->currentData().toString(), QStringLiteral("CKD"));
     dialog.show();
     HotKeyEditor &editor = dialog.editor();
-    const int row = editor.rowOfCommand(123);  // 出库类型
+    const int row = editor.rowOfCommand(123); // 出库类型
     ASSERT_GE(row, 0);
     editor.setModifiers(row, true, false, false);
     editor.setKey(row, 0x75);

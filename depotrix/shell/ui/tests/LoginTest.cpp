@@ -1,6 +1,6 @@
 #include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/ui/login/LoginDialogs.h"
 #include "depotrix/shell/login/RememberedLogins.h"
+#include "depotrix/shell/ui/login/LoginDialogs.h"
 
 #include "common/AccountSetRegistry.h"
 #include "common/PasswordHash.h"
@@ -30,9 +30,9 @@ protected:
     {
         db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT, MRCK) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"), hashPassword(QStringLiteral("111")),
-                   QStringLiteral("T"), QStringLiteral("'RK_RKD'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"),
-                   QStringLiteral("'SEE_CB'"), QStringLiteral("01")});
+                  {QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"),
+                   hashPassword(QStringLiteral("111")), QStringLiteral("T"), QStringLiteral("'RK_RKD'"),
+                   QStringLiteral("'RKD1'"), QStringLiteral("'01'"), QStringLiteral("'SEE_CB'"), QStringLiteral("01")});
         addAccountSet(1, QStringLiteral("测试帐套"), true);
     }
 
@@ -194,9 +194,9 @@ TEST_P(LoginDialogTest, ARefusedLoginLeavesTheLoginStateAsItWas)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("登录失败！"))) << messages.lastText().toStdString();
     const LoginState &state = dm.state();
-    for (const QString &value : {state.currentLoginName, state.currentUserCode, state.currentUserName, state.currentPasswordHash,
-                                 state.menuRights, state.docRights, state.warehouseRights, state.otherRights,
-                                 state.defaultWarehouse, state.accountSetTag})
+    for (const QString &value : {state.currentLoginName, state.currentUserCode, state.currentUserName,
+                                 state.currentPasswordHash, state.menuRights, state.docRights, state.warehouseRights,
+                                 state.otherRights, state.defaultWarehouse, state.accountSetTag})
         EXPECT_TRUE(value.isEmpty()) << value.toStdString();
 }
 
@@ -216,11 +216,13 @@ TEST_P(LoginDialogTest, TheRememberedPasswordComesWithTheLastLoginName)
         const char *password;
     } cases[] = {{"zhang", true, "111"}, {"ZHANG", true, "111"}, {"zhang", false, ""}, {"li", true, ""}};
     for (const Case &c : cases) {
-        RememberedLogins::store(dm.registry(), QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"), c.remember,
-                                QStringLiteral("111"));
-        dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"), QString::fromLatin1(c.lastName));
+        RememberedLogins::store(dm.registry(), QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhang"),
+                                c.remember, QStringLiteral("111"));
+        dm.settings().writeString(QStringLiteral("Public"), QStringLiteral("LoginName"),
+                                  QString::fromLatin1(c.lastName));
         LoginDialog dialog(dm);
-        EXPECT_EQ(dialog.loginName()->currentText().compare(QString::fromLatin1(c.lastName), Qt::CaseInsensitive), 0) << c.lastName;
+        EXPECT_EQ(dialog.loginName()->currentText().compare(QString::fromLatin1(c.lastName), Qt::CaseInsensitive), 0)
+            << c.lastName;
         EXPECT_EQ(dialog.rememberPassword()->isChecked(), c.remember && *c.password) << c.lastName;
         EXPECT_EQ(dialog.password()->text(), QString::fromLatin1(c.password)) << c.lastName << ' ' << c.remember;
     }
@@ -276,7 +278,8 @@ std::shared_ptr<bool> answerFirstPasswordPrompt(QObject *context, const QString 
 
 TEST_P(LoginDialogTest, AnEmployeeWithoutAPasswordSetsOneInTheLoginAndTheSwitchOfUser)
 {
-    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('002', 'ghost', 'ghost', NULL, 'T')"));
+    db().exec(
+        QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('002', 'ghost', 'ghost', NULL, 'T')"));
     db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('003', '李四', 'li', ?, 'T')"),
               {hashPassword(QString())});
     DataModule dm(folder.path(), messages, launcher);
@@ -299,7 +302,8 @@ TEST_P(LoginDialogTest, AnEmployeeWithoutAPasswordSetsOneInTheLoginAndTheSwitchO
     EXPECT_TRUE(checkPassword(dm.state().currentPasswordHash, QStringLiteral("gh0st")).matches);
     // The password remembered is the one set, not the empty one typed.
     const auto stored = RememberedLogins::list(dm.registry(), QStringLiteral("806"));
-    const auto ghost = std::find_if(stored.cbegin(), stored.cend(), [](const auto &e) { return e.code == QStringLiteral("002"); });
+    const auto ghost = std::find_if(stored.cbegin(), stored.cend(),
+                                    [](const auto &e) { return e.code == QStringLiteral("002"); });
     ASSERT_NE(ghost, stored.cend());
     EXPECT_EQ(RememberedLogins::rememberedPassword(*ghost), QStringLiteral("gh0st"));
 
@@ -338,7 +342,8 @@ TEST_P(LoginDialogTest, ANewPasswordIsSavedOnlyWhenTheOldOneIsRightAndBothTyping
     EXPECT_EQ(messages.lastText(), QStringLiteral("密码更改成功！"));
     EXPECT_EQ(messages.messages.last().icon, MsgIcon::Information);
     EXPECT_TRUE(checkPassword(dm.state().currentPasswordHash, QStringLiteral("n1")).matches);
-    const QString stored = db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("001")}).toString();
+    const QString stored =
+        db().scalar(QStringLiteral("SELECT MM FROM BM_YG WHERE BM = ?"), {QStringLiteral("001")}).toString();
     EXPECT_TRUE(checkPassword(stored, QStringLiteral("n1")).matches);
 }
 

@@ -38,7 +38,8 @@ TEST_P(LookupGoodsPages, GridPagesThroughSeveralHundredRows)
     QStringList seen;
     for (;;) {
         loadPage(db(), ds, query, state);
-        showPageInfo(&first, &prior, &next, &last, &label, state.pageSize, state.page, state.pageCount, state.recordCount);
+        showPageInfo(&first, &prior, &next, &last, &label, state.pageSize, state.page, state.pageCount,
+                     state.recordCount);
         for (int row = 0; row < grid.view()->model()->rowCount(); ++row)
             seen << grid.view()->model()->index(row, 0).data().toString();
         if (!next.isEnabled())

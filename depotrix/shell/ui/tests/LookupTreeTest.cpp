@@ -13,7 +13,8 @@ using namespace nodedata;
 
 class CategoryTreeWidgetTest : public testsupport::AccountSetTest {
 protected:
-    void category(const QString &table, const QString &bm, const QString &fl, const QString &enabled = QStringLiteral("T"))
+    void category(const QString &table, const QString &bm, const QString &fl,
+                  const QString &enabled = QStringLiteral("T"))
     {
         db().exec(QStringLiteral("INSERT INTO %1 (BM, MC, FL, CC, QY_FLAG) VALUES (?, ?, ?, ?, ?)").arg(table),
                   {bm, QStringLiteral("类") + bm, fl, fl == kTopLevel ? 0 : 1, enabled});
@@ -41,7 +42,7 @@ TEST_P(CategoryTreeWidgetTest, ExpandsOnceAndReloadsOnRequest)
 
     tree.setCurrentItem(root->child(0));
     expandCategory(&tree, db(), source, TreeMode::WithGroups);
-    EXPECT_EQ(root->child(0)->childCount(), 1);  // the disabled 0102 stays hidden
+    EXPECT_EQ(root->child(0)->childCount(), 1); // the disabled 0102 stays hidden
     category(QStringLiteral("BM_SPLB"), QStringLiteral("0103"), QStringLiteral("01"));
     expandCategory(&tree, db(), source, TreeMode::WithGroups);
     EXPECT_EQ(root->child(0)->childCount(), 1);
@@ -64,7 +65,7 @@ TEST_P(CategoryTreeWidgetTest, NodesWithChildrenShowTheirArrowAndOpenByIt)
 
     struct Case {
         TreeMode mode;
-        QList<bool> arrows;  // of 01, 02, 03
+        QList<bool> arrows; // of 01, 02, 03
     };
     for (const Case &c : {Case{TreeMode::Enabled, {true, false, false}}, Case{TreeMode::Editor, {true, false, true}}}) {
         SCOPED_TRACE(int(c.mode));

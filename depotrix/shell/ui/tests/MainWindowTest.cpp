@@ -1,14 +1,14 @@
+#include "depotrix/shell/ui/mainwindow/MainWindow.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/Updater.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
-#include "depotrix/shell/ui/mainwindow/MainWindow.h"
-#include "depotrix/shell/ui/mainwindow/NavigatorView.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
-#include "depotrix/shell/ui/rights/RightsCheckTree.h"
 #include "depotrix/shell/rights/RightsStore.h"
 #include "depotrix/shell/rights/RightsString.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/mainwindow/NavigatorView.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/rights/RightsCheckTree.h"
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
 
 #include "depotrix/shell/tests/RightsTables.h"
@@ -33,8 +33,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ protected:
         s.currentUserCode = QStringLiteral("001");
         s.currentUserName = QStringLiteral("张三");
         s.accountSetName = QStringLiteral("演示帐套");
-        s.menuRights = QStringLiteral("'XT','YW','ZL','RK_RKD','CK_CKD','ZL_SPZL','XT_ReLogin','XT_ChangeZT','XT_Backup'");
+        s.menuRights = QStringLiteral(
+            "'XT','YW','ZL','RK_RKD','CK_CKD','ZL_SPZL','XT_ReLogin','XT_ChangeZT','XT_Backup'");
         window = std::make_unique<MainWindow>(dm);
         // Stand-ins for the forms the program joins to these items; the window's protocol is what
         // these tests look at.
@@ -208,7 +209,10 @@ TEST_F(MainWindowTest, AFileAccountSetOffersTheBackupAndLogsTheExitBeforeClosing
     EXPECT_TRUE(window->close());
     EXPECT_EQ(backups, 1);
     EXPECT_FALSE(dm.hasMain() && dm.main().isOpen());
-    EXPECT_EQ(log->scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG WHERE CONTENT = ?"), {QStringLiteral("退出系统(后台)")}).toInt(), 1);
+    EXPECT_EQ(
+        log->scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG WHERE CONTENT = ?"), {QStringLiteral("退出系统(后台)")})
+            .toInt(),
+        1);
 }
 
 TEST_F(MainWindowTest, WithoutTheBackupRightTheWindowClosesWithoutAQuestion)
@@ -269,7 +273,7 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
 {
     struct Case {
         const char *item;
-        const char *setting;  // [Public] key of the command, empty for the manual
+        const char *setting; // [Public] key of the command, empty for the manual
         const char *text;
     };
     const Case cases[] = {
@@ -282,10 +286,12 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
         messages.messages.clear();
         window->runMenuItem(QString::fromUtf8(c.item));
         ASSERT_EQ(messages.messages.size(), 1) << c.item;
-        EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.text))) << c.item << " " << messages.lastText().toStdString();
+        EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.text)))
+            << c.item << " " << messages.lastText().toStdString();
         EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
         if (*c.setting) {
-            EXPECT_TRUE(messages.lastText().contains(QStringLiteral("[Public]") + QString::fromUtf8(c.setting))) << c.item;
+            EXPECT_TRUE(messages.lastText().contains(QStringLiteral("[Public]") + QString::fromUtf8(c.setting)))
+                << c.item;
         }
     }
 
@@ -306,8 +312,8 @@ TEST_F(MainWindowTest, AMissingHelperProgramOrManualIsReported)
 // a manual already in the program folder (perhaps the user's own) is opened as it is.
 TEST_F(MainWindowTest, TheManualIsOpenedWithoutAWordAndWrittenWhenMissing)
 {
-    const QString manual = dm.path(dm.state().productTitle + QStringLiteral("操作手册-") + dm.state().editionLabel +
-                                   QStringLiteral(".htm"));
+    const QString manual = dm.path(dm.state().productTitle + QStringLiteral("操作手册-") + dm.state().editionLabel
+                                   + QStringLiteral(".htm"));
     ASSERT_FALSE(QFile::exists(manual));
     window->runMenuItem(QStringLiteral("Help_Help"));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
@@ -338,16 +344,20 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
     EXPECT_EQ(window->openChild(QStringLiteral("XT_DJGS"))->geometry(),
               QRect(0, 0, layout.clientWidth, layout.childAreaHeight()));
 
-    window->registerChildForm(QStringLiteral("XT_BBGS"), [] { return new QWidget; }, ChildPlace::TopLeft);
+    window->registerChildForm(
+        QStringLiteral("XT_BBGS"), [] { return new QWidget; }, ChildPlace::TopLeft);
     window->runMenuItem(QStringLiteral("XT_BBGS"));
     EXPECT_EQ(window->openChild(QStringLiteral("XT_BBGS"))->geometry().topLeft(), QPoint(0, 0));
     EXPECT_LT(window->openChild(QStringLiteral("XT_BBGS"))->width(), layout.clientWidth);
 
-    window->registerChildForm(QStringLiteral("KC_KCBJ"), [] {
-        auto *form = new QWidget;
-        form->resize(400, 200);
-        return form;
-    }, ChildPlace::Centre);
+    window->registerChildForm(
+        QStringLiteral("KC_KCBJ"),
+        [] {
+            auto *form = new QWidget;
+            form->resize(400, 200);
+            return form;
+        },
+        ChildPlace::Centre);
     window->runMenuItem(QStringLiteral("KC_KCBJ"));
     const QRect centred = window->openChild(QStringLiteral("KC_KCBJ"))->geometry();
     EXPECT_EQ(centred.left(), (layout.clientWidth - centred.width()) / 2);
@@ -358,14 +368,18 @@ TEST_F(MainWindowTest, RegisteredFormsFillTheChildAreaOrTakeThePlaceTheyAskFor)
     // A centred form opens wide enough to show its grid's columns.
     CachedDataSet rows;
     for (int c = 0; c < 6; ++c)
-        rows.addField({.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c), .displayWidth = 100});
-    window->registerChildForm(QStringLiteral("ZL_CK"), [&rows] {
-        auto *form = new QWidget;
-        auto *grid = new DataGrid;
-        grid->setDataSet(&rows);
-        (new QVBoxLayout(form))->addWidget(grid);
-        return form;
-    }, ChildPlace::Centre);
+        rows.addField(
+            {.name = QStringLiteral("F%1").arg(c), .label = QStringLiteral("栏目%1").arg(c), .displayWidth = 100});
+    window->registerChildForm(
+        QStringLiteral("ZL_CK"),
+        [&rows] {
+            auto *form = new QWidget;
+            auto *grid = new DataGrid;
+            grid->setDataSet(&rows);
+            (new QVBoxLayout(form))->addWidget(grid);
+            return form;
+        },
+        ChildPlace::Centre);
     window->resize(1200, 800);
     window->runMenuItem(QStringLiteral("ZL_CK"));
     EXPECT_GE(window->openChild(QStringLiteral("ZL_CK"))->width(), 600);
@@ -418,13 +432,11 @@ TEST_F(MainWindowTest, AnItemWithoutItsFormOpensNothingAndNamesItself)
         const char *item;
         const char *caption;
     } cases[] = {
-        {"KC_KCBJ", "货品库存报警表"},  // a child window
-        {"XT_ChangePass", "密码修改"},  // a dialog
-        {"XT_ChangeZT", "帐套切换"},    // a dialog the window follows up
-        {"XT_Option", "帐套选项"},
-        {"XT_Restore", "数据恢复"},
-        {"XT_UpdateDB", "帐套升级"},
-        {"XT_ReLogin", "用户切换"},
+        {"KC_KCBJ", "货品库存报警表"}, // a child window
+        {"XT_ChangePass", "密码修改"}, // a dialog
+        {"XT_ChangeZT", "帐套切换"},   // a dialog the window follows up
+        {"XT_Option", "帐套选项"},     {"XT_Restore", "数据恢复"},
+        {"XT_UpdateDB", "帐套升级"},   {"XT_ReLogin", "用户切换"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
@@ -456,7 +468,8 @@ TEST_F(MainWindowTest, AltAndAToolButtonsLetterRunTheFocusedFormsButton)
             auto *layout = new QVBoxLayout(form);
             auto *bar = new QToolBar(form);
             layout->addWidget(bar);
-            QObject::connect(bar->addAction(QStringLiteral("汇总[&H]")), &QAction::triggered, [&runs, i] { ++runs[i]; });
+            QObject::connect(bar->addAction(QStringLiteral("汇总[&H]")), &QAction::triggered,
+                             [&runs, i] { ++runs[i]; });
             edits[i] = new QLineEdit(form);
             layout->addWidget(edits[i]);
             return form;

@@ -56,7 +56,7 @@ TEST(MenuRightsTest, EnablesExactlyTheGrantedItemsAndLeavesSeparatorsAndTopLevel
     EXPECT_FALSE(m.find(QStringLiteral("RK_RKD"))->isEnabled());
     EXPECT_FALSE(m.find(QStringLiteral("RK_CX"))->isEnabled());
     EXPECT_TRUE(m.find(QStringLiteral("RK_CX1"))->isEnabled());
-    EXPECT_FALSE(m.separator->isEnabled());  // untouched
+    EXPECT_FALSE(m.separator->isEnabled()); // untouched
     EXPECT_TRUE(m.find(QStringLiteral("RK"))->isEnabled());
     // A hidden action reports itself disabled; the right shows once it is made visible.
     m.hidden->setVisible(true);
@@ -94,7 +94,7 @@ TEST(MenuRightsTest, EntriesListVisibleItemsWithPlainCaptions)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].key, QStringLiteral("RK"));
     EXPECT_EQ(entries[0].caption, QStringLiteral("入库"));
-    ASSERT_EQ(entries[0].children.size(), 2);  // separator and hidden item left out
+    ASSERT_EQ(entries[0].children.size(), 2); // separator and hidden item left out
     EXPECT_EQ(entries[0].children[0].caption, QStringLiteral("入库单"));
     EXPECT_EQ(entries[0].children[1].key, QStringLiteral("RK_CX"));
     ASSERT_EQ(entries[0].children[1].children.size(), 1);

@@ -1,9 +1,9 @@
 #include "depotrix/shell/data/CachedDataSet.h"
-#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/printing/DefaultTemplates.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
-#include "depotrix/shell/printing/ReportTemplate.h"
 #include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "common/AtomicFile.h"
@@ -21,8 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,7 +36,8 @@ protected:
     {
         scratch = std::make_unique<testsupport::ScratchDatabase>(Engine::SQLite);
         testsupport::createAccountSetSchema(db());
-        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
         ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
     }
 
@@ -70,7 +71,8 @@ TEST_F(PrintFormatFormsTest, EmployeeDialogKeepsItsValuesWhenClosed)
     dialog.design();
     ASSERT_EQ(sink.messages.size(), 1);
     EXPECT_EQ(sink.lastText(), QStringLiteral("入库单格式文件(")
-                                   + QDir::toNativeSeparators(folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt")))
+                                   + QDir::toNativeSeparators(
+                                       folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt")))
                                    + QStringLiteral(")不存在！"));
     EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
 }
@@ -170,7 +172,8 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         form.grid().view()->setCurrentIndex(form.grid().view()->model()->index(row, 0));
 
         const QString fileName = QString::fromUtf8(c.fileName);
-        const QString path = QDir(customFormatFolder(folder.path(), c.kind, formats.text(row, QStringLiteral("FullName"))))
+        const QString path = QDir(customFormatFolder(folder.path(), c.kind,
+                                                     formats.text(row, QStringLiteral("FullName"))))
                                  .filePath(fileName);
         // The editor opens on the starting template; looking at it and leaving it changes nothing.
         QString edited;
@@ -261,7 +264,8 @@ class PrintFormatRangesTest : public testsupport::AccountSetTest {
 protected:
     void prepare() override
     {
-        db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO BM_YG (BM, MC, PrintFormatDJ, PrintFormatBB) VALUES ('001', '张三', '1', '1')"));
         ini = std::make_unique<IniFile>(folder.filePath(QStringLiteral("PrintFormat.ini")));
     }
 
@@ -293,7 +297,8 @@ TEST_P(PrintFormatRangesTest, DialogRefusesCopiesAndLinesOutOfRangeAndStaysOpen)
         {"001", "201", "100", "[每页打印行数]的值[201]超出允许范围[0 - 200]！"},
     };
     for (const auto &c : cases) {
-        PrintFormatDialog dialog(scope(QString::fromLatin1(c.user)), PrintFormatKind::Document, QStringLiteral("CKD"), sink);
+        PrintFormatDialog dialog(scope(QString::fromLatin1(c.user)), PrintFormatKind::Document, QStringLiteral("CKD"),
+                                 sink);
         dialog.show();
         dialog.rowsEdit()->setText(QString::fromLatin1(c.rows));
         dialog.copiesEdit()->setText(QString::fromLatin1(c.copies));

@@ -1,6 +1,6 @@
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/printing/ReportPainter.h"
 #include "depotrix/shell/printing/TablePrint.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
 
 #include "testsupport/QtPrinters.h"
 
@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "depotrix/shell/ui/rights/RightsCheckTree.h"
-#include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/rights/RightsEditorForm.h"
+#include "depotrix/shell/rights/RightsChecks.h"
+#include "depotrix/shell/ui/rights/RightsCheckTree.h"
 
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/tests/RightsTables.h"
@@ -13,8 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,13 @@ namespace {
 
 QList<MenuEntry> mainMenu()
 {
-    return {{QStringLiteral("RK"), QStringLiteral("入库"),
-             {{QStringLiteral("RK_RKD"), QStringLiteral("入库单"), {}}, {QStringLiteral("RK_CX"), QStringLiteral("入库查询"), {}}}},
-            {QStringLiteral("XT"), QStringLiteral("系统维护"), {{QStringLiteral("XT_QX"), QStringLiteral("权限设置"), {}}}}};
+    return {{QStringLiteral("RK"),
+             QStringLiteral("入库"),
+             {{QStringLiteral("RK_RKD"), QStringLiteral("入库单"), {}},
+              {QStringLiteral("RK_CX"), QStringLiteral("入库查询"), {}}}},
+            {QStringLiteral("XT"),
+             QStringLiteral("系统维护"),
+             {{QStringLiteral("XT_QX"), QStringLiteral("权限设置"), {}}}}};
 }
 
 class RightsEditorTest : public ::testing::Test {
@@ -35,14 +39,16 @@ protected:
     {
         Database &db = scratch.db();
         createRightsTables(db);
-        db.exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('001', ?, 'zs', ''), ('002', ?, 'ls', '01'), "
-                               "('003', ?, 'ww', '01')"),
-                {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")});
+        db.exec(
+            QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('001', ?, 'zs', ''), ('002', ?, 'ls', '01'), "
+                           "('003', ?, 'ww', '01')"),
+            {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")});
         db.exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG, QX_CD, QX_DJ, QX_CK, QX_QT) VALUES "
                                "('01', ?, 'T', '''XT_QX''', '''CKD1''', '''02''', '''SEE_CB''')"),
                 {QStringLiteral("仓管")});
-        db.exec(QStringLiteral("INSERT INTO GG_TB_ZB (ID, TableName, BillName) VALUES (1, 'RKD_ZB', ?), (2, 'CKD_ZB', ?)"),
-                {QStringLiteral("入库单"), QStringLiteral("出库单")});
+        db.exec(
+            QStringLiteral("INSERT INTO GG_TB_ZB (ID, TableName, BillName) VALUES (1, 'RKD_ZB', ?), (2, 'CKD_ZB', ?)"),
+            {QStringLiteral("入库单"), QStringLiteral("出库单")});
         db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('01', ?, 0, 'T'), ('02', ?, 0, 'T'), "
                                "('0''3', ?, 0, 'T')"),
                 {QStringLiteral("总仓"), QStringLiteral("门店"), QStringLiteral("引号仓")});
@@ -88,7 +94,7 @@ TEST_F(RightsEditorTest, TicksAndSavesAnEmployeeAndTheLoginStateFollowsOnClose)
     docs->item(1, 1)->setCheckState(Qt::Checked);
     docs->item(1, 6)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(docs->item(1, 7)->checkState(), Qt::Checked);
-    tick(child<QListWidget>("warehouseList"), 2);  // "0'3", "01", "02"
+    tick(child<QListWidget>("warehouseList"), 2); // "0'3", "01", "02"
     tick(child<QListWidget>("specialList"), 0);
     form->save();
     EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
@@ -114,8 +120,9 @@ TEST_F(RightsEditorTest, TicksAndSavesAnEmployeeAndTheLoginStateFollowsOnClose)
 
 TEST_F(RightsEditorTest, NothingTickedStoresFourEmptyStrings)
 {
-    saveHolderRights(scratch.db(), RightsHolder::Employee, QStringLiteral("001"),
-                     {QStringLiteral("'RK'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"), QStringLiteral("'KCTZ'"), {}});
+    saveHolderRights(
+        scratch.db(), RightsHolder::Employee, QStringLiteral("001"),
+        {QStringLiteral("'RK'"), QStringLiteral("'RKD1'"), QStringLiteral("'01'"), QStringLiteral("'KCTZ'"), {}});
     ASSERT_TRUE(form->selectHolder(QStringLiteral("001")));
     auto *pages = form->findChild<QTabWidget *>();
     for (int page = 0; page < pages->count(); ++page) {
@@ -156,7 +163,7 @@ TEST_F(RightsEditorTest, CheckAllTicksTheMenusWithTheirItems)
 TEST_F(RightsEditorTest, AWarehouseCodeWithAQuoteIsRefused)
 {
     ASSERT_TRUE(form->selectHolder(QStringLiteral("001")));
-    tick(child<QListWidget>("warehouseList"), 0);  // "0'3" sorts first
+    tick(child<QListWidget>("warehouseList"), 0); // "0'3" sorts first
     form->save();
     EXPECT_TRUE(sink.lastText().contains(QStringLiteral("[0'3]")));
     EXPECT_EQ(stored(RightsHolder::Employee, "001").warehouse, QString());
@@ -220,7 +227,8 @@ TEST_F(RightsEditorTest, LongNamesDoNotWidenTheEditor)
     const int width = form->minimumSizeHint().width();
     const QString longName(120, u'长');
     scratch.db().exec(QStringLiteral("INSERT INTO BM_QXZ (BM, MC, QY_FLAG) VALUES ('02', ?, 'T')"), {longName});
-    scratch.db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('004', ?, 'cc', '02')"), {longName});
+    scratch.db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, QXZ) VALUES ('004', ?, 'cc', '02')"),
+                      {longName});
     RightsEditorForm wide(scratch.db(), state, sink, mainMenu());
     ASSERT_TRUE(wide.selectHolder(QStringLiteral("004")));
     EXPECT_EQ(wide.minimumSizeHint().width(), width);

@@ -9,10 +9,13 @@ namespace {
 // 系统 XT: 权限 XT_QX, 数据 XT_SJ (清理 XT_SJQL, 备份 XT_BF)
 QList<MenuEntry> menu()
 {
-    return {{QStringLiteral("XT"), QStringLiteral("系统"),
+    return {{QStringLiteral("XT"),
+             QStringLiteral("系统"),
              {{QStringLiteral("XT_QX"), QStringLiteral("权限"), {}},
-              {QStringLiteral("XT_SJ"), QStringLiteral("数据"),
-               {{QStringLiteral("XT_SJQL"), QStringLiteral("清理"), {}}, {QStringLiteral("XT_BF"), QStringLiteral("备份"), {}}}}}},
+              {QStringLiteral("XT_SJ"),
+               QStringLiteral("数据"),
+               {{QStringLiteral("XT_SJQL"), QStringLiteral("清理"), {}},
+                {QStringLiteral("XT_BF"), QStringLiteral("备份"), {}}}}}},
             {QStringLiteral("BB"), QStringLiteral("报表"), {}}};
 }
 

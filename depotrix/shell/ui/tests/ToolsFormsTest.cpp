@@ -33,8 +33,9 @@ protected:
     {
         db().exec(QStringLiteral("DELETE FROM GG_LOG"));
         for (const char *code : {"0512", "1005", "0513"})
-            db().exec(QStringLiteral("INSERT INTO GG_LOG (BM, MC, LOGIN_TIME, CONTENT) VALUES (?, '员工', ?, '进入系统')"),
-                      {QString::fromUtf8(code), QStringLiteral("2024-03-01 08:00:00")});
+            db().exec(
+                QStringLiteral("INSERT INTO GG_LOG (BM, MC, LOGIN_TIME, CONTENT) VALUES (?, '员工', ?, '进入系统')"),
+                {QString::fromUtf8(code), QStringLiteral("2024-03-01 08:00:00")});
     }
 
     static QStringList shownCodes(SystemLogForm &form)

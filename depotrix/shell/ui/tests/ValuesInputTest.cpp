@@ -161,7 +161,8 @@ TEST(SetEditorsEnabled, OnlyEditorsLockedWhenAudited)
 
 TEST(InputQueryDialog, ModesMaskAndRemoveCancel)
 {
-    InputQueryDialog plain(QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::Plain, QStringLiteral("旧值"));
+    InputQueryDialog plain(QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::Plain,
+                           QStringLiteral("旧值"));
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("输入"));
     EXPECT_EQ(plain.edit()->text(), QStringLiteral("旧值"));
     EXPECT_EQ(plain.edit()->echoMode(), QLineEdit::Normal);
@@ -172,7 +173,8 @@ TEST(InputQueryDialog, ModesMaskAndRemoveCancel)
     InputQueryDialog masked(QStringLiteral("密码"), QStringLiteral("密码："), InputQueryDialog::Masked, QString());
     EXPECT_EQ(masked.edit()->echoMode(), QLineEdit::Password);
 
-    InputQueryDialog mustAnswer(QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::NoCancel, QString());
+    InputQueryDialog mustAnswer(QStringLiteral("输入"), QStringLiteral("名称："), InputQueryDialog::NoCancel,
+                                QString());
     mustAnswer.show();
     EXPECT_FALSE(mustAnswer.cancelButton()->isVisible());
     mustAnswer.reject();

@@ -49,16 +49,17 @@ void GoodsDataCheckDialog::check()
     // Names and codes are user text: they go in as plain text, never read as markup.
     QTextCursor cursor(m_report->document());
     GoodsDataCheck(m_db, m_messages, m_goodsWord)
-        .run([&](const QString &line) {
-                 if (!firstLine)
-                     cursor.insertBlock();
-                 cursor.insertText(line);
-                 firstLine = false;
-             },
-             [this](int done, int total) {
-                 m_progress->setMaximum(qMax(1, total));
-                 m_progress->setValue(done);
-             });
+        .run(
+            [&](const QString &line) {
+                if (!firstLine)
+                    cursor.insertBlock();
+                cursor.insertText(line);
+                firstLine = false;
+            },
+            [this](int done, int total) {
+                m_progress->setMaximum(qMax(1, total));
+                m_progress->setValue(done);
+            });
 }
 
 void GoodsDataCheckDialog::printReport()

@@ -118,7 +118,8 @@ void SqlConsoleForm::loadFile(const QString &fileName)
 void SqlConsoleForm::saveFile()
 {
     if (m_fileName.isEmpty()) {
-        const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("保存为"), m_programFolder, kTextFiles);
+        const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("保存为"), m_programFolder,
+                                                            kTextFiles);
         if (chosen.isEmpty())
             return;
         m_fileName = chosen;

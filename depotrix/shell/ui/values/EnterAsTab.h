@@ -7,8 +7,8 @@ class QWidget;
 
 // What a control of a form is to the form-wide key and locking rules.
 enum class ControlRole {
-    KeepsEnter = 0x1,         // uses Enter itself; Enter does not move on from it
-    LockedWhenAudited = 0x2,  // disabled while the form's document is audited (read-only)
+    KeepsEnter = 0x1,        // uses Enter itself; Enter does not move on from it
+    LockedWhenAudited = 0x2, // disabled while the form's document is audited (read-only)
 };
 Q_DECLARE_FLAGS(ControlRoles, ControlRole)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ControlRoles)

@@ -8,12 +8,9 @@
 
 InputQueryDialog::InputQueryDialog(const QString &caption, const QString &prompt, Mode mode, const QString &text,
                                    QWidget *parent)
-    : QDialog(parent)
-    , m_mode(mode)
-    , m_prompt(new QLabel(prompt, this))
-    , m_edit(new QLineEdit(text, this))
-    , m_ok(new QPushButton(QStringLiteral("确定[&O]"), this))
-    , m_cancel(new QPushButton(QStringLiteral("取消[&C]"), this))
+    : QDialog(parent), m_mode(mode), m_prompt(new QLabel(prompt, this)), m_edit(new QLineEdit(text, this)),
+      m_ok(new QPushButton(QStringLiteral("确定[&O]"), this)),
+      m_cancel(new QPushButton(QStringLiteral("取消[&C]"), this))
 {
     setWindowTitle(caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
