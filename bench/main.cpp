@@ -17,7 +17,6 @@
 
 #include "common/FreedMemory.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 

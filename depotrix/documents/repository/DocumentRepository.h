@@ -24,11 +24,11 @@ class DocumentRepository {
 public:
     // How the document was opened decides what a save may write.
     enum class SaveMode {
-        NewDocument,    // insert the header and lines; the number must still be free
-        Unaudited,      // write pending rows, only while SH is not audited and the stored rows
-                        // are still the ones the datasets were loaded with
-        AuditedRemark,  // write only the remark BZ (and ZZ where kept) if changed, only while SH is
-                        // audited and the stored one is still the one read
+        NewDocument,   // insert the header and lines; the number must still be free
+        Unaudited,     // write pending rows, only while SH is not audited and the stored rows
+                       // are still the ones the datasets were loaded with
+        AuditedRemark, // write only the remark BZ (and ZZ where kept) if changed, only while SH is
+                       // audited and the stored one is still the one read
     };
 
     DocumentRepository(Database &db, const KindTraits &traits);

@@ -430,10 +430,9 @@ bool DocumentSession::cancelAudit()
     // The cancel writes the header as it stands: a remark typed on the audited document is stored
     // before the reload below would drop it. It is written first, in its own transaction, so that no
     // row stays locked while the poster tells the outcome.
-    if (m_header.hasPendingUpdates()
-        && !guarded(m_messages, QStringLiteral("弃审"), [&] {
-               m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines);
-           }))
+    if (m_header.hasPendingUpdates() && !guarded(m_messages, QStringLiteral("弃审"), [&] {
+            m_repository.save(m_number, DocumentRepository::SaveMode::AuditedRemark, m_header, m_lines);
+        }))
         return false;
     AuditOutcome outcome;
     guarded(m_messages, QStringLiteral("弃审"),

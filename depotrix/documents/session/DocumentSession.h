@@ -142,7 +142,7 @@ private:
     LineEntry m_entry;
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
-    QDate m_shownDate;  // of the last document open, kept for a new one where the kind wants it
+    QDate m_shownDate; // of the last document open, kept for a new one where the kind wants it
     std::function<void(CachedDataSet &)> m_newDocumentDefaults;
     std::function<void(const CachedDataSet &)> m_afterSave;
 };

@@ -125,7 +125,7 @@ public:
     // Calls `visit` with the values of each row as last loaded or applied, one value per field: the
     // rows deleted since too, not those inserted since nor transient ones; in no particular order.
     void forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const;
-    Decimal decimal(int row, const QString &name) const;    // null gives 0
+    Decimal decimal(int row, const QString &name) const; // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;
     // Converts to the field's kind (a text "1.5" into a Decimal ...); throws std::invalid_argument

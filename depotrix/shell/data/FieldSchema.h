@@ -30,7 +30,8 @@ public:
     QVector<int> adoptColumns(const QSqlRecord &record, QList<int> &added);
     // Where the engine hands date-times over as text, a text field just added whose values in `rows`
     // are all "yyyy-MM-dd HH:mm:ss" (and not all null) becomes DateTime. Returns the fields it changed.
-    QList<int> recogniseDateTimes(const SqlDialect &dialect, const QList<int> &added, const QVector<QVector<QVariant>> &rows);
+    QList<int> recogniseDateTimes(const SqlDialect &dialect, const QList<int> &added,
+                                  const QVector<QVector<QVariant>> &rows);
 
 private:
     void adoptCatalogueLayout(int field, const QString &table);
