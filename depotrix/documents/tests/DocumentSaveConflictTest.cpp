@@ -228,3 +228,25 @@ TEST_P(DocumentSaveConflictTest, SavingFiveThousandUnchangedLinesWritesNoLine)
 INSTANTIATE_ON_BOTH_ENGINES(DocumentSaveConflictTest);
 
 } // namespace
+
+namespace {
+
+// Lines sorted by a column's title are saved in the order shown, numbered anew.
+TEST_P(DocumentSaveConflictTest, LinesSortedByATitleAreSavedInTheOrderShown)
+{
+    auto s = session();
+    saveStockIn(*s, kNumber, 1);
+    for (const char *quantity : {"2", "3"}) {
+        const int row = s->lineEntry().appendLine();
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+    }
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    ASSERT_EQ(s->open(kNumber), Open::Opened);
+    s->lines().sort(s->lines().fieldIndex(QStringLiteral("XH")), Qt::DescendingOrder);
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SL"), QStringLiteral("4")));
+    EXPECT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+    EXPECT_EQ(storedQuantities(), QStringLiteral("1:4 2:2 3:1"));
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "common/DbError.h"
 #include "common/SqlValues.h"
 
+#include <QSet>
+
 namespace {
 
 ColumnKind columnKindOf(FieldKind kind)
@@ -37,6 +39,43 @@ QList<int> tableFields(const FieldSchema &fields, const QString &tableName)
         if (fields.at(f).stored && table->column(fields.at(f).name))
             found << f;
     return found;
+}
+
+// The row's key as one text, for finding which rows take a key another row holds.
+QString keyText(const FieldSchema &fields, const SaveTarget &target, const QVector<QVariant> &values)
+{
+    QStringList parts;
+    for (const QString &key : target.keyFields) {
+        const int f = fields.indexOf(key);
+        parts << (f < 0 ? QString() : toBindValue(values[f]).toString());
+    }
+    return parts.join(QChar(0x1F));
+}
+
+// Modified rows whose new key another row of the table holds until it is written (lines numbered anew
+// in the order a sort shows them): updated in place one after another they would collide, so these are
+// deleted as read and inserted again. Only a dataset that holds every column of its table can write a
+// row anew; another keeps updating in place.
+QSet<int> rowsTakingHeldKeys(const FieldSchema &fields, const RowStore &rows, const SaveTarget &target,
+                             const QList<int> &columns)
+{
+    const CatalogueTable *table = TableCatalogue::shipped().table(target.table);
+    if (!table || columns.size() != table->columns.size())
+        return {};
+    QSet<QString> heldKeys;
+    for (const RowStore::Row &row : rows.rows())
+        if (!row.transient && row.state != RowState::Inserted)
+            heldKeys.insert(keyText(fields, target, row.original));
+    QSet<int> taking;
+    for (int r = 0; r < rows.rows().size(); ++r) {
+        const RowStore::Row &row = rows.rows().at(r);
+        if (row.transient || row.state != RowState::Modified)
+            continue;
+        const QString key = keyText(fields, target, row.values);
+        if (key != keyText(fields, target, row.original) && heldKeys.contains(key))
+            taking.insert(r);
+    }
+    return taking;
 }
 
 class ChangeWriter {
@@ -131,16 +170,22 @@ void writeRowChanges(Database &db, const FieldSchema &fields, const RowStore &ro
     if (target.table.isEmpty())
         throw DbError(QStringLiteral("数据集没有指定要保存的表"));
     ChangeWriter writer(db, fields, target);
-    if (!rows.deleted().isEmpty()) {
-        // A row is deleted only as it was read: one another operator changed meanwhile stays.
-        const QList<int> columns = tableFields(fields, target.table);
-        for (const RowStore::Row &row : rows.deleted())
-            writer.remove(row, columns);
-    }
-    for (const RowStore::Row &row : rows.rows())
-        if (!row.transient && row.state == RowState::Modified)
-            writer.write(row, false);
-    for (const RowStore::Row &row : rows.rows())
+    const QList<int> columns = tableFields(fields, target.table);
+    // A row is deleted only as it was read: one another operator changed meanwhile stays.
+    for (const RowStore::Row &row : rows.deleted())
+        writer.remove(row, columns);
+    const QSet<int> taking = rowsTakingHeldKeys(fields, rows, target, columns);
+    const QVector<RowStore::Row> &held = rows.rows();
+    for (int r = 0; r < held.size(); ++r)
+        if (taking.contains(r))
+            writer.remove(held.at(r), columns);
+    for (int r = 0; r < held.size(); ++r)
+        if (!held.at(r).transient && held.at(r).state == RowState::Modified && !taking.contains(r))
+            writer.write(held.at(r), false);
+    for (int r = 0; r < held.size(); ++r)
+        if (taking.contains(r))
+            writer.write(held.at(r), true);
+    for (const RowStore::Row &row : held)
         if (!row.transient && row.state == RowState::Inserted)
             writer.write(row, true);
 }

@@ -19,10 +19,11 @@ struct SaveTarget {
 
 // Writes the pending rows of `rows` to the target table through RowWriter: deletions, then the
 // changed stored fields of modified rows, then the non-null stored fields of inserted rows; transient
-// rows never. Every number to be written is checked first (checkNumbersFit). An update names its row by the key, the
-// required fields and the loaded values of what it changes; a delete by every loaded field the catalogue knows as a
-// column of the table. Throws DbError (a row another operator changed or deleted, a table or key that is missing); the
-// caller's transaction keeps it all or nothing.
+// rows never. A modified row whose new key another row still holds is deleted as read and inserted
+// again, when the dataset holds every column of its table. Every number to be written is checked first
+// (checkNumbersFit). An update names its row by the key, the required fields and the loaded values of what it changes;
+// a delete by every loaded field the catalogue knows as a column of the table. Throws DbError (a row another operator
+// changed or deleted, a table or key that is missing); the caller's transaction keeps it all or nothing.
 void writeRowChanges(Database &db, const FieldSchema &fields, const RowStore &rows, const SaveTarget &target);
 
 // Throws DbError "[caption]的值[value]超出允许范围！" for the first number a save of `rows` would write
