@@ -223,15 +223,23 @@ T CompactRows::permuted(const T &values, const QVector<int> &order)
     return sorted;
 }
 
+CompactRows::Column CompactRows::permutedColumn(const Column &column, const QVector<int> &order)
+{
+    Column permutedOne;
+    permutedOne.kind = column.kind;
+    permutedOne.lastTextId = column.lastTextId;
+    permutedOne.texts = permuted(column.texts, order);
+    permutedOne.numbers = permuted(column.numbers, order);
+    permutedOne.scalars = permuted(column.scalars, order);
+    permutedOne.nulls = permuted(column.nulls, order);
+    permutedOne.others = permuted(column.others, order);
+    return permutedOne;
+}
+
 void CompactRows::reorder(const QVector<int> &order)
 {
-    for (Column &column : m_columns) {
-        column.texts = permuted(column.texts, order);
-        column.numbers = permuted(column.numbers, order);
-        column.scalars = permuted(column.scalars, order);
-        column.nulls = permuted(column.nulls, order);
-        column.others = permuted(column.others, order);
-    }
+    for (Column &column : m_columns)
+        column = permutedColumn(column, order);
     m_count = int(order.size());
 }
 
@@ -239,16 +247,8 @@ CompactRows CompactRows::reordered(const QVector<int> &order) const
 {
     CompactRows rows;
     rows.m_columns.reserve(m_columns.size());
-    for (const Column &column : m_columns) {
-        Column &copy = rows.m_columns.emplace_back();
-        copy.kind = column.kind;
-        copy.lastTextId = column.lastTextId;
-        copy.texts = permuted(column.texts, order);
-        copy.numbers = permuted(column.numbers, order);
-        copy.scalars = permuted(column.scalars, order);
-        copy.nulls = permuted(column.nulls, order);
-        copy.others = permuted(column.others, order);
-    }
+    for (const Column &column : m_columns)
+        rows.m_columns.append(permutedColumn(column, order));
     rows.m_texts = m_texts;
     rows.m_textSlots = m_textSlots;
     rows.m_count = int(order.size());

@@ -74,6 +74,7 @@ private:
     void setScalar(Column &column, qint64 value);
     template <typename T>
     static T permuted(const T &values, const QVector<int> &order);
+    static Column permutedColumn(const Column &column, const QVector<int> &order);
 
     QVector<Column> m_columns;
     QVector<QString> m_texts{QString()}; // position 0 stands for null

@@ -60,7 +60,11 @@ QSet<int> rowsTakingHeldKeys(const FieldSchema &fields, const RowStore &rows, co
                              const QList<int> &columns)
 {
     const CatalogueTable *table = TableCatalogue::shipped().table(target.table);
-    if (!table || columns.size() != table->columns.size())
+    int storedFields = 0;
+    for (int f = 0; f < fields.count(); ++f)
+        storedFields += fields.at(f).stored ? 1 : 0;
+    // A column the set has beyond the catalogue's would be lost by the insert.
+    if (!table || columns.size() != table->columns.size() || storedFields != columns.size())
         return {};
     QSet<QString> heldKeys;
     for (const RowStore::Row &row : rows.rows())
