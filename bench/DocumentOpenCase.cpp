@@ -82,7 +82,7 @@ void registerOn(BenchEngine &engine)
     benchmark::RegisterBenchmark(name.c_str(), [bench](benchmark::State &state) { runCase(state, *bench); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(10);
+        ->Iterations(30);
 }
 
 } // namespace DocumentOpenCase

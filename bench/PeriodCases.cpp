@@ -4,6 +4,7 @@
 #include "bench/BenchLineReporter.h"
 #include "bench/LastMessage.h"
 #include "bench/PeriodAccountSet.h"
+#include "bench/StatementReplay.h"
 
 #include "depotrix/reports/MovementReport.h"
 #include "depotrix/reports/StockAnalysisReport.h"
@@ -22,10 +23,16 @@ namespace {
 
 enum class Report { StockAnalysis, Movement };
 
+// What a case is timed against: the big sets against one plain aggregate over the same lines, the
+// small set against its own statements read into nothing, since there the work per goods item is
+// what is measured.
+enum class Yardstick { PlainAggregate, OwnStatements };
+
 struct PeriodCase {
     const char *name;
     Report report;
     PeriodStockRequest request;
+    Yardstick yardstick = Yardstick::PlainAggregate;
 };
 
 const QList<PeriodCase> &periodCases()
@@ -41,7 +48,8 @@ const QList<PeriodCase> &periodCases()
     return cases;
 }
 
-const PeriodCase kSmallSetCase{"period_year_all_10k", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+const PeriodCase kSmallSetCase{"period_year_all_10k", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)},
+                               Yardstick::OwnStatements};
 
 LoginState reportLogin()
 {
@@ -111,28 +119,35 @@ bool runReport(Database &db, const PeriodCase &periodCase, LastMessage &told, in
     return true;
 }
 
-// Times the report and the plain aggregate in turns, each first every other time, so that both meet
-// the same machine: this machine's speed drifts between runs by more than the difference measured.
-// The report's time is the case's; the aggregate's goes into the counter the BENCH lines read.
+// Times the report and its yardstick in turns, each first every other time, so that both meet the
+// same machine: this machine's speed drifts between runs by more than the difference measured.
+// The report's time is the case's; the yardstick's goes into the counter the BENCH lines read.
 void runCase(benchmark::State &state, BenchEngine &engine, const PeriodCase &periodCase)
 {
     Database &db = engine.db();
     int rows = 0;
     LastMessage told;
+    StatementReplay statements;
     // An untimed first run of each: reading freshly written rows the first time costs extra
     // (PostgreSQL sets their hint bits then).
-    if (!runReport(db, periodCase, told, rows)) {
+    if (!statements.record([&] { return runReport(db, periodCase, told, rows); })) {
         state.SkipWithError(told.text.toStdString().c_str());
         return;
     }
-    rawAggregate(db, periodCase.request);
+    const auto readYardstick = [&] {
+        if (periodCase.yardstick == Yardstick::OwnStatements)
+            statements.replay(db);
+        else
+            rawAggregate(db, periodCase.request);
+    };
+    readYardstick();
     double plainSeconds = 0;
     bool reportFirst = true;
     for (auto _ : state) {
         QElapsedTimer timer;
         const auto timePlain = [&] {
             timer.start();
-            rawAggregate(db, periodCase.request);
+            readYardstick();
             plainSeconds += double(timer.nsecsElapsed()) / 1e9;
         };
         if (!reportFirst)
@@ -171,7 +186,7 @@ void registerOn(BenchEngine &engine)
 
 void registerSmallSet(BenchEngine &engine)
 {
-    registerCase(engine, kSmallSetCase, 10);
+    registerCase(engine, kSmallSetCase, 30);
 }
 
 } // namespace PeriodCases
