@@ -48,8 +48,8 @@ const QList<PeriodCase> &periodCases()
     return cases;
 }
 
-const PeriodCase kSmallSetCase{"period_year_all_10k", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)},
-                               Yardstick::OwnStatements};
+const PeriodCase kSmallSetCase{
+    "period_year_all_10k", Report::StockAnalysis, {QDate(2024, 1, 1), QDate(2024, 12, 31)}, Yardstick::OwnStatements};
 
 LoginState reportLogin()
 {
