@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -52,6 +53,15 @@ protected:
         }
     }
     int lineWrites() { return count(QStringLiteral("SELECT COUNT(*) FROM LINE_WRITES")); }
+    // Lines of goods A001 with these quantities, after the ones the session holds.
+    static void appendLines(DocumentSession &d, std::initializer_list<const char *> quantities)
+    {
+        for (const char *quantity : quantities) {
+            const int row = d.lineEntry().appendLine();
+            ASSERT_TRUE(d.lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
+            ASSERT_TRUE(d.lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
+        }
+    }
 
     std::unique_ptr<Database> otherConnection;
     RecordingMessageSink otherMessages;
@@ -62,9 +72,7 @@ TEST_P(DocumentSaveConflictTest, TheSecondOfTwoOperatorsChangingOneLineIsRefused
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    const int second = s->lineEntry().appendLine();
-    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    appendLines(*s, {"2"});
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     struct Case {
         const char *label;
@@ -101,9 +109,7 @@ TEST_P(DocumentSaveConflictTest, AChangeElsewhereInTheDocumentRefusesTheSecondSa
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    const int second = s->lineEntry().appendLine();
-    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    ASSERT_TRUE(s->lineEntry().userEdit(second, QStringLiteral("SL"), QStringLiteral("2")));
+    appendLines(*s, {"2"});
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     struct Case {
         const char *label;
@@ -141,11 +147,7 @@ TEST_P(DocumentSaveConflictTest, DeletedLinesAreComparedAsTheyWereRead)
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    for (const char *quantity : {"2", "3"}) {
-        const int row = s->lineEntry().appendLine();
-        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
-        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
-    }
+    appendLines(*s, {"2", "3"});
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     const auto deleteAndChange = [](DocumentSession &d, const char *quantity) {
         ASSERT_TRUE(d.lineEntry().deleteLine(2));
@@ -225,22 +227,12 @@ TEST_P(DocumentSaveConflictTest, SavingFiveThousandUnchangedLinesWritesNoLine)
     EXPECT_EQ(lineWrites(), 1);
 }
 
-INSTANTIATE_ON_BOTH_ENGINES(DocumentSaveConflictTest);
-
-} // namespace
-
-namespace {
-
 // Lines sorted by a column's title are saved in the order shown, numbered anew.
 TEST_P(DocumentSaveConflictTest, LinesSortedByATitleAreSavedInTheOrderShown)
 {
     auto s = session();
     saveStockIn(*s, kNumber, 1);
-    for (const char *quantity : {"2", "3"}) {
-        const int row = s->lineEntry().appendLine();
-        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SPBM"), QStringLiteral("A001")));
-        ASSERT_TRUE(s->lineEntry().userEdit(row, QStringLiteral("SL"), QString::fromLatin1(quantity)));
-    }
+    appendLines(*s, {"2", "3"});
     ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     ASSERT_EQ(s->open(kNumber), Open::Opened);
     s->lines().sort(s->lines().fieldIndex(QStringLiteral("XH")), Qt::DescendingOrder);
@@ -248,5 +240,7 @@ TEST_P(DocumentSaveConflictTest, LinesSortedByATitleAreSavedInTheOrderShown)
     EXPECT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
     EXPECT_EQ(storedQuantities(), QStringLiteral("1:4 2:2 3:1"));
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(DocumentSaveConflictTest);
 
 } // namespace
