@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/excel/SheetReader.h"
 
 #include <QList>
 #include <QString>
@@ -47,8 +48,9 @@ void writeTableFile(const QString &fileName, TableFileKind kind, const Catalogue
 struct TableFileLimits {
     qint64 maxFileBytes = 512LL * 1024 * 1024; // the file, and a dBASE memo file besides
     int maxRows = 1000000;
+    qint64 maxCells = SheetLimits{}.maxCells;  // values read, blank ones included, as a sheet holds
     qint64 maxValueBytes = 64LL * 1024 * 1024; // one stored value of a Dat file
-    qint64 maxReadBytes = 512LL * 1024 * 1024; // all values read, as held in memory
+    qint64 maxReadBytes = 512LL * 1024 * 1024; // all values read, as held in memory (HeldRows)
     int maxReadMs = 60000;                     // reading a Dat file's table
 };
 
