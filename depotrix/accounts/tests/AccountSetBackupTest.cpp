@@ -272,6 +272,15 @@ public:
 
 TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndSaysNothingMore)
 {
+    if (GetParam() == Engine::PostgreSQL) {
+        // pg_restore takes the stop at its first table; the small tables of a new set alone are often all
+        // restored and committed before the stop reaches it, and a stop after the commit rightly changes
+        // nothing more.
+        m_dm->main().exec(QStringLiteral("CREATE TABLE bulk_rows (id integer PRIMARY KEY, note varchar(40))"));
+        m_dm->main().exec(QStringLiteral(
+            "INSERT INTO bulk_rows (id, note) SELECT i, 'row ' || i FROM generate_series(1, 400000) AS n(i)"));
+        ASSERT_TRUE(PostgresAdmin::moveToOwnerRole(m_dm->main()));
+    }
     ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
     m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
     const qsizetype shown = m_messages.messages.size();
