@@ -1,6 +1,9 @@
+#include "depotrix/accounts/transfer/TableTransfer.h"
 #include "depotrix/accounts/transfer/TransferTableList.h"
 #include "depotrix/accounts/yearend/AccountSetClearing.h"
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
+#include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/posting/DocumentPosting.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -11,11 +14,14 @@
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kPriceDecimals = 4;
 
 // Two warehouses with stock of three goods: batch rows of a batch-costed item, a row with a quantity
 // but no value, and a warehouse whose only row is empty. A third warehouse holds nothing.
@@ -73,7 +79,7 @@ protected:
 TEST_P(YearEndTest, StockOfEveryWarehouseBecomesAnAuditedOpeningDocumentWithBatchesAndCosting)
 {
     sink.replies = {MsgYes};
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
     EXPECT_EQ(sink.lastText(), QStringLiteral("帐套结转成功！"));
 
@@ -128,7 +134,7 @@ TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEv
     const QString second = docNumberPrefix(context) + QStringLiteral("0002");
     db().exec(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM) VALUES (?, 1, 'X')"), {second});
     sink.replies = {MsgYes};
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     EXPECT_FALSE(carry.run(QStringLiteral("2014"), verifiedBackup()));
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套结转失败！原因："))) << sink.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 0);
@@ -147,7 +153,7 @@ TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEv
 
 TEST_P(YearEndTest, RefusesWithoutYearOrCheckedBackupAndWarnsBeforeASecondCarryForward)
 {
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     EXPECT_FALSE(carry.run(QString(), verifiedBackup()));
     EXPECT_EQ(sink.lastText(), QStringLiteral("请先填写[结转数据所属年度]!"));
     EXPECT_FALSE(carry.run(QStringLiteral("2014"), QString()));
@@ -316,6 +322,149 @@ TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAnd
                            QStringLiteral("D4"), QStringLiteral("M1")}));
     EXPECT_EQ(rows(QStringLiteral("SP_BQDY")), 0);
     EXPECT_EQ(rows(QStringLiteral("SP_PIC")), 0);
+}
+
+// January's documents are entered before the old year is closed: the carry-forward opens the new year
+// with the stock of 31 December, and the clearing keeps them (the draft too) with their lines.
+TEST_P(YearEndTest, TheNewYearsDocumentsEnteredBeforeTheYearEndStayTheNewYears)
+{
+    PostingOptions options;
+    options.priceDecimals = kPriceDecimals;
+    options.operatorName = QStringLiteral("张三");
+    const auto post = [&](DocumentKind kind, const QString &id) {
+        ASSERT_TRUE(postDocument(db(), postingTarget(kindTraits(kind)), PostingAction::Audit, id, options, sink).posted)
+            << id.toStdString() << ": " << sink.lastText().toStdString();
+    };
+    const auto header = [&](const QString &table, const QString &id, const QDate &day, const QString &columns,
+                            const QVariantList &values) {
+        db().exec(QStringLiteral("INSERT INTO %1 (ID, RQ, SH, %2) VALUES (?, ?, 'F', %3)")
+                      .arg(table, columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
+                  QVariantList{id, QDateTime(day, QTime(9, 30))} + values);
+    };
+    const auto line = [&](const QString &table, const QString &id, int xh, const char *goods, const char *batch,
+                          const char *quantity, const char *amount, const char *costing) {
+        db().exec(
+            QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table),
+            {id, xh, QString::fromLatin1(goods), QString::fromLatin1(batch),
+             QVariant::fromValue(Decimal::fromText(QString::fromLatin1(quantity))),
+             QVariant::fromValue(Decimal::fromText(QString::fromLatin1(amount))), QString::fromLatin1(costing)});
+    };
+    const QString W1 = QStringLiteral("01"), W2 = QStringLiteral("02");
+    // The old year's last receipt.
+    header(QStringLiteral("RKD_ZB"), QStringLiteral("R14"), QDate(2014, 12, 30), QStringLiteral("CKBM"), {W1});
+    line(QStringLiteral("RKD_MX"), QStringLiteral("R14"), 1, "M1", "", "5", "50", "M");
+    post(DocumentKind::StockIn, QStringLiteral("R14"));
+    // January: a receipt with a new batch, a transfer that empties batch P1 of warehouse 01 (its row
+    // removed afterwards, as the stock report's clean-up does), a stocktake loss and a draft issue.
+    header(QStringLiteral("RKD_ZB"), QStringLiteral("R15"), QDate(2015, 1, 3), QStringLiteral("CKBM"), {W1});
+    line(QStringLiteral("RKD_MX"), QStringLiteral("R15"), 1, "M1", "", "10", "100", "M");
+    line(QStringLiteral("RKD_MX"), QStringLiteral("R15"), 2, "A1", "P3", "4", "40", "A");
+    post(DocumentKind::StockIn, QStringLiteral("R15"));
+    header(QStringLiteral("DBD_ZB"), QStringLiteral("T15"), QDate(2015, 1, 4), QStringLiteral("DCCKBM, DRCKBM"),
+           {W1, W2});
+    line(QStringLiteral("DBD_MX"), QStringLiteral("T15"), 1, "A1", "P1", "2", "20", "A");
+    post(DocumentKind::Transfer, QStringLiteral("T15"));
+    ASSERT_EQ(db().execute(QStringLiteral("DELETE FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = 'A1' AND PH = 'P1' "
+                                          "AND KCSL = 0 AND KCJE = 0")),
+              1);
+    header(QStringLiteral("PDD_ZB"), QStringLiteral("P15"), QDate(2015, 1, 6), QStringLiteral("CKBM"), {W1});
+    line(QStringLiteral("PDD_MX"), QStringLiteral("P15"), 1, "M1", "", "-1", "-7.50", "M");
+    post(DocumentKind::Stocktake, QStringLiteral("P15"));
+    header(QStringLiteral("CKD_ZB"), QStringLiteral("C15"), QDate(2015, 1, 5), QStringLiteral("CKBM"), {W1});
+    line(QStringLiteral("CKD_MX"), QStringLiteral("C15"), 1, "M1", "", "3", "22.50", "M");
+
+    sink.replies = {MsgYes};
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
+    ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
+    // Warehouse 02 held nothing on 31 December; 01 its rows of that day, the emptied batch included.
+    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB")), QStringList{W1});
+    QSqlQuery lines = db().exec(QStringLiteral("SELECT SPBM, PH, SL, DJ, JE FROM QCKCD_MX ORDER BY XH"));
+    const struct {
+        const char *goods, *batch, *quantity, *price, *amount;
+    } opening[] = {{"A1", "P1", "2", "10", "20"}, {"A1", "P2", "3", "12", "36"}, {"M1", "", "10", "5", "50"}};
+    for (const auto &o : opening) {
+        ASSERT_TRUE(lines.next()) << o.goods << o.batch;
+        EXPECT_EQ(lines.value(0).toString() + u'|' + lines.value(1).toString(),
+                  QLatin1String(o.goods) + u'|' + QLatin1String(o.batch));
+        EXPECT_EQ(toDecimal(lines.value(2)), Decimal::fromText(QString::fromLatin1(o.quantity))) << o.goods << o.batch;
+        EXPECT_EQ(toDecimal(lines.value(3)), Decimal::fromText(QString::fromLatin1(o.price))) << o.goods << o.batch;
+        EXPECT_EQ(toDecimal(lines.value(4)), Decimal::fromText(QString::fromLatin1(o.amount))) << o.goods << o.batch;
+    }
+    EXPECT_FALSE(lines.next());
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM QCKCD_ZB"))), Decimal::fromText(u"106"));
+
+    sink.replies = {MsgYes};
+    AccountSetClearing clearing(db(), admin, sink);
+    ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
+    const struct {
+        const char *table;
+        const char *kept;
+    } documents[] = {{"RKD_ZB", "R15"}, {"RKD_MX", "R15|R15"}, {"DBD_ZB", "T15"}, {"DBD_MX", "T15"},
+                     {"PDD_ZB", "P15"}, {"PDD_MX", "P15"},     {"CKD_ZB", "C15"}, {"CKD_MX", "C15"}};
+    for (const auto &d : documents)
+        EXPECT_EQ(column(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(QLatin1String(d.table))).join(u'|'),
+                  QLatin1String(d.kept))
+            << d.table;
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+}
+
+// A clerk who may import and clear: the catalogue copy is the administrator's to import, and whatever
+// the copy says, clearing never offers or empties the settings, the rights or the employees.
+TEST_P(YearEndTest, TheCatalogueCopyDecidesNothingAboutClearing)
+{
+    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('101', '李四', 'li', 'x', 'T')"));
+    LoginState clerk;
+    clerk.currentLoginName = QStringLiteral("li");
+    clerk.currentUserCode = QStringLiteral("101");
+    clerk.otherRights = QStringLiteral("'SJIN','SJQL'");
+    const QString folder = scratch().folder();
+    for (const QString &table : {QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX")}) {
+        TableTransfer::exportTable(db(), table, folder, TableFileKind::Sqlite);
+        TableTransfer::Request request;
+        request.tables = {table};
+        request.folder = folder;
+        request.operation = TableTransfer::Operation::Replace;
+        request.kind = TableFileKind::Sqlite;
+        sink.messages.clear();
+        sink.replies = {MsgYes};
+        EXPECT_FALSE(TableTransfer::run(db(), clerk, sink, request));
+        EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("只有管理员能导入表[") + table + u']'))
+            << sink.lastText().toStdString();
+    }
+
+    const auto offered = [&] {
+        CachedDataSet list;
+        AccountSetClearing(db(), clerk, sink).loadClearableTables(list);
+        QStringList tables;
+        for (int row = 0; row < list.rowCount(); ++row)
+            tables << list.text(row, QStringLiteral("TableName")) + u'|' + list.text(row, QStringLiteral("IsType"));
+        return tables;
+    };
+    const QStringList before = offered();
+    for (const char *table : {"GG_XTBL", "GG_QX", "GG_TB_ZB", "BM_YG", "BM_QXZ"}) {
+        const bool neverCleared = TableCatalogue::shipped().table(QLatin1String(table))->group == u"5";
+        EXPECT_EQ(before.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(QLatin1String(table)))).isEmpty(),
+                  neverCleared)
+            << table;
+    }
+    // What an administrator's import of an edited copy leaves: the settings and rights as basic data,
+    // the employees, groups and settings emptied at year end.
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsType = '1' WHERE TableName IN ('GG_XTBL', 'GG_QX', 'GG_TB_ZB')"));
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsEnd = 'T' WHERE TableName IN ('BM_YG', 'BM_QXZ', 'GG_XTBL')"));
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsType = '5' WHERE TableName = 'KC_KCDTB'"));
+    EXPECT_EQ(offered(), before);
+
+    AccountSetClearing clearing(db(), clerk, sink);
+    const int employees = rows(QStringLiteral("BM_YG"));
+    sink.replies = {MsgYes};
+    EXPECT_FALSE(clearing.clearTables({QStringLiteral("KC_KCDTB"), QStringLiteral("GG_XTBL")}));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("帐套数据清理失败！原因：数据表[GG_XTBL]不能清理！"));
+    EXPECT_EQ(rows(QStringLiteral("GG_XTBL")), 1);
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("GG_XTBL")), 1);
+    EXPECT_EQ(rows(QStringLiteral("BM_YG")), employees);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(YearEndTest);
