@@ -4,6 +4,7 @@
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/DocumentPosting.h"
+#include "depotrix/reports/PeriodStockEngine.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -70,6 +71,58 @@ protected:
     }
 
     int rows(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    struct Line {
+        const char *goods, *batch, *quantity, *amount, *costing;
+    };
+    struct Document {
+        DocumentKind kind;
+        const char *id;
+        const char *day;       // yyyy-MM-dd
+        const char *warehouse; // CKBM, or the transfer's DCCKBM
+        const char *target;    // the transfer's DRCKBM
+        std::optional<Line> headerGoods;
+        QList<Line> lines;
+        bool audited = true;
+    };
+
+    // Saves the document as its form does and audits it through the stock poster.
+    void save(const Document &doc)
+    {
+        const KindTraits &traits = kindTraits(doc.kind);
+        const QString id = QString::fromLatin1(doc.id);
+        const QVariant day = QDateTime(QDate::fromString(QString::fromLatin1(doc.day), Qt::ISODate), QTime(9, 30));
+        const auto text = [](const char *value) { return QString::fromLatin1(value); };
+        const auto number = [](const char *value) {
+            return QVariant::fromValue(Decimal::fromText(QString::fromLatin1(value)));
+        };
+        if (doc.target)
+            db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, SH) VALUES (?, ?, ?, ?, 'F')"),
+                      {id, day, text(doc.warehouse), text(doc.target)});
+        else if (const auto &goods = doc.headerGoods)
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, 'F')")
+                    .arg(traits.headerTable()),
+                {id, day, text(doc.warehouse), text(goods->goods), text(goods->batch), number(goods->quantity),
+                 number(goods->amount)});
+        else
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, RQ, CKBM, SH) VALUES (?, ?, ?, 'F')").arg(traits.headerTable()),
+                {id, day, text(doc.warehouse)});
+        int xh = 0;
+        for (const Line &line : doc.lines)
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                          .arg(traits.lineTable()),
+                      {id, ++xh, text(line.goods), text(line.batch), number(line.quantity), number(line.amount),
+                       text(line.costing)});
+        if (!doc.audited)
+            return;
+        PostingOptions options;
+        options.priceDecimals = kPriceDecimals;
+        options.operatorName = QStringLiteral("张三");
+        ASSERT_TRUE(postDocument(db(), postingTarget(traits), PostingAction::Audit, id, options, sink).posted)
+            << doc.id << ": " << sink.lastText().toStdString();
+    }
 
     NumberingContext context;
     LoginState admin;
@@ -328,56 +381,24 @@ TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAnd
 // with the stock of 31 December, and the clearing keeps them (the draft too) with their lines.
 TEST_P(YearEndTest, TheNewYearsDocumentsEnteredBeforeTheYearEndStayTheNewYears)
 {
-    PostingOptions options;
-    options.priceDecimals = kPriceDecimals;
-    options.operatorName = QStringLiteral("张三");
-    const auto post = [&](DocumentKind kind, const QString &id) {
-        ASSERT_TRUE(postDocument(db(), postingTarget(kindTraits(kind)), PostingAction::Audit, id, options, sink).posted)
-            << id.toStdString() << ": " << sink.lastText().toStdString();
-    };
-    const auto header = [&](const QString &table, const QString &id, const QDate &day, const QString &columns,
-                            const QVariantList &values) {
-        db().exec(QStringLiteral("INSERT INTO %1 (ID, RQ, SH, %2) VALUES (?, ?, 'F', %3)")
-                      .arg(table, columns, QStringList(values.size(), QStringLiteral("?")).join(u',')),
-                  QVariantList{id, QDateTime(day, QTime(9, 30))} + values);
-    };
-    const auto line = [&](const QString &table, const QString &id, int xh, const char *goods, const char *batch,
-                          const char *quantity, const char *amount, const char *costing) {
-        db().exec(
-            QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table),
-            {id, xh, QString::fromLatin1(goods), QString::fromLatin1(batch),
-             QVariant::fromValue(Decimal::fromText(QString::fromLatin1(quantity))),
-             QVariant::fromValue(Decimal::fromText(QString::fromLatin1(amount))), QString::fromLatin1(costing)});
-    };
-    const QString W1 = QStringLiteral("01"), W2 = QStringLiteral("02");
+    using K = DocumentKind;
     // The old year's last receipt.
-    header(QStringLiteral("RKD_ZB"), QStringLiteral("R14"), QDate(2014, 12, 30), QStringLiteral("CKBM"), {W1});
-    line(QStringLiteral("RKD_MX"), QStringLiteral("R14"), 1, "M1", "", "5", "50", "M");
-    post(DocumentKind::StockIn, QStringLiteral("R14"));
+    save({K::StockIn, "R14", "2014-12-30", "01", {}, {}, {{"M1", "", "5", "50", "M"}}});
     // January: a receipt with a new batch, a transfer that empties batch P1 of warehouse 01 (its row
     // removed afterwards, as the stock report's clean-up does), a stocktake loss and a draft issue.
-    header(QStringLiteral("RKD_ZB"), QStringLiteral("R15"), QDate(2015, 1, 3), QStringLiteral("CKBM"), {W1});
-    line(QStringLiteral("RKD_MX"), QStringLiteral("R15"), 1, "M1", "", "10", "100", "M");
-    line(QStringLiteral("RKD_MX"), QStringLiteral("R15"), 2, "A1", "P3", "4", "40", "A");
-    post(DocumentKind::StockIn, QStringLiteral("R15"));
-    header(QStringLiteral("DBD_ZB"), QStringLiteral("T15"), QDate(2015, 1, 4), QStringLiteral("DCCKBM, DRCKBM"),
-           {W1, W2});
-    line(QStringLiteral("DBD_MX"), QStringLiteral("T15"), 1, "A1", "P1", "2", "20", "A");
-    post(DocumentKind::Transfer, QStringLiteral("T15"));
+    save({K::StockIn, "R15", "2015-01-03", "01", {}, {}, {{"M1", "", "10", "100", "M"}, {"A1", "P3", "4", "40", "A"}}});
+    save({K::Transfer, "T15", "2015-01-04", "01", "02", {}, {{"A1", "P1", "2", "20", "A"}}});
     ASSERT_EQ(db().execute(QStringLiteral("DELETE FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = 'A1' AND PH = 'P1' "
                                           "AND KCSL = 0 AND KCJE = 0")),
               1);
-    header(QStringLiteral("PDD_ZB"), QStringLiteral("P15"), QDate(2015, 1, 6), QStringLiteral("CKBM"), {W1});
-    line(QStringLiteral("PDD_MX"), QStringLiteral("P15"), 1, "M1", "", "-1", "-7.50", "M");
-    post(DocumentKind::Stocktake, QStringLiteral("P15"));
-    header(QStringLiteral("CKD_ZB"), QStringLiteral("C15"), QDate(2015, 1, 5), QStringLiteral("CKBM"), {W1});
-    line(QStringLiteral("CKD_MX"), QStringLiteral("C15"), 1, "M1", "", "3", "22.50", "M");
+    save({K::Stocktake, "P15", "2015-01-06", "01", {}, {}, {{"M1", "", "-1", "-7.50", "M"}}});
+    save({K::StockOut, "C15", "2015-01-05", "01", {}, {}, {{"M1", "", "3", "22.50", "M"}}, false});
 
     sink.replies = {MsgYes};
     YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
     // Warehouse 02 held nothing on 31 December; 01 its rows of that day, the emptied batch included.
-    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB")), QStringList{W1});
+    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB")), QStringList{QStringLiteral("01")});
     QSqlQuery lines = db().exec(QStringLiteral("SELECT SPBM, PH, SL, DJ, JE FROM QCKCD_MX ORDER BY XH"));
     const struct {
         const char *goods, *batch, *quantity, *price, *amount;
@@ -406,6 +427,85 @@ TEST_P(YearEndTest, TheNewYearsDocumentsEnteredBeforeTheYearEndStayTheNewYears)
                   QLatin1String(d.kept))
             << d.table;
     EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+}
+
+// Every report of the new year reads as it did before the year end: the opening of 1 January is the
+// stock the old year left, January's movements count once, and every kind of document takes part.
+TEST_P(YearEndTest, TheNewYearsReportsReadTheSameAfterTheYearEnd)
+{
+    db().exec(QStringLiteral("DELETE FROM KC_KCDTB")); // the stock comes from the documents alone
+    db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, CB_FLAG, QY_FLAG) VALUES ('L1', '工时', 'N', 'T')"));
+    using K = DocumentKind;
+    const QList<Document> documents = {
+        {K::OpeningStock,
+         "Q14",
+         "2014-01-01",
+         "01",
+         {},
+         {},
+         {{"M1", "", "10", "100", "M"}, {"A1", "P1", "5", "50", "A"}}},
+        {K::StockIn, "R14", "2014-03-01", "01", {}, {}, {{"M1", "", "10", "120", "M"}, {"A1", "P2", "4", "48", "A"}}},
+        {K::StockOut, "C14", "2014-04-01", "01", {}, {}, {{"M1", "", "3", "33", "M"}}},
+        {K::Transfer, "T14", "2014-05-01", "01", "02", {}, {{"M1", "", "2", "22", "M"}}},
+        {K::Split, "S14", "2014-06-01", "01", {}, Line{"A1", "P1", "1", "10", "A"}, {{"M1", "", "2", "10", "M"}}},
+        {K::Assembly,
+         "Z14",
+         "2014-07-01",
+         "01",
+         {},
+         Line{"M1", "", "1", "21", "M"},
+         {{"A1", "P2", "1", "12", "A"}, {"L1", "", "1", "9", "N"}}},
+        {K::Stocktake, "P14", "2014-12-01", "01", {}, {}, {{"M1", "", "-1", "-11", "M"}, {"A1", "P2", "1", "12", "A"}}},
+        {K::StockIn, "R15", "2015-01-03", "01", {}, {}, {{"M1", "", "100", "1000", "M"}, {"A1", "P3", "4", "40", "A"}}},
+        {K::Transfer, "T15", "2015-01-04", "01", "02", {}, {{"A1", "P1", "4", "40", "A"}}},
+        {K::Split, "S15", "2015-01-05", "02", {}, Line{"M1", "", "1", "11", "M"}, {{"A1", "P9", "2", "11", "A"}}},
+        {K::Assembly,
+         "Z15",
+         "2015-01-06",
+         "01",
+         {},
+         Line{"A1", "P4", "1", "30", "A"},
+         {{"M1", "", "2", "20", "M"}, {"L1", "", "1", "5", "N"}}},
+        {K::Stocktake, "P15", "2015-01-07", "02", {}, {}, {{"M1", "", "-1", "-11", "M"}}},
+        {K::StockOut, "C15", "2015-01-08", "01", {}, {}, {{"M1", "", "3", "30", "M"}}, false},
+    };
+    for (const Document &document : documents)
+        save(document);
+
+    // Per goods: the opening, every movement column and the closing, quantities and amounts.
+    const auto january = [&](const QString &warehouse) {
+        QStringList goods;
+        const auto both = [](std::optional<Decimal> quantity, std::optional<Decimal> amount) {
+            return quantity.value_or(Decimal()).toString() + u'/' + amount.value_or(Decimal()).toString();
+        };
+        EXPECT_TRUE(PeriodStockEngine(db(), admin)
+                        .compute({QDate(2015, 1, 1), QDate(2015, 1, 31), warehouse}, PeriodDetail::ByMovement,
+                                 PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &stock) {
+                                     QStringList row{stock.code, both(stock.openingQuantity(), stock.openingAmount())};
+                                     for (int m = 0; m < kStockMovementCount; ++m)
+                                         row << both(stock.movementQuantity(StockMovement(m)),
+                                                     stock.movementAmount(StockMovement(m)));
+                                     row << both(stock.closingQuantity(), stock.closingAmount());
+                                     goods << row.join(u' ');
+                                 }));
+        goods.sort();
+        return goods;
+    };
+    const QStringList warehouses = {allCode(), QStringLiteral("01"), QStringLiteral("02")};
+    QList<QStringList> before;
+    for (const QString &warehouse : warehouses)
+        before << january(warehouse);
+    ASSERT_EQ(before.first().size(), 2);
+
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(YearEndCarryForward(db(), context, kPriceDecimals, sink).run(QStringLiteral("2014"), verifiedBackup()))
+        << sink.lastText().toStdString();
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetClearing(db(), admin, sink).clearYear(QStringLiteral("2014")))
+        << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("RKD_ZB")), 1);
+    for (qsizetype i = 0; i < warehouses.size(); ++i)
+        EXPECT_EQ(january(warehouses[i]), before[i]) << warehouses[i].toStdString();
 }
 
 // A clerk who may import and clear: the catalogue copy is the administrator's to import, and whatever
