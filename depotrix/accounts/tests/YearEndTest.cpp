@@ -280,8 +280,12 @@ TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
     CachedDataSet list;
     clearing.loadClearableTables(list);
     ASSERT_GT(list.rowCount(), 10);
-    for (int row = 0; row < list.rowCount(); ++row)
+    for (int row = 0; row < list.rowCount(); ++row) {
         EXPECT_NE(list.text(row, QStringLiteral("IsType")).trimmed(), QStringLiteral("5"));
+        // Each table can be ticked on its own in the grid.
+        EXPECT_TRUE(list.flags(list.index(row, list.fieldIndex(QStringLiteral("IsExecute"))))
+                    & Qt::ItemIsUserCheckable);
+    }
     TransferTableList::tickGroup(list, QStringLiteral("3"), true);
     const QStringList tables = TransferTableList::ticked(list);
     for (int row = 0; row < list.rowCount(); ++row)

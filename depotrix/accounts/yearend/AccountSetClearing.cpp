@@ -153,7 +153,7 @@ void AccountSetClearing::loadClearableTables(CachedDataSet &list)
     QList<QVariantList> rows;
     for (const CatalogueTable *table : offered)
         rows.append({table->name, table->displayName, table->group, QStringLiteral("F")});
-    list.setTransientRows(rows);
+    list.loadRows(rows);
 }
 
 bool AccountSetClearing::clearTables(const QStringList &tables, const std::function<void(int)> &progress)
