@@ -30,8 +30,7 @@ public:
     void loadClearableTables(CachedDataSet &list);
     // Empties the tables in the order given, in one transaction: a failure (a table that is not
     // clearable among them) leaves every table as it was. A catalogue table the account set lacks is
-    // passed over. `progress` hears the position of
-    // each table (1..n).
+    // passed over. `progress` hears the position of each table (1..n).
     bool clearTables(const QStringList &tables, const std::function<void(int)> &progress = {});
 
     // Deletes disabled goods that no document line, stock row, stocktake list or split or assembly

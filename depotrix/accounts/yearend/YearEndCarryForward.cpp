@@ -80,7 +80,7 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
             QSqlQuery goods = db.exec(QStringLiteral("SELECT %1 FROM BM_SP S WHERE S.BM = ?").arg(kGoodsColumns),
                                       {change.key().goods});
             if (!goods.next())
-                continue; // as the rows of goods no longer listed
+                continue; // goods no longer listed are not carried, as their stock rows are not
             row = rows.insert({warehouse, change.key().goods, change.key().batch}, goodsOf(goods));
         }
         row->quantity += change->quantity;
