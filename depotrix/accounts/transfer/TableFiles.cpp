@@ -336,7 +336,7 @@ bool isPasswordColumn(const QString &table, const QString &column)
 
 bool holdsAccess(const QString &table)
 {
-    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX};
+    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX, tbl::GG_TB_ZB, tbl::GG_TB_MX};
     return tables.contains(table, Qt::CaseInsensitive);
 }
 

@@ -25,7 +25,8 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
 // Tables that hold a password, a right or a login setting (employees with their login names, rights
-// groups, the special rights, the system settings with the administrator's password).
+// groups, the special rights, the system settings with the administrator's password), and the
+// account set's copy of the table catalogue, which the set's own rules read.
 bool holdsAccess(const QString &table);
 
 // The dBASE field name of a column of the table: at most 10 characters and unique within the table,
