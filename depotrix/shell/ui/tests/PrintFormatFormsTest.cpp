@@ -158,7 +158,7 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         const char *fileName;
     } cases[] = {
         {PrintFormatKind::Document, "RKD", "入库单DJ.dpt"},
-        {PrintFormatKind::Report, "KC001", "库存查询.dpt"},
+        {PrintFormatKind::Report, "KC001", "库存汇总表.dpt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shortName);
@@ -208,15 +208,9 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray content = written.readAll();
         EXPECT_EQ(edited.toUtf8(), content);
-        const ReportTemplate designed = loadTemplateFile(path);
         const QString shipped = defaultTemplateResource(c.kind, QString::fromUtf8(c.shortName));
-        if (!shipped.isEmpty()) {
-            EXPECT_EQ(designed, loadTemplateFile(shipped));
-        } else {
-            ASSERT_NE(designed.band(BandKind::Title), nullptr);
-            EXPECT_EQ(designed.band(BandKind::Title)->items.first().text, QStringLiteral("库存查询"));
-            EXPECT_NE(designed.band(BandKind::PageFooter), nullptr);
-        }
+        ASSERT_FALSE(shipped.isEmpty());
+        EXPECT_EQ(loadTemplateFile(path), loadTemplateFile(shipped));
 
         // Saving the list stores the new template in the row for every computer.
         form.save();
