@@ -49,11 +49,11 @@ TEST(DefaultTemplates, EveryDocumentAndEveryReportFormatHasOne)
 
 // Every report format of a new account set holds its shipped template, which names no variable but
 // the report's own and the page's; an administrator's print finds it.
-TEST(DefaultTemplates, ANewAccountSetsReportsPrintThroughTheirShippedTemplates)
+class NewAccountSetTemplatesTest : public testsupport::AccountSetTest {};
+
+TEST_P(NewAccountSetTemplatesTest, ANewAccountSetsReportsPrintThroughTheirShippedTemplates)
 {
-    testsupport::ScratchDatabase scratch(Engine::SQLite);
-    testsupport::createAccountSetSchema(scratch.db());
-    QSqlQuery formats = scratch.db().exec(QStringLiteral("SELECT ShortName, FileData FROM GG_BB ORDER BY ID"));
+    QSqlQuery formats = db().exec(QStringLiteral("SELECT ShortName, FileData FROM GG_BB ORDER BY ID"));
     QStringList shortNames;
     const QRegularExpression variable(QStringLiteral("\\[([^\\[\\]]+)\\]"));
     while (formats.next()) {
@@ -78,12 +78,14 @@ TEST(DefaultTemplates, ANewAccountSetsReportsPrintThroughTheirShippedTemplates)
 
     QTemporaryDir folder;
     IniFile ini(folder.filePath(QStringLiteral("PrintFormat.ini")));
-    const PrintFormatScope admin{scratch.db(), ini, folder.path(), QStringLiteral("000"), true};
+    const PrintFormatScope admin{db(), ini, folder.path(), QStringLiteral("000"), true};
     const PrintFormatChoice choice = getReportPrintFormat(admin, QStringLiteral("KC005"));
     ASSERT_FALSE(choice.fileName.isEmpty());
     EXPECT_EQ(loadTemplateFile(choice.fileName),
               loadTemplateFile(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("KC005"))));
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(NewAccountSetTemplatesTest);
 
 // Labels three across: 8 rows of 37 mm fill an A4 page, 24 labels; 44 labels take two pages.
 TEST(DefaultTemplates, TheLabelSheetPrintsThreeAcrossAndTwentyFourToAPage)
