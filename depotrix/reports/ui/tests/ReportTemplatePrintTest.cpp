@@ -7,6 +7,7 @@
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
+#include "depotrix/tests/endtoend/ModalCatcher.h"
 
 #include "common/SqlValues.h"
 
@@ -77,8 +78,8 @@ TEST_F(ReportTemplatePrintTest, AReportPrintsItsRowsAsShownAndItsVariablesThroug
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->printFormat().fileName.isEmpty()) << "a new account set's reports have a template";
 
-    // Nothing computed yet: nothing to print, nothing said.
-    form->print();
+    // Nothing computed yet: nothing to print, nothing shown, nothing said.
+    EXPECT_TRUE(catchingModals([form] { form->print(); }, nullptr, [](QWidget *) {}).isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 
     form->computeAction()->trigger();
