@@ -27,12 +27,12 @@ class QTreeWidget;
 // The window every period report is: a tool bar (汇总, 导出, 打印, 退出), the filters (period box,
 // from and to dates, warehouse and category) and the result grid with its two-row titles. A report
 // gives its table and its computation; the frame runs it with the hourglass, reports a failure as
-// "汇总失败！原因：…" and leaves the grid usable. 打印 does nothing before the first computation; then it
-// prints the rows as the grid shows them, through the report's template when it has one, else as a
-// plain table. Nothing is computed until 汇总, nor for a period
+// "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总, nor for a period
 // that ends before it starts (which it says). One computation at a time: while it reads, the form's
 // commands are off and a second 汇总 does nothing; closing the form stops it and closes once it has
-// stopped. The columns show their whole contents and captions.
+// stopped. The columns show their whole contents and captions. 打印 does nothing before the first
+// computation; then it prints the rows as the grid shows them, through the report's template when it
+// has one, else as a plain table.
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
