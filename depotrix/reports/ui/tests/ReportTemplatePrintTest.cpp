@@ -133,6 +133,11 @@ TEST_F(ReportTemplatePrintTest, WithoutATemplateThePlainTableAndAfterFormatTheCh
         EXPECT_TRUE(chosen.contains(QString::fromUtf8(shown))) << shown << "\n" << chosen.toStdString();
     EXPECT_FALSE(chosen.contains(QStringLiteral("制表日期")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("打印完成！"));
+
+    // Set to the shared formats, he may not choose one: 格式 says why and opens nothing.
+    dm.main().exec(QStringLiteral("update BM_YG set PrintFormatBB = '2' where BM = '001'"));
+    EXPECT_TRUE(catchingModals([formatCommand] { formatCommand->trigger(); }, nullptr, [](QWidget *) {}).isEmpty());
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("业务报表打印格式"))) << messages.lastText().toStdString();
 }
 
 } // namespace
