@@ -11,6 +11,7 @@
 #include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
@@ -144,6 +145,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
     entry->addWidget(new QLabel(QStringLiteral("编码或条码："), this));
     m_scan = new QLineEdit(this);
     m_scan->setObjectName(QStringLiteral("scanBox"));
+    setControlRoles(m_scan, ControlRole::KeepsEnter); // a scanner ends each code with Enter
     connect(m_scan, &QLineEdit::returnPressed, this, &StocktakePreparationDialog::scanEntered);
     entry->addWidget(m_scan, 1);
     entry->addWidget(new QLabel(QStringLiteral("数量："), this));

@@ -1,7 +1,8 @@
 // Opens every item of the administrator's menu on the demonstration account set, as a new user's first
 // hour would, and looks at each window the way a reader does: a title or a column caption that is cut
 // off, or that shows a stored field name (a header reading "YDSL"), is reported; so is a letter that
-// marks two buttons of one window (Alt and the letter runs only one of them). The account set gets a
+// marks two buttons of one window (Alt and the letter runs only one of them), and a box that acts on
+// Enter but never gets it (the form's Enter-as-Tab takes it first). The account set gets a
 // warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
 // cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
 // window is also saved as a picture, so that a person can look at them. Run by
@@ -24,15 +25,20 @@
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStyle>
@@ -63,6 +69,32 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
         widest = qMax(widest, metrics.horizontalAdvance(line));
     return widest;
 }
+
+// Whether anyone listens to a signal of an object (a protected question of QObject's).
+struct SignalListeners : QObject {
+    static bool any(const QObject *object, const QMetaMethod &signal)
+    {
+        return (object->*(&SignalListeners::isSignalConnected))(signal);
+    }
+};
+
+// Notes an Enter that reaches the box it watches and keeps it there, so the box's own action is not run.
+class EnterCatcher : public QObject {
+public:
+    bool reached = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        reached = true;
+        return true;
+    }
+};
 
 class WindowCheck : public ::testing::Test {
 protected:
@@ -123,6 +155,31 @@ protected:
             }
         }
         lookAtLetters(where, shown);
+        lookAtEnterBoxes(where, shown);
+    }
+
+    // Every box that acts on Enter (its returnPressed has a listener) gets the Enter a user types.
+    void lookAtEnterBoxes(const QString &where, QWidget *shown)
+    {
+        const QMetaMethod returnPressed = QMetaMethod::fromSignal(&QLineEdit::returnPressed);
+        for (QLineEdit *box : shown->findChildren<QLineEdit *>()) {
+            // The inner boxes of combo and spin boxes are Qt's own.
+            if (qobject_cast<QComboBox *>(box->parentWidget()) || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+                continue;
+            if (!box->isVisibleTo(shown) || !box->isEnabled() || !SignalListeners::any(box, returnPressed))
+                continue;
+            QApplication::setActiveWindow(box->window());
+            box->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            EnterCatcher catcher;
+            box->installEventFilter(&catcher);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &press);
+            box->removeEventFilter(&catcher);
+            if (!catcher.reached)
+                offend(where, QStringLiteral("Enter typed into the box \"%1\" never reaches it")
+                                  .arg(box->placeholderText().isEmpty() ? box->objectName() : box->placeholderText()));
+        }
     }
 
     // Two warehouses, audited stock-in, stock-out and transfer documents of today numbered as the

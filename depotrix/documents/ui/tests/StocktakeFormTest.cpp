@@ -3,6 +3,7 @@
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 
 #include "testsupport/WidgetInput.h"
 
@@ -89,34 +90,46 @@ TEST_F(StocktakeFormTest, AGeneratedSheetWithATypedCountIsAuditedIntoTheStock)
 
 TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
 {
-    StocktakePreparationDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("登记盘点准备表(仓库：主仓库)"));
-    dialog.show();
-    for (int i = 0; i < 3; ++i)
-        typeAndEnter(dialog.scanBox(), QStringLiteral("6901234567892"));
-    CachedDataSet &rows = dialog.list().rows();
-    ASSERT_EQ(rows.rowCount(), 1);
-    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
-    EXPECT_EQ(dialog.quantityBox()->text(), QStringLiteral("1"));
+    StocktakeForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->numberBox(), kNumber);
+    bool shown = false;
+    // Opened from the form, as the clerk opens it: the form's Enter-as-Tab must leave the scans alone.
+    answerModal<StocktakePreparationDialog>([&](StocktakePreparationDialog *dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("登记盘点准备表(仓库：")))
+            << dialog->windowTitle().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            typeAndEnter(dialog->scanBox(), QStringLiteral("6901234567892"));
+            EXPECT_EQ(QApplication::focusWidget(), dialog->scanBox()) << "a scanner's next code goes to the same box";
+            EXPECT_TRUE(dialog->scanBox()->text().isEmpty());
+        }
+        CachedDataSet &rows = dialog->list().rows();
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
+        EXPECT_EQ(dialog->quantityBox()->text(), QStringLiteral("1"));
 
-    dialog.quantityBox()->setFocus();
-    QApplication::processEvents();
-    dialog.quantityBox()->setText(QStringLiteral("12"));
-    emit dialog.quantityBox()->editingFinished();
-    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(14));
+        dialog->quantityBox()->setFocus();
+        QApplication::processEvents();
+        dialog->quantityBox()->setText(QStringLiteral("12"));
+        emit dialog->quantityBox()->editingFinished();
+        EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(14));
 
-    const QString file = folder.filePath(QStringLiteral("device.csv"));
-    QFile csv(file);
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write(QStringLiteral("条码,数量\n6901234567892,5\n6900000000012,abc\n").toUtf8());
-    csv.close();
-    dialog.importDeviceFile(file);
-    ASSERT_EQ(rows.rowCount(), 2) << messages.lastText().toStdString();
-    EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("B002"));
-    EXPECT_EQ(rows.decimal(1, QStringLiteral("SPSL")), Decimal(1));
+        const QString file = folder.filePath(QStringLiteral("device.csv"));
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("条码,数量\n6901234567892,5\n6900000000012,abc\n").toUtf8());
+        csv.close();
+        dialog->importDeviceFile(file);
+        ASSERT_EQ(rows.rowCount(), 2) << messages.lastText().toStdString();
+        EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("B002"));
+        EXPECT_EQ(rows.decimal(1, QStringLiteral("SPSL")), Decimal(1));
 
-    dialog.findChild<QAction *>(QStringLiteral("save"))->trigger();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+        dialog->findChild<QAction *>(QStringLiteral("save"))->trigger();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    });
+    form->findChild<QPushButton *>(QStringLiteral("preparation"))->click();
+    ASSERT_TRUE(shown) << messages.lastText().toStdString();
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM PDD_FB WHERE CKBM = '01'")).toInt(), 2);
 }
 
