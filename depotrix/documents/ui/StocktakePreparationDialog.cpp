@@ -6,6 +6,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
@@ -107,6 +108,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
                     {col::HWBH, QStringLiteral("货位编号")}};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
+        applyFieldLabel(field, dm.state()); // the attributes' own captions
         for (const auto &c : captions)
             if (field.name.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0)
                 field.label = c.label;

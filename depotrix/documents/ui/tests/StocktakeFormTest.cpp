@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,18 @@ const QString kNumber = QStringLiteral("PD240310001");
 void typeIntoCell(DataGrid *grid, CachedDataSet &rows, int row, const QString &field, const QString &text)
 {
     testsupport::typeIntoCell(grid->view(), grid->view()->model()->index(row, rows.fieldIndex(field)), text);
+}
+
+// The captions of the columns a grid shows, in their order.
+QStringList shownCaptions(QTableView *view)
+{
+    QStringList shown;
+    for (int visual = 0; visual < view->model()->columnCount(); ++visual) {
+        const int logical = view->horizontalHeader()->logicalIndex(visual);
+        if (!view->isColumnHidden(logical))
+            shown << view->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return shown;
 }
 
 class StocktakeFormTest : public documentstest::DocumentWindowTest {
@@ -49,6 +62,7 @@ protected:
         s.companyFullName = QStringLiteral("测试公司");
         s.companyAddress = QStringLiteral("某路1号");
         s.companyPhone = QStringLiteral("123");
+        s.attributeLabels = {QStringLiteral("规格"), QStringLiteral("型号"), QStringLiteral("颜色"), QString()};
     }
 
     StocktakeForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StocktakeForm>(QStringLiteral("KC_PDD")); }
@@ -88,6 +102,20 @@ TEST_F(StocktakeFormTest, AGeneratedSheetWithATypedCountIsAuditedIntoTheStock)
     EXPECT_EQ(lines.rowCount(), 1);
 }
 
+// The counted columns follow the batch, before the rest: they are what a stocktake is typed into.
+TEST_F(StocktakeFormTest, TheCountedColumnsComeRightAfterTheBatch)
+{
+    StocktakeForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    const QStringList shown = shownCaptions(form->grid()->view());
+    const QStringList counted{QStringLiteral("帐面数量"), QStringLiteral("实盘数量"), QStringLiteral("盈亏数量"),
+                              QStringLiteral("单价"),     QStringLiteral("盈亏金额"), QStringLiteral("库存金额")};
+    const qsizetype first = shown.indexOf(counted.first());
+    ASSERT_GE(first, 1) << shown.join(u' ').toStdString();
+    EXPECT_EQ(shown.mid(first, counted.size()), counted) << shown.join(u' ').toStdString();
+    EXPECT_EQ(shown.at(first - 1), QStringLiteral("批号")) << shown.join(u' ').toStdString();
+}
+
 TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
 {
     StocktakeForm *form = openFromMenu();
@@ -104,6 +132,10 @@ TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
             EXPECT_EQ(QApplication::focusWidget(), dialog->scanBox()) << "a scanner's next code goes to the same box";
             EXPECT_TRUE(dialog->scanBox()->text().isEmpty());
         }
+        const QStringList captions = shownCaptions(dialog->findChild<DataGrid *>()->view());
+        for (const char *attribute : {"规格", "型号", "颜色"})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(attribute))) << captions.join(u' ').toStdString();
+        EXPECT_FALSE(captions.join(u' ').contains(QStringLiteral("SX0"), Qt::CaseInsensitive));
         CachedDataSet &rows = dialog->list().rows();
         ASSERT_EQ(rows.rowCount(), 1);
         EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
@@ -145,6 +177,10 @@ TEST_F(StocktakeFormTest, TheMissedGoodsListShowsWhatThePreparationListLacks)
     dialog.findChild<QPushButton *>(QStringLiteral("summarize"))->click();
     ASSERT_EQ(dialog.list().rowCount(), 1);
     EXPECT_EQ(dialog.list().text(0, QStringLiteral("BM")), QStringLiteral("B002"));
+    const QStringList captions = shownCaptions(dialog.findChild<DataGrid *>()->view());
+    for (const char *attribute : {"规格", "型号", "颜色"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(attribute))) << captions.join(u' ').toStdString();
+    EXPECT_FALSE(captions.join(u' ').contains(QStringLiteral("SX0"), Qt::CaseInsensitive));
 }
 
 } // namespace
