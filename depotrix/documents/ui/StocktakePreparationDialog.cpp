@@ -169,7 +169,8 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
             m_list->rows().deleteRow(currentRow());
     });
     button("clear", QStringLiteral("清空盘点准备表(&C)"), [this] { m_list->clear(); });
-    button("device", QStringLiteral("导入盘点机数据(&I)"), [this] { chooseDeviceFile(); });
+    // Alt+I is the tool bar's 导入; the device file gets a letter of its own.
+    button("device", QStringLiteral("导入盘点机数据(&D)"), [this] { chooseDeviceFile(); });
     button("missed", QStringLiteral("查看漏盘") + goods + QStringLiteral("(&L)"), [this] { showMissedGoods(); });
     layout->addLayout(entry);
     resize(960, 600);

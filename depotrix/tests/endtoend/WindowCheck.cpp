@@ -5,13 +5,15 @@
 // Enter but never gets it (the form's Enter-as-Tab takes it first). The account set gets a
 // warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
 // cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
-// window is also saved as a picture, so that a person can look at them. Run by
+// window is also saved as a picture, so that a person can look at them. The dialogs a form opens
+// (no menu item leads to them) are opened from their forms and looked at the same way. Run by
 // scripts/check-windows.sh on a real X display; DEPOTRIX_WINDOW_PICTURES names the folder for the
 // pictures.
 
 #include "common/Database.h"
 #include "common/ui/DialogTitleFit.h"
 #include "depotrix/accounts/DemoAccountSet.h"
+#include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/ui/app/ProgramIcon.h"
@@ -346,6 +348,62 @@ protected:
         }
     }
 
+    // Triggers the action or clicks the button of `form` named `name` (object name or caption).
+    static bool triggerNamed(QWidget *form, const QString &name)
+    {
+        for (QAction *action : form->findChildren<QAction *>())
+            if (action->objectName() == name || action->text() == name) {
+                action->trigger();
+                return true;
+            }
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+            if (button->objectName() == name) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+
+    // Opens the menu item's form, readies it with `prepare` and looks at the dialog each of `commands`
+    // opens from it.
+    void runFormDialogs(const QString &item, const std::function<void(QWidget *)> &prepare, const QStringList &commands)
+    {
+        window->action(item)->trigger();
+        QMdiSubWindow *child = window->openChild(item);
+        ASSERT_NE(child, nullptr) << item.toStdString();
+        QWidget *form = child->widget();
+        prepare(form);
+        QApplication::processEvents();
+        for (const QString &command : commands) {
+            const QString where = item + u' ' + command;
+            const QString name = QStringLiteral("form-%1-%2").arg(item, QString(command).remove(u'&'));
+            int modals = 0;
+            bool found = false;
+            catchingModals([&] { found = triggerNamed(form, command); }, nullptr,
+                           [&](QWidget *modal) {
+                               look(where, modal);
+                               picture(modal, modals++ == 0 ? name : name + QStringLiteral("-%1").arg(modals));
+                           });
+            if (!found)
+                offend(where, QStringLiteral("the form has no such command"));
+            else if (modals == 0)
+                offend(where, QStringLiteral("no dialog opened (%1)").arg(messages.lastText()));
+        }
+        messages.replies = {MsgYes}; // leave without saving
+        child->close();
+        messages.replies.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    void writeOffences(const QString &fileName)
+    {
+        QFile report(QDir(pictures).filePath(fileName));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        report.write(offences.join(u'\n').toUtf8());
+        EXPECT_TRUE(offences.isEmpty()) << offences.size() << " offences:\n" << offences.join(u'\n').toStdString();
+    }
+
     QTemporaryDir scratch;
     QString pictures;
     RecordingMessageSink messages;
@@ -365,10 +423,40 @@ TEST_F(WindowCheck, EveryMenuWindowShowsItsTitleAndColumnCaptionsWhole)
         SCOPED_TRACE(item.name.toStdString());
         runItem(++number, item);
     }
-    QFile report(QDir(pictures).filePath(QStringLiteral("offences.txt")));
-    ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    report.write(offences.join(u'\n').toUtf8());
-    EXPECT_TRUE(offences.isEmpty()) << offences.size() << " offences:\n" << offences.join(u'\n').toStdString();
+    writeOffences(QStringLiteral("offences.txt"));
+}
+
+// The dialogs a form opens (no menu item leads to them) are looked at the same way.
+TEST_F(WindowCheck, DialogsOpenedFromAFormShowTheirCaptionsWhole)
+{
+    LoginState &state = dm->state(); // the company's data, without which a stocktake generates nothing
+    state.companyFullName = QStringLiteral("演示公司");
+    state.companyAddress = QStringLiteral("演示路1号");
+    state.companyPhone = QStringLiteral("0571-0000");
+    const QString stocktake = dm->state().serverDate.toString(QStringLiteral("yyMMdd")) + QStringLiteral("000109001");
+    dm->main().exec(QStringLiteral("insert into PDD_ZB (ID, RQ, CKBM, CKMC, ZDR, SH) values (?, ?, '01', '总仓库', "
+                                   "'admin', 'F')"),
+                    {stocktake, QDateTime(dm->state().serverDate, QTime(0, 0))});
+    const auto openDocument = [](const QString &number) {
+        return [number](QWidget *form) {
+            auto *document = qobject_cast<DocumentForm *>(form);
+            ASSERT_NE(document, nullptr);
+            document->openNumber(number);
+        };
+    };
+    const auto newDocument = [](QWidget *form) { ASSERT_TRUE(triggerNamed(form, QStringLiteral("new"))); };
+    const auto firstGoods = [](QWidget *form) {
+        QTableView *view = form->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->model()->rowCount(), 0);
+        view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    runFormDialogs(QStringLiteral("KC_PDD"), openDocument(stocktake),
+                   {QStringLiteral("preparation"), QStringLiteral("missedGoods")});
+    runFormDialogs(QStringLiteral("RK_RKD"), newDocument,
+                   {QStringLiteral("partnerButton"), QStringLiteral("hotKeys"), QStringLiteral("layout")});
+    runFormDialogs(QStringLiteral("ZL_SPZL"), firstGoods, {QStringLiteral("拆零[&L]"), QStringLiteral("组装[&Z]")});
+    writeOffences(QStringLiteral("offences-form-dialogs.txt"));
 }
 
 } // namespace
