@@ -6,11 +6,18 @@
 // warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
 // cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
 // window is also saved as a picture, so that a person can look at them. The dialogs a form opens
-// (no menu item leads to them) are opened from their forms and looked at the same way. Run by
+// (no menu item leads to them) are opened from their forms and looked at the same way, and so are
+// Beaconry's window, running, and its dialogs. Run by
 // scripts/check-windows.sh on a real X display; DEPOTRIX_WINDOW_PICTURES names the folder for the
 // pictures.
 
+#include "beaconry/Autostart.h"
+#include "beaconry/PublishingService.h"
+#include "beaconry/tests/FakeIpService.h"
+#include "beaconry/ui/BeaconryWindow.h"
 #include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/ipservice/IpServiceClient.h"
 #include "common/ui/DialogTitleFit.h"
 #include "depotrix/accounts/DemoAccountSet.h"
 #include "depotrix/documents/ui/DocumentForm.h"
@@ -457,6 +464,38 @@ TEST_F(WindowCheck, DialogsOpenedFromAFormShowTheirCaptionsWhole)
                    {QStringLiteral("partnerButton"), QStringLiteral("hotKeys"), QStringLiteral("layout")});
     runFormDialogs(QStringLiteral("ZL_SPZL"), firstGoods, {QStringLiteral("拆零[&L]"), QStringLiteral("组装[&Z]")});
     writeOffences(QStringLiteral("offences-form-dialogs.txt"));
+}
+
+// Beaconry, on the database host, running against an address service on this machine.
+TEST_F(WindowCheck, BeaconryShowsItsWindowsWhole)
+{
+    FakeIpService service;
+    service.publicAddress = QStringLiteral("198.51.100.20");
+    service.names[QStringLiteral("shop")] = QStringLiteral("门店");
+    service.passwords[QStringLiteral("shop")] = QStringLiteral("pw");
+    const IpServiceClient client(service.baseUrl(), 3000);
+    IniFile ini(scratch.filePath(QStringLiteral("beaconry.ini")));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Account"), QStringLiteral("shop"));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu")); // "pw" scrambled
+    const Autostart autostart(QStringLiteral("Beaconry"), scratch.filePath(QStringLiteral("config")));
+    BeaconryWindow beaconry(scratch.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    beaconry.show();
+    beaconry.startAtLaunch();
+    ASSERT_TRUE(beaconry.publisher().isRunning());
+    look(QStringLiteral("Beaconry"), &beaconry);
+    picture(&beaconry, QStringLiteral("beaconry"));
+    int number = 0;
+    for (QAction *action : beaconry.findChild<QToolBar *>()->actions()) {
+        if (action == beaconry.findChild<QToolBar *>()->actions().value(0))
+            continue; // 停止 asks, and stops the service
+        const QString where = QStringLiteral("Beaconry ") + action->text();
+        catchingModals([action] { action->trigger(); }, nullptr,
+                       [&](QWidget *modal) {
+                           look(where, modal);
+                           picture(modal, QStringLiteral("beaconry-%1").arg(++number));
+                       });
+    }
+    writeOffences(QStringLiteral("offences-beaconry.txt"));
 }
 
 } // namespace
