@@ -313,6 +313,7 @@ TEST_P(PrintFormatRangesTest, DialogRefusesCopiesAndLinesOutOfRangeAndStaysOpen)
         dialog.copiesEdit()->setText(QString::fromLatin1(c.copies));
         dialog.reject();
         EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message)) << c.rows << " " << c.copies;
+        EXPECT_EQ(sink.messages.last().icon, MsgIcon::Warning) << "a refusal";
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(stored(), QStringLiteral("1,7"));
         EXPECT_TRUE(ini->readString(QStringLiteral("CKD"), QStringLiteral("AllRows")).isEmpty());
