@@ -7,6 +7,7 @@
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/AccountSetFixture.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -155,6 +157,11 @@ TEST_F(GoodsFormTest, GoodsAddedUnderACategoryAreThereWhenTheFormOpensAgain)
         typeInto(form, row, QStringLiteral("MC"), name);
     }
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    QStringList pageLine;
+    for (const QLabel *label : form->findChild<PagerBar *>()->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("记录总数")))
+            pageLine << label->text();
+    EXPECT_EQ(pageLine, QStringList{QStringLiteral("第1页 共1页 记录总数：2")}) << "the saved goods are counted";
     closeForm();
     EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
 
