@@ -174,6 +174,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
     button("missed", QStringLiteral("查看漏盘") + goods + QStringLiteral("(&L)"), [this] { showMissedGoods(); });
     layout->addLayout(entry);
     resize(960, 600);
+    widenForColumns(this, m_grid);
     m_scan->setFocus();
 }
 

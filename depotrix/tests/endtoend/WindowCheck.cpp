@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -49,6 +50,8 @@
 #include <QMdiSubWindow>
 #include <QMetaMethod>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
@@ -165,6 +168,25 @@ protected:
         }
         lookAtLetters(where, shown);
         lookAtEnterBoxes(where, shown);
+        if (qobject_cast<QDialog *>(shown))
+            lookAtGridWidths(where, shown);
+    }
+
+    // A dialog opens wide enough for the columns of its grids, unless they would not fit the screen.
+    void lookAtGridWidths(const QString &where, QWidget *dialog)
+    {
+        QApplication::processEvents();
+        const int screenWidth = dialog->screen()->availableGeometry().width();
+        for (QTableView *view : dialog->findChildren<QTableView *>()) {
+            if (!view->isVisibleTo(dialog) || !view->model() || !view->horizontalScrollBar()->isVisible())
+                continue;
+            const int wanted = dialog->width() - view->width() + view->horizontalHeader()->length()
+                               + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth();
+            if (wanted <= screenWidth * 9 / 10)
+                offend(where, QStringLiteral("the dialog opens %1 px wide, its columns need %2 px")
+                                  .arg(dialog->width())
+                                  .arg(wanted));
+        }
     }
 
     // Every box that acts on Enter (its returnPressed has a listener) gets the Enter a user types.

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -458,4 +459,17 @@ void DataGrid::setEditableColumnsReadOnly(bool readOnly)
             m_dataSet->updateField(c, f);
         }
     }
+}
+
+void widenForColumns(QWidget *window, const DataGrid *grid)
+{
+    if (QLayout *layout = window->layout())
+        layout->activate(); // places the grid at the window's present size
+    const int missing = grid->sizeHint().width() - grid->width();
+    if (missing <= 0)
+        return;
+    int width = window->width() + missing;
+    if (const QScreen *shown = window->screen())
+        width = qMin(width, shown->availableGeometry().width());
+    window->resize(width, window->height());
 }

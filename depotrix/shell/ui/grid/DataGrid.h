@@ -108,3 +108,7 @@ private:
     friend class GridTableView;
     friend class SteppingTableView;
 };
+
+// Widens `window` (a dialog about to open) so that `grid` shows every column, as far as the screen
+// allows.
+void widenForColumns(QWidget *window, const DataGrid *grid);
