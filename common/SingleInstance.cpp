@@ -21,6 +21,14 @@ QString SingleInstance::lockPathFor(const QString &programName)
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
+QString SingleInstance::desktopSession()
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID", qEnvironmentVariable("SESSIONNAME"));
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
+    return QStringList{user, session, display}.join(u'-');
+}
+
 bool SingleInstance::tryAcquire()
 {
     return m_lock.isLocked() || m_lock.tryLock(0);

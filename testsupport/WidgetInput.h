@@ -18,10 +18,14 @@ inline void press(QWidget *target, int key, const QString &text = {})
     QApplication::sendEvent(target, &up);
 }
 
-// Types `text` into a line edit, character by character, and presses Enter.
+// Types `text` into a line edit, character by character, and presses Enter. A shown window is made
+// the active one first, so the keys pass the application's filters (Enter-as-Tab) as the keyboard's do.
 inline void typeAndEnter(QLineEdit *edit, const QString &text)
 {
+    if (edit->window()->isVisible())
+        QApplication::setActiveWindow(edit->window());
     edit->setFocus();
+    QApplication::processEvents();
     for (const QChar c : text)
         press(edit, 0, QString(c));
     press(edit, Qt::Key_Return);

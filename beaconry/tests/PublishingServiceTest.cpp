@@ -77,6 +77,24 @@ TEST_F(PublishingServiceTest, NoAddressIsReportedAndTheSameAddressIsPublishedAga
     EXPECT_EQ(service.count(QStringLiteral("WriteUserInternetIP")), 2);
 }
 
+TEST_F(PublishingServiceTest, AnAnswerThatIsNoAddressIsNotPublished)
+{
+    publisher.toggle(false);
+    service.published.clear();
+    for (const QString &answer : {QStringLiteral("<html><head><title>502 Bad Gateway</title></head>"
+                                                 "<body><h1>502 Bad Gateway</h1></body></html>"),
+                                  QStringLiteral("203.0.113.9<br>"), QStringLiteral("Service Unavailable")}) {
+        SCOPED_TRACE(answer.toStdString());
+        service.publicAddress = answer;
+        publisher.check();
+        EXPECT_EQ(publisher.publishStatus(), QStringLiteral("2024-03-05 09:30:15 没有获取到本机互联网IP！"));
+        EXPECT_TRUE(publisher.address().isEmpty());
+        EXPECT_TRUE(publisher.isRunning());
+    }
+    EXPECT_EQ(service.count(QStringLiteral("WriteUserInternetIP")), 1) << "only the start's good address";
+    EXPECT_TRUE(service.published.isEmpty());
+}
+
 TEST_F(PublishingServiceTest, ADeadServiceTimesOutAndTheLoopKeepsRunning)
 {
     IpServiceClient impatient(service.baseUrl(), 300);

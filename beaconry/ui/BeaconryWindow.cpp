@@ -137,7 +137,8 @@ void BeaconryWindow::startAtLaunch()
 void BeaconryWindow::refresh()
 {
     const bool running = m_publisher->isRunning();
-    const QString caption = running ? QStringLiteral("停止[&P]") : QStringLiteral("启动[&S]");
+    // Alt+P belongs to 密码; 停止 takes T.
+    const QString caption = running ? QStringLiteral("停止[&T]") : QStringLiteral("启动[&S]");
     const QIcon image = running ? BeaconryIcons::stopImage() : BeaconryIcons::startImage();
     m_cmd->setText(caption);
     withLetter(m_cmd);

@@ -1,6 +1,7 @@
 #include "common/ipservice/IpServiceClient.h"
 
 #include "common/IniFile.h"
+#include "common/ipservice/AddressText.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -226,7 +227,8 @@ void IpServiceClient::callServiceAction(const QString &action, const ServicePara
 
 QString IpServiceClient::queryInternetIP() const
 {
-    return callServiceString(QStringLiteral("GetUserInternetIP")).trimmed();
+    const QString answer = callServiceString(QStringLiteral("GetUserInternetIP")).trimmed();
+    return isIpAddressText(answer) ? answer : QString();
 }
 
 ServiceReply IpServiceClient::queryAccountName(const QString &account) const

@@ -70,6 +70,7 @@ public:
     // object gives code 0 and the reason, leaving data as it was.
     void callServiceAction(const QString &action, const ServiceParams &params, ServiceReply &result) const;
 
+    // This machine's public address; empty on any failure, an answer that is no IP address included.
     QString queryInternetIP() const;
     ServiceReply queryAccountName(const QString &account) const;
     ServiceReply publishInternetIP(const QString &account, const QString &password, const QString &ip) const;

@@ -1,10 +1,9 @@
 #include "common/ipservice/ServerAddressResolver.h"
 
+#include "common/ipservice/AddressText.h"
 #include "common/ipservice/LegacyAddressService.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
-
-#include <QHostAddress>
 
 ServerNameParts splitPortSuffix(const QString &serverName)
 {
@@ -13,16 +12,6 @@ ServerNameParts splitPortSuffix(const QString &serverName)
         return {serverName, {}};
     return {serverName.left(comma), serverName.mid(comma)};
 }
-
-namespace {
-
-// Only a plain address is taken: the answer decides where the login and its password go.
-bool isAddress(const QString &answer)
-{
-    return !answer.isEmpty() && !QHostAddress(answer).isNull();
-}
-
-} // namespace
 
 ServerAddressResolver::ServerAddressResolver(PublishedAddress lookup, MessageSink &messages,
                                              const LegacyAddressService *legacy)
@@ -51,7 +40,7 @@ bool ServerAddressResolver::resolve(QString &serverName) const
     if (!isServiceAccount(account))
         return false;
     const QString answer = m_lookup ? m_lookup(account).trimmed() : QString();
-    if (!isAddress(answer)) {
+    if (!isIpAddressText(answer)) {
         warn(QStringLiteral("无法从IP服务读取服务器[") + account + QStringLiteral("]的IP地址，请检查网络或稍后再试！"));
         return true;
     }
@@ -69,7 +58,7 @@ bool ServerAddressResolver::resolveLegacy(QString &serverName, const QString &ac
             return true;
         }
         const QString answer = m_legacy->readIP(account).trimmed();
-        if (isAddress(answer)) {
+        if (isIpAddressText(answer)) {
             serverName = answer + portSuffix;
             return false;
         }

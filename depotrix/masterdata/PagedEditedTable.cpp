@@ -29,12 +29,21 @@ bool PagedEditedTable::showPage(int page)
     if (!offerSaveBeforeReload())
         return false;
     BusyScope busy(messages());
-    const PagedQuery query{m_table, col::BM, QStringLiteral("*"), pageCondition()};
     PageState wanted = m_pages;
     wanted.page = page;
-    loadPage(db(), rows(), query, wanted);
+    loadPage(db(), rows(), listQuery(), wanted);
     m_pages = wanted;
     return true;
+}
+
+PagedQuery PagedEditedTable::listQuery() const
+{
+    return {m_table, col::BM, QStringLiteral("*"), pageCondition()};
+}
+
+void PagedEditedTable::afterSave()
+{
+    recountPages(db(), listQuery(), m_pages);
 }
 
 void PagedEditedTable::readPageSize(const IniFile &settings)

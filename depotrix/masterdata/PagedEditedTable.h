@@ -55,8 +55,12 @@ protected:
     // while the root (named by its node text), another group (named `treeCaption`) or a category
     // with sub-categories is selected.
     bool mayAddUnder(const CategorySource &tree, const QString &treeCaption);
+    // Rows saved or deleted change the counts of the page line.
+    void afterSave() override;
 
 private:
+    PagedQuery listQuery() const;
+
     QString m_table;
     QString m_settingsSection;
     int m_defaultPageSize;

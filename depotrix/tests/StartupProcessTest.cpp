@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -108,6 +110,31 @@ TEST_F(StartupProcessTest, RunsWithoutSoftTypeAndRefusesASecondStartUntilItEnds)
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->edition.softType, 2);
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// A program running on one display keeps that display to itself only: a start on another display of
+// the same machine runs beside it.
+TEST_F(StartupProcessTest, AProgramOnAnotherDisplayStartsBesideTheFirst)
+{
+    QMap<const char *, std::optional<QByteArray>> previous;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        previous[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    const auto restore = qScopeGuard([&] {
+        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
+    });
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":70");
+    start(); // takes this test's environment
+    ASSERT_TRUE(waitUntilRunning()) << program.readAllStandardError().toStdString();
+
+    RecordingMessageSink messages;
+    qputenv("DISPLAY", ":71");
+    EXPECT_TRUE(startEdition(settings(), messages).has_value()) << messages.lastText().toStdString();
+    qputenv("DISPLAY", ":70");
+    EXPECT_FALSE(startEdition(settings(), messages).has_value());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("程序已经运行!"));
+    EXPECT_FALSE(program.waitForFinished(200)) << "the first one keeps running";
 }
 
 TEST_F(StartupProcessTest, FirstStartWritesBothSettingsFiles)

@@ -62,7 +62,7 @@ TEST(BeaconryWindow, ShowsTheLoopWithoutATray)
                             [](const QLineEdit *e) { return e->text() == QStringLiteral("198.51.100.20"); }));
     const auto *toolbar = window.findChild<QToolBar *>();
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar->actions().value(0)->text(), QStringLiteral("停止[&P]"));
+    EXPECT_EQ(toolbar->actions().value(0)->text(), QStringLiteral("停止[&T]"));
 }
 
 TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
@@ -87,17 +87,9 @@ TEST(BeaconryWindow, ABadStoredBackupTimeIsShownAndKept)
     }
 }
 
-// Alt and the marked letter of a tool-bar button open what a click opens.
-TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
+// Alt and each tool-bar letter but the first open the dialog a click opens.
+void expectLettersOpenTheirDialogs(BeaconryWindow &window)
 {
-    FakeIpService service;
-    const IpServiceClient client(service.baseUrl(), 3000);
-    QTemporaryDir folder;
-    IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
-    const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
-    BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
-    window.show();
-
     const struct {
         Qt::Key letter;
         const char *dialog;
@@ -119,6 +111,31 @@ TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
         // A button pressed by its letter clicks a moment later, as it shows itself pressed.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000)) << c.dialog;
         EXPECT_EQ(opened, QString::fromUtf8(c.dialog)) << c.dialog;
+    }
+}
+
+// Alt and the marked letter of a tool-bar button open what a click opens, whether the service runs
+// (the first button then reads 停止) or not.
+TEST(BeaconryWindow, TheToolBarLettersOpenTheirDialogs)
+{
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "stopped");
+        FakeIpService service;
+        service.publicAddress = QStringLiteral("198.51.100.20");
+        service.names[QStringLiteral("shop")] = QStringLiteral("门店");
+        service.passwords[QStringLiteral("shop")] = QStringLiteral("pw");
+        const IpServiceClient client(service.baseUrl(), 3000);
+        QTemporaryDir folder;
+        IniFile ini(folder.filePath(QStringLiteral("Default.ini")));
+        ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Account"), QStringLiteral("shop"));
+        ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu"));
+        const Autostart autostart(QStringLiteral("Beaconry"), folder.filePath(QStringLiteral("config")));
+        BeaconryWindow window(folder.path(), ini, client, autostart, {QStringLiteral("-auto")});
+        window.show();
+        if (running)
+            window.startAtLaunch();
+        ASSERT_EQ(window.publisher().isRunning(), running);
+        expectLettersOpenTheirDialogs(window);
     }
 }
 

@@ -26,6 +26,8 @@ RestoreDialog::RestoreDialog(DataModule &dm, QWidget *parent) : QDialog(parent),
     auto *layout = new QVBoxLayout(this);
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_log.rows());
+    // A path too long for its column loses its folder, not the file name that tells backups apart.
+    m_grid->view()->setTextElideMode(Qt::ElideLeft);
     guarded(dm.messages(), QStringLiteral("读取备份日志"), [this] { m_log.reload(m_dm.main()); });
     layout->addWidget(m_grid, 1);
 

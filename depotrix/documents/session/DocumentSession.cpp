@@ -232,24 +232,22 @@ bool DocumentSession::setPartnerCode(const QString &code)
 {
     if (!editable() || !m_header.hasField(col::DWBM))
         return false;
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_WLDW WHERE BM = ? AND QY_FLAG = 'T'"),
-                                {code.trimmed()});
-    const bool found = query.next();
-    if (!found)
+    const QList<PartnerRow> found = findEnabledPartners(m_db, code, PartnerMatch::Code);
+    if (found.isEmpty())
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));
-    m_header.setValue(0, col::DWBM, found ? query.value(0).toString() : QString());
-    m_header.setValue(0, col::DWMC, found ? query.value(1).toString() : QString());
-    return found;
+    m_header.setValue(0, col::DWBM, found.isEmpty() ? QString() : found.first().code);
+    m_header.setValue(0, col::DWMC, found.isEmpty() ? QString() : found.first().name);
+    return !found.isEmpty();
 }
 
 bool DocumentSession::typePartner(const QString &text)
 {
     if (!editable() || !m_header.hasField(col::DWBM))
         return false;
-    const PartnerMatch match = m_traits.kind == DocumentKind::StockIn ? PartnerMatch::CodeInitialsOrPhone
-                                                                      : PartnerMatch::Code;
-    const QList<PartnerRow> matches = m_traits.kind == DocumentKind::StockOut ? findPartnersByCodeOrInitials(m_db, text)
-                                                                              : findEnabledPartners(m_db, text, match);
+    // A stock-out's customer has a lookup of its own; every other kind looks typed text up as a stock-in.
+    const QList<PartnerRow> matches = m_traits.kind == DocumentKind::StockOut
+                                          ? findPartnersByCodeOrInitials(m_db, text)
+                                          : findEnabledPartners(m_db, text, PartnerMatch::CodeInitialsOrPhone);
     const PartnerRow *chosen = matches.size() == 1 ? &matches.first() : nullptr;
     if (matches.isEmpty()) {
         m_messages.warn(QStringLiteral("无符合条件的往来单位！"));

@@ -13,8 +13,8 @@ using documentstest::DocumentTest;
 
 // The partner of a document: typed text finds a partner by its code or a part of its initials;
 // several matches are offered for a choice. A stock-in's supplier is an enabled partner, also found by a
-// part of its phone or mobile; a stock-out's customer may be a disabled one, and is never found by
-// phone or mobile.
+// part of its phone or mobile, and so is the partner of every other kind; a stock-out's customer may
+// be a disabled one, and is never found by phone or mobile.
 class DocumentPartnerTest : public DocumentTest {
 protected:
     void prepare() override
@@ -62,9 +62,15 @@ TEST_P(DocumentPartnerTest, TypedTextFindsTheKindsPartner)
         {DocumentKind::StockOut, "P03", {}, "P03", 0, false},
         {DocumentKind::StockOut, "_", {}, "", 0, true}, // a wildcard is literal text
         {DocumentKind::StockOut, "P_4", {}, "P_4", 0, false},
+        {DocumentKind::PurchaseOrder, "sh", {}, "P01", 0, false},
+        {DocumentKind::PurchaseOrder, "0571", {}, "P01", 0, false},
+        {DocumentKind::PurchaseOrder, "zs", {QStringLiteral("P02")}, "P02", 2, false},
+        {DocumentKind::PurchaseOrder, "tydw", {}, "", 0, true},
+        {DocumentKind::PurchaseRequest, "zspf", {}, "P02", 0, false},
+        {DocumentKind::PurchaseRequest, "13900001111", {}, "P01", 0, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.kind == DocumentKind::StockIn ? "stock-in " : "stock-out ") + c.typed);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + ' ' + c.typed);
         auto s = session(c.kind);
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         ui.chosenPartners = c.answers;

@@ -4,6 +4,7 @@
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
+#include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
 #include "depotrix/masterdata/ui/PartnerMatchesChoice.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -320,7 +321,10 @@ void DocumentForm::buildHeader()
         return box_;
     };
     if (header.hasField(col::DWBM)) {
-        m_partner = new QLineEdit(box);
+        auto *partnerCode = new EllipsisLineEdit(box);
+        partnerCode->button()->setObjectName(QStringLiteral("partnerButton"));
+        connect(partnerCode->button(), &QToolButton::clicked, this, &DocumentForm::pickPartner);
+        m_partner = partnerCode;
         m_partner->setObjectName(QStringLiteral("partnerCode"));
         m_partnerName = new QLabel(box);
         connect(m_partner, &QLineEdit::editingFinished, this, [this] {
@@ -573,6 +577,18 @@ void DocumentForm::gridLayout()
     GridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_traits.code, {}, this).exec();
 }
 
+// Suppliers are offered on the kinds that buy, customers on a stock-out.
+void DocumentForm::pickPartner()
+{
+    if (!m_partner || !m_session->isOpen() || m_session->isAudited())
+        return;
+    PartnerChoiceDialog picker(
+        m_dm, m_traits.kind == DocumentKind::StockOut ? QStringLiteral("KH") : QStringLiteral("GHS"), this);
+    if (picker.exec() == QDialog::Accepted && picker.choice())
+        m_session->setPartnerCode(picker.choice()->code);
+    showDocument();
+}
+
 void DocumentForm::hotKeys()
 {
     showHotKeyDialog(m_dm.main(), m_dm.state(), m_dm.messages(), m_traits.code, &m_hotKeys, this);
@@ -645,8 +661,11 @@ bool DocumentForm::runCommand(int command)
         focus(m_warehouse);
         break;
     case FocusPartner:
+        focus(m_partner);
+        break;
     case PickPartner:
         focus(m_partner);
+        pickPartner();
         break;
     case FocusStockInKind:
     case FocusStockOutKind:

@@ -104,6 +104,8 @@ private:
     void importLines();
     void gridLayout();
     void hotKeys();
+    // The partner picker (the button beside the partner code); its choice becomes the partner.
+    void pickPartner();
     void auditDocument();
     void showShortLine();
     void cancelAudit();

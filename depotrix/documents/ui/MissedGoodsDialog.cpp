@@ -5,6 +5,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -82,11 +83,12 @@ void MissedGoodsDialog::summarize()
             f.label = index < 3 ? goods + label : label;
             m_list.updateField(index, f);
         }
-        const int hidden = m_list.fieldIndex(col::SX04);
-        if (hidden >= 0) {
-            DataField f = m_list.field(hidden);
-            f.visible = false;
-            m_list.updateField(hidden, f);
+        for (int index = 0; index < m_list.fieldCount(); ++index) {
+            DataField f = m_list.field(index);
+            applyFieldLabel(f, m_dm.state()); // the attributes' own captions
+            if (f.name.compare(col::SX04, Qt::CaseInsensitive) == 0)
+                f.visible = false;
+            m_list.updateField(index, f);
         }
     });
 }

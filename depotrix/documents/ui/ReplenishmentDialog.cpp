@@ -5,6 +5,7 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
     resize(1000, 600);
+    widenForColumns(this, m_form->grid());
 
     DocumentSession &session = m_form->session();
     session.lineEntry().setLineEntryRules(m_rules.get());

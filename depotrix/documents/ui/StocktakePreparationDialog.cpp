@@ -6,11 +6,13 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ShownColumnsModel.h"
 #include "depotrix/shell/excel/DataSetExportSource.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/ui/excel/ExcelExportDialog.h"
 #include "depotrix/shell/ui/excel/ExcelRowImportDialog.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/NumericText.h"
 
 #include "common/Guarded.h"
@@ -106,6 +108,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
                     {col::HWBH, QStringLiteral("货位编号")}};
     for (int f = 0; f < rows.fieldCount(); ++f) {
         DataField field = rows.field(f);
+        applyFieldLabel(field, dm.state()); // the attributes' own captions
         for (const auto &c : captions)
             if (field.name.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0)
                 field.label = c.label;
@@ -144,6 +147,7 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
     entry->addWidget(new QLabel(QStringLiteral("编码或条码："), this));
     m_scan = new QLineEdit(this);
     m_scan->setObjectName(QStringLiteral("scanBox"));
+    setControlRoles(m_scan, ControlRole::KeepsEnter); // a scanner ends each code with Enter
     connect(m_scan, &QLineEdit::returnPressed, this, &StocktakePreparationDialog::scanEntered);
     entry->addWidget(m_scan, 1);
     entry->addWidget(new QLabel(QStringLiteral("数量："), this));
@@ -165,10 +169,12 @@ StocktakePreparationDialog::StocktakePreparationDialog(DataModule &dm, const QSt
             m_list->rows().deleteRow(currentRow());
     });
     button("clear", QStringLiteral("清空盘点准备表(&C)"), [this] { m_list->clear(); });
-    button("device", QStringLiteral("导入盘点机数据(&I)"), [this] { chooseDeviceFile(); });
+    // Alt+I is the tool bar's 导入; the device file gets a letter of its own.
+    button("device", QStringLiteral("导入盘点机数据(&D)"), [this] { chooseDeviceFile(); });
     button("missed", QStringLiteral("查看漏盘") + goods + QStringLiteral("(&L)"), [this] { showMissedGoods(); });
     layout->addLayout(entry);
     resize(960, 600);
+    widenForColumns(this, m_grid);
     m_scan->setFocus();
 }
 

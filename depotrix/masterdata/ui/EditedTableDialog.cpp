@@ -39,6 +39,7 @@ EditedTableDialog::EditedTableDialog(EditedTable &table, std::function<int()> ap
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_navigator, 0, Qt::AlignLeft);
     resize(480, 400);
+    widenForColumns(this, m_grid);
 }
 
 void EditedTableDialog::save()

@@ -219,6 +219,7 @@ void GoodsForm::save()
     commitOpenEditor();
     if (!m_goods->save() && m_goods->failingRow() >= 0)
         setCurrentRow(m_goods->failingRow());
+    m_pager->showPages(m_goods->pages()); // saved rows count on the page line
 }
 
 void GoodsForm::addRow()

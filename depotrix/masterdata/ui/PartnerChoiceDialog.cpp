@@ -51,6 +51,7 @@ PartnerChoiceDialog::PartnerChoiceDialog(DataModule &dm, const QString &kindText
     layout->addWidget(m_form, 1);
     layout->addLayout(bottom);
     resize(900, 560);
+    widenForColumns(this, m_form->grid());
 
     // While a double click chooses, it must not open a cell editor first.
     QTableView *view = m_form->grid()->view();

@@ -154,6 +154,7 @@ void PartnerForm::save()
         if (!m_partners.save() && m_partners.failingRow() >= 0)
             m_grid->view()->setCurrentIndex(m_partners.rows().index(m_partners.failingRow(), 0));
     });
+    m_pager->showPages(m_partners.pages()); // saved rows count on the page line
 }
 
 void PartnerForm::importRows()

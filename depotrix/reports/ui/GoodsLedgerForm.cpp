@@ -6,6 +6,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -39,6 +40,7 @@ GoodsLedgerForm::GoodsLedgerForm(DataModule &dm, std::unique_ptr<GoodsLedger> le
             &GoodsLedgerForm::reapportionCost);
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(m_dm.state().goodsWord + QStringLiteral("编码"));
+    setControlRoles(m_search, ControlRole::KeepsEnter); // Enter fills the goods list
     m_goods = new QComboBox(this);
     m_goods->setMinimumContentsLength(16);
     m_batch = new QComboBox(this);

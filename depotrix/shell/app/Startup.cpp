@@ -59,7 +59,9 @@ std::optional<StartedEdition> startEdition(const IniFile &settings, MessageSink 
     std::optional<Edition> edition = readEdition(settings);
     if (!edition)
         return std::nullopt;
-    auto guard = std::make_unique<SingleInstance>(SingleInstance::lockPathFor(edition->productTitle));
+    // One program per desktop: another user's desktop, or another display, starts its own.
+    auto guard = std::make_unique<SingleInstance>(
+        SingleInstance::lockPathFor(edition->productTitle + u'-' + SingleInstance::desktopSession()));
     if (!guard->tryAcquire()) {
         messages.show({QStringLiteral("程序已经运行!"), QStringLiteral("提示"), MsgIcon::Information, MsgOk, MsgOk});
         return std::nullopt;

@@ -33,9 +33,7 @@ SqlStatement choosePage(Database &db, const PagedQuery &query, PageState &state)
 {
     state.page = qMax(1, state.page);
     if (state.pageSize > 0) {
-        const SqlStatement count = countStatement(db.dialect(), query);
-        state.recordCount = db.scalar(count.sql, count.params).toInt();
-        state.pageCount = (state.pageSize + state.recordCount - 1) / state.pageSize;
+        recountPages(db, query, state);
         state.page = qBound(1, state.page, qMax(1, state.pageCount));
     }
     return pagedStatement(db.dialect(), query, state.pageSize, state.page);
@@ -100,6 +98,15 @@ void noteUnpagedResult(PageState &state, bool hasRows)
 }
 
 } // namespace
+
+void recountPages(Database &db, const PagedQuery &query, PageState &state)
+{
+    if (state.pageSize <= 0)
+        return;
+    const SqlStatement count = countStatement(db.dialect(), query);
+    state.recordCount = db.scalar(count.sql, count.params).toInt();
+    state.pageCount = (state.pageSize + state.recordCount - 1) / state.pageSize;
+}
 
 SqlStatement pagedStatement(const SqlDialect &dialect, const PagedQuery &query, int pageSize, int page)
 {

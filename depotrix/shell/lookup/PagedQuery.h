@@ -44,6 +44,9 @@ struct PagedRows {
     QSqlQuery rows;         // executed, positioned before the first row
 };
 
+// Counts the rows of a paged list again (a save added or removed some); the page and its rows stay.
+void recountPages(Database &db, const PagedQuery &query, PageState &state);
+
 // The statement for one page (no database access).
 SqlStatement pagedStatement(const SqlDialect &dialect, const PagedQuery &query, int pageSize, int page);
 

@@ -148,34 +148,25 @@ QString printFormatDialogTitle(const PrintFormatSettings &settings, bool adminis
 
 void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind kind)
 {
-    if (!formats.hasField(col::FileData)) {
-        DataField data;
-        data.name = col::FileData;
-        data.kind = FieldKind::Blob;
-        data.visible = false;
-        formats.addField(data);
-        DataField added;
-        added.name = col::AddDate;
-        added.kind = FieldKind::DateTime;
-        formats.addField(added);
-        DataField preview;
-        preview.name = col::Preview;
-        preview.kind = FieldKind::Flag;
-        formats.addField(preview);
+    // The fields in the order the list shows them; the rest of the row follows as the query brings it.
+    if (formats.fieldCount() == 0) {
+        const bool documents = kind == PrintFormatKind::Document;
+        const std::pair<const char *, FieldKind> shown[] = {
+            {col::FullName, FieldKind::Text},   {col::FileName, FieldKind::Text}, {col::AllCopies, FieldKind::Integer},
+            {col::AllRows, FieldKind::Integer}, {col::Preview, FieldKind::Flag},  {col::AddDate, FieldKind::DateTime},
+            {col::FileData, FieldKind::Blob}};
+        for (const auto &[name, fieldKind] : shown) {
+            if (!documents && (qstrcmp(name, col::AllCopies) == 0 || qstrcmp(name, col::AllRows) == 0))
+                continue; // report formats have neither
+            DataField field;
+            field.name = QString::fromLatin1(name);
+            field.kind = fieldKind;
+            field.visible = fieldKind != FieldKind::Blob;
+            formats.addField(field);
+        }
     }
-    // Documents show their name with the variant, e.g. "入库单DJ".
-    const QString name = kind == PrintFormatKind::Document
-                             ? QStringLiteral(", FullName || COALESCE(Attribute, '') AS DJMC")
-                             : QString();
-    formats.load(db, QStringLiteral("SELECT %1.*%2 FROM %1 ORDER BY ID").arg(table(kind), name));
+    formats.load(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table(kind)));
     formats.setUpdateTable(table(kind), {col::ShortName});
-    const int computed = formats.fieldIndex(QStringLiteral("DJMC"));
-    if (computed >= 0) {
-        DataField field = formats.field(computed);
-        field.stored = false;
-        field.readOnly = true;
-        formats.updateField(computed, field);
-    }
 }
 
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind)

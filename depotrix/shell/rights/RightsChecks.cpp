@@ -80,9 +80,14 @@ bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &me
     }
     if (RightsSet(menuRights).contains(menuKey))
         return false;
+    refuseMenuItem(title, messages);
+    return true;
+}
+
+void refuseMenuItem(const QString &title, MessageSink &messages)
+{
     refuse(messages, QStringLiteral("对不起，您没有[") + title
                          + QStringLiteral("]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
-    return true;
 }
 
 bool lacksDocRight(const OperatorRights &state, const QString &kind, const QString &action, MessageSink &messages)

@@ -19,6 +19,9 @@ bool lacksWarehouseRight(const OperatorRights &state, const QString &warehouseCo
 // Whether cost prices and amounts are hidden: lacking the special right SEE_CB.
 bool hidesCosts(const OperatorRights &state);
 
+// The refusal of a menu item: "对不起，您没有[title]操作权限！..." with the warning icon.
+void refuseMenuItem(const QString &title, MessageSink &messages);
+
 // Menu right read afresh from the employee's row, so a right changed since the login counts at
 // once; refused: "对不起，您没有[title]操作权限！...". A database error refuses too.
 bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &menuKey, const QString &title,

@@ -115,6 +115,9 @@ TEST_P(AccountSetBuilderTest, FormalAccountSetHasEveryCatalogueTableAsDescribed)
     EXPECT_EQ(options.value(1).toString(), QStringLiteral("Ver15.0809"));
     EXPECT_TRUE(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 101")).isNull());
     EXPECT_EQ(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 404")).toInt(), 115);
+    // The two pickers of every day: F5 the partner's, F3 the goods'.
+    EXPECT_EQ(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 401")).toInt(), 116);
+    EXPECT_EQ(db().scalar(QStringLiteral("select KEY_VALUE from GG_KEY_HOT where XH = 402")).toInt(), 114);
     EXPECT_EQ(db().scalar(QStringLiteral("select XM from GG_TB_XS where FW like '%,SL,%'")).toString(),
               QStringLiteral("数量"));
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -26,8 +27,33 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         previousRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        for (const char *name : kDesktopVariables)
+            if (qEnvironmentVariableIsSet(name))
+                previousDesktop.insert(name, qgetenv(name));
     }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previousRuntime); }
+    void TearDown() override
+    {
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        for (const char *name : kDesktopVariables) {
+            if (previousDesktop.contains(name))
+                qputenv(name, previousDesktop.value(name));
+            else
+                qunsetenv(name);
+        }
+    }
+
+    // The environment of a desktop: its user, login session and X display.
+    static void onDesktop(const char *user, const char *session, const char *display)
+    {
+        for (const char *name : kDesktopVariables)
+            qunsetenv(name);
+        qputenv("USER", user);
+        qputenv("XDG_SESSION_ID", session);
+        qputenv("DISPLAY", display);
+    }
+    static constexpr const char *kDesktopVariables[] = {"USER",        "USERNAME",        "XDG_SESSION_ID",
+                                                        "SESSIONNAME", "WAYLAND_DISPLAY", "DISPLAY"};
+    QMap<QByteArray, QByteArray> previousDesktop;
 
     IniFile settingsWith(const QString &softType)
     {
@@ -97,13 +123,44 @@ TEST_F(StartupTest, SecondStartIsRefusedWhileTheFirstKeepsItsLock)
 
     // The refused start did not disturb the first one's lock.
     EXPECT_TRUE(QFile::exists(first->guard->lockPath()));
-    EXPECT_FALSE(SingleInstance(SingleInstance::lockPathFor(first->edition.productTitle)).tryAcquire());
+    EXPECT_FALSE(SingleInstance(first->guard->lockPath()).tryAcquire());
 
     // The other edition is another product and starts beside it.
     EXPECT_TRUE(startEdition(settingsWith(QStringLiteral("2")), messages).has_value());
 
     first.reset();
     EXPECT_TRUE(startEdition(ini, messages).has_value()) << "free again once the first has ended";
+}
+
+// The lock is the desktop's, not the machine's: another user's desktop, another display or another
+// login session starts its own program.
+TEST_F(StartupTest, OneProgramRunsPerDesktop)
+{
+    const IniFile ini = settingsWith(QStringLiteral("1"));
+    onDesktop("clerk", "3", ":0");
+    const std::optional<StartedEdition> first = startEdition(ini, messages);
+    ASSERT_TRUE(first.has_value());
+    const struct {
+        const char *name;
+        const char *user;
+        const char *session;
+        const char *display;
+        bool starts;
+    } cases[] = {
+        {"the same desktop", "clerk", "3", ":0", false},
+        {"another user's desktop", "keeper", "4", ":1", true},
+        {"another user, same session and display names", "keeper", "3", ":0", true},
+        {"another display in the same session", "clerk", "3", ":1", true},
+        {"another login session", "clerk", "5", ":0", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        onDesktop(c.user, c.session, c.display);
+        messages.messages.clear();
+        const std::optional<StartedEdition> other = startEdition(ini, messages);
+        EXPECT_EQ(other.has_value(), c.starts);
+        EXPECT_EQ(messages.messages.isEmpty(), c.starts);
+    }
 }
 
 LoginState optionsLoadedFrom(const QString &programFolder)

@@ -102,6 +102,8 @@ TEST(NumericText, MessagesNameTheFieldAndTheText)
     EXPECT_TRUE(checkNumericText(QStringLiteral("1,5"), 2, QStringLiteral("单价"), messages));
     EXPECT_EQ(messages.lastText(), QStringLiteral("[单价]的值[1,5]不是合法的数字！"));
     EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示"));
+    for (const auto &refusal : messages.messages)
+        EXPECT_EQ(refusal.icon, MsgIcon::Warning) << refusal.text.toStdString();
 
     const qsizetype shown = messages.messages.size();
     EXPECT_FALSE(checkNumericText(QString(), 2, QStringLiteral("单价"), messages));

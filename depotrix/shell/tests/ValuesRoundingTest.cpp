@@ -102,6 +102,7 @@ TEST(RoundToDecimals, OutOfRangeIsSilentWithoutCaption)
 
     EXPECT_EQ(roundToDecimals(3, QStringLiteral("数量"), dec("1000000000000"), messages), Decimal());
     EXPECT_EQ(messages.lastText(), QStringLiteral("[数量]的值[1000000000000]超出允许范围！"));
+    EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning) << "a refusal";
 }
 
 // A quotient is rounded once from its exact value, half away from zero, never from the six-place one.

@@ -94,7 +94,7 @@ bool checkNumericText(const QString &text, int scale, const QString &caption, Me
     const NumericTextCheck check = checkNumericTextFor(text, scale);
     if (check == NumericTextCheck::Empty || check == NumericTextCheck::Valid)
         return false;
-    messages.info(numericTextMessage(check, caption, text));
+    messages.warn(numericTextMessage(check, caption, text)); // a refusal
     return true;
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 void tellOutOfRange(const QString &caption, Decimal value, MessageSink &messages)
 {
-    messages.info(QStringLiteral("[%1]的值[%2]超出允许范围！").arg(caption, value.toString()));
+    messages.warn(QStringLiteral("[%1]的值[%2]超出允许范围！").arg(caption, value.toString())); // a refusal
 }
 
 } // namespace

@@ -1,16 +1,26 @@
 // Opens every item of the administrator's menu on the demonstration account set, as a new user's first
 // hour would, and looks at each window the way a reader does: a title or a column caption that is cut
 // off, or that shows a stored field name (a header reading "YDSL"), is reported; so is a letter that
-// marks two buttons of one window (Alt and the letter runs only one of them). The account set gets a
+// marks two buttons of one window (Alt and the letter runs only one of them), and a box that acts on
+// Enter but never gets it (the form's Enter-as-Tab takes it first). The account set gets a
 // warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
 // cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
-// window is also saved as a picture, so that a person can look at them. Run by
+// window is also saved as a picture, so that a person can look at them. The dialogs a form opens
+// (no menu item leads to them) are opened from their forms and looked at the same way, and so are
+// Beaconry's window, running, and its dialogs. Run by
 // scripts/check-windows.sh on a real X display; DEPOTRIX_WINDOW_PICTURES names the folder for the
 // pictures.
 
+#include "beaconry/Autostart.h"
+#include "beaconry/PublishingService.h"
+#include "beaconry/tests/FakeIpService.h"
+#include "beaconry/ui/BeaconryWindow.h"
 #include "common/Database.h"
+#include "common/IniFile.h"
+#include "common/ipservice/IpServiceClient.h"
 #include "common/ui/DialogTitleFit.h"
 #include "depotrix/accounts/DemoAccountSet.h"
+#include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/mainwindow/MenuTable.h"
 #include "depotrix/shell/ui/app/ProgramIcon.h"
@@ -24,16 +34,24 @@
 #include "testsupport/RecordingMessageSink.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
@@ -63,6 +81,32 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
         widest = qMax(widest, metrics.horizontalAdvance(line));
     return widest;
 }
+
+// Whether anyone listens to a signal of an object (a protected question of QObject's).
+struct SignalListeners : QObject {
+    static bool any(const QObject *object, const QMetaMethod &signal)
+    {
+        return (object->*(&SignalListeners::isSignalConnected))(signal);
+    }
+};
+
+// Notes an Enter that reaches the box it watches and keeps it there, so the box's own action is not run.
+class EnterCatcher : public QObject {
+public:
+    bool reached = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        reached = true;
+        return true;
+    }
+};
 
 class WindowCheck : public ::testing::Test {
 protected:
@@ -123,6 +167,50 @@ protected:
             }
         }
         lookAtLetters(where, shown);
+        lookAtEnterBoxes(where, shown);
+        if (qobject_cast<QDialog *>(shown))
+            lookAtGridWidths(where, shown);
+    }
+
+    // A dialog opens wide enough for the columns of its grids, unless they would not fit the screen.
+    void lookAtGridWidths(const QString &where, QWidget *dialog)
+    {
+        QApplication::processEvents();
+        const int screenWidth = dialog->screen()->availableGeometry().width();
+        for (QTableView *view : dialog->findChildren<QTableView *>()) {
+            if (!view->isVisibleTo(dialog) || !view->model() || !view->horizontalScrollBar()->isVisible())
+                continue;
+            const int wanted = dialog->width() - view->width() + view->horizontalHeader()->length()
+                               + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth();
+            if (wanted <= screenWidth * 9 / 10)
+                offend(where, QStringLiteral("the dialog opens %1 px wide, its columns need %2 px")
+                                  .arg(dialog->width())
+                                  .arg(wanted));
+        }
+    }
+
+    // Every box that acts on Enter (its returnPressed has a listener) gets the Enter a user types.
+    void lookAtEnterBoxes(const QString &where, QWidget *shown)
+    {
+        const QMetaMethod returnPressed = QMetaMethod::fromSignal(&QLineEdit::returnPressed);
+        for (QLineEdit *box : shown->findChildren<QLineEdit *>()) {
+            // The inner boxes of combo and spin boxes are Qt's own.
+            if (qobject_cast<QComboBox *>(box->parentWidget()) || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+                continue;
+            if (!box->isVisibleTo(shown) || !box->isEnabled() || !SignalListeners::any(box, returnPressed))
+                continue;
+            QApplication::setActiveWindow(box->window());
+            box->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            EnterCatcher catcher;
+            box->installEventFilter(&catcher);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &press);
+            box->removeEventFilter(&catcher);
+            if (!catcher.reached)
+                offend(where, QStringLiteral("Enter typed into the box \"%1\" never reaches it")
+                                  .arg(box->placeholderText().isEmpty() ? box->objectName() : box->placeholderText()));
+        }
     }
 
     // Two warehouses, audited stock-in, stock-out and transfer documents of today numbered as the
@@ -289,6 +377,62 @@ protected:
         }
     }
 
+    // Triggers the action or clicks the button of `form` named `name` (object name or caption).
+    static bool triggerNamed(QWidget *form, const QString &name)
+    {
+        for (QAction *action : form->findChildren<QAction *>())
+            if (action->objectName() == name || action->text() == name) {
+                action->trigger();
+                return true;
+            }
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+            if (button->objectName() == name) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+
+    // Opens the menu item's form, readies it with `prepare` and looks at the dialog each of `commands`
+    // opens from it.
+    void runFormDialogs(const QString &item, const std::function<void(QWidget *)> &prepare, const QStringList &commands)
+    {
+        window->action(item)->trigger();
+        QMdiSubWindow *child = window->openChild(item);
+        ASSERT_NE(child, nullptr) << item.toStdString();
+        QWidget *form = child->widget();
+        prepare(form);
+        QApplication::processEvents();
+        for (const QString &command : commands) {
+            const QString where = item + u' ' + command;
+            const QString name = QStringLiteral("form-%1-%2").arg(item, QString(command).remove(u'&'));
+            int modals = 0;
+            bool found = false;
+            catchingModals([&] { found = triggerNamed(form, command); }, nullptr,
+                           [&](QWidget *modal) {
+                               look(where, modal);
+                               picture(modal, modals++ == 0 ? name : name + QStringLiteral("-%1").arg(modals));
+                           });
+            if (!found)
+                offend(where, QStringLiteral("the form has no such command"));
+            else if (modals == 0)
+                offend(where, QStringLiteral("no dialog opened (%1)").arg(messages.lastText()));
+        }
+        messages.replies = {MsgYes}; // leave without saving
+        child->close();
+        messages.replies.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    void writeOffences(const QString &fileName)
+    {
+        QFile report(QDir(pictures).filePath(fileName));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        report.write(offences.join(u'\n').toUtf8());
+        EXPECT_TRUE(offences.isEmpty()) << offences.size() << " offences:\n" << offences.join(u'\n').toStdString();
+    }
+
     QTemporaryDir scratch;
     QString pictures;
     RecordingMessageSink messages;
@@ -308,10 +452,72 @@ TEST_F(WindowCheck, EveryMenuWindowShowsItsTitleAndColumnCaptionsWhole)
         SCOPED_TRACE(item.name.toStdString());
         runItem(++number, item);
     }
-    QFile report(QDir(pictures).filePath(QStringLiteral("offences.txt")));
-    ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    report.write(offences.join(u'\n').toUtf8());
-    EXPECT_TRUE(offences.isEmpty()) << offences.size() << " offences:\n" << offences.join(u'\n').toStdString();
+    writeOffences(QStringLiteral("offences.txt"));
+}
+
+// The dialogs a form opens (no menu item leads to them) are looked at the same way.
+TEST_F(WindowCheck, DialogsOpenedFromAFormShowTheirCaptionsWhole)
+{
+    LoginState &state = dm->state(); // the company's data, without which a stocktake generates nothing
+    state.companyFullName = QStringLiteral("演示公司");
+    state.companyAddress = QStringLiteral("演示路1号");
+    state.companyPhone = QStringLiteral("0571-0000");
+    const QString stocktake = dm->state().serverDate.toString(QStringLiteral("yyMMdd")) + QStringLiteral("000109001");
+    dm->main().exec(QStringLiteral("insert into PDD_ZB (ID, RQ, CKBM, CKMC, ZDR, SH) values (?, ?, '01', '总仓库', "
+                                   "'admin', 'F')"),
+                    {stocktake, QDateTime(dm->state().serverDate, QTime(0, 0))});
+    const auto openDocument = [](const QString &number) {
+        return [number](QWidget *form) {
+            auto *document = qobject_cast<DocumentForm *>(form);
+            ASSERT_NE(document, nullptr);
+            document->openNumber(number);
+        };
+    };
+    const auto newDocument = [](QWidget *form) { ASSERT_TRUE(triggerNamed(form, QStringLiteral("new"))); };
+    const auto firstGoods = [](QWidget *form) {
+        QTableView *view = form->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->model()->rowCount(), 0);
+        view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    runFormDialogs(QStringLiteral("KC_PDD"), openDocument(stocktake),
+                   {QStringLiteral("preparation"), QStringLiteral("missedGoods")});
+    runFormDialogs(QStringLiteral("RK_RKD"), newDocument,
+                   {QStringLiteral("partnerButton"), QStringLiteral("hotKeys"), QStringLiteral("layout")});
+    runFormDialogs(QStringLiteral("ZL_SPZL"), firstGoods, {QStringLiteral("拆零[&L]"), QStringLiteral("组装[&Z]")});
+    writeOffences(QStringLiteral("offences-form-dialogs.txt"));
+}
+
+// Beaconry, on the database host, running against an address service on this machine.
+TEST_F(WindowCheck, BeaconryShowsItsWindowsWhole)
+{
+    FakeIpService service;
+    service.publicAddress = QStringLiteral("198.51.100.20");
+    service.names[QStringLiteral("shop")] = QStringLiteral("门店");
+    service.passwords[QStringLiteral("shop")] = QStringLiteral("pw");
+    const IpServiceClient client(service.baseUrl(), 3000);
+    IniFile ini(scratch.filePath(QStringLiteral("beaconry.ini")));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("Account"), QStringLiteral("shop"));
+    ini.writeString(QStringLiteral("Beaconry"), QStringLiteral("PassWord"), QStringLiteral("qu")); // "pw" scrambled
+    const Autostart autostart(QStringLiteral("Beaconry"), scratch.filePath(QStringLiteral("config")));
+    BeaconryWindow beaconry(scratch.path(), ini, client, autostart, {QStringLiteral("-auto")});
+    beaconry.show();
+    beaconry.startAtLaunch();
+    ASSERT_TRUE(beaconry.publisher().isRunning());
+    look(QStringLiteral("Beaconry"), &beaconry);
+    picture(&beaconry, QStringLiteral("beaconry"));
+    int number = 0;
+    for (QAction *action : beaconry.findChild<QToolBar *>()->actions()) {
+        if (action == beaconry.findChild<QToolBar *>()->actions().value(0))
+            continue; // 停止 asks, and stops the service
+        const QString where = QStringLiteral("Beaconry ") + action->text();
+        catchingModals([action] { action->trigger(); }, nullptr,
+                       [&](QWidget *modal) {
+                           look(where, modal);
+                           picture(modal, QStringLiteral("beaconry-%1").arg(++number));
+                       });
+    }
+    writeOffences(QStringLiteral("offences-beaconry.txt"));
 }
 
 } // namespace

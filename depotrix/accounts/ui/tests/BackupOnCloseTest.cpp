@@ -1,6 +1,7 @@
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/AccountSetFixture.h"
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -83,6 +86,12 @@ TEST_F(BackupOnCloseTest, TheRestoreDialogRestoresTheChosenBackup)
     dm.main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '改过的名称'"));
     RestoreDialog dialog(dm);
     ASSERT_EQ(dialog.log().rowCount(), 1);
+    // The file column keeps the name's end in sight however deep the folder lies.
+    QTableView *view = dialog.findChild<DataGrid *>()->view();
+    const int fileColumn = dialog.log().rows().fieldIndex(QStringLiteral("BF_FILE"));
+    const QString path = dialog.log().rows().text(0, QStringLiteral("BF_FILE"));
+    const QString shown = view->fontMetrics().elidedText(path, view->textElideMode(), view->columnWidth(fileColumn));
+    EXPECT_TRUE(shown.endsWith(QFileInfo(path).fileName())) << shown.toStdString();
     dialog.log().setSelected(dm.main(), 0, true);
     dialog.file()->setText(dialog.log().file(0));
     messages.replies = {MsgYes};

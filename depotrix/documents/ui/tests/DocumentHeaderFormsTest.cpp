@@ -3,7 +3,10 @@
 #include "depotrix/documents/ui/StockInForm.h"
 #include "depotrix/documents/ui/StocktakeForm.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
+#include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
+#include "depotrix/masterdata/ui/PartnerForm.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 
 #include "testsupport/WidgetInput.h"
 
@@ -100,6 +103,43 @@ TEST_F(DocumentHeaderFormsTest, AnOrderCopiedGivesTheGoodsBarCodeAndAPickerClose
     fromOrder->trigger();
     EXPECT_EQ(link(form, "ID_DHD"), QString()) << "the picker closed without a choice";
     EXPECT_EQ(link(form, "ID_SGD"), QString());
+}
+
+// The button beside the partner code, and the new account set's F5, open the partner picker.
+TEST_F(DocumentHeaderFormsTest, ThePartnerPickerFillsThePartner)
+{
+    dm.main().exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, DWLX, QY_FLAG) VALUES ('G09', '乙供应商', 1, 'T')"));
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "F5" : "button");
+        StockInForm *form = newStockIn();
+        ASSERT_NE(form, nullptr);
+        auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+        ASSERT_NE(partner, nullptr);
+        QString title;
+        answerModal<PartnerChoiceDialog>([&](PartnerChoiceDialog *picker) {
+            title = picker->windowTitle();
+            CachedDataSet &rows = picker->form()->partners().rows();
+            for (int row = 0; row < rows.rowCount(); ++row)
+                if (rows.text(row, QStringLiteral("BM")) == QLatin1String("G09"))
+                    picker->form()->grid()->view()->setCurrentIndex(rows.index(row, 0));
+            picker->choose();
+        });
+        if (byKey) {
+            QApplication::setActiveWindow(window.get());
+            partner->setFocus();
+            QApplication::processEvents();
+            testsupport::press(partner, Qt::Key_F5);
+        } else {
+            form->findChild<QToolButton *>(QStringLiteral("partnerButton"))->click();
+        }
+        EXPECT_EQ(title, QStringLiteral("<<往来单位>>选择"));
+        EXPECT_EQ(link(form, "DWBM"), QStringLiteral("G09"));
+        EXPECT_EQ(partner->text(), QStringLiteral("G09"));
+
+        messages.replies = {MsgYes};
+        window->openChild(QStringLiteral("RK_RKD"))->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DocumentHeaderFormsTest, ARemarkTypedOnAnAuditedStockInSurvivesItsCancel)

@@ -3,6 +3,7 @@
 #include "depotrix/documents/ui/StocktakePreparationDialog.h"
 #include "depotrix/documents/ui/tests/DocumentWindowTest.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 
 #include "testsupport/WidgetInput.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +29,18 @@ const QString kNumber = QStringLiteral("PD240310001");
 void typeIntoCell(DataGrid *grid, CachedDataSet &rows, int row, const QString &field, const QString &text)
 {
     testsupport::typeIntoCell(grid->view(), grid->view()->model()->index(row, rows.fieldIndex(field)), text);
+}
+
+// The captions of the columns a grid shows, in their order.
+QStringList shownCaptions(QTableView *view)
+{
+    QStringList shown;
+    for (int visual = 0; visual < view->model()->columnCount(); ++visual) {
+        const int logical = view->horizontalHeader()->logicalIndex(visual);
+        if (!view->isColumnHidden(logical))
+            shown << view->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return shown;
 }
 
 class StocktakeFormTest : public documentstest::DocumentWindowTest {
@@ -48,6 +62,7 @@ protected:
         s.companyFullName = QStringLiteral("测试公司");
         s.companyAddress = QStringLiteral("某路1号");
         s.companyPhone = QStringLiteral("123");
+        s.attributeLabels = {QStringLiteral("规格"), QStringLiteral("型号"), QStringLiteral("颜色"), QString()};
     }
 
     StocktakeForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StocktakeForm>(QStringLiteral("KC_PDD")); }
@@ -87,36 +102,66 @@ TEST_F(StocktakeFormTest, AGeneratedSheetWithATypedCountIsAuditedIntoTheStock)
     EXPECT_EQ(lines.rowCount(), 1);
 }
 
+// The counted columns follow the batch, before the rest: they are what a stocktake is typed into.
+TEST_F(StocktakeFormTest, TheCountedColumnsComeRightAfterTheBatch)
+{
+    StocktakeForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    const QStringList shown = shownCaptions(form->grid()->view());
+    const QStringList counted{QStringLiteral("帐面数量"), QStringLiteral("实盘数量"), QStringLiteral("盈亏数量"),
+                              QStringLiteral("单价"),     QStringLiteral("盈亏金额"), QStringLiteral("库存金额")};
+    const qsizetype first = shown.indexOf(counted.first());
+    ASSERT_GE(first, 1) << shown.join(u' ').toStdString();
+    EXPECT_EQ(shown.mid(first, counted.size()), counted) << shown.join(u' ').toStdString();
+    EXPECT_EQ(shown.at(first - 1), QStringLiteral("批号")) << shown.join(u' ').toStdString();
+}
+
 TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
 {
-    StocktakePreparationDialog dialog(dm, QStringLiteral("01"), QStringLiteral("主仓库"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("登记盘点准备表(仓库：主仓库)"));
-    dialog.show();
-    for (int i = 0; i < 3; ++i)
-        typeAndEnter(dialog.scanBox(), QStringLiteral("6901234567892"));
-    CachedDataSet &rows = dialog.list().rows();
-    ASSERT_EQ(rows.rowCount(), 1);
-    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
-    EXPECT_EQ(dialog.quantityBox()->text(), QStringLiteral("1"));
+    StocktakeForm *form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->numberBox(), kNumber);
+    bool shown = false;
+    // Opened from the form, as the clerk opens it: the form's Enter-as-Tab must leave the scans alone.
+    answerModal<StocktakePreparationDialog>([&](StocktakePreparationDialog *dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("登记盘点准备表(仓库：")))
+            << dialog->windowTitle().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            typeAndEnter(dialog->scanBox(), QStringLiteral("6901234567892"));
+            EXPECT_EQ(QApplication::focusWidget(), dialog->scanBox()) << "a scanner's next code goes to the same box";
+            EXPECT_TRUE(dialog->scanBox()->text().isEmpty());
+        }
+        const QStringList captions = shownCaptions(dialog->findChild<DataGrid *>()->view());
+        for (const char *attribute : {"规格", "型号", "颜色"})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(attribute))) << captions.join(u' ').toStdString();
+        EXPECT_FALSE(captions.join(u' ').contains(QStringLiteral("SX0"), Qt::CaseInsensitive));
+        CachedDataSet &rows = dialog->list().rows();
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(3));
+        EXPECT_EQ(dialog->quantityBox()->text(), QStringLiteral("1"));
 
-    dialog.quantityBox()->setFocus();
-    QApplication::processEvents();
-    dialog.quantityBox()->setText(QStringLiteral("12"));
-    emit dialog.quantityBox()->editingFinished();
-    EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(14));
+        dialog->quantityBox()->setFocus();
+        QApplication::processEvents();
+        dialog->quantityBox()->setText(QStringLiteral("12"));
+        emit dialog->quantityBox()->editingFinished();
+        EXPECT_EQ(rows.decimal(0, QStringLiteral("SPSL")), Decimal(14));
 
-    const QString file = folder.filePath(QStringLiteral("device.csv"));
-    QFile csv(file);
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write(QStringLiteral("条码,数量\n6901234567892,5\n6900000000012,abc\n").toUtf8());
-    csv.close();
-    dialog.importDeviceFile(file);
-    ASSERT_EQ(rows.rowCount(), 2) << messages.lastText().toStdString();
-    EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("B002"));
-    EXPECT_EQ(rows.decimal(1, QStringLiteral("SPSL")), Decimal(1));
+        const QString file = folder.filePath(QStringLiteral("device.csv"));
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("条码,数量\n6901234567892,5\n6900000000012,abc\n").toUtf8());
+        csv.close();
+        dialog->importDeviceFile(file);
+        ASSERT_EQ(rows.rowCount(), 2) << messages.lastText().toStdString();
+        EXPECT_EQ(rows.text(1, QStringLiteral("SPBM")), QStringLiteral("B002"));
+        EXPECT_EQ(rows.decimal(1, QStringLiteral("SPSL")), Decimal(1));
 
-    dialog.findChild<QAction *>(QStringLiteral("save"))->trigger();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+        dialog->findChild<QAction *>(QStringLiteral("save"))->trigger();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    });
+    form->findChild<QPushButton *>(QStringLiteral("preparation"))->click();
+    ASSERT_TRUE(shown) << messages.lastText().toStdString();
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM PDD_FB WHERE CKBM = '01'")).toInt(), 2);
 }
 
@@ -132,6 +177,10 @@ TEST_F(StocktakeFormTest, TheMissedGoodsListShowsWhatThePreparationListLacks)
     dialog.findChild<QPushButton *>(QStringLiteral("summarize"))->click();
     ASSERT_EQ(dialog.list().rowCount(), 1);
     EXPECT_EQ(dialog.list().text(0, QStringLiteral("BM")), QStringLiteral("B002"));
+    const QStringList captions = shownCaptions(dialog.findChild<DataGrid *>()->view());
+    for (const char *attribute : {"规格", "型号", "颜色"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(attribute))) << captions.join(u' ').toStdString();
+    EXPECT_FALSE(captions.join(u' ').contains(QStringLiteral("SX0"), Qt::CaseInsensitive));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "depotrix/shell/lookup/CategoryTree.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
+#include "depotrix/shell/ui/lookup/PagerBar.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
 
 #include "testsupport/AccountSetFixture.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -154,6 +157,11 @@ TEST_F(GoodsFormTest, GoodsAddedUnderACategoryAreThereWhenTheFormOpensAgain)
         typeInto(form, row, QStringLiteral("MC"), name);
     }
     EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    QStringList pageLine;
+    for (const QLabel *label : form->findChild<PagerBar *>()->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("记录总数")))
+            pageLine << label->text();
+    EXPECT_EQ(pageLine, QStringList{QStringLiteral("第1页 共1页 记录总数：2")}) << "the saved goods are counted";
     closeForm();
     EXPECT_EQ(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
 
@@ -336,6 +344,55 @@ TEST_F(GoodsFormTest, AfterTheUnitPickerTheFocusIsBackOnTheUnitCell)
     EXPECT_EQ(form->goods().rows().text(0, QStringLiteral("JLDW")), QStringLiteral("箱"));
     EXPECT_EQ(QApplication::focusWidget(), view);
     EXPECT_EQ(view->currentIndex(), unit);
+}
+
+// The name is typed in the frozen columns; Tab goes on to the next column, not back to the code.
+TEST_F(GoodsFormTest, TabAfterTheNameGoesOnToTheNextColumnAndShiftTabComesBack)
+{
+    GoodsForm *form = openForm();
+    ASSERT_NE(form, nullptr);
+    selectNode(form, QStringLiteral("01"));
+    form->action(QStringLiteral("+"))->trigger();
+    QApplication::setActiveWindow(window.get());
+    CachedDataSet &rows = form->goods().rows();
+    const QString code = rows.text(0, QStringLiteral("BM"));
+    QTableView *view = form->grid()->view();
+    QTableView *frozen = form->grid()->frozenView();
+    const int name = rows.fieldIndex(QStringLiteral("MC"));
+    ASSERT_EQ(name, form->grid()->frozenColumnCount() - 1) << "the name is the last frozen column";
+    int after = name + 1;
+    while (view->isColumnHidden(after))
+        ++after;
+
+    const auto typeAndPress = [](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        for (const QChar c : text) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &typed);
+        }
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(editor, &press);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    const QModelIndex nameCell = rows.index(0, name);
+    view->setFocus();
+    view->setCurrentIndex(nameCell);
+    frozen->edit(nameCell); // a double click on the name
+    typeAndPress(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("苹果"));
+    EXPECT_EQ(rows.text(0, QStringLiteral("MC")), QStringLiteral("苹果"));
+    EXPECT_EQ(view->currentIndex(), rows.index(0, after));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(view->viewport()->isAncestorOf(editor)) << "the next column's cell is being edited";
+    EXPECT_EQ(rows.text(0, QStringLiteral("BM")), code);
+
+    typeAndPress(Qt::Key_Backtab, Qt::ShiftModifier, QString());
+    EXPECT_EQ(view->currentIndex(), nameCell);
+    editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(frozen->viewport()->isAncestorOf(editor)) << "the name is edited where it shows";
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
 
+#include "testsupport/WidgetInput.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -125,8 +127,8 @@ TEST_F(ReportFormsTest, TheGoodsLedgerOpensFromItsMenuItemAndFillsForTheChosenGo
     auto *form = openFromMenu<GoodsLedgerForm>(QStringLiteral("KC_TZ"));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("货品进出流水帐"));
-    form->goodsSearch()->setText(QStringLiteral("A"));
-    form->searchGoods();
+    testsupport::typeAndEnter(form->goodsSearch(), QStringLiteral("A")); // the Enter fills the list
+    ASSERT_EQ(QApplication::focusWidget(), form->goodsSearch());
     EXPECT_EQ(form->goodsChoice()->count(), 2);
     EXPECT_EQ(form->batchChoice()->currentText(), QStringLiteral("全部"));
     form->computeAction()->trigger();

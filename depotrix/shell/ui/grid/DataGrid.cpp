@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,10 +15,22 @@
 
 #include <stdexcept>
 
-// The scrolling view: keeps the current cell out from under the frozen overlay.
-class GridTableView : public QTableView {
+// Either view of the grid. Tab and Shift+Tab out of an editor step through the columns of both as one
+// row: on its own the frozen overlay, which hides the other columns, would wrap back to the first one.
+class SteppingTableView : public QTableView {
 public:
-    explicit GridTableView(DataGrid *grid) : QTableView(grid), m_grid(grid) {}
+    SteppingTableView(DataGrid *grid, QWidget *parent) : QTableView(parent), m_grid(grid) {}
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+    DataGrid *m_grid;
+};
+
+// The scrolling view: keeps the current cell out from under the frozen overlay.
+class GridTableView : public SteppingTableView {
+public:
+    explicit GridTableView(DataGrid *grid) : SteppingTableView(grid, grid) {}
     // The focus is given up while this is still a whole view: whoever follows the focus (the grid's
     // cell keeper) then asks a view, not a widget half torn down.
     ~GridTableView() override { clearFocus(); }
@@ -39,6 +52,13 @@ public:
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (covered - left));
     }
 
+    // The cell Tab (or Shift+Tab with EditPreviousItem) leads to from the current one; this view
+    // shows every column.
+    QModelIndex cellAfter(QAbstractItemDelegate::EndEditHint hint)
+    {
+        return moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    }
+
 protected:
     // The overlay covers the frozen columns over the whole height of the rows, however the view's
     // rows area changes: a resize, a scroll bar coming or going, a taller title row.
@@ -55,10 +75,19 @@ protected:
             m_grid->placeFrozenView();
         return handled;
     }
-
-private:
-    DataGrid *m_grid;
 };
+
+void SteppingTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_grid->m_frozen == 0
+        || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    const QModelIndex next = m_grid->m_view->cellAfter(hint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_grid->editCell(next);
+}
 
 // The footer row under the grid; texts come from DataGrid::footerText.
 class GridFooter : public QWidget {
@@ -126,7 +155,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
 
-    m_frozenView = new QTableView(m_view);
+    m_frozenView = new SteppingTableView(this, m_view);
     m_frozenView->setHorizontalHeader(new GridHeader(m_frozenView));
     m_frozenView->setFocusPolicy(Qt::NoFocus);
     m_frozenView->verticalHeader()->hide();
@@ -186,6 +215,16 @@ QTableView *DataGrid::view() const
 QTableView *DataGrid::frozenView() const
 {
     return m_frozenView;
+}
+
+void DataGrid::editCell(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    m_view->setFocus();
+    m_view->setCurrentIndex(index);
+    QTableView *shows = index.column() < m_frozen ? m_frozenView : static_cast<QTableView *>(m_view);
+    shows->edit(index);
 }
 
 QWidget *DataGrid::footer() const
@@ -420,4 +459,17 @@ void DataGrid::setEditableColumnsReadOnly(bool readOnly)
             m_dataSet->updateField(c, f);
         }
     }
+}
+
+void widenForColumns(QWidget *window, const DataGrid *grid)
+{
+    if (QLayout *layout = window->layout())
+        layout->activate(); // places the grid at the window's present size
+    const int missing = grid->sizeHint().width() - grid->width();
+    if (missing <= 0)
+        return;
+    int width = window->width() + missing;
+    if (const QScreen *shown = window->screen())
+        width = qMin(width, shown->availableGeometry().width());
+    window->resize(width, window->height());
 }

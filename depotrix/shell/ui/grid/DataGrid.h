@@ -10,6 +10,8 @@ class CachedDataSet;
 class GridFooter;
 class GridHeader;
 class GridTableView;
+class QModelIndex;
+class SteppingTableView;
 class QTableView;
 
 // The grid of every form: a QTableView on a CachedDataSet, with
@@ -83,6 +85,8 @@ private:
     void updateFrozenColumns();
     void refreshFooter();
     int frozenWidth() const;
+    // Makes `index` current and opens its editor in the view that shows it.
+    void editCell(const QModelIndex &index);
     void setSortArrow(int column, Qt::SortOrder order);
 
     QPointer<CachedDataSet> m_dataSet;
@@ -102,4 +106,9 @@ private:
 
     friend class GridFooter;
     friend class GridTableView;
+    friend class SteppingTableView;
 };
+
+// Widens `window` (a dialog about to open) so that `grid` shows every column, as far as the screen
+// allows.
+void widenForColumns(QWidget *window, const DataGrid *grid);

@@ -10,6 +10,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/app/ShippedFiles.h"
 #include "depotrix/shell/app/Updater.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/rights/MenuRights.h"
 #include "depotrix/shell/ui/values/ToolMnemonics.h"
@@ -247,6 +248,18 @@ void MainWindow::runMenuItem(const QString &itemName)
     }
 }
 
+// A greyed menu item cannot be clicked, but its link can: the link says why nothing opens.
+void MainWindow::followNavigatorLink(const QString &itemName)
+{
+    const MenuItem *item = findMenuItem(itemName);
+    const QAction *action = m_actions.value(itemName);
+    if (item && action && !item->always && !action->isEnabled()) {
+        refuseMenuItem(menuCaption(item->caption), m_dm.messages());
+        return;
+    }
+    runMenuItem(itemName);
+}
+
 void MainWindow::openChildItem(const QString &itemName)
 {
     if (QMdiSubWindow *existing = m_children.value(itemName)) {
@@ -347,7 +360,7 @@ void MainWindow::showNavigator()
         m_tabs->navigator()->close();
     for (QMdiSubWindow *window : m_mdi->subWindowList())
         window->hide();
-    auto *navigator = new NavigatorView(m_dm, [this](const QString &item) { runMenuItem(item); });
+    auto *navigator = new NavigatorView(m_dm, [this](const QString &item) { followNavigatorLink(item); });
     QMdiSubWindow *window = m_mdi->addSubWindow(navigator, Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("NavigatorView"));
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -70,6 +70,7 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void openChildItem(const QString &itemName);
+    void followNavigatorLink(const QString &itemName);
     void runDialogItem(const QString &itemName);
     void reportMissingForm(const QString &itemName);
     bool refuseSwitchWithOpenWindows(const QString &what);

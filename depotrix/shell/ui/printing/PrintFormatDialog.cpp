@@ -96,7 +96,7 @@ void PrintFormatDialog::done(int result)
     m_settings.copies = m_copies->text();
     // A count out of range keeps the dialog open to have it corrected.
     if (const QString problem = printFormatSettingsProblem(m_settings); !problem.isEmpty()) {
-        m_messages.info(problem);
+        m_messages.warn(problem);
         return;
     }
     try {

@@ -24,17 +24,11 @@ struct Column {
     const char *name;
     const char *label;
     bool readOnly;
-    bool documentsOnly;
 };
 
 const Column kColumns[] = {
-    {"DJMC", "单据名称", true, true},
-    {col::FullName, "报表名称", true, false},
-    {col::FileName, "打印格式文件", false, false},
-    {col::AllCopies, "打印份数", false, true},
-    {col::AllRows, "每页行数", false, true},
-    {col::Preview, "预览", false, false},
-    {col::AddDate, "添加日期", true, false},
+    {col::FullName, "单据名称", true}, {col::FileName, "打印格式文件", false}, {col::AllCopies, "打印份数", false},
+    {col::AllRows, "每页行数", false}, {col::Preview, "预览", false},          {col::AddDate, "添加日期", true},
 };
 
 } // namespace
@@ -86,9 +80,9 @@ void PrintFormatListForm::reload()
         for (const Column &c : kColumns) {
             if (field.name.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0)
                 continue;
-            const bool shown = documents ? qstrcmp(c.name, col::FullName) != 0 : !c.documentsOnly;
-            field.visible = shown;
-            field.label = QString::fromUtf8(c.label);
+            field.visible = true;
+            field.label = !documents && field.name == col::FullName ? QStringLiteral("报表名称")
+                                                                    : QString::fromUtf8(c.label);
             field.readOnly = c.readOnly;
             field.editableTitle = !c.readOnly;
         }

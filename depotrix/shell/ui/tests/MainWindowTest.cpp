@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, ClosingTheActiveTabShowsItsLeftNeighbourAndOthersKeepTheA
     EXPECT_EQ(window->tabs()->currentIndex(), 0);
 }
 
-TEST_F(MainWindowTest, ItemsWithoutTheRightDoNothingFromAnyEntryExceptThoseThatAlwaysOpen)
+TEST_F(MainWindowTest, ItemsWithoutTheRightOpenFromNoEntryExceptThoseThatAlwaysOpen)
 {
     QAction *stockIn = window->action(QStringLiteral("RK_RKD"));
     QAction *transfer = window->action(QStringLiteral("KC_DBD"));
@@ -138,8 +138,14 @@ TEST_F(MainWindowTest, ItemsWithoutTheRightDoNothingFromAnyEntryExceptThoseThatA
 
     auto *navigator = qobject_cast<NavigatorView *>(window->mdiArea()->subWindowList().first()->widget());
     ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(messages.messages.isEmpty()) << "a greyed menu item cannot be clicked";
     navigator->followLink(QUrl(QStringLiteral("ShowForm3101")));
     EXPECT_EQ(window->openChild(QStringLiteral("KC_DBD")), nullptr);
+    ASSERT_EQ(messages.messages.size(), 1) << "its link says why nothing opens";
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("对不起，您没有[调拨单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
+    EXPECT_EQ(messages.messages.last().icon, MsgIcon::Warning);
+    messages.messages.clear();
     navigator->followLink(QUrl(QStringLiteral("ShowForm1202")));
     EXPECT_NE(window->openChild(QStringLiteral("RK_RKD")), nullptr);
     // The replenishment list opens for everyone.

@@ -117,10 +117,14 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
     PrintFormatListForm form(db(), folder.path(), PrintFormatKind::Document, sink);
     CachedDataSet &formats = form.formats();
     ASSERT_GT(formats.rowCount(), 3);
-    EXPECT_EQ(formats.text(2, QStringLiteral("DJMC")), QStringLiteral("入库单DJ"));
-    EXPECT_EQ(formats.field(QStringLiteral("DJMC")).caption(), QStringLiteral("单据名称"));
-    EXPECT_FALSE(formats.field(QStringLiteral("FullName")).visible);
-    EXPECT_FALSE(formats.field(QStringLiteral("FileData")).visible);
+    EXPECT_EQ(formats.text(2, QStringLiteral("FullName")), QStringLiteral("入库单")) << "the name, no kind glued on";
+    QStringList shown;
+    for (int f = 0; f < formats.fieldCount(); ++f)
+        if (formats.field(f).visible)
+            shown << formats.field(f).caption();
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("单据名称"), QStringLiteral("打印格式文件"), QStringLiteral("打印份数"),
+                           QStringLiteral("每页行数"), QStringLiteral("预览"), QStringLiteral("添加日期")}));
 
     const QString file = folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt"));
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -266,7 +270,12 @@ TEST_F(PrintFormatFormsTest, ReportListShowsItsOwnColumns)
     EXPECT_EQ(formats.field(QStringLiteral("FullName")).caption(), QStringLiteral("报表名称"));
     EXPECT_TRUE(formats.field(QStringLiteral("FullName")).readOnly);
     EXPECT_TRUE(formats.field(QStringLiteral("FileName")).visible);
-    EXPECT_FALSE(formats.hasField(QStringLiteral("DJMC")));
+    QStringList shown;
+    for (int f = 0; f < formats.fieldCount(); ++f)
+        if (formats.field(f).visible)
+            shown << formats.field(f).caption();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("报表名称"), QStringLiteral("打印格式文件"), QStringLiteral("预览"),
+                                  QStringLiteral("添加日期")}));
 }
 
 TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
@@ -333,6 +342,7 @@ TEST_P(PrintFormatRangesTest, DialogRefusesCopiesAndLinesOutOfRangeAndStaysOpen)
         dialog.copiesEdit()->setText(QString::fromLatin1(c.copies));
         dialog.reject();
         EXPECT_EQ(sink.lastText(), QString::fromUtf8(c.message)) << c.rows << " " << c.copies;
+        EXPECT_EQ(sink.messages.last().icon, MsgIcon::Warning) << "a refusal";
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(stored(), QStringLiteral("1,7"));
         EXPECT_TRUE(ini->readString(QStringLiteral("CKD"), QStringLiteral("AllRows")).isEmpty());
