@@ -151,15 +151,15 @@ bool runCountingTables(PgToolCommand command, Progress *progress, qint64 tables,
     return stopAsked;
 }
 
-// A connection to the SQLite database that holds its write lock: `exclusive` keeps readers out too.
-// A writer of another program waits for it, and one that had begun before writes its journal before
-// the lock is given. The file alone is then the whole database: a journal a killed writer left was
-// rolled back, and a write-ahead log is written back. Throws when the lock stays taken.
+// A connection to the SQLite database that holds its write lock: `exclusive` keeps readers out too,
+// and leaves the file alone the whole database (a journal a killed writer left was rolled back, a
+// write-ahead log is written back). A writer of another program waits for the lock, and one that had
+// begun before ends first. Throws when the lock stays taken.
 std::unique_ptr<Database> lockedForWrites(const QString &file, bool exclusive)
 {
     try {
         auto locked = Database::open(ConnectionSpec::sqlite(file));
-        if (locked->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
+        if (exclusive && locked->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
             locked->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
         locked->exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
         return locked;
