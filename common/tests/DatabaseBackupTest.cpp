@@ -3,6 +3,7 @@
 #include "common/backup/PgTools.h"
 
 #include "testsupport/FileStepKill.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/LimitedChild.h"
 #include "testsupport/StandInDump.h"
 #include "testsupport/TestSupport.h"
@@ -403,18 +404,7 @@ TEST_P(DatabaseBackupTest, ASetMovedAsideByAKilledRestoreComesBackForTwoOpenersA
     if (GetParam() == Engine::PostgreSQL)
         GTEST_SKIP() << "a server database is restored in one transaction";
     const QString database = backedUpAndChanged();
-    bool movedAside = false;
-    for (int step = 1; step < 20 && !movedAside; ++step) {
-        const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(1) << 30, [&] {
-            testsupport::failHardLinks(true);
-            testsupport::killAtFileStep(step);
-            DatabaseBackup::restoreSqlite(backupPath(), database);
-            return QStringLiteral("restored");
-        });
-        ASSERT_FALSE(outcome.finished) << "the restore never left the set aside: " << outcome.text.toStdString();
-        movedAside = !QFileInfo::exists(database) && QFileInfo::exists(keptAsideFileName(database));
-    }
-    ASSERT_TRUE(movedAside);
+    ASSERT_TRUE(testsupport::killRestoreWhileTheSetIsAside(backupPath(), database));
 
     const QString recovering = m_folder.filePath(QStringLiteral("recovering"));
     testsupport::BackgroundChild first(qint64(1) << 30, [&] {

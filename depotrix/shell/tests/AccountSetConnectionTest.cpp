@@ -1,8 +1,10 @@
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 
+#include "common/backup/DatabaseBackup.h"
 #include "common/Credentials.h"
 #include "common/FileReplacement.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -214,7 +216,9 @@ TEST_F(ConnectorTest, TheLoginBringsBackASetAKilledRestoreKeptAside)
 {
     makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
     const QString path = completeDatabasePath(QStringLiteral("Shop"), folder.path());
-    ASSERT_TRUE(QFile::rename(path, keptAsideFileName(path)));
+    const QString backup = folder.filePath(QStringLiteral("shop.bak"));
+    DatabaseBackup::backup(*Database::open(ConnectionSpec::sqlite(path)), backup);
+    ASSERT_TRUE(testsupport::killRestoreWhileTheSetIsAside(backup, path));
     AccountSetConnector connector(*dm);
     ASSERT_TRUE(connector.connectTo(register_(1, QStringLiteral("总店"), QStringLiteral("Shop"))))
         << messages.lastText().toStdString();
