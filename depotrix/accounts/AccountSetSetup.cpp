@@ -72,7 +72,8 @@ AccountSet AccountSetSetup::newUnusedRow(int rowCount, const QDate &today)
     const QList<AccountSet> sets = AccountSetRegistry::accountSets(m_registry);
     auto taken = [&](const AccountSet &proposed) {
         const QString path = AccountSetConnection::completeDatabasePath(proposed.fileName, m_programFolder);
-        if (QFileInfo::exists(path))
+        // A set a killed restore kept aside still owns its name.
+        if (QFileInfo::exists(path) || QFileInfo::exists(keptAsideFileName(path)))
             return true;
         return std::any_of(sets.cbegin(), sets.cend(), [&](const AccountSet &set) {
             return (!set.fileName.trimmed().isEmpty()
