@@ -352,9 +352,11 @@ TEST_P(DatabaseBackupTest, ASaveWhileTheSetIsRestoredIsNeverToldItSucceededAndTh
     const QString database = backedUpAndChanged();
     const QString go = m_folder.filePath(QStringLiteral("go"));
     const QString begun = m_folder.filePath(QStringLiteral("begun"));
+    const QString opened = m_folder.filePath(QStringLiteral("opened"));
     testsupport::BackgroundChild writer(qint64(1) << 30, [&] {
         auto other = Database::open(ConnectionSpec::sqlite(database));
         other->scalar(QStringLiteral("SELECT qty FROM stock"));
+        touch(opened);
         waitForFile(go, 10000);
         QStringList told;
         for (const int qty : {7, 8}) {
@@ -371,6 +373,7 @@ TEST_P(DatabaseBackupTest, ASaveWhileTheSetIsRestoredIsNeverToldItSucceededAndTh
         }
         return told.join(u'\n');
     });
+    ASSERT_TRUE(waitForFile(opened, 10000)) << "the other program has the set open before the restore";
     // The set is about to be kept aside: the other program begins its save now.
     testsupport::beforeFileStep([&](testsupport::FileStep step) {
         if (step != testsupport::FileStep::HardLink)
