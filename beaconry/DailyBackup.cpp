@@ -151,7 +151,11 @@ void DailyBackup::start(const BackupCommand &command)
         fail(reason);
         emit finished(false);
     });
-    PgTools::start(*process, {command.program, command.arguments, command.environment});
+    PgToolCommand dump;
+    dump.program = command.program;
+    dump.arguments = command.arguments;
+    dump.environment = command.environment;
+    PgTools::start(*process, dump);
 }
 
 void DailyBackup::publish(const BackupCommand &command)

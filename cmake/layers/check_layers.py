@@ -28,9 +28,10 @@ LAYERS = {
     # The account sets of the tests, built from the shell's catalogue.
     "testsupport_accountsets": (("testsupport/AccountSetFixture.h", "testsupport/AccountSetFixture.cpp"),
                                 ("testsupport", "shell")),
-    "accounts": (("depotrix/accounts",), ("shell",)),
     "masterdata": (("depotrix/masterdata",), ("shell",)),
     "documents": (("depotrix/documents",), ("masterdata",)),
+    # The year end carries the stock forward as the documents' postings left it.
+    "accounts": (("depotrix/accounts",), ("documents",)),
     "reports": (("depotrix/reports",), ("documents",)),
     "beaconry": (("beaconry",), ("common",)),
     "patchwell": (("patchwell",), ("common",)),

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <stdexcept>
@@ -67,6 +68,27 @@ void requirePlainName(const QString &database)
         throw std::runtime_error(QStringLiteral("数据库名称[%1]无效").arg(database).toStdString());
 }
 
+// Ends the program's server session, so that its transaction is rolled back unless the server had
+// already committed it, and waits for the program's end, whose exit code tells which of the two it was.
+// A program that the server never saw, or a server out of reach, leaves only the kill.
+void endServerSession(QProcess &process, const PgToolCommand &command)
+{
+    const QDeadlineTimer patience(10000);
+    try {
+        const auto server = Database::open(*command.session);
+        do
+            server->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                        "WHERE application_name = ? AND pid <> pg_backend_pid()"),
+                         {command.applicationName});
+        while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning && !patience.hasExpired());
+    } catch (const std::exception &) {
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
 } // namespace
 
 QString find(const QString &name)
@@ -115,6 +137,9 @@ PgToolCommand restore(const ConnectionSpec &server, const QString &program, cons
     // Dropping a table waits for everyone who uses it; a restore that cannot have the account set to
     // itself fails instead of waiting for good.
     command.environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=30s"));
+    command.session = server;
+    command.applicationName = QStringLiteral("depotrix-restore-") + QUuid::createUuid().toString(QUuid::Id128);
+    command.environment.insert(QStringLiteral("PGAPPNAME"), command.applicationName);
     return command;
 }
 
@@ -176,10 +201,16 @@ QByteArray run(const PgToolCommand &command, int timeoutSeconds, const ErrorLine
             goOn = watch(standardError.mid(watched, end - watched));
         if (goOn)
             goOn = watch(QByteArray());
-        if (!goOn) {
+        if (goOn)
+            continue;
+        if (!command.session) {
             stop();
             throw ProgressCancelled();
         }
+        endServerSession(process, command);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            throw ProgressCancelled();
+        break; // the stop came after the server had committed: the work is done
     }
     standardError += process.readAllStandardError();
     // A quick program can finish between two looks: its last notes are told too, though a stop asked

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // One run of a PostgreSQL client program (pg_dump, pg_restore): an argument list, never a shell
 // line, with the password only in the child's environment, never among its arguments.
@@ -15,6 +16,11 @@ struct PgToolCommand {
     QString program;
     QStringList arguments;
     QProcessEnvironment environment;
+    // Set for a program that changes the database (pg_restore): a stop ends its server session, found by
+    // the application name it connects under, and waits for the program's end. Killing the program
+    // instead could come just after the server committed, and finished work would be told as stopped.
+    std::optional<ConnectionSpec> session;
+    QString applicationName;
 };
 
 namespace PgTools {
@@ -42,7 +48,8 @@ using ErrorLineWatch = std::function<bool(const QByteArray &line)>;
 
 // Runs the command to its end and returns what it wrote to its standard output. Throws
 // std::runtime_error with the program's own error text (without its --verbose notes) when it cannot
-// start, fails or does not end within `timeoutSeconds`, and ProgressCancelled once `watch` said stop.
+// start, fails or does not end within `timeoutSeconds`, and ProgressCancelled once `watch` said stop,
+// unless the program of a `session` had finished its work by then.
 QByteArray run(const PgToolCommand &command, int timeoutSeconds = 3600, const ErrorLineWatch &watch = {});
 
 } // namespace PgTools

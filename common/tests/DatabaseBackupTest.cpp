@@ -294,6 +294,46 @@ TEST_P(DatabaseBackupTest, ARestoreStoppedHalfWayLeavesTheDatabaseAsItWas)
     }
 }
 
+// pg_restore stands in for itself, but tells of a table only once the server has committed the whole
+// restore, and then takes a moment to end: a stop seen there comes after the commit.
+QString writePgRestoreThatTellsAfterItsCommit(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("pg_restore"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(QStringLiteral("#!/bin/bash\n"
+                                "case \" $* \" in *' --list '*) exec '%1' \"$@\";; esac\n"
+                                "'%1' \"$@\" 2>/dev/null || exit $?\n"
+                                "echo 'pg_restore: processing data for table \"public.stock\"' >&2\n"
+                                "exec sleep 2\n")
+                     .arg(PgTools::find(QStringLiteral("pg_restore")))
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// Once the server has committed the restore, a stop can no longer change it: the restore is done and
+// must not be told as stopped.
+TEST_P(DatabaseBackupTest, AStopThatComesAfterTheServerCommittedTheRestoreIsNoStop)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "a file restore is stopped before its copy takes the set's name";
+    grow();
+    DatabaseBackup::backup(db(), backupPath());
+    db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+    QTemporaryDir tools;
+    writePgRestoreThatTellsAfterItsCommit(tools.path());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit() + ':' + path);
+
+    RecordingProgress stopping(true);
+    EXPECT_NO_THROW(restore(backupPath(), &stopping));
+    qputenv("PATH", path);
+    EXPECT_TRUE(stopping.stopped);
+    EXPECT_EQ(quantity(), 5);
+}
+
 // A restore killed at each rename or link of its files in turn (a child process that stops itself
 // there), then the next start opening the set: it finds the old set or the restored one, whole, and
 // nothing of the restore is left beside it.

@@ -1,7 +1,6 @@
 #include "depotrix/accounts/AccountSetSetup.h"
 
 #include "common/IniFile.h"
-#include "common/PasswordHash.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/login/CredentialCheck.h"
 
@@ -43,11 +42,6 @@ bool hasAccountSetTables(Database &db)
 }
 
 } // namespace
-
-bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword)
-{
-    return checkPassword(stored.isEmpty() ? defaultPassword : stored, typed).matches;
-}
 
 bool isValidDatabaseName(const QString &name)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "depotrix/accounts/PasswordPrompt.h"
+
 #include "common/AccountSetRegistry.h"
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -10,9 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-// Asks for a password with the given prompt; nothing when the user cancels.
-using PasswordPrompt = std::function<std::optional<QString>(const QString &prompt)>;
 
 // The work behind the registry dialog "帐套管理(配置)": creating, compacting and clearing the
 // database of one registry row. Every operation reports its own failure and returns false then.
@@ -72,8 +71,5 @@ private:
     Progress *m_progress = nullptr;
 };
 
-// The administrator password stored in GG_XTBL.AdminPassword (a salted hash, or a plain value from
-// older versions); empty means the default password of the settings.
-bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword);
 // A PostgreSQL database name this program creates (the rule of ServerDatabaseName).
 bool isValidDatabaseName(const QString &name);

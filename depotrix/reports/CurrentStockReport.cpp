@@ -304,6 +304,13 @@ bool CurrentStockReport::mayAdjust(int row)
     return true;
 }
 
+TemplateVariables CurrentStockReport::templateVariables(const QString &warehouseText) const
+{
+    return {{QStringLiteral("仓库"), warehouseText},
+            {QStringLiteral("截止日期"), dateText(m_state.serverDate)},
+            {QStringLiteral("库存合计"), m_state.hideCosts ? QString() : m_totalValue.toString()}};
+}
+
 TablePrintRequest CurrentStockReport::printRequest() const
 {
     TablePrintRequest print;

@@ -4,6 +4,7 @@
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QList>
@@ -84,6 +85,9 @@ public:
     bool mayAdjustBatch();
 
     TablePrintRequest printRequest() const;
+    // 仓库 as the form showed it at the last computation, 截止日期 the server date, 库存合计 the value
+    // total (nothing for an operator from whom costs are hidden).
+    TemplateVariables templateVariables(const QString &warehouseText) const;
 
 private:
     void defineFields();

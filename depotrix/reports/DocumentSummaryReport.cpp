@@ -1,5 +1,6 @@
 #include "depotrix/reports/DocumentSummaryReport.h"
 
+#include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -66,6 +67,16 @@ QString DocumentSummaryReport::caption() const
 QString DocumentSummaryReport::reportKey() const
 {
     return QString::fromLatin1(textOf(m_kind).key);
+}
+
+QString DocumentSummaryReport::shortName() const
+{
+    return reportKey().remove(u'_');
+}
+
+TemplateVariables DocumentSummaryReport::templateVariables() const
+{
+    return periodVariables(dateText(m_from), dateText(m_to)) << TemplateVariable{QStringLiteral("名称"), m_grouping};
 }
 
 bool DocumentSummaryReport::isDocumentTotal() const

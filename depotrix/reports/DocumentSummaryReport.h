@@ -3,6 +3,7 @@
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include <QDate>
 #include <QString>
@@ -23,6 +24,7 @@ public:
 
     QString caption() const;
     QString reportKey() const;     // the condition builder's key, "RK_101"
+    QString shortName() const;     // its print format's, "RK101"
     QStringList groupings() const; // the default first
     QString grouping() const { return m_grouping; }
     // Empties the table and relabels BM/MC: 日期 and 年月 show only BM. Throws DbError for a grouping
@@ -33,6 +35,8 @@ public:
     // `conditions` are the condition builder's bound fragments (" and ..."). Throws DbError.
     void compute(const QDate &from, const QDate &to, const SqlCondition &conditions);
     TablePrintRequest printRequest() const;
+    // 起始日期 and 截止日期 of the last computation, 名称 its grouping.
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

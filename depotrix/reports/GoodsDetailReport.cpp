@@ -1,6 +1,7 @@
 #include "depotrix/reports/GoodsDetailReport.h"
 
 #include "depotrix/reports/AverageCost.h"
+#include "depotrix/reports/PeriodReportTexts.h"
 
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
@@ -78,6 +79,16 @@ QString GoodsDetailReport::reportKey() const
 {
     return QString::fromLatin1(textOf(m_kind).key);
 }
+QString GoodsDetailReport::shortName() const
+{
+    return reportKey().remove(u'_');
+}
+
+TemplateVariables GoodsDetailReport::templateVariables() const
+{
+    return periodVariables(dateText(m_request.from), dateText(m_request.to));
+}
+
 bool GoodsDetailReport::hasWarehouse() const
 {
     return !isOrderKind();

@@ -3,6 +3,7 @@
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QDate>
@@ -37,6 +38,7 @@ public:
 
     QString caption() const;
     QString reportKey() const; // the condition builder's key, "RK_102"
+    QString shortName() const; // its print format's, "RK102"
     bool hasWarehouse() const; // and a document type
     QString typeTable() const; // BM_RKLX or BM_CKLX; empty without a type choice
     bool ranks() const { return m_kind == DetailKind::StockOuts; }
@@ -48,6 +50,8 @@ public:
     void setRanking(DetailRanking ranking);
     DetailRanking ranking() const { return m_ranking; }
     TablePrintRequest printRequest() const;
+    // 起始日期 and 截止日期 of the last computation.
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

@@ -27,31 +27,25 @@ enum class Side { Increase, Decrease, BySign };
 
 // One of the ten sources of ledger rows, in the order that sorts the rows of one day. The goods,
 // batch and amounts are the lines' own, or the header's for the split source and assembled product.
-// A split or an assembly turns goods into other goods whatever batch they came from, so a chosen
-// batch narrows only the kinds that move a batch as it is.
+// A chosen batch narrows every kind by that batch, split and assembly included, so the balance is the
+// batch's own stock row (the one 更新库存 writes).
 struct LedgerKind {
     int sort;
     DocumentKind kind;
     bool onLines;
     const char *warehouseColumn;
     Side side;
-    bool byBatch;
 };
 
 const QList<LedgerKind> &ledgerKinds()
 {
     using K = DocumentKind;
     static const QList<LedgerKind> kinds = {
-        {1, K::OpeningStock, true, col::CKBM, Side::Increase, true},
-        {2, K::StockIn, true, col::CKBM, Side::Increase, true},
-        {3, K::Split, true, col::CKBM, Side::Increase, false},
-        {4, K::Assembly, false, col::CKBM, Side::Increase, false},
-        {5, K::Transfer, true, col::DRCKBM, Side::Increase, true},
-        {6, K::StockOut, true, col::CKBM, Side::Decrease, true},
-        {7, K::Stocktake, true, col::CKBM, Side::BySign, true},
-        {8, K::Split, false, col::CKBM, Side::Decrease, false},
-        {9, K::Assembly, true, col::CKBM, Side::Decrease, false},
-        {10, K::Transfer, true, col::DCCKBM, Side::Decrease, true},
+        {1, K::OpeningStock, true, col::CKBM, Side::Increase}, {2, K::StockIn, true, col::CKBM, Side::Increase},
+        {3, K::Split, true, col::CKBM, Side::Increase},        {4, K::Assembly, false, col::CKBM, Side::Increase},
+        {5, K::Transfer, true, col::DRCKBM, Side::Increase},   {6, K::StockOut, true, col::CKBM, Side::Decrease},
+        {7, K::Stocktake, true, col::CKBM, Side::BySign},      {8, K::Split, false, col::CKBM, Side::Decrease},
+        {9, K::Assembly, true, col::CKBM, Side::Decrease},     {10, K::Transfer, true, col::DCCKBM, Side::Decrease},
     };
     return kinds;
 }
@@ -127,10 +121,13 @@ QStringList GoodsLedger::batchChoices(const LedgerGoods &goods)
 {
     QStringList batches;
     if (!goods.code.isEmpty() && goods.costFlag.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0) {
+        // Every table a batch of the goods can come from: the stock documents' lines, the split's
+        // source and result lines, the assembled product and its components.
         QStringList parts;
         QVariantList params;
-        for (const char *kind : {"QCKCD", "RKD", "DBD", "PDD", "CKD"}) {
-            parts << QStringLiteral("select PH from %1_MX where SPBM = ?").arg(QString::fromLatin1(kind));
+        for (const char *table :
+             {"QCKCD_MX", "RKD_MX", "DBD_MX", "PDD_MX", "CKD_MX", "CLD_ZB", "CLD_MX", "ASS_ZB", "ASS_MX"}) {
+            parts << QStringLiteral("select PH from %1 where SPBM = ?").arg(QString::fromLatin1(table));
             params << goods.code;
         }
         QSqlQuery query = m_db.exec(parts.join(QStringLiteral(" union ")) + QStringLiteral(" order by 1"), params);
@@ -189,7 +186,7 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
                                               QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
     statement.sql += QStringLiteral(" and %1.SPBM = ?").arg(source);
     statement.params << m_request.goods.code;
-    if (kind.byBatch && !m_request.batch.isEmpty()) {
+    if (!m_request.batch.isEmpty()) {
         statement.sql += QStringLiteral(" and %1.PH = ?").arg(source);
         statement.params << m_request.batch;
     }

@@ -150,6 +150,13 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
     return true;
 }
 
+TemplateVariables MovementReport::templateVariables(const QString &warehouseText) const
+{
+    return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
+           << TemplateVariable{QStringLiteral("仓库"), warehouseText}
+           << TemplateVariable{QStringLiteral("汇总方式"), movementModeText(m_mode)};
+}
+
 TablePrintRequest MovementReport::printRequest() const
 {
     return periodTablePrint(caption() + u'-' + movementModeText(m_mode), m_request, m_state.serverDate);

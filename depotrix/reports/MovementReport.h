@@ -4,6 +4,7 @@
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include <QList>
 #include <QVariantList>
@@ -38,6 +39,8 @@ public:
     MovementMode mode() const { return m_mode; }
 
     TablePrintRequest printRequest() const;
+    // As the stock analysis', and 汇总方式: the mode's text.
+    TemplateVariables templateVariables(const QString &warehouseText) const;
 
 private:
     void defineFields();

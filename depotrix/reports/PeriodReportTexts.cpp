@@ -28,6 +28,11 @@ TablePrintRequest periodTablePrint(const QString &title, const PeriodStockReques
     return print;
 }
 
+TemplateVariables periodVariables(const QString &from, const QString &to)
+{
+    return {{QStringLiteral("起始日期"), from}, {QStringLiteral("截止日期"), to}};
+}
+
 void tellCrossYearRange(MessageSink &messages)
 {
     messages.show({QStringLiteral("日期范围不能跨年度！"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});

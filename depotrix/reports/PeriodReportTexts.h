@@ -3,6 +3,7 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include <QDate>
 #include <QString>
@@ -19,6 +20,9 @@ QString periodEndText(const QDate &to);
 // A plain-table print on A4 landscape: the title; "日期范围:" + start + "至" + end, left-aligned like
 // the title; "制表日期：" + the server date (the page number follows it).
 TablePrintRequest periodTablePrint(const QString &title, const PeriodStockRequest &request, const QDate &serverDate);
+
+// 起始日期 and 截止日期 of a report's template, as the report words its dates.
+TemplateVariables periodVariables(const QString &from, const QString &to);
 
 // "日期范围不能跨年度！"
 void tellCrossYearRange(MessageSink &messages);

@@ -1,5 +1,6 @@
 #include "depotrix/reports/RunningAccount.h"
 
+#include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -172,7 +173,14 @@ bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCond
     if (!completed)
         return false;
     m_table.setTransientRows(std::move(rows));
+    m_from = request.from;
+    m_to = request.to;
     return true;
+}
+
+TemplateVariables RunningAccount::templateVariables() const
+{
+    return periodVariables(dateText(m_from), dateText(m_to));
 }
 
 TablePrintRequest RunningAccount::printRequest() const

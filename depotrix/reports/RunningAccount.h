@@ -5,6 +5,7 @@
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ public:
     RunningAccount(Database &db, const LoginState &state, AccountSide side);
 
     QString caption() const;
-    QString reportKey() const;     // the condition builder's key, "LSZ_RK"
+    QString reportKey() const;     // the condition builder's key, "LSZ_RK", and its print format's
     QString layoutKey() const;     // the operator's column layout, "FormCX_LSZ_RK"
     QString documentTitle() const; // the kind a double click opens, "入库单"
     // The partner picker starts on the suppliers ("GHS") of stock-ins, the customers ("KH") of stock-outs.
@@ -49,6 +50,8 @@ public:
     // The statement compute() reads the lines with.
     SqlStatement statement(const RunningAccountRequest &request, const SqlCondition &conditions) const;
     TablePrintRequest printRequest() const;
+    // 起始日期 and 截止日期 of the last computation, as dates.
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();
@@ -56,5 +59,7 @@ private:
     Database &m_db;
     const LoginState &m_state;
     AccountSide m_side;
+    QDate m_from;
+    QDate m_to;
     CachedDataSet m_table;
 };

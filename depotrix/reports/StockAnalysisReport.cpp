@@ -268,6 +268,12 @@ void StockAnalysisReport::fill()
     m_table.setTransientRows(m_rows.reordered(passing));
 }
 
+TemplateVariables StockAnalysisReport::templateVariables(const QString &warehouseText) const
+{
+    return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
+           << TemplateVariable{QStringLiteral("仓库"), warehouseText};
+}
+
 TablePrintRequest StockAnalysisReport::printRequest() const
 {
     return periodTablePrint(caption(), m_request, m_state.serverDate);

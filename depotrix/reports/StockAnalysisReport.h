@@ -5,6 +5,7 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 class Database;
 class MessageSink;
@@ -42,6 +43,8 @@ public:
     StockDisplayFilter displayFilter() const { return m_filter; }
 
     TablePrintRequest printRequest() const;
+    // 起始日期 and 截止日期 of the last computation (with their times), 仓库 as the form showed it then.
+    TemplateVariables templateVariables(const QString &warehouseText) const;
 
 private:
     void defineFields();

@@ -1,5 +1,6 @@
 #include "depotrix/reports/TransferDetailReport.h"
 
+#include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -95,6 +96,13 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     rows << sums.totalRow(col::SPMC);
     showRows(m_table, rows);
     return true;
+}
+
+TemplateVariables TransferDetailReport::templateVariables(const QString &sourceText, const QString &targetText) const
+{
+    return periodVariables(dateText(m_request.from), dateText(m_request.to))
+           << TemplateVariable{QStringLiteral("调出仓库"), sourceText}
+           << TemplateVariable{QStringLiteral("调入仓库"), targetText};
 }
 
 TablePrintRequest TransferDetailReport::printRequest() const

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include <QDate>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     // Throws DbError.
     bool compute(const TransferDetailRequest &request, MessageSink &messages);
     TablePrintRequest printRequest() const;
+    // 起始日期 and 截止日期 of the last computation; 调出仓库 and 调入仓库 as the form showed them then.
+    TemplateVariables templateVariables(const QString &sourceText, const QString &targetText) const;
 
 private:
     void defineFields();

@@ -3,6 +3,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/login/CredentialCheck.h"
 
 #include "common/backup/BackupFiles.h"
 #include "common/backup/DatabaseBackup.h"
@@ -46,7 +47,33 @@ QStringList tablesOf(Database &db)
 
 } // namespace
 
-AccountSetRestore::AccountSetRestore(DataModule &dm) : m_dm(dm) {}
+AccountSetRestore::AccountSetRestore(DataModule &dm, PasswordPrompt askAdministratorPassword)
+    : m_dm(dm), m_askAdministratorPassword(std::move(askAdministratorPassword))
+{
+}
+
+bool AccountSetRestore::administratorConfirms()
+{
+    if (m_dm.state().isAdministrator())
+        return true;
+    MessageSink &messages = m_dm.messages();
+    const std::optional<QString> typed = m_askAdministratorPassword ? m_askAdministratorPassword(
+                                             QStringLiteral("数据恢复将替换全部数据（包括员工、权限和管理员密码），"
+                                                            "请输入管理员密码："))
+                                                                    : std::nullopt;
+    if (!typed) {
+        messages.warn(QStringLiteral("只有管理员才能恢复数据！"));
+        return false;
+    }
+    try {
+        if (isAdministratorPassword(m_dm.main(), m_dm.settings(), *typed))
+            return true;
+        messages.warn(QStringLiteral("管理员密码错误！"));
+    } catch (const std::exception &e) {
+        messages.failure(QStringLiteral("数据恢复"), errorText(e));
+    }
+    return false;
+}
 
 bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
 {
@@ -60,6 +87,8 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
         messages.warn(QStringLiteral("备件文件[") + file + QStringLiteral("]不存在！"));
         return false;
     }
+    if (!administratorConfirms())
+        return false;
     // A damaged file, or one that is no account set, is refused before anything is asked or touched.
     try {
         BusyScope busy(messages);

@@ -207,6 +207,10 @@ void AccountSetOptions::save(Database &db)
     const QString problem = userFieldProblem();
     if (!problem.isEmpty())
         throw DbError(problem);
+    // The settings row carries the administrator's password: one written anew would carry none, and
+    // the default password would open the set.
+    if (m_storedSystem.isEmpty())
+        throw DbError(QStringLiteral("帐套的系统参数表[GG_XTBL]中没有记录，无法保存帐套选项"));
     const QVariantList system{
         general.fullName, general.shortName, general.address, general.phone, flagText(general.allowNegativeStock),
         general.goodsWord};

@@ -52,8 +52,9 @@ public:
     // Why the user fields cannot be saved (an invalid width or decimals), empty when they can.
     QString userFieldProblem() const;
     // Writes GG_XTBL, GG_TB_XS, GG_ZD and GG_SX in one transaction, each over the rows as they were
-    // read: one another administrator saved since refuses the save. Throws DbError; nothing is
-    // written then.
+    // read: one another administrator saved since refuses the save, and so does a set without its
+    // GG_XTBL row (never written anew: it holds the administrator's password). Throws DbError;
+    // nothing is written then.
     void save(Database &db);
 
 private:

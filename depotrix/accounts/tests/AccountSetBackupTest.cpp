@@ -5,6 +5,7 @@
 #include "depotrix/accounts/transfer/TableTransfer.h"
 #include "depotrix/shell/app/DataModule.h"
 
+#include "common/PasswordHash.h"
 #include "common/PostgresAdmin.h"
 #include "common/Progress.h"
 #include "testsupport/RecordingLauncher.h"
@@ -56,6 +57,8 @@ protected:
         s.databaseName = GetParam() == Engine::SQLite ? scratch().spec().filePath : scratch().spec().database;
         s.hostName = QStringLiteral("pc-01");
         s.currentUserCode = QStringLiteral("007");
+        // A restore is the administrator's.
+        s.currentLoginName = QStringLiteral("admin");
         db().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '旧名称'"));
     }
 
@@ -259,6 +262,67 @@ TEST_P(AccountSetBackupTest, ARestoreBringsBackTheDataAndTheConnectionIsOpenAgai
     EXPECT_EQ(companyName(), QStringLiteral("旧名称"));
 }
 
+// A restore brings back the employees, their rights and the administrator's password of the file: a
+// clerk who holds the menu item restores only with the administrator's password, asked before the
+// file is read.
+TEST_P(AccountSetBackupTest, AClerkRestoresOnlyWithTheAdministratorsPassword)
+{
+    ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
+    m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称', AdminPassword = ?"),
+                      {hashPassword(QStringLiteral("boss"))});
+    const QString file = QDir(backupFolder()).filePath(QStringLiteral("a.bak"));
+    const QString notABackup = QDir(backupFolder()).filePath(QStringLiteral("broken.bak"));
+    QFile broken(notABackup);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a backup");
+    broken.close();
+    LoginState &s = m_dm->state();
+    s.currentLoginName = QStringLiteral("li");
+    s.currentUserCode = QStringLiteral("101");
+    QStringList prompts;
+    const auto typing = [&](std::optional<QString> typed) -> PasswordPrompt {
+        return [&prompts, typed](const QString &prompt) {
+            prompts << prompt;
+            return typed;
+        };
+    };
+    const struct {
+        const char *label;
+        PasswordPrompt prompt;
+        QString file;
+        const char *refusal;
+    } refused[] = {
+        {"no prompt", {}, file, "只有管理员才能恢复数据！"},
+        {"cancelled", typing(std::nullopt), file, "只有管理员才能恢复数据！"},
+        {"the default password", typing(QStringLiteral("806")), file, "管理员密码错误！"},
+        {"his own password", typing(QStringLiteral("x")), notABackup, "管理员密码错误！"},
+    };
+    for (const auto &c : refused) {
+        m_messages.messages.clear();
+        m_messages.replies = {MsgYes, MsgYes};
+        EXPECT_FALSE(AccountSetRestore(*m_dm, c.prompt).run(c.file)) << c.label;
+        // Refused before the file is checked or anything is asked.
+        ASSERT_EQ(m_messages.messages.size(), 1) << c.label;
+        EXPECT_EQ(m_messages.lastText(), QString::fromUtf8(c.refusal)) << c.label;
+        EXPECT_EQ(companyName(), QStringLiteral("新名称")) << c.label;
+    }
+    EXPECT_EQ(prompts.size(), 3);
+    EXPECT_TRUE(prompts.last().contains(QStringLiteral("请输入管理员密码")));
+
+    m_messages.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetRestore(*m_dm, typing(QStringLiteral("boss"))).run(file))
+        << m_messages.lastText().toStdString();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("数据恢复成功！"));
+    EXPECT_EQ(companyName(), QStringLiteral("旧名称"));
+
+    // The administrator himself is not asked.
+    s.currentLoginName = QStringLiteral("Admin");
+    prompts.clear();
+    m_messages.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetRestore(*m_dm, typing(std::nullopt)).run(file)) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
 // 取消 in the progress window, at the first step between the start and the end.
 class StopHalfWay : public Progress {
 public:
@@ -272,6 +336,15 @@ public:
 
 TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndSaysNothingMore)
 {
+    if (GetParam() == Engine::PostgreSQL) {
+        // pg_restore takes the stop at its first table; the small tables of a new set alone are often all
+        // restored and committed before the stop reaches it, and a stop after the commit rightly changes
+        // nothing more.
+        m_dm->main().exec(QStringLiteral("CREATE TABLE bulk_rows (id integer PRIMARY KEY, note varchar(40))"));
+        m_dm->main().exec(QStringLiteral(
+            "INSERT INTO bulk_rows (id, note) SELECT i, 'row ' || i FROM generate_series(1, 400000) AS n(i)"));
+        ASSERT_TRUE(PostgresAdmin::moveToOwnerRole(m_dm->main()));
+    }
     ASSERT_TRUE(backup().run(QStringLiteral("a.bak"), {}));
     m_dm->main().exec(QStringLiteral("UPDATE GG_XTBL SET DWMC = '新名称'"));
     const qsizetype shown = m_messages.messages.size();

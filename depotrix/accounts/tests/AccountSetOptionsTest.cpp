@@ -1,6 +1,7 @@
 #include "depotrix/accounts/options/AccountSetOptions.h"
 #include "depotrix/accounts/options/UserFieldRetype.h"
 #include "depotrix/shell/data/RowWriter.h"
+#include "depotrix/shell/login/PasswordChange.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include "common/IniFile.h"
@@ -135,6 +136,40 @@ TEST_P(AccountSetOptionsTest, ASaveWritesEveryTableInOneTransaction)
                   .toInt(),
               3);
     EXPECT_TRUE(m_options.decimals().hasPendingUpdates());
+}
+
+// The settings row holds the administrator's password: a set that has lost it gets no new row from
+// a save, which would open the set with the default password; nor is a change of password that
+// stores nothing called a success.
+TEST_P(AccountSetOptionsTest, NoSaveWritesASettingsRowWithoutTheAdministratorsPassword)
+{
+    db().exec(QStringLiteral("DELETE FROM GG_XTBL"));
+    m_options.load(db());
+    m_options.general.fullName = QStringLiteral("新公司");
+    m_options.general.attributeCaptions[0] = QStringLiteral("尺码");
+    try {
+        m_options.save(db());
+        ADD_FAILURE() << "saved options into a set without its settings row";
+    } catch (const DbError &e) {
+        EXPECT_EQ(errorText(e), QStringLiteral("帐套的系统参数表[GG_XTBL]中没有记录，无法保存帐套选项"));
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM GG_XTBL")), QStringLiteral("0"));
+    EXPECT_NE(text(QStringLiteral("SELECT SX01 FROM GG_SX")), QStringLiteral("尺码"));
+
+    QTemporaryDir folder;
+    const IniFile settings(folder.filePath(QStringLiteral("Default.ini")));
+    LoginState admin;
+    admin.currentLoginName = QStringLiteral("admin");
+    EXPECT_THROW(
+        changePassword(db(), settings, admin, QStringLiteral("806"), QStringLiteral("n1"), QStringLiteral("n1")),
+        DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM GG_XTBL")), QStringLiteral("0"));
+    // An employee whose row is gone is not told either that his password changed.
+    LoginState gone;
+    gone.currentLoginName = QStringLiteral("li");
+    gone.currentUserCode = QStringLiteral("999");
+    EXPECT_THROW(changePassword(db(), settings, gone, QString(), QStringLiteral("n1"), QStringLiteral("n1")), DbError);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM BM_YG WHERE BM = '999'")), QStringLiteral("0"));
 }
 
 // Two administrators in the options dialog: the second save would undo the first one's, so it is

@@ -6,8 +6,8 @@
 #include "testsupport/LimitedChild.h"
 
 #include <QFileInfo>
-
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -137,5 +137,72 @@ TEST(TableFileReading, MemosAreBoundedTogether)
         ADD_FAILURE() << "read";
     } catch (const DbfError &e) {
         EXPECT_EQ(e.reason(), QStringLiteral("备注的文字超过1000000字节"));
+    }
+}
+
+namespace {
+
+// A dBASE table of `fields` one-byte character fields, every one holding "x".
+QString writeNarrowDbf(const QString &path, int fields, int rows)
+{
+    DbfTable table;
+    for (int f = 0; f < fields; ++f)
+        table.fields << DbfField{QStringLiteral("F%1").arg(f), 'C', 1, 0};
+    table.rows << QVariantList(fields, QStringLiteral("x"));
+    const QByteArray one = encodeDbf(table).table;
+    const int headerLength = 32 + 32 * fields + 1;
+    QByteArray bytes = one.left(headerLength);
+    qToLittleEndian<quint32>(quint32(rows), bytes.data() + 4);
+    bytes += one.mid(headerLength, fields + 1).repeated(rows);
+    bytes += '\x1a';
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+} // namespace
+
+// A file of many small values takes far more memory than its size: each value is held as a variant
+// with a block of its own. The readers count that, and refuse beyond as many cells as a sheet may
+// hold or beyond the bytes a read may take, in a child whose memory is capped.
+TEST(TableFileReading, ManySmallValuesAreCountedAtWhatTheyCostAndHeldToTheBounds)
+{
+    QTemporaryDir dir;
+    TableFileLimits small;
+    small.maxReadBytes = 32LL * 1024 * 1024;
+    const QString dat = makeDatFile(
+        dir.filePath(QStringLiteral("BM_SP.db")),
+        {QStringLiteral("CREATE TABLE BM_SP (BM varchar(30), MC text)"),
+         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
+                        "INSERT INTO BM_SP SELECT 'x', '' FROM n")});
+    const struct {
+        const char *name;
+        QString file;
+        TableFileKind kind;
+        TableFileLimits limits;
+        const char *outcome;
+    } cases[] = {
+        {"61 MB of one-byte fields",
+         writeNarrowDbf(dir.filePath(QStringLiteral("wide.dbf")), 255, 240000),
+         TableFileKind::Dbf,
+         {},
+         "单元格数超过5000000"},
+        {"a million one-byte fields within the bounds",
+         writeNarrowDbf(dir.filePath(QStringLiteral("narrow.dbf")), 255, 4000),
+         TableFileKind::Dbf,
+         {},
+         "4000"},
+        {"the same beyond 32 MB", dir.filePath(QStringLiteral("narrow.dbf")), TableFileKind::Dbf, small,
+         "数据超过33554432字节"},
+        {"a Dat file of one-character and empty texts", dat, TableFileKind::Sqlite, small,
+         "文件中表[BM_SP]的数据超过33554432字节"},
+    };
+    for (const auto &c : cases) {
+        const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(1024LL * 1024 * 1024, [&] {
+            return QString::number(readTableFile(c.file, c.kind, QStringLiteral("BM_SP"), c.limits).rows.size());
+        });
+        ASSERT_TRUE(outcome.finished) << c.name << ": " << outcome.failure.toStdString();
+        EXPECT_EQ(outcome.text, QString::fromUtf8(c.outcome)) << c.name;
     }
 }

@@ -16,8 +16,12 @@
 #include <QDir>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -517,6 +521,148 @@ TEST_P(TableTransferTest, MissingFilesAreSkippedAndTheFolderAndRightsAreChecked)
     EXPECT_TRUE(TableTransfer::run(db(), clerk, messages,
                                    request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("BM_SP")})));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(text("BM_SP.dbf"))));
+}
+
+// Table files hold what the account set holds: readable by their owner only, as backups are,
+// whatever the umask and whatever the mode of an older file they replace.
+TEST_P(TableTransferTest, EveryKindOfTableFileIsReadableByItsOwnerOnly)
+{
+    db().exec(text("UPDATE BM_YG SET QX_CD = ?"), {QString(400, u'x')}); // a memo in BM_YG.dbt
+    const QStringList files{text("BM_SP.db"),  text("GG_XTBL.db"), text("BM_SP.xlsx"),
+                            text("GG_QX.dbf"), text("BM_YG.dbf"),  text("BM_YG.dbt")};
+    for (const QString &name : files) {
+        QFile older(m_dir.filePath(name));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older export");
+        older.close();
+        ASSERT_TRUE(older.setPermissions(older.permissions() | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const mode_t umaskBefore = ::umask(022);
+    const bool exported =
+        run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("BM_SP"), text("GG_XTBL")}))
+        && run(request(TableTransfer::Operation::Export, TableFileKind::Excel, {text("BM_SP")}))
+        && run(request(TableTransfer::Operation::Export, TableFileKind::Dbf, {text("GG_QX"), text("BM_YG")}));
+    ::umask(umaskBefore);
+    ASSERT_TRUE(exported) << messages.lastText().toStdString();
+    for (const QString &name : files) {
+        const QFileInfo file(m_dir.filePath(name));
+        EXPECT_GT(file.size(), 12) << name.toStdString() << " is the new export";
+        EXPECT_EQ(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << name.toStdString();
+    }
+    // Nothing written on the way is left beside them.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).size(), files.size());
+}
+
+// Both engines keep 15 significant digits of a number: what a file brings beyond that is refused as a
+// typed value is, never rounded on one engine and kept on the other.
+TEST_P(TableTransferTest, NumbersBeyondWhatBothEnginesKeepAreRefusedInEveryKind)
+{
+    const QString beyond = text("123456789012.3456");
+    const QString widest = text("99999999999.9999"); // numeric(16,4) within 15 digits
+    const auto write = [this](TableFileKind kind, const QString &price) {
+        const QString file = tableFileName(m_dir.path(), text("BM_SP"), kind);
+        QFile::remove(file);
+        if (kind == TableFileKind::Excel) {
+            writeXlsx(file, {{text("BM"), text("DJ")}, {text("0001"), price}});
+        } else if (kind == TableFileKind::Dbf) {
+            DbfTable t;
+            t.fields = {{text("BM"), 'C', 10, 0}, {text("DJ"), 'N', 20, 4}};
+            t.rows = {{text("0001"), price}};
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(encodeDbf(t).table);
+        } else {
+            std::unique_ptr<Database> dat = Database::open(ConnectionSpec::sqlite(file));
+            dat->exec(text("CREATE TABLE BM_SP (BM varchar(30), DJ numeric(16,4))"));
+            dat->exec(text("INSERT INTO BM_SP VALUES ('0001', ?)"), {price});
+        }
+    };
+    for (const TableFileKind kind : {TableFileKind::Sqlite, TableFileKind::Excel, TableFileKind::Dbf}) {
+        SCOPED_TRACE(int(kind));
+        const QStringList goods = snapshot(text("BM_SP"));
+        write(kind, beyond);
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Replace, kind, {text("BM_SP")})));
+        EXPECT_EQ(messages.lastText(), text("导入失败！原因：表[BM_SP]第1行：[DJ]的值[%1]超出允许范围").arg(beyond));
+        EXPECT_EQ(snapshot(text("BM_SP")), goods);
+
+        write(kind, widest);
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, kind, {text("BM_SP")})))
+            << messages.lastText().toStdString();
+        EXPECT_EQ(toDecimal(db().scalar(text("SELECT DJ FROM BM_SP"))).toString(), widest);
+    }
+}
+
+// A table of goods codes and remarks as dBASE IV writes it: the remark (MC) a memo in blocks of
+// `blockSize`, each memo behind the mark FF FF 08 00 and its length, or `unmarked` as dBASE III
+// writes it.
+void writeDbaseFourGoods(const QString &dbfFile, quint8 version, const QStringList &remarks, int blockSize,
+                         bool unmarked = false)
+{
+    DbfTable t;
+    t.fields = {{text("BM"), 'C', 10, 0}, {text("MC"), 'M', 10, 0}};
+    for (int r = 0; r < remarks.size(); ++r)
+        t.rows << QVariantList{QString::number(r + 1), QVariant()};
+    QByteArray table = encodeDbf(t).table;
+    table[0] = char(version);
+    QByteArray memo(512, '\0');
+    qToLittleEndian<quint16>(quint16(blockSize), memo.data() + 20);
+    const int headerLength = 32 + 32 * 2 + 1;
+    const int recordLength = 1 + 10 + 10;
+    for (int r = 0; r < remarks.size(); ++r) {
+        const qsizetype block = (memo.size() + blockSize - 1) / blockSize;
+        memo.resize(block * blockSize, '\0');
+        const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(remarks[r]);
+        if (unmarked) {
+            memo += gbk + "\x1a\x1a";
+        } else {
+            memo += QByteArray("\xff\xff\x08\x00", 4) + QByteArray(4, '\0') + gbk;
+            qToLittleEndian<quint32>(quint32(8 + gbk.size()), memo.data() + block * blockSize + 4);
+        }
+        table.replace(headerLength + r * recordLength + 11, 10, QByteArray::number(block).rightJustified(10, ' '));
+    }
+    qToLittleEndian<quint32>(quint32((memo.size() + blockSize - 1) / blockSize), memo.data());
+    for (const auto &[name, bytes] : {std::pair{dbfFile, table}, std::pair{dbfFile.chopped(4) + text(".dbt"), memo}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+}
+
+// dBASE IV keeps its memos otherwise than dBASE III: they come in whole, or the file is refused naming
+// the column, never imported as empty.
+TEST_P(TableTransferTest, DbaseFourMemosComeInWholeOrTheFileIsRefused)
+{
+    const QString remark = QString(300, QChar(0x4ED3)) + text("：不锈钢螺丝");
+    const QString file = tableFileName(m_dir.path(), text("BM_SP"), TableFileKind::Dbf);
+    for (const quint8 version : {quint8(0x8B), quint8(0xCB)}) {
+        SCOPED_TRACE(version);
+        writeDbaseFourGoods(file, version, {remark, text("短")}, 64);
+        ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, {text("BM_SP")})))
+            << messages.lastText().toStdString();
+        EXPECT_EQ(snapshot(text("BM_SP")).size(), 2);
+        EXPECT_EQ(db().scalar(text("SELECT MC FROM BM_SP WHERE BM = '1'")).toString(), remark);
+        EXPECT_EQ(db().scalar(text("SELECT MC FROM BM_SP WHERE BM = '2'")).toString(), text("短"));
+    }
+
+    const QStringList goods = snapshot(text("BM_SP"));
+    const struct {
+        const char *name;
+        quint8 version;
+        bool unmarked;
+        const char *reason;
+    } refused[] = {
+        {"a dBASE IV memo file laid out as dBASE III's", 0x8B, true,
+         "不是有效的dBASE文件：字段[MC]的备注位置[8]处没有dBASE IV备注"},
+        {"a memo in a file whose kind keeps none", 0x03, false, "不能读取字段[MC]的备注：版本标志[0x03]的文件不带备注"},
+    };
+    for (const auto &c : refused) {
+        writeDbaseFourGoods(file, c.version, {remark}, 64, c.unmarked);
+        EXPECT_FALSE(run(request(TableTransfer::Operation::Replace, TableFileKind::Dbf, {text("BM_SP")}))) << c.name;
+        EXPECT_EQ(messages.lastText(), text("导入失败！原因：") + text(c.reason)) << c.name;
+        EXPECT_EQ(snapshot(text("BM_SP")), goods) << c.name;
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TableTransferTest);

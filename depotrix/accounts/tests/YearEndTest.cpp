@@ -1,6 +1,10 @@
+#include "depotrix/accounts/transfer/TableTransfer.h"
 #include "depotrix/accounts/transfer/TransferTableList.h"
 #include "depotrix/accounts/yearend/AccountSetClearing.h"
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
+#include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/posting/DocumentPosting.h"
+#include "depotrix/reports/PeriodStockEngine.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -11,11 +15,14 @@
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kPriceDecimals = 4;
 
 // Two warehouses with stock of three goods: batch rows of a batch-costed item, a row with a quantity
 // but no value, and a warehouse whose only row is empty. A third warehouse holds nothing.
@@ -65,6 +72,58 @@ protected:
 
     int rows(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
+    struct Line {
+        const char *goods, *batch, *quantity, *amount, *costing;
+    };
+    struct Document {
+        DocumentKind kind;
+        const char *id;
+        const char *day;       // yyyy-MM-dd
+        const char *warehouse; // CKBM, or the transfer's DCCKBM
+        const char *target;    // the transfer's DRCKBM
+        std::optional<Line> headerGoods;
+        QList<Line> lines;
+        bool audited = true;
+    };
+
+    // Saves the document as its form does and audits it through the stock poster.
+    void save(const Document &doc)
+    {
+        const KindTraits &traits = kindTraits(doc.kind);
+        const QString id = QString::fromLatin1(doc.id);
+        const QVariant day = QDateTime(QDate::fromString(QString::fromLatin1(doc.day), Qt::ISODate), QTime(9, 30));
+        const auto text = [](const char *value) { return QString::fromLatin1(value); };
+        const auto number = [](const char *value) {
+            return QVariant::fromValue(Decimal::fromText(QString::fromLatin1(value)));
+        };
+        if (doc.target)
+            db().exec(QStringLiteral("INSERT INTO DBD_ZB (ID, RQ, DCCKBM, DRCKBM, SH) VALUES (?, ?, ?, ?, 'F')"),
+                      {id, day, text(doc.warehouse), text(doc.target)});
+        else if (const auto &goods = doc.headerGoods)
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, RQ, CKBM, SPBM, PH, SL, JE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, 'F')")
+                    .arg(traits.headerTable()),
+                {id, day, text(doc.warehouse), text(goods->goods), text(goods->batch), number(goods->quantity),
+                 number(goods->amount)});
+        else
+            db().exec(
+                QStringLiteral("INSERT INTO %1 (ID, RQ, CKBM, SH) VALUES (?, ?, ?, 'F')").arg(traits.headerTable()),
+                {id, day, text(doc.warehouse)});
+        int xh = 0;
+        for (const Line &line : doc.lines)
+            db().exec(QStringLiteral("INSERT INTO %1 (ID, XH, SPBM, PH, SL, JE, CB) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                          .arg(traits.lineTable()),
+                      {id, ++xh, text(line.goods), text(line.batch), number(line.quantity), number(line.amount),
+                       text(line.costing)});
+        if (!doc.audited)
+            return;
+        PostingOptions options;
+        options.priceDecimals = kPriceDecimals;
+        options.operatorName = QStringLiteral("张三");
+        ASSERT_TRUE(postDocument(db(), postingTarget(traits), PostingAction::Audit, id, options, sink).posted)
+            << doc.id << ": " << sink.lastText().toStdString();
+    }
+
     NumberingContext context;
     LoginState admin;
     RecordingMessageSink sink;
@@ -73,7 +132,7 @@ protected:
 TEST_P(YearEndTest, StockOfEveryWarehouseBecomesAnAuditedOpeningDocumentWithBatchesAndCosting)
 {
     sink.replies = {MsgYes};
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
     EXPECT_EQ(sink.lastText(), QStringLiteral("帐套结转成功！"));
 
@@ -128,7 +187,7 @@ TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEv
     const QString second = docNumberPrefix(context) + QStringLiteral("0002");
     db().exec(QStringLiteral("INSERT INTO QCKCD_MX (ID, XH, SPBM) VALUES (?, 1, 'X')"), {second});
     sink.replies = {MsgYes};
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     EXPECT_FALSE(carry.run(QStringLiteral("2014"), verifiedBackup()));
     EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("帐套结转失败！原因："))) << sink.lastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 0);
@@ -147,7 +206,7 @@ TEST_P(YearEndTest, SeveralWarehousesGetConsecutiveNumbersAndAFailureRollsBackEv
 
 TEST_P(YearEndTest, RefusesWithoutYearOrCheckedBackupAndWarnsBeforeASecondCarryForward)
 {
-    YearEndCarryForward carry(db(), context, sink);
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
     EXPECT_FALSE(carry.run(QString(), verifiedBackup()));
     EXPECT_EQ(sink.lastText(), QStringLiteral("请先填写[结转数据所属年度]!"));
     EXPECT_FALSE(carry.run(QStringLiteral("2014"), QString()));
@@ -221,8 +280,12 @@ TEST_P(YearEndTest, ClearingByGroupsLeavesTheOtherGroupsIntact)
     CachedDataSet list;
     clearing.loadClearableTables(list);
     ASSERT_GT(list.rowCount(), 10);
-    for (int row = 0; row < list.rowCount(); ++row)
+    for (int row = 0; row < list.rowCount(); ++row) {
         EXPECT_NE(list.text(row, QStringLiteral("IsType")).trimmed(), QStringLiteral("5"));
+        // Each table can be ticked on its own in the grid.
+        EXPECT_TRUE(list.flags(list.index(row, list.fieldIndex(QStringLiteral("IsExecute"))))
+                    & Qt::ItemIsUserCheckable);
+    }
     TransferTableList::tickGroup(list, QStringLiteral("3"), true);
     const QStringList tables = TransferTableList::ticked(list);
     for (int row = 0; row < list.rowCount(); ++row)
@@ -316,6 +379,196 @@ TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAnd
                            QStringLiteral("D4"), QStringLiteral("M1")}));
     EXPECT_EQ(rows(QStringLiteral("SP_BQDY")), 0);
     EXPECT_EQ(rows(QStringLiteral("SP_PIC")), 0);
+}
+
+// January's documents are entered before the old year is closed: the carry-forward opens the new year
+// with the stock of 31 December, and the clearing keeps them (the draft too) with their lines.
+TEST_P(YearEndTest, TheNewYearsDocumentsEnteredBeforeTheYearEndStayTheNewYears)
+{
+    using K = DocumentKind;
+    // The old year's last receipt.
+    save({K::StockIn, "R14", "2014-12-30", "01", {}, {}, {{"M1", "", "5", "50", "M"}}});
+    // January: a receipt with a new batch, a transfer that empties batch P1 of warehouse 01 (its row
+    // removed afterwards, as the stock report's clean-up does), a stocktake loss and a draft issue.
+    save({K::StockIn, "R15", "2015-01-03", "01", {}, {}, {{"M1", "", "10", "100", "M"}, {"A1", "P3", "4", "40", "A"}}});
+    save({K::Transfer, "T15", "2015-01-04", "01", "02", {}, {{"A1", "P1", "2", "20", "A"}}});
+    ASSERT_EQ(db().execute(QStringLiteral("DELETE FROM KC_KCDTB WHERE CKBM = '01' AND SPBM = 'A1' AND PH = 'P1' "
+                                          "AND KCSL = 0 AND KCJE = 0")),
+              1);
+    save({K::Stocktake, "P15", "2015-01-06", "01", {}, {}, {{"M1", "", "-1", "-7.50", "M"}}});
+    save({K::StockOut, "C15", "2015-01-05", "01", {}, {}, {{"M1", "", "3", "22.50", "M"}}, false});
+
+    sink.replies = {MsgYes};
+    YearEndCarryForward carry(db(), context, kPriceDecimals, sink);
+    ASSERT_TRUE(carry.run(QStringLiteral("2014"), verifiedBackup())) << sink.lastText().toStdString();
+    // Warehouse 02 held nothing on 31 December; 01 its rows of that day, the emptied batch included.
+    EXPECT_EQ(column(QStringLiteral("SELECT CKBM FROM QCKCD_ZB")), QStringList{QStringLiteral("01")});
+    QSqlQuery lines = db().exec(QStringLiteral("SELECT SPBM, PH, SL, DJ, JE FROM QCKCD_MX ORDER BY XH"));
+    const struct {
+        const char *goods, *batch, *quantity, *price, *amount;
+    } opening[] = {{"A1", "P1", "2", "10", "20"}, {"A1", "P2", "3", "12", "36"}, {"M1", "", "10", "5", "50"}};
+    for (const auto &o : opening) {
+        ASSERT_TRUE(lines.next()) << o.goods << o.batch;
+        EXPECT_EQ(lines.value(0).toString() + u'|' + lines.value(1).toString(),
+                  QLatin1String(o.goods) + u'|' + QLatin1String(o.batch));
+        EXPECT_EQ(toDecimal(lines.value(2)), Decimal::fromText(QString::fromLatin1(o.quantity))) << o.goods << o.batch;
+        EXPECT_EQ(toDecimal(lines.value(3)), Decimal::fromText(QString::fromLatin1(o.price))) << o.goods << o.batch;
+        EXPECT_EQ(toDecimal(lines.value(4)), Decimal::fromText(QString::fromLatin1(o.amount))) << o.goods << o.batch;
+    }
+    EXPECT_FALSE(lines.next());
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT ZJE FROM QCKCD_ZB"))), Decimal::fromText(u"106"));
+
+    sink.replies = {MsgYes};
+    AccountSetClearing clearing(db(), admin, sink);
+    ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
+    const struct {
+        const char *table;
+        const char *kept;
+    } documents[] = {{"RKD_ZB", "R15"}, {"RKD_MX", "R15|R15"}, {"DBD_ZB", "T15"}, {"DBD_MX", "T15"},
+                     {"PDD_ZB", "P15"}, {"PDD_MX", "P15"},     {"CKD_ZB", "C15"}, {"CKD_MX", "C15"}};
+    for (const auto &d : documents)
+        EXPECT_EQ(column(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(QLatin1String(d.table))).join(u'|'),
+                  QLatin1String(d.kept))
+            << d.table;
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+}
+
+// Every report of the new year reads as it did before the year end: the opening of 1 January is the
+// stock the old year left, January's movements count once, and every kind of document takes part.
+TEST_P(YearEndTest, TheNewYearsReportsReadTheSameAfterTheYearEnd)
+{
+    db().exec(QStringLiteral("DELETE FROM KC_KCDTB")); // the stock comes from the documents alone
+    db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, CB_FLAG, QY_FLAG) VALUES ('L1', '工时', 'N', 'T')"));
+    using K = DocumentKind;
+    const QList<Document> documents = {
+        {K::OpeningStock,
+         "Q14",
+         "2014-01-01",
+         "01",
+         {},
+         {},
+         {{"M1", "", "10", "100", "M"}, {"A1", "P1", "5", "50", "A"}}},
+        {K::StockIn, "R14", "2014-03-01", "01", {}, {}, {{"M1", "", "10", "120", "M"}, {"A1", "P2", "4", "48", "A"}}},
+        {K::StockOut, "C14", "2014-04-01", "01", {}, {}, {{"M1", "", "3", "33", "M"}}},
+        {K::Transfer, "T14", "2014-05-01", "01", "02", {}, {{"M1", "", "2", "22", "M"}}},
+        {K::Split, "S14", "2014-06-01", "01", {}, Line{"A1", "P1", "1", "10", "A"}, {{"M1", "", "2", "10", "M"}}},
+        {K::Assembly,
+         "Z14",
+         "2014-07-01",
+         "01",
+         {},
+         Line{"M1", "", "1", "21", "M"},
+         {{"A1", "P2", "1", "12", "A"}, {"L1", "", "1", "9", "N"}}},
+        {K::Stocktake, "P14", "2014-12-01", "01", {}, {}, {{"M1", "", "-1", "-11", "M"}, {"A1", "P2", "1", "12", "A"}}},
+        {K::StockIn, "R15", "2015-01-03", "01", {}, {}, {{"M1", "", "100", "1000", "M"}, {"A1", "P3", "4", "40", "A"}}},
+        {K::Transfer, "T15", "2015-01-04", "01", "02", {}, {{"A1", "P1", "4", "40", "A"}}},
+        {K::Split, "S15", "2015-01-05", "02", {}, Line{"M1", "", "1", "11", "M"}, {{"A1", "P9", "2", "11", "A"}}},
+        {K::Assembly,
+         "Z15",
+         "2015-01-06",
+         "01",
+         {},
+         Line{"A1", "P4", "1", "30", "A"},
+         {{"M1", "", "2", "20", "M"}, {"L1", "", "1", "5", "N"}}},
+        {K::Stocktake, "P15", "2015-01-07", "02", {}, {}, {{"M1", "", "-1", "-11", "M"}}},
+        {K::StockOut, "C15", "2015-01-08", "01", {}, {}, {{"M1", "", "3", "30", "M"}}, false},
+    };
+    for (const Document &document : documents)
+        save(document);
+
+    // Per goods: the opening, every movement column and the closing, quantities and amounts.
+    const auto january = [&](const QString &warehouse) {
+        QStringList goods;
+        const auto both = [](std::optional<Decimal> quantity, std::optional<Decimal> amount) {
+            return quantity.value_or(Decimal()).toString() + u'/' + amount.value_or(Decimal()).toString();
+        };
+        EXPECT_TRUE(PeriodStockEngine(db(), admin)
+                        .compute({QDate(2015, 1, 1), QDate(2015, 1, 31), warehouse}, PeriodDetail::ByMovement,
+                                 PeriodValues::QuantitiesAndAmounts, [&](const GoodsPeriodStock &stock) {
+                                     QStringList row{stock.code, both(stock.openingQuantity(), stock.openingAmount())};
+                                     for (int m = 0; m < kStockMovementCount; ++m)
+                                         row << both(stock.movementQuantity(StockMovement(m)),
+                                                     stock.movementAmount(StockMovement(m)));
+                                     row << both(stock.closingQuantity(), stock.closingAmount());
+                                     goods << row.join(u' ');
+                                 }));
+        goods.sort();
+        return goods;
+    };
+    const QStringList warehouses = {allCode(), QStringLiteral("01"), QStringLiteral("02")};
+    QList<QStringList> before;
+    for (const QString &warehouse : warehouses)
+        before << january(warehouse);
+    ASSERT_EQ(before.first().size(), 2);
+
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(YearEndCarryForward(db(), context, kPriceDecimals, sink).run(QStringLiteral("2014"), verifiedBackup()))
+        << sink.lastText().toStdString();
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(AccountSetClearing(db(), admin, sink).clearYear(QStringLiteral("2014")))
+        << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("RKD_ZB")), 1);
+    for (qsizetype i = 0; i < warehouses.size(); ++i)
+        EXPECT_EQ(january(warehouses[i]), before[i]) << warehouses[i].toStdString();
+}
+
+// A clerk who may import and clear: the catalogue copy is the administrator's to import, and whatever
+// the copy says, clearing never offers or empties the settings, the rights or the employees.
+TEST_P(YearEndTest, TheCatalogueCopyDecidesNothingAboutClearing)
+{
+    db().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC, DLMC, MM, QY_FLAG) VALUES ('101', '李四', 'li', 'x', 'T')"));
+    LoginState clerk;
+    clerk.currentLoginName = QStringLiteral("li");
+    clerk.currentUserCode = QStringLiteral("101");
+    clerk.otherRights = QStringLiteral("'SJIN','SJQL'");
+    const QString folder = scratch().folder();
+    for (const QString &table : {QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX")}) {
+        TableTransfer::exportTable(db(), table, folder, TableFileKind::Sqlite);
+        TableTransfer::Request request;
+        request.tables = {table};
+        request.folder = folder;
+        request.operation = TableTransfer::Operation::Replace;
+        request.kind = TableFileKind::Sqlite;
+        sink.messages.clear();
+        sink.replies = {MsgYes};
+        EXPECT_FALSE(TableTransfer::run(db(), clerk, sink, request));
+        EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("只有管理员能导入表[") + table + u']'))
+            << sink.lastText().toStdString();
+    }
+
+    const auto offered = [&] {
+        CachedDataSet list;
+        AccountSetClearing(db(), clerk, sink).loadClearableTables(list);
+        QStringList tables;
+        for (int row = 0; row < list.rowCount(); ++row)
+            tables << list.text(row, QStringLiteral("TableName")) + u'|' + list.text(row, QStringLiteral("IsType"));
+        return tables;
+    };
+    const QStringList before = offered();
+    for (const char *table : {"GG_XTBL", "GG_QX", "GG_TB_ZB", "BM_YG", "BM_QXZ"}) {
+        const bool neverCleared = TableCatalogue::shipped().table(QLatin1String(table))->group == u"5";
+        EXPECT_EQ(before.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(QLatin1String(table)))).isEmpty(),
+                  neverCleared)
+            << table;
+    }
+    // What an administrator's import of an edited copy leaves: the settings and rights as basic data,
+    // the employees, groups and settings emptied at year end.
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsType = '1' WHERE TableName IN ('GG_XTBL', 'GG_QX', 'GG_TB_ZB')"));
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsEnd = 'T' WHERE TableName IN ('BM_YG', 'BM_QXZ', 'GG_XTBL')"));
+    db().exec(QStringLiteral("UPDATE GG_TB_ZB SET IsType = '5' WHERE TableName = 'KC_KCDTB'"));
+    EXPECT_EQ(offered(), before);
+
+    AccountSetClearing clearing(db(), clerk, sink);
+    const int employees = rows(QStringLiteral("BM_YG"));
+    sink.replies = {MsgYes};
+    EXPECT_FALSE(clearing.clearTables({QStringLiteral("KC_KCDTB"), QStringLiteral("GG_XTBL")}));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("帐套数据清理失败！原因：数据表[GG_XTBL]不能清理！"));
+    EXPECT_EQ(rows(QStringLiteral("GG_XTBL")), 1);
+    EXPECT_EQ(rows(QStringLiteral("KC_KCDTB")), 4);
+    sink.replies = {MsgYes};
+    ASSERT_TRUE(clearing.clearYear(QStringLiteral("2014"))) << sink.lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("GG_XTBL")), 1);
+    EXPECT_EQ(rows(QStringLiteral("BM_YG")), employees);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(YearEndTest);

@@ -1,7 +1,10 @@
 #include "depotrix/accounts/transfer/DbfFile.h"
 
+#include "depotrix/accounts/transfer/HeldRows.h"
+
 #include "common/Decimal.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QtEndian>
@@ -19,6 +22,61 @@ constexpr int kDescriptorSize = 32;
 constexpr int kMemoBlock = 512;
 // A dBASE III memo runs up to this byte (written twice).
 constexpr char kMemoEnd = 0x1A;
+
+// How the memo file of a kind of table lays out its memos: dBASE III's run from the start of their
+// 512-byte block to the end byte; dBASE IV's (and its SQL tables') start with a mark and their length,
+// in blocks of the size its header tells.
+enum class MemoLayout { None, DbaseThree, DbaseFour };
+
+MemoLayout memoLayout(quint8 version)
+{
+    switch (version) {
+    case kVersionWithMemo:
+        return MemoLayout::DbaseThree;
+    case 0x7B:
+    case 0x8B:
+    case 0xCB:
+        return MemoLayout::DbaseFour;
+    default:
+        return MemoLayout::None;
+    }
+}
+
+DbfError notADbf(const QString &why)
+{
+    return DbfError(QStringLiteral("不是有效的dBASE文件：") + why);
+}
+
+// The bytes of the memo that a memo field's block number `pointer` names, without its mark or end.
+QByteArrayView memoText(MemoLayout layout, const QByteArray &memo, const DbfField &field, const QByteArray &pointer)
+{
+    if (memo.size() < kMemoBlock)
+        throw notADbf(QStringLiteral("缺少备注文件(.dbt)"));
+    qint64 blockSize = kMemoBlock;
+    if (layout == MemoLayout::DbaseFour && qFromLittleEndian<quint16>(memo.constData() + 20) > 0)
+        blockSize = qFromLittleEndian<quint16>(memo.constData() + 20);
+    bool number = false;
+    const qint64 block = pointer.toLongLong(&number);
+    if (!number || block < 1 || block * blockSize >= memo.size())
+        throw notADbf(
+            QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(field.name, QString::fromLatin1(pointer)));
+    const qint64 start = block * blockSize;
+    if (layout == MemoLayout::DbaseThree) {
+        const qint64 end = memo.indexOf(kMemoEnd, start);
+        if (end < 0)
+            throw notADbf(QStringLiteral("备注文件不完整"));
+        return QByteArrayView(memo).sliced(start, end - start);
+    }
+    static const QByteArray mark("\xff\xff\x08\x00", 4);
+    if (!QByteArrayView(memo).sliced(start).startsWith(mark))
+        throw notADbf(
+            QStringLiteral("字段[%1]的备注位置[%2]处没有dBASE IV备注").arg(field.name, QString::fromLatin1(pointer)));
+    // The length counts the mark and itself.
+    const qint64 length = start + 8 <= memo.size() ? qFromLittleEndian<quint32>(memo.constData() + start + 4) : 0;
+    if (length < 8 || start + length > memo.size())
+        throw notADbf(QStringLiteral("备注文件不完整"));
+    return QByteArrayView(memo).sliced(start + 8, length - 8);
+}
 
 QTextCodec *gbk()
 {
@@ -163,7 +221,7 @@ DbfFiles encodeDbf(const DbfTable &table)
 DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLimits &limits)
 {
     const int maxRows = limits.maxRows;
-    const auto bad = [](const QString &why) { return DbfError(QStringLiteral("不是有效的dBASE文件：") + why); };
+    const auto bad = notADbf;
     if (bytes.size() < kDescriptorSize + 1)
         throw bad(QStringLiteral("文件太短"));
     const quint8 version = quint8(bytes[0]);
@@ -175,8 +233,7 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
     if (headerLength < kDescriptorSize * 2 + 1 || headerLength > bytes.size())
         throw bad(QStringLiteral("文件头长度[%1]无效").arg(headerLength));
 
-    // Other versions' memos (dBASE IV, FoxPro) are laid out otherwise and are not read.
-    const bool readsMemo = version == kVersionWithMemo;
+    const MemoLayout layout = memoLayout(version);
     qint64 memoBytes = 0;
     DbfTable table;
     int fieldsLength = 1;
@@ -197,16 +254,25 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
         throw bad(QStringLiteral("缺少字段描述的结束标志"));
     if (fieldsLength != recordLength)
         throw bad(QStringLiteral("记录长度[%1]与字段不符").arg(recordLength));
+    // A memo taken for empty would be imported as such: a memo that cannot be read refuses the file.
+    for (const DbfField &f : table.fields)
+        if (f.type == 'M' && layout == MemoLayout::None)
+            throw DbfError(QStringLiteral("不能读取字段[%1]的备注：版本标志[0x%2]的文件不带备注")
+                               .arg(f.name)
+                               .arg(version, 2, 16, QChar(u'0')));
     if (count > quint32(maxRows))
         throw DbfError(QStringLiteral("行数超过%1").arg(maxRows));
     if (qint64(headerLength) + qint64(count) * recordLength > bytes.size())
         throw bad(QStringLiteral("文件不完整"));
 
+    HeldRows held(limits.maxCells, limits.maxHeldBytes);
+    table.rows.reserve(count);
     for (quint32 r = 0; r < count; ++r) {
         const char *record = bytes.constData() + headerLength + qint64(r) * recordLength;
         if (record[0] == '*')
             continue; // deleted
         QVariantList row;
+        row.reserve(table.fields.size());
         int offset = 1;
         for (const DbfField &f : table.fields) {
             const QByteArray raw(record + offset, f.length);
@@ -243,30 +309,24 @@ DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLim
                 row << gbk()->toUnicode(kept);
             } break;
             case 'M': {
-                if (!readsMemo) {
-                    row << QVariant();
-                    break;
-                }
-                bool number = false;
-                const qint64 block = text.toLongLong(&number);
-                if (memo.size() < kMemoBlock)
-                    throw bad(QStringLiteral("缺少备注文件(.dbt)"));
-                if (!number || block < 1 || block >= memo.size() / kMemoBlock)
-                    throw bad(
-                        QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(f.name, QString::fromLatin1(text)));
-                const qint64 start = block * kMemoBlock;
-                const qint64 end = memo.indexOf(kMemoEnd, start);
-                if (end < 0)
-                    throw bad(QStringLiteral("备注文件不完整"));
-                memoBytes += end - start;
+                const QByteArrayView stored = memoText(layout, memo, f, text);
+                memoBytes += stored.size();
                 if (memoBytes > limits.maxMemoBytes)
                     throw DbfError(QStringLiteral("备注的文字超过%1字节").arg(limits.maxMemoBytes));
-                row << gbk()->toUnicode(memo.constData() + start, int(end - start));
+                row << gbk()->toUnicode(stored.constData(), int(stored.size()));
                 break;
             }
             default:
                 row << QVariant(); // other kinds are not read
             }
+        }
+        switch (held.add(row)) {
+        case HeldRows::Bound::Cells:
+            throw DbfError(QStringLiteral("单元格数超过%1").arg(held.maxCells()));
+        case HeldRows::Bound::Bytes:
+            throw DbfError(QStringLiteral("数据超过%1字节").arg(held.maxBytes()));
+        case HeldRows::Bound::None:
+            break;
         }
         table.rows << row;
     }

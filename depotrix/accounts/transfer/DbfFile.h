@@ -9,7 +9,7 @@
 
 // dBASE III table files (.dbf) with GBK text, as older Chinese programs exchange them: field names of
 // at most 10 characters, character fields of at most 254 bytes; longer texts in memo fields, whose
-// texts stand in the memo file (.dbt) beside the table.
+// texts stand in the memo file (.dbt) beside the table. dBASE IV files are read too, memos included.
 struct DbfField {
     QString name;
     char type = 'C'; // C character, M memo, N number, D date, L logical (F is read like N)
@@ -44,11 +44,14 @@ DbfFiles encodeDbf(const DbfTable &table);
 
 struct DbfLimits {
     int maxRows = 1000000;
+    // The values read, blank ones included, and what they take in memory (see HeldRows).
+    qint64 maxCells = 5000000;
+    qint64 maxHeldBytes = 512LL * 1024 * 1024;
     // The memo texts read, together: many rows may name one long memo.
     qint64 maxMemoBytes = 256LL * 1024 * 1024;
 };
 
 // `memo`: the .dbt beside the table, read when the table says it has one. Throws DbfError for a file
-// that is no dBASE table or is cut short, a memo that is missing or points outside its file, or more
-// than the limits.
+// that is no dBASE table or is cut short, a memo that is missing or points outside its file, a memo
+// field of a kind of file whose memos are not read, or more than the limits.
 DbfTable decodeDbf(const QByteArray &bytes, const QByteArray &memo, const DbfLimits &limits);

@@ -1,15 +1,16 @@
 #include "depotrix/accounts/transfer/TableFiles.h"
 
 #include "depotrix/accounts/transfer/DbfFile.h"
+#include "depotrix/accounts/transfer/HeldRows.h"
 
 #include "depotrix/shell/catalogue/CatalogueDdl.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/excel/ExcelExport.h"
 #include "depotrix/shell/excel/SheetReader.h"
 
-#include "common/AtomicFile.h"
 #include "common/Database.h"
 #include "common/Decimal.h"
+#include "common/FileReplacement.h"
 #include "common/SqliteHandle.h"
 #include "common/SqliteTimeLimit.h"
 #include "common/SqlValues.h"
@@ -20,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -43,38 +42,29 @@ bool isTimeless(const TableRows &rows, int column)
     return true;
 }
 
-// A temporary file name beside `fileName`, removed again unless renamed.
-class SiblingTemp {
+// A table file written beside its target: private to its owner from the first byte, as the account
+// set it comes from, and removed again unless it took the target's place.
+class TableFilePart {
 public:
-    explicit SiblingTemp(const QString &fileName)
+    explicit TableFilePart(const QString &target) : m_target(target), m_part(partialFileName(target)) {}
+    const QString &path() const { return m_part.path(); }
+    void write(const QByteArray &bytes)
     {
-        QTemporaryFile probe(fileName + QStringLiteral(".XXXXXX"));
-        if (!probe.open())
+        QFile file(path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush())
             throw std::runtime_error(
-                QStringLiteral("无法写入[%1]：%2").arg(fileName, probe.errorString()).toStdString());
-        m_path = probe.fileName();
-        probe.setAutoRemove(false);
+                QStringLiteral("无法写入[%1]：%2").arg(m_target, file.errorString()).toStdString());
     }
-    ~SiblingTemp()
+    void takeItsPlace()
     {
-        if (!m_renamed)
-            QFile::remove(m_path);
-    }
-    const QString &path() const { return m_path; }
-    void renameTo(const QString &fileName)
-    {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(fileName).constData(), error);
-        if (error)
-            throw std::runtime_error(QStringLiteral("无法写入[%1]：%2")
-                                         .arg(fileName, QString::fromLocal8Bit(error.message().c_str()))
-                                         .toStdString());
-        m_renamed = true;
+        replaceFile(path(), m_target);
+        m_part.release();
     }
 
 private:
-    QString m_path;
-    bool m_renamed = false;
+    QString m_target;
+    PartialFile m_part;
 };
 
 // Texts that may be longer than a character field's 254 bytes travel as memos.
@@ -136,17 +126,16 @@ void writeDbf(const QString &fileName, const CatalogueTable &table, const TableR
     // Both files are complete before either is renamed: only a crash between the two renames can
     // pair files of two exports.
     const QString memoName = dbfMemoFileName(fileName);
+    TableFilePart written(fileName);
+    written.write(files.table);
     if (!files.memo.isEmpty()) {
-        SiblingTemp memo(memoName);
-        SiblingTemp table(fileName);
-        writeFileAtomically(memo.path(), files.memo);
-        writeFileAtomically(table.path(), files.table);
-        memo.renameTo(memoName);
-        table.renameTo(fileName);
+        TableFilePart memo(memoName);
+        memo.write(files.memo);
+        memo.takeItsPlace();
     } else {
-        writeFileAtomically(fileName, files.table);
         QFile::remove(memoName); // a memo file of an earlier export belongs to no table now
     }
+    written.takeItsPlace();
 }
 
 void writeXlsx(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
@@ -165,7 +154,7 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
                         .arg(v.toString().size())
                         .arg(kExcelCellCharacters)
                         .toStdString());
-    SiblingTemp temp(fileName);
+    TableFilePart temp(fileName);
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
@@ -214,13 +203,13 @@ void writeXlsx(const QString &fileName, const CatalogueTable &table, const Table
         if (rc != LXW_NO_ERROR)
             throw std::runtime_error(std::string("写入Excel失败：") + lxw_strerror(rc));
     }
-    temp.renameTo(fileName);
+    temp.takeItsPlace();
 }
 
 void writeSqlite(const QString &fileName, const CatalogueTable &table, const TableRows &rows)
 {
-    SiblingTemp temp(fileName);
-    QFile::remove(temp.path()); // SQLite makes its own file
+    // SQLite takes the empty file as a new database, and gives its journal the file's mode.
+    TableFilePart temp(fileName);
     {
         std::unique_ptr<Database> file = Database::open(ConnectionSpec::sqlite(temp.path()));
         file->exec(CatalogueDdl::createTableSql(file->dialect(), table));
@@ -235,25 +224,12 @@ void writeSqlite(const QString &fileName, const CatalogueTable &table, const Tab
             file->exec(insert, row);
         transaction.commit();
     }
-    temp.renameTo(fileName);
+    temp.takeItsPlace();
 }
 
 TableRows fromSheet(const SheetData &sheet)
 {
     return {sheet.columns, sheet.rows};
-}
-
-// What a value read takes in memory.
-qint64 heldBytes(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QString:
-        return 2 * qint64(value.toString().size());
-    case QMetaType::QByteArray:
-        return value.toByteArray().size();
-    default:
-        return qint64(sizeof(QVariant));
-    }
 }
 
 TableRows readSqlite(const QString &fileName, const QString &table, const TableFileLimits &limits)
@@ -307,17 +283,22 @@ TableRows readSqlite(const QString &fileName, const QString &table, const TableF
                 QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), file->dialect().quoteIdentifier(name))))
             throw DbError(query.lastError().text());
         result.columns = columns;
-        qint64 held = 0;
+        HeldRows held(limits.maxCells, limits.maxReadBytes);
         while (query.next()) {
             if (result.rows.size() >= limits.maxRows)
                 throw std::runtime_error(QStringLiteral("行数超过%1").arg(limits.maxRows).toStdString());
             QVariantList row;
-            for (int c = 0; c < columns.size(); ++c) {
+            row.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
                 row << query.value(c);
-                held += heldBytes(row.last());
-            }
-            if (held > limits.maxReadBytes)
+            switch (held.add(row)) {
+            case HeldRows::Bound::Cells:
+                throw refuse(QStringLiteral("文件中表[%1]的单元格数超过%2").arg(table).arg(limits.maxCells));
+            case HeldRows::Bound::Bytes:
                 throw refuse(QStringLiteral("文件中表[%1]的数据超过%2字节").arg(table).arg(limits.maxReadBytes));
+            case HeldRows::Bound::None:
+                break;
+            }
             result.rows << row;
         }
         // An interrupted query ends like one without more rows.
@@ -355,7 +336,7 @@ bool isPasswordColumn(const QString &table, const QString &column)
 
 bool holdsAccess(const QString &table)
 {
-    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX};
+    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX, tbl::GG_TB_ZB, tbl::GG_TB_MX};
     return tables.contains(table, Qt::CaseInsensitive);
 }
 
@@ -489,6 +470,8 @@ TableRows readTableFile(const QString &fileName, TableFileKind kind, const QStri
         const QString memoName = dbfMemoFileName(fileName);
         DbfLimits dbfLimits;
         dbfLimits.maxRows = limits.maxRows;
+        dbfLimits.maxCells = limits.maxCells;
+        dbfLimits.maxHeldBytes = limits.maxReadBytes;
         dbfLimits.maxMemoBytes = limits.maxReadBytes / 2; // held as two bytes a character
         const DbfTable dbf = decodeDbf(readWhole(fileName),
                                        QFileInfo(memoName).isFile() ? readWhole(memoName) : QByteArray(), dbfLimits);
@@ -502,6 +485,7 @@ TableRows readTableFile(const QString &fileName, TableFileKind kind, const QStri
         SheetLimits sheetLimits;
         sheetLimits.maxFileBytes = limits.maxFileBytes;
         sheetLimits.maxRows = limits.maxRows;
+        sheetLimits.maxCells = limits.maxCells;
         return fromSheet(readSheet(fileName, sheetLimits));
     }
     case TableFileKind::Sqlite:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/excel/SheetReader.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,8 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
 // Tables that hold a password, a right or a login setting (employees with their login names, rights
-// groups, the special rights, the system settings with the administrator's password).
+// groups, the special rights, the system settings with the administrator's password), and the
+// account set's copy of the table catalogue, which the set's own rules read.
 bool holdsAccess(const QString &table);
 
 // The dBASE field name of a column of the table: at most 10 characters and unique within the table,
@@ -47,8 +49,9 @@ void writeTableFile(const QString &fileName, TableFileKind kind, const Catalogue
 struct TableFileLimits {
     qint64 maxFileBytes = 512LL * 1024 * 1024; // the file, and a dBASE memo file besides
     int maxRows = 1000000;
+    qint64 maxCells = SheetLimits{}.maxCells;  // values read, blank ones included, as a sheet holds
     qint64 maxValueBytes = 64LL * 1024 * 1024; // one stored value of a Dat file
-    qint64 maxReadBytes = 512LL * 1024 * 1024; // all values read, as held in memory
+    qint64 maxReadBytes = 512LL * 1024 * 1024; // all values read, as held in memory (HeldRows)
     int maxReadMs = 60000;                     // reading a Dat file's table
 };
 

@@ -1,5 +1,6 @@
 #include "depotrix/accounts/transfer/TableTransfer.h"
 
+#include "depotrix/shell/data/NumberColumnRange.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
@@ -82,6 +83,9 @@ QVariant converted(const CatalogueColumn &column, const QVariant &value, bool em
             fail(QStringLiteral("[%1]的值[%2]不是有效的日期").arg(column.name, value.toString()));
         return dt;
     }
+    const auto beyondRange = [&] {
+        fail(QStringLiteral("[%1]的值[%2]超出允许范围").arg(column.name, value.toString()));
+    };
     std::optional<Decimal> number;
     if (value.metaType().id() == QMetaType::Double)
         number = Decimal::parse(QString::number(value.toDouble(), 'g', 15)); // as fromDouble, but out of range says so
@@ -90,11 +94,15 @@ QVariant converted(const CatalogueColumn &column, const QVariant &value, bool em
     else
         number = Decimal::parse(value.toString());
     if (!number && Decimal::isNumberText(value.toString()))
-        fail(QStringLiteral("[%1]的值[%2]超出允许范围").arg(column.name, value.toString()));
+        beyondRange();
     if (!number)
         fail(QStringLiteral("[%1]的值[%2]不是有效的数值").arg(column.name, value.toString()));
-    if (column.type == u"numeric")
+    if (column.type == u"numeric") {
+        // As a typed value: what one engine would round and the other keep exactly is refused.
+        if (!fitsNumberColumn(*number, column.width, column.decimals))
+            beyondRange();
         return QVariant::fromValue(*number);
+    }
     if (number->rounded(0) != *number)
         fail(QStringLiteral("[%1]的值[%2]不是整数").arg(column.name, value.toString()));
     return qlonglong(number->truncated());

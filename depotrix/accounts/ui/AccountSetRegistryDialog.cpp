@@ -4,6 +4,7 @@
 
 #include "depotrix/accounts/RegistryRows.h"
 #include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
+#include "depotrix/accounts/ui/PasswordInput.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
 
 #include "depotrix/shell/app/AccountSetConnection.h"
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostInfo>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,12 +54,7 @@ QString localAddresses()
 AccountSetRegistryDialog::AccountSetRegistryDialog(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("帐套管理(配置)"));
-    m_prompt = [this](const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("管理员密码"), prompt, QLineEdit::Password, {},
-                                                   &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
+    m_prompt = administratorPasswordInput(this);
     buildUi();
     reload(0);
 }

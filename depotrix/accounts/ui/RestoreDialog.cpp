@@ -2,6 +2,7 @@
 
 #include "depotrix/accounts/backup/AccountSetRestore.h"
 #include "depotrix/accounts/backup/BackupSettings.h"
+#include "depotrix/accounts/ui/PasswordInput.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -107,7 +108,7 @@ bool RestoreDialog::restore()
     bool restored = false;
     {
         ProgressOnDemand progress(this, windowTitle(), QStringLiteral("正在恢复数据..."));
-        restored = AccountSetRestore(m_dm).run(m_file->text(), &progress);
+        restored = AccountSetRestore(m_dm, administratorPasswordInput(this)).run(m_file->text(), &progress);
     }
     // The log of the account set as it is now.
     guarded(m_dm.messages(), QStringLiteral("读取备份日志"), [this] { m_log.reload(m_dm.main()); });

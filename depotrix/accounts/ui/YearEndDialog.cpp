@@ -45,7 +45,8 @@ void YearEndDialog::backUp()
 
 bool YearEndDialog::carryForward()
 {
-    YearEndCarryForward carry(m_dm.main(), NumberingContext::fromLogin(m_dm.state()), m_dm.messages());
+    YearEndCarryForward carry(m_dm.main(), NumberingContext::fromLogin(m_dm.state()), m_dm.state().priceDecimals,
+                              m_dm.messages());
     return carry.run(m_year->text(), m_backupFile);
 }
 

@@ -24,19 +24,50 @@ Message question(const QString &text)
     return {text, kNoticeCaption, MsgIcon::Question, MsgYes | MsgNo, MsgNo};
 }
 
-// A table name of the catalogue copy, quoted as the shipped catalogue spells it; any other name is
-// refused, so no text of a row ever becomes part of a statement unchecked.
-QString knownTable(Database &db, const QString &name)
+// What may be cleared, and what the year end empties, is the program's to say: the account set's copy
+// of the catalogue is data, and a copy that called the settings or the employees clearable would
+// clear away the administrator's password or every login.
+const CatalogueTable &shippedTable(const QString &name)
 {
     const CatalogueTable *known = TableCatalogue::shipped().table(name.trimmed());
     if (!known)
         throw DbError(QStringLiteral("未知的数据表[%1]！").arg(name));
-    return db.dialect().quoteIdentifier(known->name);
+    return *known;
 }
 
-void emptyTable(Database &db, const QString &name)
+bool isClearable(const CatalogueTable &table)
 {
-    db.exec(QStringLiteral("DELETE FROM ") + knownTable(db, name));
+    return table.inUse && table.group != QLatin1String("5");
+}
+
+QString quotedTable(Database &db, const CatalogueTable &table)
+{
+    return db.dialect().quoteIdentifier(table.name);
+}
+
+// The header of a document's lines table (RKD_MX: RKD_ZB), when the catalogue has one with a date.
+const CatalogueTable *datedHeaderOf(const CatalogueTable &lines)
+{
+    if (!lines.name.endsWith(QLatin1String("_MX"), Qt::CaseInsensitive))
+        return nullptr;
+    const CatalogueTable *header = TableCatalogue::shipped().table(lines.name.chopped(3) + QStringLiteral("_ZB"));
+    return header && header->column(col::RQ) ? header : nullptr;
+}
+
+// Empties a year-end table up to `nextYear`: documents dated from then on (the new year's, entered
+// before the old one was closed) stay with their lines, drafts too. A table without dates is emptied.
+void emptyUpTo(Database &db, const CatalogueTable &table, const QString &nextYear)
+{
+    if (table.column(col::RQ)) {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE RQ IS NULL OR RQ < ?").arg(quotedTable(db, table)), {nextYear});
+    } else if (const CatalogueTable *header = datedHeaderOf(table)) {
+        // Lines of a kept document stay; every other line goes, whichever table is emptied first.
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE ID NOT IN (SELECT ID FROM %2 WHERE RQ >= ?)")
+                    .arg(quotedTable(db, table), quotedTable(db, *header)),
+                {nextYear});
+    } else {
+        db.exec(QStringLiteral("DELETE FROM ") + quotedTable(db, table));
+    }
 }
 
 // The places a goods code is in use: the goods columns of detail and stock tables, the stocktake
@@ -89,13 +120,10 @@ bool AccountSetClearing::clearYear(const QString &yearText)
     const QString nextYear = dateText(QDate(year + 1, 1, 1));
     try {
         BusyScope busy(m_messages);
-        QStringList tables;
-        QSqlQuery query = m_db.exec(QStringLiteral("SELECT TableName FROM GG_TB_ZB WHERE IsEnd = 'T' ORDER BY ID"));
-        while (query.next())
-            tables << query.value(0).toString();
         Transaction transaction(m_db);
-        for (const QString &table : tables)
-            emptyTable(m_db, table);
+        for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse())
+            if (table.yearEnd && isClearable(table) && m_db.tableExists(table.name))
+                emptyUpTo(m_db, table, nextYear);
         m_db.exec(QStringLiteral("DELETE FROM QCKCD_MX WHERE ID IN (SELECT ID FROM QCKCD_ZB WHERE RQ < ?)"),
                   {nextYear});
         m_db.exec(QStringLiteral("DELETE FROM QCKCD_ZB WHERE RQ < ?"), {nextYear});
@@ -116,14 +144,16 @@ void AccountSetClearing::loadClearableTables(CachedDataSet &list)
         list.addField({.name = col::IsType, .visible = false});
         list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
     }
-    // Tables known by name only (IsUse 'F') were never created in the account set.
-    list.load(
-        m_db,
-        QStringLiteral("SELECT TableName, DisplayName, IsType, IsExecute FROM GG_TB_ZB WHERE IsType <> ? AND IsUse = ? "
-                       "ORDER BY IsType, ID"),
-        {QStringLiteral("5"), QStringLiteral("T")});
-    for (int row = 0; row < list.rowCount(); ++row)
-        list.setValue(row, col::IsExecute, QStringLiteral("F"));
+    QList<const CatalogueTable *> offered;
+    for (const CatalogueTable &table : TableCatalogue::shipped().tables())
+        if (isClearable(table) && m_db.tableExists(table.name))
+            offered << &table;
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const CatalogueTable *a, const CatalogueTable *b) { return a->group < b->group; });
+    QList<QVariantList> rows;
+    for (const CatalogueTable *table : offered)
+        rows.append({table->name, table->displayName, table->group, QStringLiteral("F")});
+    list.loadRows(rows);
 }
 
 bool AccountSetClearing::clearTables(const QStringList &tables, const std::function<void(int)> &progress)
@@ -138,10 +168,12 @@ bool AccountSetClearing::clearTables(const QStringList &tables, const std::funct
         for (int i = 0; i < tables.size(); ++i) {
             if (progress)
                 progress(i + 1);
-            const QString table = knownTable(m_db, tables.at(i));
+            const CatalogueTable &table = shippedTable(tables.at(i));
+            if (!isClearable(table))
+                throw DbError(QStringLiteral("数据表[%1]不能清理！").arg(table.name));
             // An older account set may lack a table of a newer catalogue: there is nothing in it to clear.
-            if (m_db.tableExists(tables.at(i).trimmed()))
-                m_db.exec(QStringLiteral("DELETE FROM ") + table);
+            if (m_db.tableExists(table.name))
+                m_db.exec(QStringLiteral("DELETE FROM ") + quotedTable(m_db, table));
         }
         transaction.commit();
     } catch (const std::exception &e) {
@@ -164,7 +196,7 @@ bool AccountSetClearing::removeUnusedDisabledGoods()
         const SqlDialect &dialect = m_db.dialect();
         for (const auto &[table, column] : goodsUses(m_db))
             sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 U WHERE U.%2 = BM_SP.BM)")
-                       .arg(knownTable(m_db, table), dialect.quoteIdentifier(column));
+                       .arg(quotedTable(m_db, shippedTable(table)), dialect.quoteIdentifier(column));
         QStringList unused;
         QSqlQuery query = m_db.exec(sql);
         while (query.next())

@@ -1,5 +1,8 @@
 #include "depotrix/accounts/yearend/YearEndCarryForward.h"
 
+#include "depotrix/accounts/yearend/StockUndoing.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
+
 #include "common/backup/DatabaseBackup.h"
 #include "common/Database.h"
 #include "common/Decimal.h"
@@ -34,22 +37,68 @@ struct OpeningDocument {
     QList<OpeningLine> lines;
 };
 
-QList<OpeningLine> stockLines(Database &db, const QString &warehouse)
+// A stock row as it stood at the year's end, with the goods' columns a line copies.
+struct YearEndRow {
+    QVariantList goods; // SPBM, TM, MC, SX01..SX04, JLDW
+    QVariant costing;   // CB_FLAG
+    Decimal quantity, amount, cost;
+};
+
+const QString kGoodsColumns = QStringLiteral("S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.CB_FLAG");
+
+YearEndRow goodsOf(const QSqlQuery &query)
 {
-    QSqlQuery query = db.exec(
-        QStringLiteral("SELECT K.SPBM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, K.PH, K.KCSL, K.CBJJ, "
-                       "K.KCJE, S.CB_FLAG FROM KC_KCDTB K, BM_SP S WHERE K.SPBM = S.BM AND K.CKBM = ? "
-                       "AND (K.KCSL <> 0 OR K.KCJE <> 0) ORDER BY K.SPBM, K.PH"),
-        {warehouse});
-    QList<OpeningLine> lines;
+    YearEndRow row;
+    for (int column = 0; column < 8; ++column)
+        row.goods << query.value(column);
+    row.costing = query.value(8);
+    return row;
+}
+
+// The warehouse's stock rows as at the end of the year: today's rows less what the documents dated
+// after it moved (`undoing`), also where those emptied a row that has been removed since.
+QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap<StockPlace, StockChange> &undoing,
+                              int priceDecimals)
+{
+    QMap<StockPlace, YearEndRow> rows;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, K.PH, K.KCSL, K.KCJE, K.CBJJ FROM KC_KCDTB K, BM_SP S "
+                                             "WHERE K.SPBM = S.BM AND K.CKBM = ?")
+                                  .arg(kGoodsColumns),
+                              {warehouse});
     while (query.next()) {
+        YearEndRow row = goodsOf(query);
+        row.quantity = toDecimal(query.value(10), 4);
+        row.amount = toDecimal(query.value(11), 2);
+        row.cost = toDecimal(query.value(12), 4);
+        rows.insert({warehouse, row.goods.first().toString(), query.value(9).toString()}, row);
+    }
+    for (auto change = undoing.cbegin(); change != undoing.cend(); ++change) {
+        if (!change.key().isIn(warehouse))
+            continue;
+        auto row = rows.find(change.key());
+        if (row == rows.end()) {
+            QSqlQuery goods = db.exec(QStringLiteral("SELECT %1 FROM BM_SP S WHERE S.BM = ?").arg(kGoodsColumns),
+                                      {change.key().goods});
+            if (!goods.next())
+                continue; // goods no longer listed are not carried, as their stock rows are not
+            row = rows.insert({warehouse, change.key().goods, change.key().batch}, goodsOf(goods));
+        }
+        row->quantity += change->quantity;
+        row->amount += change->amount;
+        // The average cost its last posting of the year left, as the poster derives it.
+        if (row->quantity > Decimal())
+            row->cost = roundedQuotient(row->amount, row->quantity, priceDecimals);
+    }
+    QList<OpeningLine> lines;
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        if (row->quantity.isZero() && row->amount.isZero())
+            continue;
         OpeningLine line;
-        line.quantity = toDecimal(query.value(9), 4);
-        line.amount = toDecimal(query.value(11), 2);
-        for (int column = 0; column < 9; ++column)
-            line.values << query.value(column);
-        line.values << QVariant::fromValue(line.quantity) << QVariant::fromValue(toDecimal(query.value(10), 4))
-                    << QVariant::fromValue(line.amount) << query.value(12);
+        line.quantity = row->quantity;
+        line.amount = row->amount;
+        line.values = row->goods;
+        line.values << row.key().batch << QVariant::fromValue(row->quantity) << QVariant::fromValue(row->cost)
+                    << QVariant::fromValue(row->amount) << row->costing;
         lines.append(line);
     }
     return lines;
@@ -57,8 +106,9 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse)
 
 } // namespace
 
-YearEndCarryForward::YearEndCarryForward(Database &db, NumberingContext context, MessageSink &messages)
-    : m_db(db), m_context(std::move(context)), m_messages(messages)
+YearEndCarryForward::YearEndCarryForward(Database &db, NumberingContext context, int priceDecimals,
+                                         MessageSink &messages)
+    : m_db(db), m_context(std::move(context)), m_priceDecimals(priceDecimals), m_messages(messages)
 {
 }
 
@@ -106,13 +156,16 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
             return false;
 
         BusyScope busy(m_messages);
+        // The new year's documents may be entered before the old year is closed: the stock they moved
+        // belongs to the new year, not to its opening.
+        const QMap<StockPlace, StockChange> undoing = stockChangesUndoing(m_db, firstDay.date());
         QList<OpeningDocument> documents;
         QSqlQuery warehouses = m_db.exec(QStringLiteral("SELECT BM, MC FROM BM_CK ORDER BY BM"));
         while (warehouses.next()) {
             OpeningDocument document;
             document.warehouseCode = warehouses.value(0).toString();
             document.warehouseName = warehouses.value(1).toString();
-            document.lines = stockLines(m_db, document.warehouseCode);
+            document.lines = stockLines(m_db, document.warehouseCode, undoing, m_priceDecimals);
             if (document.lines.isEmpty())
                 continue;
             document.number = nextDocNumber(m_db, m_context, QStringLiteral("QCKCD"));

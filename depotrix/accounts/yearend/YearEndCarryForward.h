@@ -8,19 +8,21 @@
 class Database;
 class MessageSink;
 
-// The year-end step that begins a new business year: the stock of every warehouse becomes an audited
-// opening-stock document dated 1 January of the next year. The documents do not post, because the
-// stock table already holds these quantities.
+// The year-end step that begins a new business year: the stock of every warehouse as at 31 December
+// becomes an audited opening-stock document dated 1 January of the next year. The documents do not
+// post, because the stock table already holds these quantities.
 class YearEndCarryForward {
 public:
-    YearEndCarryForward(Database &db, NumberingContext context, MessageSink &messages);
+    // `priceDecimals`: the places of an average cost the year's end left (GG_TB_XS).
+    YearEndCarryForward(Database &db, NumberingContext context, int priceDecimals, MessageSink &messages);
 
     // The year offered first: the one before the server's.
     static int defaultYear(const QDate &serverDate) { return serverDate.year() - 1; }
 
     // Carries the stock of `yearText` forward once `backupFile` (the backup written just before)
-    // passes the backup check. Every stock row whose quantity or value is not zero becomes a line,
-    // with its batch and the goods' costing flag, so batch-costed goods keep their batches. All
+    // passes the backup check. Every stock row whose quantity or value was not zero at the year's end
+    // becomes a line, with its batch and the goods' costing flag, so batch-costed goods keep their
+    // batches: today's row less what the audited documents dated after the year moved. All
     // documents are written in one transaction; their numbers stay used when it fails. True on
     // success, after "帐套结转成功！".
     bool run(const QString &yearText, const QString &backupFile);
@@ -33,6 +35,7 @@ private:
 
     Database &m_db;
     NumberingContext m_context;
+    int m_priceDecimals;
     MessageSink &m_messages;
     QStringList m_documents;
 };

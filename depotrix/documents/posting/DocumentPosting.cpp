@@ -3,7 +3,8 @@
 #include "depotrix/documents/posting/DocumentMoves.h"
 #include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/values/LineArithmetic.h"
+#include "depotrix/shell/values/RoundedQuotient.h"
+#include "depotrix/shell/values/Rounding.h"
 
 #include "common/Database.h"
 #include "common/DeferredMessageSink.h"
@@ -11,7 +12,6 @@
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
 
-#include <QHash>
 #include <QSqlQuery>
 
 #include <map>
@@ -37,43 +37,31 @@ void claimHeader(Database &db, const PostingTarget &target, PostingAction action
                         : QStringLiteral("该单还没有审核，不能取消审核！"));
 }
 
-class AmountLine : public LineFields {
-public:
-    AmountLine(Decimal quantity, Decimal amount)
-    {
-        m_values.insert(col::SL, quantity);
-        m_values.insert(col::JE, amount);
-    }
-    Decimal value(const QString &field) const override { return m_values.value(field); }
-    void setValue(const QString &field, Decimal value) override { m_values.insert(field, value); }
-
-private:
-    QHash<QString, Decimal> m_values;
-};
-
 // Lines (or the header's goods, line 0) whose amount was posted otherwise than they hold it keep the
-// amount that was posted: a line that took an emptied row's residue, whose price follows it, and a
-// line of no quantity, which moved no value and keeps its price. True when any amount changed.
+// amount that was posted: a line that took an emptied row's residue, whose price follows it at the
+// price places, and a line of no quantity, which moved no value and keeps its price. True when any
+// amount changed.
 bool writeBackAmounts(Database &db, const PostingTarget &target, const QString &documentId, const DocumentMoves &built,
-                      const QList<StockMove> &posted, MessageSink &warnings)
+                      const QList<StockMove> &posted, const PostingOptions &options, MessageSink &warnings)
 {
-    std::map<int, AmountLine> changed;
+    std::map<int, StockMove> changed;
     for (qsizetype i = 0; i < posted.size(); ++i) {
         const int sign = built.signs[i];
         if (posted[i].amount * sign == built.storedAmounts[i])
             continue;
-        changed.insert_or_assign(posted[i].lineNumber, AmountLine(posted[i].quantity * sign, posted[i].amount * sign));
+        StockMove line = posted[i];
+        line.quantity = line.quantity * sign;
+        line.amount = line.amount * sign;
+        changed.insert_or_assign(posted[i].lineNumber, line);
     }
-    for (auto &[lineNumber, line] : changed) {
-        const bool priced = !line.value(col::SL).isZero();
-        if (priced) {
-            bool recalculating = true;
-            recalcAmount(col::JE, line, recalculating, warnings);
-        }
+    for (const auto &[lineNumber, line] : changed) {
+        const bool priced = !line.quantity.isZero();
         const QString columns = priced ? QStringLiteral("JE = ?, DJ = ?") : QStringLiteral("JE = ?");
-        QVariantList values = {QVariant::fromValue(line.value(col::JE))};
+        QVariantList values = {QVariant::fromValue(line.amount)};
         if (priced)
-            values << QVariant::fromValue(line.value(col::DJ));
+            values << QVariant::fromValue(
+                roundToDecimals(options.priceDecimals, QStringLiteral("单价"),
+                                roundedQuotient(line.amount, line.quantity, options.priceDecimals), warnings));
         values << documentId;
         if (lineNumber == 0)
             db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(target.headerTable, columns), values);
@@ -129,7 +117,7 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
                 outcome.shortLine = unknownGoods.lineNumber();
                 throw;
             }
-            if (writeBackAmounts(db, target, documentId, built, posted, warnings))
+            if (writeBackAmounts(db, target, documentId, built, posted, options, warnings))
                 writeHeaderTotal(db, target, documentId);
             if (extension) {
                 try {

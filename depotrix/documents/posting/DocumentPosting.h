@@ -28,11 +28,11 @@ struct PostingOutcome {
 //      already, and nothing is posted;
 //   2. the header and lines are read and their moves posted by StockPoster; a stocktake line naming
 //      goods that BM_SP does not hold refuses the whole posting before any stock row is touched;
-//   3. an audit's amount that an emptied row's residue changed is written back to its line (JE, DJ
-//      re-derived), and a line of no quantity, which moves no value, keeps JE 0; so the document
-//      holds what was posted, and a later cancel moves exactly that back (a cancel changes no line);
-//      the header's total ZJE follows its lines. Amounts the operator typed (stock-in, opening
-//      stock, a stocktake's gain) are never changed otherwise;
+//   3. an audit's amount that an emptied row's residue changed is written back to its line (JE, and
+//      DJ = JE / SL at the price places), and a line of no quantity, which moves no value, keeps JE 0;
+//      so the document holds what was posted, and a later cancel moves exactly that back (a cancel
+//      changes no line); the header's total ZJE follows its lines. Amounts the operator typed
+//      (stock-in, opening stock, a stocktake's gain) are never changed otherwise;
 //   4. the kind's extension, when given, writes what else the audit changes;
 //   5. when a move would leave stock below zero or the extension threw StockShortage, one
 //      StockShortage lists every line refused by either, and nothing is kept;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kNumberLength = 16;
-
 LineCheckPurpose purposeOf(DocumentSession::SaveKind kind)
 {
     switch (kind) {
@@ -66,9 +64,14 @@ DocumentSession::OpenOutcome DocumentSession::refuse()
 DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
 {
     closeDocument();
-    const QString number = typed.trimmed().left(kNumberLength);
+    const QString number = typed.trimmed();
     if (number.isEmpty())
         return OpenOutcome::NoDocument;
+    // A longer number cut to fit could name another, stored document.
+    if (number.size() > kDocNumberLength) {
+        m_messages.warn(QStringLiteral("单据编号[%1]超过%2个字符！").arg(number).arg(kDocNumberLength));
+        return refuse();
+    }
     if (lacksDocRight(m_login, m_traits.code, QStringLiteral("See"), m_messages))
         return refuse();
     if (m_repository.load(number, m_header, m_lines)) {

@@ -102,7 +102,8 @@ QList<SourceLine> readAndLockSourceLines(Database &db, const SourceKind &kind, c
 }
 
 // Moves `quantity` of the line's goods from outstanding to received, source line by source line; a
-// negative quantity moves it back, from the last line up. Returns what found no room.
+// negative quantity moves it back, from the last line up. Returns what found no room: more than is
+// outstanding, or more given back than was received.
 Decimal receive(QList<SourceLine> &sources, const QString &goods, Decimal quantity)
 {
     const bool back = quantity.isNegative();
@@ -123,6 +124,9 @@ Decimal receive(QList<SourceLine> &sources, const QString &goods, Decimal quanti
     return left;
 }
 
+// A cancel moves the source lines back by exactly what its audit moved, so every line's quantity moves
+// in full or the whole audit (cancel) is refused: a receipt beyond what is outstanding, or a return
+// (or a receipt's cancel) beyond what was received, which could never be reversed exactly.
 void fulfil(Database &db, const SourceKind &kind, const QString &sourceId, PostingAction action,
             const QList<ReceivedLine> &lines, const PostingOptions &options)
 {
@@ -135,13 +139,13 @@ void fulfil(Database &db, const SourceKind &kind, const QString &sourceId, Posti
         if (!ordered)
             continue;
         const Decimal signedQuantity = action == PostingAction::Audit ? line.quantity : -line.quantity;
-        const Decimal left = receive(sources, line.goods, signedQuantity);
-        // Receiving more than is outstanding is refused; giving back more than was received cannot
-        // take a line below nothing received, so the rest is dropped.
-        if (!left.isZero() && !signedQuantity.isNegative())
-            throw StockShortage(QStringLiteral("审核通过后，当前行%1的入库数量大于%2！")
-                                    .arg(options.goodsWord, QString::fromUtf8(kind.orderedWord)),
-                                line.lineNumber);
+        if (receive(sources, line.goods, signedQuantity).isZero())
+            continue;
+        const QString place = operationName(action) + QStringLiteral("后，当前行") + options.goodsWord;
+        throw StockShortage(signedQuantity.isNegative()
+                                ? place + QStringLiteral("的已到货数量将为负数！")
+                                : place + QStringLiteral("的入库数量大于%1！").arg(QString::fromUtf8(kind.orderedWord)),
+                            line.lineNumber);
     }
     for (const SourceLine &source : sources) {
         if (source.changed)

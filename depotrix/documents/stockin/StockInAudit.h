@@ -14,7 +14,9 @@ class Database;
 //   on audit and cancel alike;
 // - the linked purchase order (ID_DHD) and request (ID_SGD): their lines are read and locked here.
 //   Audit receives each line's quantity on the source lines of the same goods in line order until
-//   each outstanding WDSL reaches 0, and refuses more than is outstanding ("...的入库数量大于订货数量！");
-//   cancel gives it back in reverse order, never taking YDSL below 0. A source document that no
+//   each outstanding WDSL reaches 0, and a return line (negative) gives it back from the last line
+//   up; cancel moves exactly the reverse. A line is moved in full or refused, with the whole audit
+//   (cancel): more than is outstanding ("<操作>后，当前行...的入库数量大于订货数量！") or more given
+//   back than was received ("<操作>后，当前行...的已到货数量将为负数！"). A source document that no
 //   longer exists, or lines of goods it does not order, change nothing.
 void postStockInAdditions(Database &db, PostingAction action, const QString &documentId, const PostingOptions &options);

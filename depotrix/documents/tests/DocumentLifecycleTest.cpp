@@ -72,8 +72,8 @@ TEST_P(DocumentLifecycleTest, OpeningDecisionTable)
 TEST_P(DocumentLifecycleTest, ANewDocumentStartsWithTheOperatorsDefaults)
 {
     auto s = session();
-    ASSERT_EQ(s->open(QStringLiteral("  ") + kNumber + QStringLiteral("XYZ")), Open::Created);
-    EXPECT_EQ(s->number(), kNumber + QStringLiteral("X")) << "the number box holds 16 characters";
+    ASSERT_EQ(s->open(QStringLiteral("  ") + kNumber + QStringLiteral("X ")), Open::Created);
+    EXPECT_EQ(s->number(), kNumber + QStringLiteral("X")) << "16 characters, the spaces around them dropped";
     EXPECT_EQ(s->state(), DocumentState::New);
     const CachedDataSet &h = s->header();
     EXPECT_EQ(h.text(0, QStringLiteral("ZDR")), QStringLiteral("张三"));
@@ -211,6 +211,30 @@ TEST_P(DocumentLifecycleTest, UnsavedNumbersAreOfferedAgain)
         << "the serial is recorded by the save";
     ASSERT_EQ(s->openNew(), Open::Created);
     EXPECT_EQ(s->number(), QStringLiteral("240310001100002"));
+}
+
+// A four-character employee code in an account set at list position 10: 6 + 4 + 3 characters before
+// the serial.
+TEST_P(DocumentLifecycleTest, NewNeverOpensAStoredDocumentAndNoNumberIsCut)
+{
+    login.currentUserCode = QStringLiteral("0012");
+    login.accountSetTag = QStringLiteral("111");
+    auto s = session();
+    ASSERT_EQ(s->openNew(), Open::Created);
+    const QString first = s->number();
+    EXPECT_EQ(first, QStringLiteral("2403100012111001"));
+    fillHeader(*s);
+    ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("A001")));
+    ASSERT_TRUE(s->save(Save::Explicit)) << messages.lastText().toStdString();
+
+    ASSERT_EQ(s->openNew(), Open::Created) << "the stored document is never opened as a new one";
+    EXPECT_EQ(s->number(), QStringLiteral("2403100012111002"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RKD_ZB")), 1);
+
+    messages.messages.clear();
+    EXPECT_EQ(s->open(first + QStringLiteral("7")), Open::Refused) << "a longer number is not cut to the stored one";
+    EXPECT_EQ(messages.lastText(), QStringLiteral("单据编号[24031000121110017]超过16个字符！"));
+    EXPECT_FALSE(s->isOpen());
 }
 
 TEST_P(DocumentLifecycleTest, AnAuditedDocumentRefusesDeleteButSavesItsRemark)

@@ -137,6 +137,13 @@ public:
             .toString();
     }
     // JE and DJ of one line.
+    // JE and DJ of a split's source or an assembly's product.
+    std::pair<Decimal, Decimal> headerAmount(const Kind &kind, const QString &id)
+    {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ?").arg(kind.target().headerTable),
+                                {id});
+        return q.next() ? std::pair{toDecimal(q.value(0), 2), toDecimal(q.value(1), 4)} : std::pair<Decimal, Decimal>{};
+    }
     std::pair<Decimal, Decimal> lineAmount(const Kind &kind, const QString &id, int lineNumber)
     {
         QSqlQuery q = m_db.exec(

@@ -161,6 +161,57 @@ TEST_P(StockInAuditTest, CancellingGivesTheQuantityBackToTheOrder)
     EXPECT_EQ(stockOf("A001"), QStringLiteral("0"));
 }
 
+// A cancel moves the order back by exactly what its audit moved: a return can give back only what was
+// received, and a cancel that could not move its full quantity is refused in its own words.
+TEST_P(StockInAuditTest, ReturnsAgainstAnOrderOrRequestAreReversedExactly)
+{
+    const QString returnTooMuch = QStringLiteral("审核通过失败！原因：审核通过后，当前行货品的已到货数量将为负数！");
+    for (const char *kind : {"DHD", "SGD"}) {
+        SCOPED_TRACE(kind);
+        const QString source = QString::fromLatin1(kind);
+        const QString link = source == u"DHD" ? QStringLiteral("ID_DHD") : QStringLiteral("ID_SGD");
+        const QString over = source == u"DHD" ? QStringLiteral("订货数量") : QStringLiteral("申购数量");
+        const QString prefix = QStringLiteral("2403100011%1").arg(source == u"DHD" ? 1 : 2);
+        const auto number = [&](int n) { return prefix + QStringLiteral("000%1").arg(n); };
+        addSource(source, source + QStringLiteral("3"), {{"A001", 10, 0, 10}});
+        addSource(source, source + QStringLiteral("4"), {{"A001", 10, 0, 10}});
+        const auto state = [&](const char *id) { return sourceState(source, QString::fromLatin1(id).prepend(source)); };
+
+        // Stock from elsewhere, so that only the order can refuse.
+        ASSERT_TRUE(receive(number(5), {{"A001", "5"}}));
+        // A return against an order nothing was received on could never be cancelled exactly.
+        EXPECT_FALSE(receive(number(1), {{"A001", "-2"}}, link, source + QStringLiteral("3")));
+        EXPECT_EQ(messages.lastText(), returnTooMuch);
+        EXPECT_EQ(state("3"), QStringLiteral("0/10"));
+
+        // Receipt 10, return 2, receipt 2: the receipt's cancel would give back 10 of 8 received, the
+        // return's cancel would receive 12 of 10.
+        ASSERT_TRUE(receive(number(2), {{"A001", "10"}}, link, source + QStringLiteral("4")));
+        ASSERT_TRUE(receive(number(3), {{"A001", "-2"}}, link, source + QStringLiteral("4")));
+        EXPECT_EQ(state("4"), QStringLiteral("8/2"));
+        EXPECT_FALSE(cancel(number(2)));
+        EXPECT_EQ(messages.lastText(),
+                  QStringLiteral("取消审核失败！原因：取消审核后，当前行货品的已到货数量将为负数！"));
+        ASSERT_TRUE(receive(number(4), {{"A001", "2"}}, link, source + QStringLiteral("4")));
+        EXPECT_EQ(state("4"), QStringLiteral("10/0"));
+        EXPECT_FALSE(cancel(number(3)));
+        EXPECT_EQ(messages.lastText(),
+                  QStringLiteral("取消审核失败！原因：取消审核后，当前行货品的入库数量大于%1！").arg(over));
+        EXPECT_EQ(state("4"), QStringLiteral("10/0"));
+        EXPECT_EQ(stockOf("A001"), QStringLiteral("15"));
+
+        // Cancelled latest first, every step moves back exactly what it moved.
+        ASSERT_TRUE(cancel(number(4)));
+        EXPECT_EQ(state("4"), QStringLiteral("8/2"));
+        ASSERT_TRUE(cancel(number(3)));
+        EXPECT_EQ(state("4"), QStringLiteral("10/0"));
+        ASSERT_TRUE(cancel(number(2)));
+        EXPECT_EQ(state("4"), QStringLiteral("0/10"));
+        EXPECT_EQ(stockOf("A001"), QStringLiteral("5"));
+        db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
+    }
+}
+
 TEST_P(StockInAuditTest, ADeletedOrderIsPassedOver)
 {
     ASSERT_TRUE(

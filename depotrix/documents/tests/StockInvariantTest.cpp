@@ -53,6 +53,16 @@ protected:
         fixture.addGoods(QStringLiteral("LAB"), QStringLiteral("N"));
         options.priceDecimals = 2;
         options.operatorName = QStringLiteral("张三");
+        // Audited purchase orders that stock-ins receive against and return to; G1 on two lines of O1.
+        for (const auto &[order, goods, ordered] : {std::tuple{"O1", "G1", 20}, std::tuple{"O1", "G2", 20},
+                                                    std::tuple{"O1", "G1", 5}, std::tuple{"O2", "G1", 8}}) {
+            const QString id = QString::fromLatin1(order);
+            if (!db().scalar(QStringLiteral("SELECT 1 FROM DHD_ZB WHERE ID = ?"), {id}).isValid())
+                db().exec(QStringLiteral("INSERT INTO DHD_ZB (ID, SH) VALUES (?, 'T')"), {id});
+            const int line = db().scalar(QStringLiteral("SELECT COUNT(*) FROM DHD_MX WHERE ID = ?"), {id}).toInt() + 1;
+            db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, SL, YDSL, WDSL) VALUES (?, ?, ?, ?, 0, ?)"),
+                      {id, line, QString::fromLatin1(goods), ordered, ordered});
+        }
     }
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
@@ -170,6 +180,17 @@ protected:
         switch (pick(0, 7)) {
         case 0:
         case 1: {
+            if (pick(0, 2) == 0) {
+                // A receipt against an order, or a return to it.
+                const QString order = pick(0, 2) == 0 ? QStringLiteral("O2") : QStringLiteral("O1");
+                const QString goods = order == u"O2" || pick(0, 1) == 0 ? QStringLiteral("G1") : QStringLiteral("G2");
+                const Decimal quantity = Decimal::fromInt64(pick(0, 1) == 0 ? pick(1, 9) : -pick(1, 4));
+                writeDocument(kStockIn, id, warehouse,
+                              {{goods, QStringLiteral(""), quantity,
+                                quantity.multipliedRounded(Decimal::fromText(QStringLiteral("2.5")), 2)}});
+                db().exec(QStringLiteral("UPDATE RKD_ZB SET ID_DHD = ? WHERE ID = ?"), {order, id});
+                return {kStockIn, id};
+            }
             const Kind &kind = pick(0, 1) == 0 ? kOpening : kStockIn;
             QList<DocLine> lines;
             for (int n = pick(1, 3); n > 0; --n)
@@ -242,7 +263,10 @@ protected:
                                                     stockIn ? PostingExtension(postStockInAdditions)
                                                             : PostingExtension());
         if (!outcome.posted) {
-            EXPECT_TRUE(told.lastText().contains(QStringLiteral("将为负数"))) << told.lastText().toStdString();
+            EXPECT_TRUE(told.lastText().contains(QStringLiteral("将为负数"))
+                        || told.lastText().contains(QStringLiteral("的入库数量大于订货数量")))
+                << told.lastText().toStdString();
+            m_lastRefusal = told.lastText();
             return false;
         }
         for (const StockMove &move : outcome.moves) {
@@ -353,6 +377,24 @@ protected:
             EXPECT_EQ(toDecimal(stored.value(0), 2), typed.noQuantity && typed.audited ? Decimal() : typed.amount);
             EXPECT_EQ(toDecimal(stored.value(1), 4), typed.price);
         }
+        // Each order line holds YDSL + WDSL = SL, neither below 0, and per goods it has received what
+        // the audited stock-ins against it hold.
+        QSqlQuery orderLines = db().exec(QStringLiteral("SELECT ID, XH, SL, YDSL, WDSL FROM DHD_MX"));
+        while (orderLines.next()) {
+            SCOPED_TRACE((orderLines.value(0).toString() + u'/' + orderLines.value(1).toString()).toStdString());
+            const Decimal received = toDecimal(orderLines.value(3), 4), outstanding = toDecimal(orderLines.value(4), 4);
+            EXPECT_EQ(received + outstanding, toDecimal(orderLines.value(2), 4));
+            EXPECT_FALSE(received.isNegative());
+            EXPECT_FALSE(outstanding.isNegative());
+        }
+        QSqlQuery fulfilled = db().exec(QStringLiteral(
+            "SELECT o.ID, o.SPBM, o.YDSL, (SELECT COALESCE(SUM(m.SL), 0) FROM RKD_ZB h JOIN RKD_MX m ON m.ID = h.ID "
+            "WHERE h.SH = 'T' AND h.ID_DHD = o.ID AND m.SPBM = o.SPBM) "
+            "FROM (SELECT ID, SPBM, SUM(YDSL) AS YDSL FROM DHD_MX GROUP BY ID, SPBM) o"));
+        while (fulfilled.next())
+            EXPECT_EQ(toDecimal(fulfilled.value(2), 4), toDecimal(fulfilled.value(3), 4))
+                << "order " << fulfilled.value(0).toString().toStdString() << " "
+                << fulfilled.value(1).toString().toStdString();
         for (const auto &[goods, price] : m_prices)
             EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("SELECT DJ FROM BM_SP WHERE BM = ?"), {goods}), 4), price)
                 << goods.toStdString();
@@ -401,12 +443,28 @@ protected:
         std::stable_sort(documents.begin(), documents.end(),
                          [](const Document &a, const Document &b) { return a.auditedAt > b.auditedAt; });
         options.allowNegativeStock = true;
+        // An order refuses a cancel that receipts and returns cancelled out of turn left without room;
+        // the others go first, and what an order still holds stays audited.
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (Document &document : documents)
+                if (document.audited && post(document, PostingAction::Cancel))
+                    progress = true;
+        }
+        bool orderHolds = false;
         for (Document &document : documents)
             if (document.audited) {
-                EXPECT_TRUE(post(document, PostingAction::Cancel)) << document.id.toStdString();
+                orderHolds = true;
+                EXPECT_FALSE(post(document, PostingAction::Cancel));
+                EXPECT_TRUE(m_lastRefusal.contains(QStringLiteral("订货数量"))
+                            || m_lastRefusal.contains(QStringLiteral("已到货数量")))
+                    << m_lastRefusal.toStdString();
             }
         checkInvariants();
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE KCSL <> 0 OR KCJE <> 0")).toInt(), 0);
+        if (!orderHolds) {
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KC_KCDTB WHERE KCSL <> 0 OR KCJE <> 0")).toInt(),
+                      0);
+        }
     }
 
     PostingOptions options;
@@ -417,6 +475,7 @@ private:
     std::map<std::tuple<QString, QString, int>, Typed> m_typed; // line table, document, XH
     std::map<QString, Decimal> m_prices;                        // BM_SP.DJ each goods must hold
     int m_documents = 0;
+    QString m_lastRefusal;
 };
 
 TEST_P(StockInvariantTest, RandomDocumentsOfEveryKindKeepStockEqualToWhatWasPosted)

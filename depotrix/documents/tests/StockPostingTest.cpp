@@ -258,6 +258,27 @@ TEST_P(StockPostingTest, TheResidueIsWrittenToTheLineThatTookIt)
     EXPECT_EQ(docs().lineAmount(kStockOut, QStringLiteral("C1"), 1), std::pair(dec("10.00"), dec("3.33")));
 }
 
+// A price that follows a passed-on cent keeps the price places: 16.07 / 1.7 is 9.4529, not 9.45.
+TEST_P(StockPostingTest, APriceRederivedFromAPassedOnCentKeepsThePricePlaces)
+{
+    options.priceDecimals = 4;
+    docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"),
+                       {{"PART", "", "1.7", "16.07"}, {"G1", "", "3", "10.00"}});
+    ASSERT_TRUE(post(kOpening, QStringLiteral("Q1")).posted);
+
+    // The component's cost 9.4529 made 16.06 on the line; emptying the row passes the cent on.
+    docs().addWithHeaderGoods(kAssembly, QStringLiteral("A1"), QStringLiteral("01"), {"KIT", "", "1.7", "16.06"},
+                              {{"PART", "", "1.7", "16.06"}});
+    ASSERT_TRUE(post(kAssembly, QStringLiteral("A1")).posted) << messages.lastText().toStdString();
+    EXPECT_EQ(docs().headerAmount(kAssembly, QStringLiteral("A1")), std::pair(dec("16.07"), dec("9.4529")));
+    EXPECT_EQ(docs().lineAmount(kAssembly, QStringLiteral("A1"), 1), std::pair(dec("16.07"), dec("9.4529")));
+    EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("KIT")), row("1.7", "16.07", "9.4529"));
+
+    docs().addDocument(kStockOut, QStringLiteral("C1"), QStringLiteral("01"), {{"G1", "", "3", "9.99"}});
+    ASSERT_TRUE(post(kStockOut, QStringLiteral("C1")).posted) << messages.lastText().toStdString();
+    EXPECT_EQ(docs().lineAmount(kStockOut, QStringLiteral("C1"), 1), std::pair(dec("10.00"), dec("3.3333")));
+}
+
 TEST_P(StockPostingTest, AuditCancelAuditReturnsEveryRowToTheSameState)
 {
     struct Case {
@@ -429,11 +450,6 @@ TEST_P(StockPostingTest, SplitAndAssemblyPostTheHeaderGoodsFirst)
 // A row of 1000 worth 3333.33 costs 3.33: the document says 3330.00, the emptied row gives 3333.33.
 TEST_P(StockPostingTest, SplitAndAssemblyPassTheEmptiedRowsResidueToTheirOtherSide)
 {
-    const auto header = [&](const Kind &kind, const char *id) {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT JE, DJ FROM %1 WHERE ID = ?").arg(kind.target().headerTable),
-                                {QString::fromLatin1(id)});
-        return q.next() ? std::pair{toDecimal(q.value(0), 2), toDecimal(q.value(1), 4)} : std::pair<Decimal, Decimal>{};
-    };
     docs().addDocument(kOpening, QStringLiteral("Q1"), QStringLiteral("01"),
                        {{"BOX", "", "1000", "3333.33"}, {"PART", "", "1000", "3333.33"}});
     ASSERT_TRUE(post(kOpening, QStringLiteral("Q1")).posted);
@@ -443,7 +459,7 @@ TEST_P(StockPostingTest, SplitAndAssemblyPassTheEmptiedRowsResidueToTheirOtherSi
     ASSERT_TRUE(post(kSplit, QStringLiteral("S1")).posted) << messages.lastText().toStdString();
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("BOX")), row("0", "0.00", "3.33"));
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PIECE")), row("12000", "3333.33", "0.28"));
-    EXPECT_EQ(header(kSplit, "S1"), std::pair(dec("3333.33"), dec("3.33")));
+    EXPECT_EQ(docs().headerAmount(kSplit, QStringLiteral("S1")), std::pair(dec("3333.33"), dec("3.33")));
     EXPECT_EQ(docs().lineAmount(kSplit, QStringLiteral("S1"), 1), std::pair(dec("3333.33"), dec("0.28")));
     ASSERT_TRUE(cancel(kSplit, QStringLiteral("S1")).posted);
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("BOX")), row("1000", "3333.33", "3.33"));
@@ -455,7 +471,7 @@ TEST_P(StockPostingTest, SplitAndAssemblyPassTheEmptiedRowsResidueToTheirOtherSi
     ASSERT_TRUE(post(kAssembly, QStringLiteral("A1")).posted) << messages.lastText().toStdString();
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PART")), row("0", "0.00", "3.33"));
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("KIT")), row("1", "3338.33", "3338.33"));
-    EXPECT_EQ(header(kAssembly, "A1"), std::pair(dec("3338.33"), dec("3338.33")));
+    EXPECT_EQ(docs().headerAmount(kAssembly, QStringLiteral("A1")), std::pair(dec("3338.33"), dec("3338.33")));
     EXPECT_EQ(docs().lineAmount(kAssembly, QStringLiteral("A1"), 1), std::pair(dec("3333.33"), dec("3.33")));
     ASSERT_TRUE(cancel(kAssembly, QStringLiteral("A1")).posted);
     EXPECT_EQ(docs().stock(QStringLiteral("01"), QStringLiteral("PART")), row("1000", "3333.33", "3.33"));

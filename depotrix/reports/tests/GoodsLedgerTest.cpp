@@ -159,7 +159,7 @@ QList<LedgerCase> ledgerCases()
          {},
          {"R1", "R2", ""},
          {{0, "JCSL", "0.0001"}, {0, "CBJJ", ""}, {1, "JCSL", "0.0002"}, {1, "CBJJ", "100"}}},
-        {"a chosen batch narrows the stock documents, but split and assembly rows show for every batch",
+        {"a chosen batch narrows every kind, split and assembly rows by their own batch",
          {{"RKD", "R1", QDate(2024, 6, 2), "01", {}, {}, {{"P", 5, 50, "B1"}, {"P", 4, 40, "B2"}}},
           {"CLD", "S1", QDate(2024, 6, 3), "01", {}, Line{"P", 1, 10, "B2"}, {{"P", 2, 10, "B1"}}},
           {"ASS", "Z1", QDate(2024, 6, 4), "01", {}, Line{"P", 1, 10, "B1"}, {{"P", 1, 10, "B2"}}},
@@ -167,17 +167,15 @@ QList<LedgerCase> ledgerCases()
           {"DBD", "T1", QDate(2024, 6, 5), "02", "01", {}, {{"P", 1, 10, "B2"}, {"P", 2, 20, "B1"}}}},
          "P",
          "B1",
-         {"R1", "S1", "S1", "Z1", "Z1", "T1", ""},
+         {"R1", "S1", "Z1", "T1", ""},
          {{0, "JCSL", "5"},
           {1, "RKSL", "2"},
-          {2, "CKSL", "1"},
-          {2, "JCSL", "6"},
-          {3, "RKSL", "1"},
-          {4, "CKSL", "1"},
-          {4, "JCSL", "6"},
-          {5, "RKSL", "2"},
-          {5, "JCSL", "8"},
-          {-1, "JCJE", "70"}}},
+          {1, "JCSL", "7"},
+          {2, "RKSL", "1"},
+          {2, "JCSL", "8"},
+          {3, "RKSL", "2"},
+          {3, "JCSL", "10"},
+          {-1, "JCJE", "90"}}},
     };
 }
 
@@ -207,6 +205,33 @@ TEST_P(GoodsLedgerTest, BatchChoicesAndTheExactGoods)
     EXPECT_EQ(ledger.batchChoices(ledger.goods(QStringLiteral("A"))), QStringList{"全部"});
     EXPECT_EQ(ledger.goods(QStringLiteral("a")).code, QStringLiteral("A"));
     EXPECT_EQ(ledger.goods(QStringLiteral("A")).name, QStringLiteral("螺丝"));
+}
+
+// Batch K1 received 10; an assembly made 5 in K2 and a split took 1 of them apart: K1's ledger and
+// 更新库存 keep to K1's own 10, and the batch list offers K2, which only the assembly made.
+TEST_P(GoodsLedgerTest, ABatchLedgerCountsAndUpdatesOnlyItsOwnBatch)
+{
+    insert(db(), {"RKD", "R1", QDate(2024, 6, 2), "02", {}, {}, {{"P", 10, 100, "K1"}}});
+    insert(db(), {"ASS", "Z1", QDate(2024, 6, 3), "02", {}, Line{"P", 5, 50, "K2"}, {{"A", 5, 50}}});
+    insert(db(), {"CLD", "S1", QDate(2024, 6, 4), "02", {}, Line{"P", 1, 10, "K2"}, {{"A", 1, 10}}});
+    stockRow("02", "P", "K1", "10", "100");
+    stockRow("02", "P", "K2", "4", "40");
+    GoodsLedger ledger(db(), state, messages);
+    EXPECT_EQ(ledger.batchChoices(ledger.goods(QStringLiteral("P"))), (QStringList{"K1", "K2", "全部"}));
+
+    ASSERT_TRUE(ledger.compute(request("P", "02", kMonthStart, QStringLiteral("K1"))));
+    EXPECT_EQ(column(ledger.table(), "ID"), (QStringList{"R1", ""}));
+    EXPECT_EQ(ledger.closingQuantity(), Decimal(10));
+    LedgerCorrections corrections(db(), state, messages, ledger);
+    messages.replies = {MsgYes};
+    ASSERT_TRUE(corrections.updateStock()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockValue("KCSL", "02", "P", "K1"), QStringLiteral("10"));
+    EXPECT_EQ(toDecimal(db().scalar(QStringLiteral("select sum(KCSL) from KC_KCDTB where SPBM = 'P'"))), Decimal(14));
+
+    ASSERT_TRUE(ledger.compute(request("P", "02", kMonthStart, QStringLiteral("K2"))));
+    EXPECT_EQ(column(ledger.table(), "ID"), (QStringList{"Z1", "S1", ""}));
+    EXPECT_EQ(ledger.closingQuantity(), Decimal(4));
+    EXPECT_EQ(ledger.closingAmount(), Decimal(40));
 }
 
 TEST_P(GoodsLedgerTest, ACrossYearRangeWithOpeningStockIsRefused)

@@ -161,18 +161,17 @@ protected:
     }
 
     // The closing quantity of a goods item's batch in the warehouses beginning with `warehouse`, from
-    // the audited documents: the stock documents of that batch, and every split and assembly of the
-    // goods whatever their batch.
+    // the audited documents: every line, split source and assembled product of that batch.
     Decimal batchClosing(const QString &goods, const QString &batch, const QString &warehouse) const
     {
         Decimal total;
         const auto in = [&warehouse](const QString &code) { return code.startsWith(warehouse); };
         for (const Document &doc : posted) {
-            const bool splitOrAssembly = doc.kind == u"CLD" || doc.kind == u"ASS";
-            if (doc.headerGoods && doc.headerGoods->goods == goods && in(doc.warehouse))
+            if (doc.headerGoods && doc.headerGoods->goods == goods && doc.headerGoods->batch == batch
+                && in(doc.warehouse))
                 total += doc.kind == u"ASS" ? doc.headerGoods->quantity : -doc.headerGoods->quantity;
             for (const Line &line : doc.lines) {
-                if (line.goods != goods || line.costing == u"N" || (!splitOrAssembly && line.batch != batch))
+                if (line.goods != goods || line.costing == u"N" || line.batch != batch)
                     continue;
                 if (doc.kind == u"DBD") {
                     total += in(doc.target) ? line.quantity : Decimal();
@@ -268,7 +267,7 @@ TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
     ASSERT_FALSE(uncategorised.isEmpty()) << "the sequence leaves an uncategorised goods item in stock";
     EXPECT_EQ(current.goodsCount(), counted.size());
 
-    // A batch's ledger: the stock documents of that batch, every split and assembly of the goods.
+    // A batch's ledger: every document of the goods by its own batch, splits and assemblies included.
     int splitsAndAssemblies = 0;
     for (const Document &doc : posted)
         if ((doc.kind == u"CLD" || doc.kind == u"ASS") && doc.headerGoods && doc.headerGoods->goods == kBatchGoods)
@@ -280,6 +279,13 @@ TEST_P(PeriodStockInvariantTest, ClosingStockOfBothReportsEqualsThePostedStock)
             ASSERT_TRUE(ledger.compute({ledger.goods(kBatchGoods), batch, warehouse, QDate(2024, 1, 1), kYearEnd}));
             EXPECT_EQ(ledger.closingQuantity(), batchClosing(kBatchGoods, batch, warehouse))
                 << "batch ledger " << warehouse.toStdString() << ' ' << batch.toStdString();
+            // ... which is what the batch's stock rows hold, the rows 更新库存 writes.
+            EXPECT_EQ(ledger.closingQuantity(),
+                      toDecimal(db().scalar(QStringLiteral("select coalesce(sum(KCSL), 0) from KC_KCDTB "
+                                                           "where SPBM = ? and PH = ? and CKBM like ?"),
+                                            {kBatchGoods, batch, warehouse + u'%'}),
+                                4))
+                << "batch stock " << warehouse.toStdString() << ' ' << batch.toStdString();
         }
     }
 

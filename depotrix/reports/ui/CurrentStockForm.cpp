@@ -61,6 +61,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
                                                                   : QStringLiteral("FormKc008"));
     showPictureOnDoubleClick(
         [this](int row) { return m_report->isGoodsRow(row) ? m_report->table().text(row, col::BM) : QString(); });
+    usePrintFormat(CurrentStockReport::shortName(m_report->view()));
 }
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)

@@ -30,6 +30,10 @@ public slots:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
+    TemplateVariables templateVariables() const override
+    {
+        return m_report->templateVariables(computedWarehouseText());
+    }
 
 private:
     CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger,

@@ -29,6 +29,7 @@ DocumentSummaryForm::DocumentSummaryForm(DataModule &dm, std::unique_ptr<Documen
     connect(m_grouping, &QComboBox::currentTextChanged, this, &DocumentSummaryForm::chooseGrouping);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &DocumentSummaryForm::editConditions);
+    usePrintFormat(m_report->shortName());
 }
 
 void DocumentSummaryForm::chooseGrouping(const QString &grouping)

@@ -23,6 +23,7 @@ public:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
+    TemplateVariables templateVariables() const override { return m_report->templateVariables(); }
     QString exportTitle() const override { return m_report->printRequest().title; }
 
 private:

@@ -48,6 +48,7 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &GoodsDetailForm::editConditions);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
+    usePrintFormat(m_report->shortName());
 }
 
 void GoodsDetailForm::editConditions()

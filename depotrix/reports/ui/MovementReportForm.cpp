@@ -27,6 +27,7 @@ MovementReportForm::MovementReportForm(DataModule &dm, std::unique_ptr<MovementR
     m_mode->button(int(MovementMode::Quantity))->setChecked(true);
     optionsLayout()->addWidget(box);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
+    usePrintFormat(MovementReport::shortName());
 }
 
 void MovementReportForm::computeReport(const PeriodStockRequest &request)

@@ -16,6 +16,10 @@ public:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
+    TemplateVariables templateVariables() const override
+    {
+        return m_report->templateVariables(computedWarehouseText());
+    }
 
 private:
     MovementReportForm(DataModule &dm, std::unique_ptr<MovementReport> report, QWidget *parent);

@@ -10,11 +10,15 @@
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/printing/ShownRowSource.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
+#include "depotrix/shell/ui/printing/PrintFormatDialog.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -290,10 +294,12 @@ void ReportForm::compute()
             action->setEnabled(false);
             switchedOff << action;
         }
+    m_computedWarehouse = m_warehouse->currentText().trimmed();
     {
         ProgressWindow window(this, windowTitle(), QStringLiteral("正在汇总，请稍候..."));
         m_progress = &window;
-        guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); });
+        if (guarded(m_dm.messages(), QStringLiteral("汇总"), [this] { computeReport(request()); }))
+            m_hasResult = true;
         m_progress = nullptr;
     }
     for (QAction *action : switchedOff)
@@ -326,7 +332,55 @@ void ReportForm::exportTable()
 
 void ReportForm::print()
 {
-    if (!mayPrint())
+    if (!m_hasResult || !mayPrint())
         return;
-    printShownTable(m_dm, m_table, printRequest(), this);
+    if (m_printFormat.fileName.isEmpty())
+        printShownTable(m_dm, m_table, printRequest(), this);
+    else
+        printThroughTemplate();
+}
+
+void ReportForm::printThroughTemplate()
+{
+    guarded(m_dm.messages(), QStringLiteral("打印"), [this] {
+        const ReportTemplate report = loadTemplateFile(m_printFormat.fileName);
+        QList<int> shown;
+        for (int row = 0; row < m_table.rowCount(); ++row)
+            if (!m_grid->view()->isRowHidden(row))
+                shown << row;
+        ShownRowSource rows(m_table, shown);
+        const LaidOutReport laidOut = layOutReport(report, &rows, variableResolver(templateVariables()));
+        if (m_printFormat.preview) {
+            previewReport(laidOut, sharedPrinter(), this);
+        } else {
+            printReport(laidOut, sharedPrinter());
+            m_dm.messages().info(QStringLiteral("打印完成！"), kNoticeCaption);
+        }
+    });
+}
+
+PrintFormatScope ReportForm::printFormatScope() const
+{
+    const LoginState &state = m_dm.state();
+    return {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()};
+}
+
+void ReportForm::usePrintFormat(const QString &shortName)
+{
+    m_printShortName = shortName;
+    connect(addCommand(QStringLiteral("格式[&G]"), QStringLiteral("tbPrintFormat")), &QAction::triggered, this,
+            &ReportForm::setUpPrintFormat);
+    findPrintFormat();
+}
+
+void ReportForm::findPrintFormat()
+{
+    guarded(m_dm.messages(), QStringLiteral("打印格式"),
+            [this] { m_printFormat = getReportPrintFormat(printFormatScope(), m_printShortName); });
+}
+
+void ReportForm::setUpPrintFormat()
+{
+    showPrintFormatSetup(printFormatScope(), PrintFormatKind::Report, m_printShortName, m_dm.messages(), this);
+    findPrintFormat();
 }

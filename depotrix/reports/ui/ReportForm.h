@@ -2,7 +2,9 @@
 
 #include "depotrix/reports/PeriodStockEngine.h"
 
+#include "depotrix/shell/printing/PrintFormats.h"
 #include "depotrix/shell/printing/TablePrint.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include <QWidget>
 
@@ -28,7 +30,9 @@ class QTreeWidget;
 // "汇总失败！原因：…" and leaves the grid usable. Nothing is computed until 汇总, nor for a period
 // that ends before it starts (which it says). One computation at a time: while it reads, the form's
 // commands are off and a second 汇总 does nothing; closing the form stops it and closes once it has
-// stopped. The columns show their whole contents and captions.
+// stopped. The columns show their whole contents and captions. 打印 does nothing before the first
+// computation; then it prints the rows as the grid shows them, through the report's template when it
+// has one, else as a plain table.
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
@@ -46,10 +50,15 @@ public:
     void setPeriod(const QDate &from, const QDate &to);
     void setWarehouse(const QString &code);
 
+    // The template 打印 uses; no file name: none, the plain table.
+    const PrintFormatChoice &printFormat() const { return m_printFormat; }
+
 public slots:
     void compute();
     void exportTable();
     void print();
+    // 格式[&G]: the format's setting dialog, then the template is found again for the next print.
+    void setUpPrintFormat();
 
 protected:
     // Runs the report's computation on the chosen filters (throws on a database error).
@@ -58,6 +67,13 @@ protected:
     // cancel it (a report that stops leaves its rows as they were).
     Progress *progress() const;
     virtual TablePrintRequest printRequest() const = 0;
+    // A report with a template of its own names its format ("KC005"): this adds 格式[&G] and finds the
+    // template now.
+    void usePrintFormat(const QString &shortName);
+    // Its template variables with the values of the last computation.
+    virtual TemplateVariables templateVariables() const { return {}; }
+    // The warehouse box's text (without its indentation) when the last computation started.
+    const QString &computedWarehouseText() const { return m_computedWarehouse; }
     virtual QString exportTitle() const { return windowTitle(); }
     // A report whose rows need a right of their own to leave the program says no here (after telling).
     virtual bool mayPrint() { return true; }
@@ -97,6 +113,9 @@ private:
     bool m_closeWhenStopped = false;
     void buildFilters(QBoxLayout *layout);
     void applyGoodsFilter();
+    PrintFormatScope printFormatScope() const;
+    void findPrintFormat();
+    void printThroughTemplate();
 
     DataModule &m_dm;
     CachedDataSet &m_table;
@@ -117,4 +136,8 @@ private:
     QAction *m_exit = nullptr;
     QBoxLayout *m_options = nullptr;
     DataGrid *m_grid = nullptr;
+    QString m_printShortName;
+    PrintFormatChoice m_printFormat;
+    QString m_computedWarehouse;
+    bool m_hasResult = false;
 };

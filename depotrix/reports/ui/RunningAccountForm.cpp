@@ -35,6 +35,7 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
     grid()->setToolTip(QStringLiteral("双击－打开单据"));
     connect(grid()->view(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { openRow(index.row()); });
+    usePrintFormat(m_account->reportKey());
 }
 
 QLineEdit *RunningAccountForm::partnerEdit() const

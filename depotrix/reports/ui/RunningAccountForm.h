@@ -31,6 +31,7 @@ public:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_account->printRequest(); }
+    TemplateVariables templateVariables() const override { return m_account->templateVariables(); }
 
 private:
     RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAccount> account, QWidget *parent);

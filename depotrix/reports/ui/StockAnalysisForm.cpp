@@ -42,6 +42,7 @@ StockAnalysisForm::StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalys
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &StockAnalysisForm::openLedger);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
+    usePrintFormat(StockAnalysisReport::shortName());
 }
 
 void StockAnalysisForm::openLedger()

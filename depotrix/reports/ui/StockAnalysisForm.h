@@ -22,6 +22,10 @@ public slots:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
+    TemplateVariables templateVariables() const override
+    {
+        return m_report->templateVariables(computedWarehouseText());
+    }
 
 private:
     StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalysisReport> report, QWidget *parent);

@@ -35,6 +35,7 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
     optionsLayout()->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
     optionsLayout()->addWidget(m_target);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
+    usePrintFormat(QStringLiteral("KC009"));
 }
 
 void TransferDetailForm::computeReport(const PeriodStockRequest &request)
@@ -42,5 +43,12 @@ void TransferDetailForm::computeReport(const PeriodStockRequest &request)
     const auto key = [](const QComboBox *box) {
         return box->currentIndex() >= 0 ? box->currentData().toString() : allCode();
     };
+    m_sourceText = m_source->currentText().trimmed();
+    m_targetText = m_target->currentText().trimmed();
     m_report->compute({request.from, request.to, key(m_source), key(m_target), request.category}, m_dm.messages());
+}
+
+TemplateVariables TransferDetailForm::templateVariables() const
+{
+    return m_report->templateVariables(m_sourceText, m_targetText);
 }

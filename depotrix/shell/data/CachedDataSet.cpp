@@ -249,6 +249,17 @@ int CachedDataSet::insertRowAt(int row)
     return row;
 }
 
+void CachedDataSet::loadRows(const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_sortColumn = -1;
+    m_rows.reserve(rows.size());
+    for (const QVariantList &values : rows)
+        m_rows.appendLoaded(convertedRow(values));
+    endResetModel();
+}
+
 QVector<QVariant> CachedDataSet::convertedRow(const QVariantList &values) const
 {
     QVector<QVariant> row = m_fields.nullValues();

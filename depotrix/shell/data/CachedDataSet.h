@@ -72,6 +72,9 @@ public:
     // has no layout of its own takes the column's: a text field its width, a number field its
     // precision and scale (neither engine keeps a width for text, so the catalogue is the one source).
     void load(Database &db, const QString &sql, const QVariantList &params = {});
+    // The same with rows the program knows rather than reads (one list of values a row, in field
+    // order): they can be edited as loaded rows can.
+    void loadRows(const QList<QVariantList> &rows);
     // Drops every row and pending change; the fields stay.
     void clearRows();
 

@@ -18,6 +18,25 @@ QString CredentialCheck::adminDefaultPassword(const IniFile &settings)
     return settings.readString(QStringLiteral("Public"), QStringLiteral("AdminDefaultPassword"), QStringLiteral("806"));
 }
 
+QString storedAdministratorPassword(Database &db)
+{
+    QSqlQuery settings = db.exec(QStringLiteral("SELECT AdminPassword FROM GG_XTBL"));
+    if (!settings.next())
+        throw DbError(QStringLiteral("帐套的系统参数表[GG_XTBL]中没有记录，无法核对管理员密码"));
+    return settings.value(0).toString();
+}
+
+bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword)
+{
+    return checkPassword(stored.isEmpty() ? defaultPassword : stored, typed).matches;
+}
+
+bool isAdministratorPassword(Database &db, const IniFile &settings, const QString &typed)
+{
+    return administratorPasswordMatches(storedAdministratorPassword(db), typed,
+                                        CredentialCheck::adminDefaultPassword(settings));
+}
+
 CheckResult CredentialCheck::check(Database &db, const QString &loginName, const QString &password)
 {
     CheckResult result;
@@ -34,12 +53,7 @@ CheckResult CredentialCheck::check(Database &db, const QString &loginName, const
         result.identity.administrator = true;
         result.identity.code = QStringLiteral("000");
         result.identity.name = QStringLiteral("管理员");
-        // Only an empty password stands for the default: a set whose settings row is gone has lost
-        // the password, and whoever took it must not be let in with the default.
-        QSqlQuery settings = db.exec(QStringLiteral("SELECT AdminPassword FROM GG_XTBL"));
-        if (!settings.next())
-            throw DbError(QStringLiteral("帐套的系统参数表[GG_XTBL]中没有记录，无法核对管理员密码"));
-        stored = settings.value(0).toString();
+        stored = storedAdministratorPassword(db);
         storedInTable = stored;
         if (stored.isEmpty()) {
             stored = adminDefaultPassword(m_settings);

@@ -79,6 +79,15 @@ private:
     FirstPasswordPrompt m_firstPassword;
 };
 
+// GG_XTBL.AdminPassword as stored (empty stands for the default). A set whose settings row is gone has
+// lost the password, and whoever took it must not be let in with the default: DbError.
+QString storedAdministratorPassword(Database &db);
+// Whether `typed` is the administrator's password: the stored hash or older plain value, or the
+// setting [Public] AdminDefaultPassword while the stored one is empty.
+bool administratorPasswordMatches(const QString &stored, const QString &typed, const QString &defaultPassword);
+// The same against the account set's settings row (DbError without it).
+bool isAdministratorPassword(Database &db, const IniFile &settings, const QString &typed);
+
 // Fills the operator part of the login state after a passed check. The administrator's rights strings
 // are left as they were: the administrator passes every check anyway.
 void applyIdentity(OperatorRights &state, const OperatorIdentity &identity, const QString &loginName);

@@ -11,10 +11,11 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSerialDigits = 4;
-constexpr int kLastSerial = 9999;
 
 struct DocKind {
     const char *numbering;       // GG_LSH.DJLX
@@ -53,17 +54,43 @@ QString headerTable(const DocKind &kind)
     return QLatin1String(kind.header) + QStringLiteral("_ZB");
 }
 
-QString serialText(int serial)
+// A number fits its 16 characters: a prefix longer than 12 (a four-character employee code, an account
+// set at list position 10 or later) leaves the serial fewer digits, and so the day fewer numbers.
+int serialDigits(const QString &prefix)
 {
-    return QString::number(serial).rightJustified(kSerialDigits, u'0');
+    return std::min(kSerialDigits, int(kDocNumberLength - prefix.size()));
+}
+
+int lastSerial(const QString &prefix)
+{
+    int last = 0;
+    for (int digit = 0; digit < serialDigits(prefix); ++digit)
+        last = last * 10 + 9;
+    return last;
+}
+
+// The prefix of a number made now; refused when not even a one-digit serial fits beside it.
+QString checkedPrefix(const NumberingContext &context)
+{
+    const QString prefix = docNumberPrefix(context);
+    if (serialDigits(prefix) < 1)
+        throw DocNumberError(
+            QStringLiteral("单据编号的前缀[%1]太长，单据编号不能超过%2个字符！").arg(prefix).arg(kDocNumberLength));
+    return prefix;
+}
+
+QString serialText(int serial, const QString &prefix)
+{
+    return QString::number(serial).rightJustified(serialDigits(prefix), u'0');
 }
 
 // The serial of a number of today's prefix, or -1 for any other number.
 int serialOf(const QString &number, const QString &prefix)
 {
-    if (number.size() != prefix.size() + kSerialDigits || !number.startsWith(prefix, Qt::CaseInsensitive))
+    const int digits = serialDigits(prefix);
+    if (digits < 1 || number.size() != prefix.size() + digits || !number.startsWith(prefix, Qt::CaseInsensitive))
         return -1;
-    const QString tail = number.right(kSerialDigits);
+    const QString tail = number.right(digits);
     for (const QChar c : tail) {
         if (c < u'0' || c > u'9')
             return -1;
@@ -76,7 +103,7 @@ QSet<int> usedSerials(Database &db, const DocKind &kind, const QString &prefix, 
 {
     QSqlQuery query = db.exec(QStringLiteral("SELECT ID FROM ") + headerTable(kind)
                                   + QStringLiteral(" WHERE ID >= ? AND ID <= ?"),
-                              {prefix + serialText(first), prefix + serialText(kLastSerial)});
+                              {prefix + serialText(first, prefix), prefix + serialText(lastSerial(prefix), prefix)});
     QSet<int> used;
     while (query.next()) {
         const int serial = serialOf(query.value(0).toString(), prefix);
@@ -112,7 +139,8 @@ QString nextDocNumber(Database &db, const NumberingContext &context, const QStri
     const DocKind &docKind = kindByNumbering(kind);
     const QString type = QLatin1String(docKind.numbering);
     const QString day = todayYyyymmdd(context.serverDate);
-    const QString prefix = docNumberPrefix(context);
+    const QString prefix = checkedPrefix(context);
+    const int last = lastSerial(prefix);
 
     Transaction transaction(db);
     // The day's row is made by whichever session asks first; another session doing the same at that
@@ -125,14 +153,14 @@ QString nextDocNumber(Database &db, const NumberingContext &context, const QStri
                                  {context.userCode, type, day})
                            .toInt();
     int serial = qMax(stored, 0) + 1;
-    const QSet<int> used = serial <= kLastSerial ? usedSerials(db, docKind, prefix, serial) : QSet<int>();
-    while (serial <= kLastSerial && used.contains(serial))
+    const QSet<int> used = serial <= last ? usedSerials(db, docKind, prefix, serial) : QSet<int>();
+    while (serial <= last && used.contains(serial))
         ++serial;
-    if (serial > kLastSerial)
+    if (serial > last)
         throw DocNumberError(QStringLiteral("今天的单据编号已经用完（最大为%1%2），请明天再新增单据！")
-                                 .arg(prefix, serialText(kLastSerial)));
+                                 .arg(prefix, serialText(last, prefix)));
     transaction.commit();
-    return prefix + serialText(serial);
+    return prefix + serialText(serial, prefix);
 }
 
 void saveDocNumber(Database &db, const NumberingContext &context, const QString &kind, const QString &number)
@@ -169,24 +197,21 @@ QString neighbourDocNumber(Database &db, const NumberingContext &context, const 
     if (found.isValid())
         return found.toString();
 
-    const QString prefix = docNumberPrefix(context);
+    const QString prefix = checkedPrefix(context);
     if (!current.startsWith(prefix, Qt::CaseInsensitive)) {
         if (next)
-            return prefix + serialText(1);
+            return prefix + serialText(1, prefix);
         messages.info(QStringLiteral("不好意思，前面已经没有单据了！"));
         return current;
     }
-    const QString tail = current.right(kSerialDigits);
-    bool numeric = tail.size() == kSerialDigits;
-    for (const QChar c : tail)
-        numeric = numeric && c >= u'0' && c <= u'9';
-    const int serial = numeric ? tail.toInt() : 1;
+    const int stepped = serialOf(current, prefix);
+    const int serial = stepped < 0 ? 1 : stepped;
     if (next)
-        return prefix + serialText(serial >= kLastSerial ? 1 : serial + 1);
-    // Before the day's first serial there is nothing; proposing 9999 would use up the day's numbers.
+        return prefix + serialText(serial >= lastSerial(prefix) ? 1 : serial + 1, prefix);
+    // Before the day's first serial there is nothing; proposing the last would use up the day's numbers.
     if (serial <= 1) {
         messages.info(QStringLiteral("不好意思，前面已经没有单据了！"));
         return current;
     }
-    return prefix + serialText(serial - 1);
+    return prefix + serialText(serial - 1, prefix);
 }

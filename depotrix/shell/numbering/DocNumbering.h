@@ -12,9 +12,13 @@
 class Database;
 class MessageSink;
 
-// Document numbers: the day as yymmdd, the employee's code, the account-set tag and a four-digit
-// daily serial, e.g. "240310" + "001" + "10" + "0007". The serial confirmed by the last first save
-// is kept per employee, kind and day in GG_LSH.
+// Document numbers: the day as yymmdd, the employee's code, the account-set tag and a daily serial,
+// e.g. "240310" + "001" + "10" + "0007". The serial has four digits, or as many as still fit the
+// number's 16 characters beside a longer prefix ("240310" + "0012" + "111" + "001"), so a number is
+// never cut. The serial confirmed by the last first save is kept per employee, kind and day in GG_LSH.
+
+// The most characters a document number (every header's ID) has.
+inline constexpr int kDocNumberLength = 16;
 
 // Who numbers, where and on which day; built from the login by fromLogin.
 struct NumberingContext {
@@ -42,7 +46,7 @@ QString docNumberPrefix(const NumberingContext &context);
 // assembly document). It does not use the number up: until a document is saved with it, every call
 // offers it again. A number whose document already exists is passed over. The first call of a day
 // adds the day's row; several sessions may do so at once, and rows of other days are left alone.
-// Throws DocNumberError past serial 9999.
+// Throws DocNumberError past the day's last serial, or when the prefix leaves no room for one.
 QString nextDocNumber(Database &db, const NumberingContext &context, const QString &kind);
 
 // Records the serial of a document saved for the first time. Only a number of today's prefix with a

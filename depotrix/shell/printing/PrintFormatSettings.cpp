@@ -55,6 +55,8 @@ PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, Print
         return s;
     s.found = true;
     s.fullName = query.value(col::FullName).toString();
+    if (document)
+        s.attribute = query.value(col::Attribute).toString();
     s.folder = customFormatFolder(scope.programFolder, kind, s.fullName);
     s.showRows = document && hasRowsPerPage(shortName);
     s.showCopies = document && shortName.compare(QLatin1String("CKD"), Qt::CaseInsensitive) == 0;

@@ -10,7 +10,8 @@ struct PrintFormatSettings {
     PrintFormatKind kind = PrintFormatKind::Document;
     QString shortName;
     QString fullName;
-    QString folder; // where bare file names are taken: the format's custom folder
+    QString attribute; // a document format's variant, e.g. "DJ"
+    QString folder;    // where bare file names are taken: the format's custom folder
     QString fileName;
     bool preview = true;
     bool showRows = false;   // "每页打印行数：" applies to this format

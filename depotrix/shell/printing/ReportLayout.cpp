@@ -30,8 +30,9 @@ public:
         const int count = m_rows ? m_rows->rowCount() : 0;
         for (int row = 0; detail && row < count; ++row) {
             setRow(row);
-            placeFlowing(*detail);
+            placeDetail(*detail, row % detail->columns);
         }
+        closeOpenRow();
         if (const Band *summary = m_report.band(BandKind::Summary))
             placeFlowing(*summary);
         finishPage();
@@ -79,17 +80,52 @@ private:
     // placed anyway rather than starting pages for ever.
     void placeFlowing(const Band &band)
     {
-        if (m_y + band.height > m_bottom + 1e-9 && m_y > m_bodyStart) {
+        makeRoomFor(band.height);
+        place(band);
+    }
+
+    void makeRoomFor(double height)
+    {
+        if (m_y + height > m_bottom + 1e-9 && m_y > m_bodyStart) {
             finishPage();
             startPage(false);
         }
-        place(band);
+    }
+
+    // A detail band of several columns fills a row across the page, its first column deciding whether
+    // the row still fits; the row's height is taken once its last column is placed, or when the rows end.
+    void placeDetail(const Band &band, int column)
+    {
+        if (band.columns <= 1) {
+            placeFlowing(band);
+            return;
+        }
+        if (column == 0)
+            makeRoomFor(band.height);
+        const PageSetup &page = m_report.page;
+        const double width = (page.size().width() - page.margins.left() - page.margins.right()) / band.columns;
+        placeItems(band, column * width);
+        m_openRowHeight = band.height;
+        if (column + 1 == band.columns)
+            closeOpenRow();
+    }
+
+    void closeOpenRow()
+    {
+        m_y += m_openRowHeight;
+        m_openRowHeight = 0;
     }
 
     void place(const Band &band)
     {
+        placeItems(band, 0);
+        m_y += band.height;
+    }
+
+    void placeItems(const Band &band, double across)
+    {
         LaidOutPage &page = m_result.pages.last();
-        const QPointF origin(m_report.page.margins.left(), m_y);
+        const QPointF origin(m_report.page.margins.left() + across, m_y);
         for (const TemplateItem &item : band.items) {
             PlacedItem placed;
             placed.kind = item.kind;
@@ -106,7 +142,6 @@ private:
                 placed.text = item.plain ? item.text : expand(item.text);
             page.items.append(placed);
         }
-        m_y += band.height;
     }
 
     QString fieldText(const QString &field) const
@@ -157,6 +192,7 @@ private:
     double m_bottom = 0;
     double m_y = 0;
     double m_bodyStart = 0;
+    double m_openRowHeight = 0; // of a row of detail columns not yet full
 };
 
 } // namespace

@@ -39,8 +39,9 @@ struct LaidOutReport {
 using VariableResolver = std::function<std::optional<QString>(const QString &name)>;
 
 // Places the bands of `report` page by page: the title once, page header, column header and page
-// footer on every page, one detail band per row of `rows`, the summary after the last row. Besides the
-// resolver's variables, a text may name [PAGE#], [TOTALPAGES] and the current row's fields (plain
-// or as SQL_MX."field"); what nobody knows prints as nothing. `rows` may be null (no detail rows);
+// footer on every page, one detail band per row of `rows` (side by side when the band has several
+// columns), the summary after the last row. Besides the resolver's variables, a text may name
+// [PAGE#], [TOTALPAGES] and the current row's fields (plain or as SQL_MX."field"); what nobody knows
+// prints as nothing. `rows` may be null (no detail rows);
 // its current row is moved while placing and restored at the end.
 LaidOutReport layOutReport(const ReportTemplate &report, PrintRowSource *rows, const VariableResolver &resolver = {});

@@ -168,6 +168,8 @@ QByteArray writeTemplate(const ReportTemplate &report)
         QJsonObject b;
         b[QStringLiteral("kind")] = kBandNames.name(band.kind);
         b[QStringLiteral("height")] = band.height;
+        if (band.columns > 1)
+            b[QStringLiteral("columns")] = band.columns;
         QJsonArray items;
         for (const TemplateItem &item : band.items)
             items.append(writeItem(item));
@@ -215,6 +217,12 @@ ReportTemplate readTemplate(const QByteArray &text)
         band.height = b.value(QStringLiteral("height")).toDouble();
         if (band.height <= 0)
             throw TemplateError(QStringLiteral("打印格式中区域“%1”的高度必须大于0。").arg(kBandNames.name(band.kind)));
+        const QJsonValue columns = b.value(QStringLiteral("columns"));
+        band.columns = columns.isUndefined() ? 1 : columns.toInt(0);
+        if (band.columns < 1 || band.columns > kMaxBandColumns)
+            throw TemplateError(QStringLiteral("打印格式中区域“%1”的列数必须是1到%2之间的整数。")
+                                    .arg(kBandNames.name(band.kind))
+                                    .arg(kMaxBandColumns));
         for (const QJsonValue &item : b.value(QStringLiteral("items")).toArray())
             band.items.append(readItem(item.toObject()));
         report.bands.append(band);

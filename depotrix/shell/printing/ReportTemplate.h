@@ -56,10 +56,16 @@ struct TemplateItem {
     bool operator==(const TemplateItem &) const = default;
 };
 
+// Label sheets have at most a handful across.
+constexpr int kMaxBandColumns = 10;
+
 struct Band {
     BandKind kind = BandKind::Detail;
     double height = 0;
     QList<TemplateItem> items;
+    // A detail band repeats this many times across the page (a sheet of labels), each in an equal
+    // share of the width between the margins, before the next row of them; other bands ignore it.
+    int columns = 1;
     bool operator==(const Band &) const = default;
 };
 

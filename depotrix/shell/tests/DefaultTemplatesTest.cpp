@@ -2,26 +2,35 @@
 #include "depotrix/shell/printing/PrintVariables.h"
 #include "depotrix/shell/printing/ReportLayout.h"
 #include "depotrix/shell/printing/ReportPainter.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
+
+#include "common/IniFile.h"
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/TestSupport.h"
 
 #include "depotrix/shell/tests/PdfText.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DefaultTemplates, EveryDocumentHasOneAndReportsPrintAsTables)
+TEST(DefaultTemplates, EveryDocumentAndEveryReportFormatHasOne)
 {
     EXPECT_EQ(defaultTemplateResource(PrintFormatKind::Document, QStringLiteral("RKD")),
               QStringLiteral(":/printing/document.dpt"));
     EXPECT_EQ(defaultTemplateResource(PrintFormatKind::Document, QStringLiteral("spbq")),
               QStringLiteral(":/printing/label.dpt"));
-    EXPECT_EQ(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("KC001")), QString());
-    EXPECT_THROW(loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Report, QStringLiteral("KC001")),
+    EXPECT_EQ(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("kc001")),
+              QStringLiteral(":/printing/reports/KC001.dpt"));
+    EXPECT_EQ(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("NOSUCH")), QString());
+    EXPECT_THROW(loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Report, QStringLiteral("NOSUCH")),
                  TemplateError);
 
     const ReportTemplate document = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document,
@@ -36,6 +45,79 @@ TEST(DefaultTemplates, EveryDocumentHasOneAndReportsPrintAsTables)
     for (const TemplateItem &item : label.band(BandKind::Detail)->items)
         hasBarcode = hasBarcode || item.kind == ItemKind::Barcode;
     EXPECT_TRUE(hasBarcode);
+}
+
+// Every report format of a new account set holds its shipped template, which names no variable but
+// the report's own and the page's; an administrator's print finds it.
+class NewAccountSetTemplatesTest : public testsupport::AccountSetTest {};
+
+TEST_P(NewAccountSetTemplatesTest, ANewAccountSetsReportsPrintThroughTheirShippedTemplates)
+{
+    QSqlQuery formats = db().exec(QStringLiteral("SELECT ShortName, FileData FROM GG_BB ORDER BY ID"));
+    QStringList shortNames;
+    const QRegularExpression variable(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    while (formats.next()) {
+        const QString shortName = formats.value(0).toString();
+        SCOPED_TRACE(shortName.toStdString());
+        shortNames << shortName;
+        const QString shipped = defaultTemplateResource(PrintFormatKind::Report, shortName);
+        ASSERT_FALSE(shipped.isEmpty());
+        QFile resource(shipped);
+        ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+        EXPECT_EQ(formats.value(1).toByteArray(), resource.readAll());
+        const ReportTemplate report = loadTemplateFile(shipped);
+        ASSERT_NE(report.band(BandKind::Detail), nullptr);
+        const QStringList allowed = templateVariableNames(PrintFormatKind::Report, shortName)
+                                    << QStringLiteral("PAGE#") << QStringLiteral("TOTALPAGES");
+        for (const Band &band : report.bands)
+            for (const TemplateItem &item : band.items)
+                for (const QRegularExpressionMatch &m : variable.globalMatch(item.text))
+                    EXPECT_TRUE(allowed.contains(m.captured(1))) << m.captured(1).toStdString();
+    }
+    EXPECT_EQ(shortNames, reportTemplateShortNames());
+
+    QTemporaryDir folder;
+    IniFile ini(folder.filePath(QStringLiteral("PrintFormat.ini")));
+    const PrintFormatScope admin{db(), ini, folder.path(), QStringLiteral("000"), true};
+    const PrintFormatChoice choice = getReportPrintFormat(admin, QStringLiteral("KC005"));
+    ASSERT_FALSE(choice.fileName.isEmpty());
+    EXPECT_EQ(loadTemplateFile(choice.fileName),
+              loadTemplateFile(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("KC005"))));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(NewAccountSetTemplatesTest);
+
+// Labels three across: 8 rows of 37 mm fill an A4 page, 24 labels; 44 labels take two pages.
+TEST(DefaultTemplates, TheLabelSheetPrintsThreeAcrossAndTwentyFourToAPage)
+{
+    const ReportTemplate label = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document,
+                                                   QStringLiteral("SPBQ"));
+    MemoryRowSource rows({QStringLiteral("SPMC"), QStringLiteral("SPTM")});
+    for (int i = 1; i <= 44; ++i)
+        rows.appendRow({QStringLiteral("货品%1").arg(i), QStringLiteral("2010000000007")});
+    const LaidOutReport sheet = layOutReport(label, &rows);
+    ASSERT_EQ(sheet.pages.size(), 2);
+    const auto framesOf = [](const LaidOutPage &page) {
+        QList<QRectF> frames;
+        for (const PlacedItem &item : page.items)
+            if (item.kind == ItemKind::Frame)
+                frames << item.rect;
+        return frames;
+    };
+    const QList<QRectF> first = framesOf(sheet.pages.first());
+    ASSERT_EQ(first.size(), 24);
+    EXPECT_EQ(framesOf(sheet.pages.last()).size(), 20);
+    QSet<int> lefts;
+    for (const QRectF &frame : first) {
+        lefts.insert(qRound(frame.left()));
+        EXPECT_GE(frame.left(), 0);
+        EXPECT_LE(frame.right(), 210);
+        EXPECT_LE(frame.bottom(), 297);
+    }
+    EXPECT_EQ(lefts.size(), 3);
+    EXPECT_NEAR(first.at(1).left() - first.at(0).left(), 70, 1e-9);
+    EXPECT_NEAR(first.at(3).top() - first.at(0).top(), 37, 1e-9);
+    EXPECT_EQ(sheet.pages.first().texts().at(4), QStringLiteral("货品2")); // four texts to a label
 }
 
 TEST(DefaultTemplates, DocumentPrintsToPdfWithItsVariables)

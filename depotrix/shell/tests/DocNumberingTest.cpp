@@ -169,6 +169,45 @@ TEST_P(DocNumberingTest, TheDayEndsAtSerial9999InsteadOfWrapping)
     }
 }
 
+TEST_P(DocNumberingTest, ALongPrefixNarrowsTheSerialSoEveryNumberFitsSixteenCharacters)
+{
+    const struct {
+        const char *user, *tag; // a four-character employee code; an account set at position 10 or 100
+        const char *first, *second, *last;
+    } cases[] = {
+        {"001", "111", "2403100011110001", "2403100011110002", "2403100011119999"},
+        {"0012", "111", "2403100012111001", "2403100012111002", "2403100012111999"},
+        {"0012", "1011",
+         "240310001210110"
+         "1",
+         "2403100012101102", "2403100012101199"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        context.userCode = QString::fromLatin1(c.user);
+        context.accountSetTag = QString::fromLatin1(c.tag);
+        db().exec(QStringLiteral("DELETE FROM GG_LSH")); // each case an account set of its own
+        const auto setLast = [&](int serial) {
+            db().execute(QStringLiteral("UPDATE GG_LSH SET LSH = ? WHERE YGBM = ? AND RQ = '20240310'"),
+                         {serial, context.userCode});
+        };
+        EXPECT_EQ(next(), QString::fromLatin1(c.first));
+        save(QString::fromLatin1(c.first));
+        EXPECT_EQ(next(), QString::fromLatin1(c.second)) << "the narrower serial is recorded";
+        const QString last = QString::fromLatin1(c.last);
+        setLast(last.right(last.size() - docNumberPrefix(context).size()).toInt() - 1);
+        EXPECT_EQ(next(), last);
+        save(last);
+        EXPECT_THROW(next(), DocNumberError) << "the day ends at the narrower serial's last";
+        EXPECT_EQ(step(QStringLiteral("RKD"), last, StepDirection::Next), QString::fromLatin1(c.first));
+        EXPECT_EQ(step(QStringLiteral("RKD"), QString::fromLatin1(c.second), StepDirection::Prior),
+                  QString::fromLatin1(c.first));
+    }
+    // Not even one digit fits beside a prefix of 16.
+    context.accountSetTag = QStringLiteral("1234561");
+    EXPECT_THROW(next(), DocNumberError);
+}
+
 TEST_P(DocNumberingTest, TheAdministratorNumbersAs000AndKindsAreAFixedList)
 {
     context.userCode = QStringLiteral("000");

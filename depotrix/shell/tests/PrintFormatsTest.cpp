@@ -115,7 +115,7 @@ TEST_P(PrintFormatsTest, GlobalReportCopiesTakeOurExtension)
         {QByteArray("report"), dateTimeText(QDateTime::currentDateTime().addDays(-1))});
     const PrintFormatChoice choice = getReportPrintFormat(scope(QStringLiteral("001")), QStringLiteral("KC001"));
     EXPECT_EQ(choice.fileName, QDir(folder.filePath(QStringLiteral("PrintFormatBB")))
-                                   .filePath(QStringLiteral("全局打印格式/库存查询打印格式.dpt")));
+                                   .filePath(QStringLiteral("全局打印格式/库存汇总表打印格式.dpt")));
     EXPECT_EQ(readAll(choice.fileName), QByteArray("report"));
 }
 

@@ -125,4 +125,36 @@ TEST(ReportLayout, BandTallerThanThePageDoesNotLoop)
     EXPECT_EQ(laidOut.pages.at(2).texts(), QStringList{QStringLiteral("S3")});
 }
 
+TEST(ReportLayout, DetailColumnsFillEachRowAcrossThePageBeforeTheNext)
+{
+    // A4 with 10 mm margins: 190 mm across in three columns of 63.33 mm; 277 mm down in rows of 60 mm
+    // under a 10 mm column header: 4 rows of 3 on a page.
+    ReportTemplate report;
+    Band detail{BandKind::Detail, 60, {field(QStringLiteral("SPBM"))}};
+    detail.columns = 3;
+    report.bands = {Band{BandKind::ColumnHeader, 10, {text(QStringLiteral("编码"))}}, detail,
+                    Band{BandKind::Summary, 10, {text(QStringLiteral("完"))}}};
+    MemoryRowSource rows = lines(14);
+    const LaidOutReport laidOut = layOutReport(report, &rows);
+    ASSERT_EQ(laidOut.pages.size(), 2);
+    QList<QPointF> corners;
+    for (const PlacedItem &item : laidOut.pages.first().items)
+        if (item.band == BandKind::Detail)
+            corners << item.rect.topLeft();
+    ASSERT_EQ(corners.size(), 12);
+    const double width = 190.0 / 3;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(corners[i].x(), 10 + (i % 3) * width, 1e-9) << i;
+        EXPECT_NEAR(corners[i].y(), 10 + 10 + (i / 3) * 60, 1e-9) << i;
+    }
+    // The last page: S13 and S14 side by side, the summary under their row, not beside it.
+    const LaidOutPage &last = laidOut.pages.last();
+    EXPECT_EQ(last.texts(BandKind::Detail), (QStringList{QStringLiteral("S13"), QStringLiteral("S14")}));
+    for (const PlacedItem &item : last.items) {
+        if (item.band == BandKind::Summary) {
+            EXPECT_NEAR(item.rect.top(), 10 + 10 + 60, 1e-9);
+        }
+    }
+}
+
 } // namespace

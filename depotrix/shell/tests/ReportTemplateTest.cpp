@@ -46,6 +46,7 @@ ReportTemplate sampleTemplate()
 
     report.bands = {Band{BandKind::Title, 12, {title, frame}}, Band{BandKind::Detail, 8, {field, code, line}},
                     Band{BandKind::PageFooter, 5, {literal}}};
+    report.bands[1].columns = 3;
     return report;
 }
 
@@ -54,6 +55,7 @@ TEST(ReportTemplate, WrittenTextReadsBackTheSame)
     const ReportTemplate report = sampleTemplate();
     const QByteArray text = writeTemplate(report);
     EXPECT_TRUE(text.contains("\"kind\": \"detail\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"columns\": 3")) << text.toStdString();
     EXPECT_EQ(readTemplate(text), report);
 }
 
@@ -85,6 +87,12 @@ TEST(ReportTemplate, RefusesWhatItCannotPrintWithAMessage)
         {R"({"format": "depotrix-template", "page": {"orientation": "sideways"}})", "纸张方向“sideways”"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "script", "height": 5}]})", "区域类型“script”"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 0}]})", "高度必须大于0"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5, "columns": 0}]})",
+         "列数必须是1到10之间的整数"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5, "columns": 2.5}]})",
+         "列数必须是1到10之间的整数"},
+        {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5, "columns": "3"}]})",
+         "列数必须是1到10之间的整数"},
         {R"({"format": "depotrix-template", "bands": [{"kind": "detail", "height": 5,
              "items": [{"type": "sql", "rect": [0, 0, 1, 1]}]}]})",
          "项目类型“sql”"},

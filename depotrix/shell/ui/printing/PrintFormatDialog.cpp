@@ -1,6 +1,8 @@
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 
+#include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 #include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "common/DbError.h"
@@ -73,7 +75,10 @@ PrintFormatDialog::PrintFormatDialog(const PrintFormatScope &scope, PrintFormatK
 
 void PrintFormatDialog::design()
 {
-    designTemplate(m_settings.fullName, m_settings.folder, m_file->text().trimmed(), m_messages, this);
+    m_file->setText(
+        designTemplate({m_settings.kind, m_settings.shortName, m_settings.fullName,
+                        m_settings.fullName + m_settings.attribute, m_settings.folder, m_file->text().trimmed()},
+                       m_messages, this));
 }
 
 void PrintFormatDialog::browse()
@@ -117,26 +122,32 @@ void showPrintFormatSetup(const PrintFormatScope &scope, PrintFormatKind kind, c
     }
 }
 
-void designTemplate(const QString &fullName, const QString &folder, const QString &fileName, MessageSink &messages,
-                    QWidget *parent)
+QString designTemplate(const TemplateDesign &design, MessageSink &messages, QWidget *parent)
 {
-    if (fileName.isEmpty())
-        return;
-    const QString path = resolveInFolder(folder, fileName);
+    const QStringList variables = templateVariableNames(design.kind, design.shortName);
+    if (design.fileName.isEmpty()) {
+        // Looking changes nothing: the format takes the new file only once the editor has saved it.
+        const StartingTemplate start = startingTemplate(design.kind, design.shortName, design.newName);
+        TemplateEditorDialog editor(QDir(design.folder).filePath(start.fileName), messages, parent, start.content,
+                                    variables);
+        return editor.exec() == QDialog::Accepted ? start.fileName : QString();
+    }
+    const QString path = resolveInFolder(design.folder, design.fileName);
     if (!QFileInfo(path).isFile()) {
         Message message;
-        message.text = fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path)
+        message.text = design.fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path)
                        + QStringLiteral(")不存在！");
         message.caption = kNoticeCaption;
         message.icon = MsgIcon::Warning;
         messages.show(message);
-        return;
+        return design.fileName;
     }
     // Files of other kinds (old designer files) have no editor here.
-    if (QFileInfo(path).suffix().compare(kTemplateExtension, Qt::CaseInsensitive) != 0)
-        return;
-    TemplateEditorDialog editor(path, messages, parent);
-    editor.exec();
+    if (QFileInfo(path).suffix().compare(kTemplateExtension, Qt::CaseInsensitive) == 0) {
+        TemplateEditorDialog editor(path, messages, parent, {}, variables);
+        editor.exec();
+    }
+    return design.fileName;
 }
 
 QString chooseTemplateFile(const QString &fullName, const QString &folder, QWidget *parent)

@@ -40,10 +40,20 @@ private:
 void showPrintFormatSetup(const PrintFormatScope &scope, PrintFormatKind kind, const QString &shortName,
                           MessageSink &messages, QWidget *parent);
 
-// "设计": opens the editor on a format's template file (a bare name taken in `folder`), or says that
-// it is missing.
-void designTemplate(const QString &fullName, const QString &folder, const QString &fileName, MessageSink &messages,
-                    QWidget *parent);
+// The template of a format that 设计 opens.
+struct TemplateDesign {
+    PrintFormatKind kind = PrintFormatKind::Document;
+    QString shortName;
+    QString fullName; // the format's name, as messages give it
+    QString newName;  // what a new file is named after: FullName, and a document format's Attribute
+    QString folder;   // where a bare file name is taken
+    QString fileName;
+};
+
+// "设计": opens the editor on the format's template file, or says that it is missing; a format
+// without a file starts from its default template, which becomes its file once the editor saved it.
+// The editor lists the variables the format's templates may use. Returns the format's file name now.
+QString designTemplate(const TemplateDesign &design, MessageSink &messages, QWidget *parent);
 
 // "浏览": the open dialog for a template file of the format; empty when cancelled.
 QString chooseTemplateFile(const QString &fullName, const QString &folder, QWidget *parent);

@@ -1,10 +1,8 @@
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
-#include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -14,7 +12,6 @@
 #include "common/NoticeCaption.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -129,17 +126,12 @@ void PrintFormatListForm::design()
     guarded(m_messages, QStringLiteral("设计"), [&] {
         const QString fullName = m_formats->text(row, col::FullName);
         const QString fileName = m_formats->text(row, col::FileName).trimmed();
-        if (!fileName.isEmpty()) {
-            designTemplate(fullName, folderOf(row), fileName, m_messages, this);
-            return;
-        }
-        // Looking changes nothing: the row takes the new file only once the editor has saved it.
         const QString name = m_formats->hasField(col::Attribute) ? fullName + m_formats->text(row, col::Attribute)
                                                                  : fullName;
-        const StartingTemplate start = startingTemplate(m_kind, m_formats->text(row, col::ShortName), name);
-        TemplateEditorDialog editor(QDir(folderOf(row)).filePath(start.fileName), m_messages, this, start.content);
-        if (editor.exec() == QDialog::Accepted)
-            m_formats->setValue(row, col::FileName, start.fileName);
+        const QString designed = designTemplate(
+            {m_kind, m_formats->text(row, col::ShortName), fullName, name, folderOf(row), fileName}, m_messages, this);
+        if (designed != fileName)
+            m_formats->setValue(row, col::FileName, designed);
     });
 }
 

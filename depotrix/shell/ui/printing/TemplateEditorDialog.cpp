@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent,
-                                           const QByteArray &startingText)
+                                           const QByteArray &startingText, const QStringList &variables)
     : QDialog(parent), m_path(path), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("打印格式编辑 - ") + path);
@@ -36,6 +36,14 @@ TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &mes
                        "尺寸单位为毫米，文字中的[变量]在打印时填入。"),
         this);
     m_status->setWordWrap(true);
+    QStringList named = {QStringLiteral("[PAGE#] 页码"), QStringLiteral("[TOTALPAGES] 总页数")};
+    for (const QString &variable : variables)
+        named << u'[' + variable + u']';
+    m_variables = new QLabel(QStringLiteral("可用变量：") + named.join(QStringLiteral("  "))
+                                 + QStringLiteral("；明细中的字段写作[字段名]。"),
+                             this);
+    m_variables->setWordWrap(true);
+    m_variables->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *checkButton = buttons->addButton(QStringLiteral("检查[&C]"), QDialogButtonBox::ActionRole);
@@ -56,6 +64,7 @@ TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &mes
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_editor);
     layout->addWidget(m_status);
+    layout->addWidget(m_variables);
     layout->addWidget(buttons);
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +76,40 @@ TEST_F(PrintFormatFormsTest, EmployeeDialogKeepsItsValuesWhenClosed)
                                        folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt")))
                                    + QStringLiteral(")不存在！"));
     EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
+}
+
+// An employee's 格式 of a report without a file of his own: 设计 starts from the report's shipped
+// template and lists the report's variables; saved, it is his format's file.
+TEST_F(PrintFormatFormsTest, DesigningAReportFromItsSettingStartsFromItsTemplateAndListsItsVariables)
+{
+    PrintFormatDialog dialog(scope(QStringLiteral("001")), PrintFormatKind::Report, QStringLiteral("KC007"), sink);
+    ASSERT_TRUE(dialog.fileEdit()->text().isEmpty());
+    QString listed;
+    QString edited;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *editor = qobject_cast<TemplateEditorDialog *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            listed = editor->variablesLabel()->text();
+            edited = editor->editor()->toPlainText();
+            if (editor->save())
+                editor->accept();
+        }
+    });
+    answer.start(0);
+    dialog.design();
+    for (const char *name : {"[起始日期]", "[截止日期]", "[仓库]", "[汇总方式]", "[PAGE#]"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(name))) << name << " in " << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("[TITLE]")));
+    EXPECT_EQ(readTemplate(edited.toUtf8()),
+              loadTemplateFile(defaultTemplateResource(PrintFormatKind::Report, QStringLiteral("KC007"))));
+    EXPECT_EQ(dialog.fileEdit()->text(), QStringLiteral("增减变动表.dpt"));
+    dialog.reject();
+    EXPECT_EQ(ini->readString(QStringLiteral("KC007"), QStringLiteral("FileName")), QStringLiteral("增减变动表.dpt"));
+    const PrintFormatChoice choice = getReportPrintFormat(scope(QStringLiteral("001")), QStringLiteral("KC007"));
+    EXPECT_EQ(choice.fileName,
+              folder.filePath(QStringLiteral("PrintFormatBB/自定义打印格式/增减变动表/增减变动表.dpt")));
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.lastText().toStdString();
 }
 
 TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
@@ -158,7 +193,7 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         const char *fileName;
     } cases[] = {
         {PrintFormatKind::Document, "RKD", "入库单DJ.dpt"},
-        {PrintFormatKind::Report, "KC001", "库存查询.dpt"},
+        {PrintFormatKind::Report, "KC001", "库存汇总表.dpt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shortName);
@@ -208,15 +243,9 @@ TEST_F(PrintFormatFormsTest, DesigningARowWithoutATemplateFileStartsFromTheDefau
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray content = written.readAll();
         EXPECT_EQ(edited.toUtf8(), content);
-        const ReportTemplate designed = loadTemplateFile(path);
         const QString shipped = defaultTemplateResource(c.kind, QString::fromUtf8(c.shortName));
-        if (!shipped.isEmpty()) {
-            EXPECT_EQ(designed, loadTemplateFile(shipped));
-        } else {
-            ASSERT_NE(designed.band(BandKind::Title), nullptr);
-            EXPECT_EQ(designed.band(BandKind::Title)->items.first().text, QStringLiteral("库存查询"));
-            EXPECT_NE(designed.band(BandKind::PageFooter), nullptr);
-        }
+        ASSERT_FALSE(shipped.isEmpty());
+        EXPECT_EQ(loadTemplateFile(path), loadTemplateFile(shipped));
 
         // Saving the list stores the new template in the row for every computer.
         form.save();
