@@ -5,6 +5,7 @@
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/excel/XlsReader.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
 
 #include <QStringList>
 
@@ -33,6 +34,8 @@ void buildAccountSet(Database &db, bool demo)
     if (!AccountSetBuilder::createTables(db, catalogue, 0, sink)
         || !AccountSetBuilder::inputData(db, catalogue, demo, InitialData::shippedFolder(), sink))
         throw DbError(sink.asked.join(u'\n'));
+    // As the program's account-set creation stores them.
+    storeShippedReportTemplates(db);
 }
 
 const DatabaseTemplate &accountSetTemplate(bool demo)

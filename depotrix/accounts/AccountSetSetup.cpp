@@ -10,6 +10,7 @@
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/RegistryCatalogue.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
 
 #include "common/PostgresAdmin.h"
 #include "common/ProgramFolder.h"
@@ -232,8 +233,16 @@ bool AccountSetSetup::build(Database &db, bool demo)
     };
     Half tables(m_progress, 0);
     Half rows(m_progress, 1);
-    return AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages, &tables)
-           && AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages, &rows);
+    if (!AccountSetBuilder::createTables(db, catalogue, m_sizeColumns, m_messages, &tables)
+        || !AccountSetBuilder::inputData(db, catalogue, demo, dataFolder, m_messages, &rows))
+        return false;
+    try {
+        storeShippedReportTemplates(db);
+    } catch (const DbError &e) {
+        // The reports then print as plain tables until a template is chosen.
+        return m_messages.confirm(QStringLiteral("导入报表打印格式失败！原因：%1。继续吗？").arg(errorText(e)));
+    }
+    return true;
 }
 
 bool AccountSetSetup::create(const AccountSet &row, bool demo)

@@ -51,6 +51,9 @@ struct Attempt {
     bool posted = false;
     QStringList messages;
     QList<StockMove> moves; // as posted
+    // Taken inside the posting's transaction, once its stock rows are locked: of two postings that
+    // touch one row, the one that committed first holds the smaller ticket.
+    qint64 ticket = -1;
 };
 
 TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
@@ -237,6 +240,7 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
     // writer waits its turn the way a user's does.
     std::vector<Attempt> results(operations.size());
     std::atomic<qsizetype> next{0};
+    std::atomic<qint64> tickets{0};
     std::vector<std::thread> sessions;
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {
@@ -244,7 +248,11 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
             for (qsizetype i = next++; i < operations.size(); i = next++) {
                 const Operation &op = operations[i];
                 RecordingMessageSink sink;
-                const PostingOutcome outcome = postDocument(*own, op.kind.target(), op.action, op.id, options, sink);
+                const PostingOutcome outcome = postDocument(
+                    *own, op.kind.target(), op.action, op.id, options, sink,
+                    [&](Database &, PostingAction, const QString &, const PostingOptions &) {
+                        results[i].ticket = tickets++;
+                    });
                 results[i].posted = outcome.posted;
                 results[i].moves = outcome.moves;
                 for (const Message &message : sink.messages)
@@ -282,14 +290,20 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
     }
 
     // Each row holds the quantity the audited documents add up to and the value of every move posted
-    // into it (a move that emptied a row took its residue with it); none below zero, none twice.
+    // into it; none below zero, none twice. An audit that emptied a row took its residue with it; a
+    // cancel reverses its audit exactly, residue or not.
     const std::map<Key, Decimal> expected = auditedQuantities(db());
     std::map<Key, Decimal> postedValue;
+    std::map<Key, std::pair<qint64, PostingAction>> lastPosting;
     for (const Key &key : keys)
         postedValue[key] = dec("50.00"); // the opening stock
-    for (const Attempt &result : results)
-        for (const StockMove &move : result.moves)
-            postedValue[{move.warehouse, move.goods, move.batch}] += move.amount;
+    for (qsizetype i = 0; i < operations.size(); ++i)
+        for (const StockMove &move : results[i].moves) {
+            const Key key{move.warehouse, move.goods, move.batch};
+            postedValue[key] += move.amount;
+            if (!lastPosting.count(key) || lastPosting.at(key).first < results[i].ticket)
+                lastPosting[key] = {results[i].ticket, operations[i].action};
+        }
     QSqlQuery rows = db().exec(QStringLiteral("SELECT CKBM, SPBM, PH, KCSL, KCJE FROM KC_KCDTB"));
     int rowCount = 0;
     while (rows.next()) {
@@ -300,7 +314,7 @@ TEST_P(StockPostingConcurrencyTest, ThirtyTwoSessionsAuditingAndCancellingShared
         ASSERT_TRUE(expected.count(key));
         EXPECT_EQ(quantity, expected.at(key));
         EXPECT_EQ(amount, postedValue.at(key));
-        if (quantity.isZero()) {
+        if (quantity.isZero() && (!lastPosting.count(key) || lastPosting.at(key).second == PostingAction::Audit)) {
             EXPECT_TRUE(amount.isZero());
         }
         EXPECT_FALSE(quantity.isNegative());
@@ -348,6 +362,7 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingStockInsOfSharedGoodsIn
     // Every audit goes through at its first attempt: none is told of a deadlock or a lock time-out.
     std::vector<Attempt> results(ids.size());
     std::atomic<qsizetype> next{0};
+    std::atomic<qint64> tickets{0};
     std::vector<std::thread> sessions;
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {

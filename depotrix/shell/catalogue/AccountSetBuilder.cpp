@@ -4,7 +4,6 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 #include "depotrix/shell/catalogue/InitialData.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/printing/DefaultTemplates.h"
 
 namespace AccountSetBuilder {
 
@@ -82,13 +81,6 @@ bool inputData(Database &db, const TableCatalogue &catalogue, bool demo, const Q
             if (!messages.confirm(QStringLiteral("导入%1失败！原因：%2。继续吗？").arg(table.name, errorText(e))))
                 return false;
         }
-    }
-    try {
-        storeShippedReportTemplates(db);
-    } catch (const DbError &e) {
-        // The reports then print as plain tables until a template is chosen.
-        if (!messages.confirm(QStringLiteral("导入报表打印格式失败！原因：%1。继续吗？").arg(errorText(e))))
-            return false;
     }
     copyCatalogue(db, catalogue);
     return true;
