@@ -84,6 +84,9 @@ QString DailyBackup::backupFolder() const
 bool DailyBackup::check()
 {
     const QDateTime now = m_now();
+    // A dump can take longer than other computers wait for its partial file's lock.
+    if (m_partial)
+        m_partial->keepLockFresh();
     if (isRunning() || !m_schedule.isDue(now))
         return false;
     // One attempt a day: a failure is shown and tomorrow's backup tries again.

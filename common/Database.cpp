@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace {
 
 QString driverMessage(const QSqlError &error)
@@ -126,6 +128,17 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+DbError Database::failure(const QSqlError &error)
+{
+    // A set restored while this connection had it open: the connection still reads the replaced file,
+    // and SQLite refuses to write it ("attempt to write a readonly database").
+    int moved = 0;
+    if (engine() == Engine::SQLite && isOpen()
+        && sqlite3_file_control(sqliteHandle(*this), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0)
+        return DbError(QStringLiteral("帐套已经被恢复，请重新登录后再操作！"));
+    return DbError(driverMessage(error));
+}
+
 QSqlDatabase Database::handle() const
 {
     return QSqlDatabase::database(m_name, false);
@@ -164,15 +177,15 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!query.exec(sql))
-            throw DbError(driverMessage(query.lastError()));
+            throw failure(query.lastError());
         return query;
     }
     if (!query.prepare(sql))
-        throw DbError(driverMessage(query.lastError()));
+        throw failure(query.lastError());
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, toBindValue(params[i]));
     if (!query.exec())
-        throw DbError(driverMessage(query.lastError()));
+        throw failure(query.lastError());
     return query;
 }
 
@@ -187,7 +200,7 @@ QSqlQuery Database::prepare(const QString &sql)
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
-        throw DbError(driverMessage(query.lastError()));
+        throw failure(query.lastError());
     return query;
 }
 
@@ -198,7 +211,7 @@ void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
     if (!statement.exec())
-        throw DbError(driverMessage(statement.lastError()));
+        throw failure(statement.lastError());
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)

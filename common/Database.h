@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QSqlError;
 class SqliteLockWait;
 
 // Where an account set or the registry lives.
@@ -75,6 +76,8 @@ private:
     Database(ConnectionSpec spec, QString connectionName);
     void begin();
     void commit();
+    // The driver's error, or what it means for the user when the set was replaced under the connection.
+    DbError failure(const QSqlError &error);
     void rollback();
 
     ConnectionSpec m_spec;

@@ -1,11 +1,15 @@
 #include "common/FileReplacement.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <filesystem>
@@ -16,14 +20,27 @@ namespace {
 
 const QString kLockSuffix = QStringLiteral(".lock");
 
+// A holder touches its lock this often, well within kLockTakeOverAge.
+constexpr qint64 kFreshForMs = 60 * 1000;
+
+// A replacement elsewhere holds its lock for the moments of its renames and the check of the new
+// file; an opener that did not wait would let SQLite make an empty set under the name.
+constexpr int kRecoveryWaitMs = 60 * 1000;
+
 } // namespace
 
 std::unique_ptr<QLockFile> fileLock(const QString &path)
 {
     auto lock = std::make_unique<QLockFile>(path + kLockSuffix);
-    // Never stale by age: a long dump may hold its lock for hours; only a dead holder frees it.
-    lock->setStaleLockTime(0);
+    lock->setStaleLockTime(int(std::chrono::milliseconds(kLockTakeOverAge).count()));
     return lock;
+}
+
+void refreshLock(const QLockFile &lock)
+{
+    std::error_code ignored; // a lock that cannot be touched ages; the work goes on
+    std::filesystem::last_write_time(std::filesystem::path(lock.fileName().toStdU16String()),
+                                     std::filesystem::file_time_type::clock::now(), ignored);
 }
 
 PartialFile::PartialFile(QString path) : m_path(std::move(path)), m_lock(fileLock(m_path))
@@ -39,6 +56,15 @@ PartialFile::PartialFile(QString path) : m_path(std::move(path)), m_lock(fileLoc
         throw std::runtime_error(
             QStringLiteral("无法写入文件[%1]：%2").arg(QDir::toNativeSeparators(m_path), reason).toStdString());
     }
+}
+
+void PartialFile::keepLockFresh()
+{
+    if (m_sinceFresh.isValid() && m_sinceFresh.elapsed() < kFreshForMs / 10)
+        return;
+    m_sinceFresh.start();
+    if (QFileInfo(m_lock->fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) >= kFreshForMs)
+        refreshLock(*m_lock);
 }
 
 PartialFile::~PartialFile()
@@ -95,21 +121,110 @@ QString keptAsideFileName(const QString &file)
     return file + QStringLiteral(".replaced");
 }
 
+QString movedInChecksumName(const QString &file)
+{
+    return file + QStringLiteral(".restored");
+}
+
+namespace {
+
+QMutex heldHereMutex;
+QSet<QString> heldHere; // the files kept aside by replacements of this program
+
+QString lockKey(const QString &aside)
+{
+    return QDir::cleanPath(QFileInfo(aside).absoluteFilePath());
+}
+
+bool replacedHere(const QString &aside)
+{
+    const QMutexLocker locker(&heldHereMutex);
+    return heldHere.contains(lockKey(aside));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                       std::filesystem::path(b.toStdU16String()), error);
+}
+
+QByteArray sha256Hex(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+// True when `file` is the whole file the replacement noted before it kept the old one aside.
+bool isMovedIn(const QString &file)
+{
+    QFile noted(movedInChecksumName(file));
+    if (!noted.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray checksum = noted.read(128).trimmed();
+    return !checksum.isEmpty() && checksum == sha256Hex(file);
+}
+
+// With the replacement's lock held: the file kept aside back under the name, or gone once the name
+// holds the old file or the whole new one.
+void settleKeptAside(const QString &file, const QString &aside)
+{
+    const QFileInfo current(file);
+    if (!current.exists() || current.size() == 0)
+        replaceFile(aside, file);
+    else if (sameFile(file, aside) || isMovedIn(file))
+        QFile::remove(aside);
+    else
+        throw std::runtime_error(QStringLiteral("帐套文件[%1]上次恢复时被中断，恢复前的帐套保存在[%2]中，两者不同。"
+                                                "请核对后删除或改名其中一个，再打开帐套。")
+                                     .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside))
+                                     .toStdString());
+}
+
+std::runtime_error beingReplaced(const QString &file)
+{
+    return std::runtime_error(
+        QStringLiteral("帐套文件[%1]正在被恢复").arg(QDir::toNativeSeparators(file)).toStdString());
+}
+
+} // namespace
+
+ReplacementLock::ReplacementLock(QString file) : m_aside(keptAsideFileName(file)), m_lock(fileLock(m_aside))
+{
+    if (!m_lock->tryLock(0))
+        throw beingReplaced(file);
+    const QMutexLocker locker(&heldHereMutex);
+    heldHere.insert(lockKey(m_aside));
+}
+
+ReplacementLock::~ReplacementLock()
+{
+    {
+        const QMutexLocker locker(&heldHereMutex);
+        heldHere.remove(lockKey(m_aside));
+    }
+    m_lock->unlock();
+}
+
 void recoverInterruptedReplace(const QString &file)
 {
     // An SQLite database in memory, or a temporary one, has no file to recover.
     if (file.isEmpty() || file.startsWith(u':'))
         return;
     const QString aside = keptAsideFileName(file);
-    if (QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral(".lock"))) {
-        // A restore that is still running holds the lock: its file kept aside is its own business.
+    const QString movedIn = movedInChecksumName(file);
+    const bool leftBehind = QFileInfo::exists(aside) || QFileInfo::exists(aside + kLockSuffix)
+                            || QFileInfo::exists(movedIn);
+    if (leftBehind && !replacedHere(aside)) {
         const auto lock = fileLock(aside);
-        if (lock->tryLock(0) && QFileInfo::exists(aside)) {
-            if (QFileInfo::exists(file))
-                QFile::remove(aside);
-            else
-                replaceFile(aside, file);
-        }
+        if (!lock->tryLock(kRecoveryWaitMs))
+            throw beingReplaced(file);
+        if (QFileInfo::exists(aside))
+            settleKeptAside(file, aside);
+        QFile::remove(movedIn);
     }
     removeStalePartials(QFileInfo(file).absolutePath(), file);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFileDevice>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QLockFile;
@@ -37,16 +39,29 @@ public:
     const QString &path() const { return m_path; }
     // The file took its target's place: nothing is left to remove.
     void release() { m_released = true; }
+    // Tells other computers the file is still being written (refreshLock); called while the work
+    // runs, it touches the lock only now and then.
+    void keepLockFresh();
 
 private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    QElapsedTimer m_sinceFresh;
     bool m_released = false;
 };
 
+// How old a lock must be before another computer may take it over: Qt cannot ask whether a process on
+// another computer still runs, so a lock there is held for as long as its holder keeps it fresh. On
+// this computer a dead holder's lock is free at once.
+constexpr std::chrono::minutes kLockTakeOverAge{10};
+
 // The lock "<path>.lock" a program holds while it writes `path` or keeps it aside; a dead holder's
-// lock is free, never one held for long.
+// lock is free, and so is one nobody refreshed for kLockTakeOverAge.
 std::unique_ptr<QLockFile> fileLock(const QString &path);
+
+// Marks a held lock as young again, so that another computer does not take it over while the work
+// under it runs for longer than kLockTakeOverAge.
+void refreshLock(const QLockFile &lock);
 
 // Removes the partial files of `folder` (and their locks) left by a program that died while
 // writing them; only those named after `target` when it is given.
@@ -54,7 +69,29 @@ void removeStalePartials(const QString &folder, const QString &target = {});
 
 // Where a replacement (a restore) keeps the file it replaces until the new one has passed its checks.
 QString keptAsideFileName(const QString &file);
-// What opening `file` does after a replacement of it was killed: the file kept aside comes back when
-// `file` is missing, and goes once `file` is there (the old file or the new one, each whole); partial
-// files of it left half-written go too. A replacement still running is left alone.
+// Where a replacement notes the SHA-256 (hex) of the file it moves in, before it keeps the old one
+// aside: after a kill, it tells whether what is under the name is that file.
+QString movedInChecksumName(const QString &file);
+
+// The replacement of `file` running in this program: while it lives, its own opening of `file` (the
+// check of the new file) leaves the file kept aside alone, and every other program waits for it.
+class ReplacementLock {
+public:
+    // Throws std::runtime_error when another program replaces `file` or recovers it.
+    explicit ReplacementLock(QString file);
+    ~ReplacementLock();
+    ReplacementLock(const ReplacementLock &) = delete;
+    ReplacementLock &operator=(const ReplacementLock &) = delete;
+
+private:
+    QString m_aside;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// What opening `file` does first, before anything looks whether `file` is there, after a replacement
+// of it was killed: the file kept aside comes back when `file` is missing or empty (SQLite made it
+// while the set was aside), and goes once `file` is the old file itself or the whole file the
+// replacement moved in; partial files of it left half-written go too. A replacement still running
+// elsewhere is waited for. Throws std::runtime_error when that wait is too long, and when `file` is
+// some other file: both are then kept, and the message says where.
 void recoverInterruptedReplace(const QString &file);

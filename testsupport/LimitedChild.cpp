@@ -40,11 +40,24 @@ void writeAll(int fd, const QByteArray &bytes)
 
 ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()> &work)
 {
+    return BackgroundChild(extraBytes, work).wait();
+}
+
+BackgroundChild::BackgroundChild(qint64 extraBytes, const std::function<QString()> &work)
+{
     int fds[2];
-    if (::pipe(fds) != 0)
-        return {false, {}, QStringLiteral("pipe")};
+    if (::pipe(fds) != 0) {
+        m_outcome.failure = QStringLiteral("pipe");
+        return;
+    }
     const rlim_t limit = rlim_t(currentAddressSpace() + extraBytes);
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        m_outcome.failure = QStringLiteral("fork");
+        return;
+    }
     if (pid == 0) {
         ::close(fds[0]);
         const rlimit cap{limit, limit};
@@ -61,29 +74,42 @@ ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()>
         ::_exit(0);
     }
     ::close(fds[1]);
-    ChildOutcome outcome;
+    m_pid = pid;
+    m_output = fds[0];
+}
+
+BackgroundChild::~BackgroundChild()
+{
+    wait();
+}
+
+ChildOutcome BackgroundChild::wait()
+{
+    if (m_pid < 0)
+        return m_outcome;
     QByteArray received;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(m_output, buffer, sizeof buffer);
         if (n <= 0)
             break;
         received.append(buffer, n);
     }
-    ::close(fds[0]);
+    ::close(m_output);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(pid_t(m_pid), &status, 0);
+    m_pid = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.finished = true;
-        outcome.text = QString::fromUtf8(received);
+        m_outcome.finished = true;
+        m_outcome.text = QString::fromUtf8(received);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory) {
-        outcome.failure = QStringLiteral("out of memory");
+        m_outcome.failure = QStringLiteral("out of memory");
     } else if (WIFSIGNALED(status)) {
-        outcome.failure = QStringLiteral("signal %1").arg(WTERMSIG(status));
+        m_outcome.failure = QStringLiteral("signal %1").arg(WTERMSIG(status));
     } else {
-        outcome.failure = QStringLiteral("exit %1").arg(WEXITSTATUS(status));
+        m_outcome.failure = QStringLiteral("exit %1").arg(WEXITSTATUS(status));
     }
-    return outcome;
+    return m_outcome;
 }
 
 } // namespace testsupport

@@ -18,4 +18,22 @@ struct ChildOutcome {
 // the test program. An exception escaping `work` counts as finished, with its text.
 ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()> &work);
 
+// The same child, running while the test goes on: another program working on the same files at once.
+class BackgroundChild {
+public:
+    BackgroundChild(qint64 extraBytes, const std::function<QString()> &work);
+    // Waits for the child, so that none outlives its test.
+    ~BackgroundChild();
+    BackgroundChild(const BackgroundChild &) = delete;
+    BackgroundChild &operator=(const BackgroundChild &) = delete;
+
+    // Waits for the child to end and tells how it ended.
+    ChildOutcome wait();
+
+private:
+    int m_pid = -1;
+    int m_output = -1;
+    ChildOutcome m_outcome;
+};
+
 } // namespace testsupport

@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +435,29 @@ TEST_F(DailyBackupTest, AKilledBackupLeavesNoDumpRunningAndTheNextBackupTidiesUp
     backup.configure(true, QStringLiteral("23:00"));
     ASSERT_TRUE(runAt(backup, at(6, 23, 0))) << backup.status().toStdString();
     EXPECT_EQ(backupFiles(), withChecksums({QStringLiteral("总部(2024-03-06-23-00).bak")}));
+}
+
+// A dump that runs for longer than another computer waits for a lock: each minute's check keeps the
+// partial file's lock young, so nobody takes the file away while it is written.
+TEST_F(DailyBackupTest, ARunningDumpKeepsItsPartialFileLockYoung)
+{
+    addSet(serverSet(QStringLiteral("总部"), QStringLiteral("zb")));
+    QTemporaryDir tools;
+    DailyBackup backup(m_home.path());
+    backup.setPgDump(testsupport::writeSlowPgDump(tools.path()));
+    backup.configure(true, QStringLiteral("23:00"));
+    backup.setClock([] { return at(5, 23, 0); });
+    ASSERT_TRUE(backup.check());
+    const QStringList locks = QDir(backupFolder()).entryList({QStringLiteral("*.part.lock")}, QDir::Files);
+    ASSERT_EQ(locks.size(), 1);
+    const QString lock = QDir(backupFolder()).filePath(locks.first());
+    std::filesystem::last_write_time(std::filesystem::path(lock.toStdString()),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    backup.setClock([] { return at(5, 23, 1); });
+    EXPECT_FALSE(backup.check());
+    EXPECT_TRUE(backup.isRunning());
+    EXPECT_LT(QFileInfo(lock).lastModified().secsTo(QDateTime::currentDateTime()), 60);
 }
 
 // A login of the test server for the backup, removed again at the end.

@@ -6,10 +6,10 @@
 #include "common/FileReplacement.h"
 #include "common/SqliteHandle.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -151,31 +151,72 @@ bool runCountingTables(PgToolCommand command, Progress *progress, qint64 tables,
     return stopAsked;
 }
 
-// Brings what the journals of the closed SQLite database hold into its file (a hot journal is rolled
-// back, a write-ahead log written back), so that the file alone is the whole database and can be
-// kept aside by its name. Throws when another program still has the database open.
-void settleJournals(const QString &databaseFile)
+// A connection to the SQLite database that holds its write lock: `exclusive` keeps readers out too,
+// and leaves the file alone the whole database (a journal a killed writer left was rolled back, a
+// write-ahead log is written back). A writer of another program waits for the lock, and one that had
+// begun before ends first. Throws when the lock stays taken.
+std::unique_ptr<Database> lockedForWrites(const QString &file, bool exclusive)
 {
-    static const char *const journals[] = {"-wal", "-journal"};
-    const auto journalLeft = [&] {
-        for (const char *suffix : journals)
-            if (QFileInfo(databaseFile + QLatin1String(suffix)).size() > 0)
-                return true;
-        return false;
-    };
-    if (!journalLeft())
-        return;
-    {
-        ConnectionSpec spec = ConnectionSpec::sqlite(databaseFile);
-        auto settled = Database::open(spec);
-        settled->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        if (settled->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
-            settled->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    if (journalLeft())
+    try {
+        auto locked = Database::open(ConnectionSpec::sqlite(file));
+        if (exclusive && locked->scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal"))
+            locked->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        locked->exec(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+        return locked;
+    } catch (const DbError &) {
         throw std::runtime_error(QStringLiteral("帐套文件[%1]正在被其他程序使用，请关闭后再恢复")
-                                     .arg(QDir::toNativeSeparators(databaseFile))
+                                     .arg(QDir::toNativeSeparators(file))
                                      .toStdString());
+    }
+}
+
+// Passes the work's steps on and keeps the lock of the file it writes fresh meanwhile.
+class KeepingLockFresh : public Progress {
+public:
+    KeepingLockFresh(PartialFile &file, Progress *watching) : m_file(file), m_watching(watching) {}
+    bool advance(qint64 done, qint64 total) override
+    {
+        m_file.keepLockFresh();
+        return ::advance(m_watching, done, total);
+    }
+
+private:
+    PartialFile &m_file;
+    Progress *m_watching;
+};
+
+// Copies the backup into the partial file `copied`; returns the SHA-256 of what was copied.
+QByteArray copyBackup(const QString &backupFile, PartialFile &copied, QFileDevice::Permissions permissions,
+                      Progress *progress)
+{
+    const QString &copy = copied.path();
+    QFile source(backupFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("无法读取文件[%1]：%2").arg(backupFile, source.errorString()).toStdString());
+    QSaveFile target(copy);
+    if (!target.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+    if (!target.setPermissions(permissions))
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+    QCryptographicHash checksum(QCryptographicHash::Sha256);
+    const qint64 total = source.size();
+    qint64 done = 0;
+    while (!source.atEnd()) {
+        if (!progress->advance(done, total))
+            throw ProgressCancelled(); // QSaveFile leaves nothing behind uncommitted
+        const QByteArray block = source.read(kBytesAStep);
+        if (block.isEmpty() || target.write(block) != block.size())
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+        checksum.addData(block);
+        done += block.size();
+    }
+    if (!progress->advance(total, total))
+        throw ProgressCancelled();
+    if (!target.commit())
+        throw std::runtime_error(QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
+    return checksum.result().toHex();
 }
 
 // Keeps the set under a second name while it stays under its own (a hard link), so that the restored
@@ -199,9 +240,10 @@ void backup(Database &db, const QString &target, Progress *progress)
     removeStalePartials(QFileInfo(target).absolutePath());
     PartialFile written(partialFileName(target));
     const QString &partial = written.path();
+    KeepingLockFresh writing(written, progress);
     if (db.engine() == Engine::SQLite)
-        copySqlitePages(db, partial, progress);
-    else if (runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), progress,
+        copySqlitePages(db, partial, &writing);
+    else if (runCountingTables(PgTools::dump(db.spec(), PgTools::find(QStringLiteral("pg_dump")), partial), &writing,
                                serverTableCount(db), "dumping contents of table"))
         throw ProgressCancelled(); // the finished dump is still only the partial file
     verify(partial, db.engine());
@@ -236,55 +278,31 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
     checkChecksum(backupFile);
     recoverInterruptedReplace(databaseFile);
     // The copy lies beside the database, so it can take the database's place by a rename; QSaveFile
-    // has it on the disk before it is used.
+    // has it on the disk before it is used. It is as private as the file it replaces.
     PartialFile copied(partialFileName(databaseFile));
-    const QString &copy = copied.path();
-    {
-        QFile source(backupFile);
-        if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("无法读取文件[%1]：%2").arg(backupFile, source.errorString()).toStdString());
-        QSaveFile target(copy);
-        if (!target.open(QIODevice::WriteOnly))
-            throw std::runtime_error(
-                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
-        // The restored file is as private as the one it replaces.
-        if (!target.setPermissions(QFile::exists(databaseFile) ? QFile::permissions(databaseFile) : kPrivateFile))
-            throw std::runtime_error(
-                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
-        const qint64 total = source.size();
-        qint64 done = 0;
-        while (!source.atEnd()) {
-            if (!advance(progress, done, total))
-                throw ProgressCancelled(); // QSaveFile leaves nothing behind uncommitted
-            const QByteArray block = source.read(kBytesAStep);
-            if (block.isEmpty() || target.write(block) != block.size())
-                throw std::runtime_error(
-                    QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
-            done += block.size();
-        }
-        if (!advance(progress, total, total))
-            throw ProgressCancelled();
-        if (!target.commit())
-            throw std::runtime_error(
-                QStringLiteral("无法写入文件[%1]：%2").arg(copy, target.errorString()).toStdString());
-    }
-    verify(copy, Engine::SQLite);
-    // The replaced set stays under a second name until the restored one has opened and passed the
-    // checks; the restored copy takes the set's name in one rename. Killed at any moment, the program
-    // finds the old set or the restored one under the name at its next start.
-    const QString aside = keptAsideFileName(databaseFile);
-    const auto asideLock = fileLock(aside);
-    if (!asideLock->tryLock(0))
-        throw std::runtime_error(
-            QStringLiteral("帐套文件[%1]正在被恢复").arg(QDir::toNativeSeparators(databaseFile)).toStdString());
+    KeepingLockFresh copying(copied, progress);
+    const QByteArray checksum = copyBackup(
+        backupFile, copied, QFile::exists(databaseFile) ? QFile::permissions(databaseFile) : kPrivateFile, &copying);
+    verify(copied.path(), Engine::SQLite);
+    // Until the replaced set is gone, nobody else writes the restored one: a kill meanwhile leaves it
+    // as the checksum noted, which tells the next opener that the replaced set may go.
+    const std::unique_ptr<Database> restoredLock = lockedForWrites(copied.path(), false);
+    // From here until the restored copy has the set's name nobody else reads or writes the set: a
+    // save either ended before (and the restore replaces it, as a restore does) or waits and then
+    // finds its set restored, and is told so. The replaced set stays under a second name until the
+    // restored one has opened and passed the checks. Killed at any moment, the program finds the old
+    // set or the restored one under the name at its next opening.
     const bool replacing = QFileInfo::exists(databaseFile);
+    std::unique_ptr<Database> liveLock = replacing ? lockedForWrites(databaseFile, true) : nullptr;
+    const ReplacementLock replacement(databaseFile);
+    const QString aside = keptAsideFileName(databaseFile);
     if (replacing) {
-        settleJournals(databaseFile);
+        writeFileAtomically(movedInChecksumName(databaseFile), checksum, kPrivateFile);
         keepAside(databaseFile, aside);
     }
-    replaceFile(copy, databaseFile);
+    replaceFile(copied.path(), databaseFile);
     copied.release();
+    liveLock.reset();
     try {
         if (openAndCheck)
             openAndCheck();
@@ -296,9 +314,11 @@ void restoreSqlite(const QString &backupFile, const QString &databaseFile, const
             replaceFile(aside, databaseFile);
         else
             QFile::remove(databaseFile);
+        QFile::remove(movedInChecksumName(databaseFile));
         throw;
     }
     QFile::remove(aside);
+    QFile::remove(movedInChecksumName(databaseFile));
 }
 
 void restorePostgres(const ConnectionSpec &server, const QString &backupFile, const QString &role, Progress *progress)

@@ -26,11 +26,14 @@ void backup(Database &db, const QString &target, Progress *progress = nullptr);
 // contents. Returns the names of the tables the backup holds.
 QStringList verify(const QString &file, Engine engine);
 
-// Replaces the SQLite database file by the backup. Every connection to it must be closed. The
-// replaced file is kept aside until `openAndCheck` returned; when that throws, the replaced file is
-// put back and the error passed on. A program killed at any moment of it finds the old file or the
-// restored one under the database's name when it next opens the database. Tells `progress` (may be null) how many bytes
-// are copied; once it said stop, ProgressCancelled is thrown and the database file was not touched.
+// Replaces the SQLite database file by the backup. This program's connections to it must be closed;
+// other programs may keep theirs: the restore holds the database's lock while it replaces the file,
+// so their saves end before it or wait and are then refused with "帐套已经被恢复，请重新登录后再操作！".
+// The replaced file is kept aside until `openAndCheck` returned; when that throws, the replaced file
+// is put back and the error passed on. A program killed at any moment of it finds the old file or the
+// restored one under the database's name when it next opens the database. Tells `progress` (may be
+// null) how many bytes are copied; once it said stop, ProgressCancelled is thrown and the database
+// file was not touched.
 void restoreSqlite(const QString &backupFile, const QString &databaseFile,
                    const std::function<void()> &openAndCheck = {}, Progress *progress = nullptr);
 

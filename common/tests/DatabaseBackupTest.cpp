@@ -3,11 +3,15 @@
 #include "common/backup/PgTools.h"
 
 #include "testsupport/FileStepKill.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/LimitedChild.h"
 #include "testsupport/StandInDump.h"
 #include "testsupport/TestSupport.h"
 
+#include "common/FileReplacement.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,10 +19,42 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sys/types.h>
 
 namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+// True once `path` is there; false when it did not come within `ms`.
+bool waitForFile(const QString &path, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path)) {
+        if (waited.elapsed() > ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A lock file as another computer's program leaves it, last touched `age` ago.
+void writeForeignLock(const QString &lockFile, std::chrono::minutes age)
+{
+    QFile lock(lockFile);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("1\nDepotrix\nanother-computer\n");
+    lock.close();
+    std::filesystem::last_write_time(std::filesystem::path(lockFile.toStdString()),
+                                     std::filesystem::file_time_type::clock::now() - age);
+}
 
 // Records how far the work said it was; told to, it says stop at the first step between the start and
 // the end.
@@ -90,6 +126,15 @@ protected:
                           .arg(QLatin1String(table)),
                       {note});
         }
+    }
+
+    // The set backed up with 5, then changed to 9, with no connection of ours open: its file.
+    QString backedUpAndChanged()
+    {
+        DatabaseBackup::backup(db(), backupPath());
+        db().exec(QStringLiteral("UPDATE stock SET qty = 9"));
+        db().close();
+        return scratch().spec().filePath;
     }
 
     int quantity()
@@ -335,6 +380,121 @@ TEST_P(DatabaseBackupTest, ARestoreKilledAtAnyStepLeavesTheOldSetOrTheRestoredOn
     }
     // The copy's rename into place, and keeping the replaced set aside before it, at least.
     EXPECT_GE(killed, 2);
+}
+
+// Another program saves while the set is restored, its save beginning just as the restore is about to
+// put the restored copy in place. That save either ended before and the restore replaced it, as a
+// restore does, or it waits and is told the set was restored: a save told it succeeded is in the set.
+TEST_P(DatabaseBackupTest, ASaveWhileTheSetIsRestoredIsNeverToldItSucceededAndThenLost)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server database is restored in one transaction";
+    const QString database = backedUpAndChanged();
+    const QString go = m_folder.filePath(QStringLiteral("go"));
+    const QString begun = m_folder.filePath(QStringLiteral("begun"));
+    const QString opened = m_folder.filePath(QStringLiteral("opened"));
+    testsupport::BackgroundChild writer(qint64(1) << 30, [&] {
+        auto other = Database::open(ConnectionSpec::sqlite(database));
+        other->scalar(QStringLiteral("SELECT qty FROM stock"));
+        touch(opened);
+        waitForFile(go, 10000);
+        QStringList told;
+        for (const int qty : {7, 8}) {
+            try {
+                Transaction save(*other);
+                other->exec(QStringLiteral("UPDATE stock SET qty = ?"), {qty});
+                touch(begun);
+                QThread::msleep(300);
+                save.commit();
+                told << QString::number(qty);
+            } catch (const std::exception &e) {
+                told << errorText(e);
+            }
+        }
+        return told.join(u'\n');
+    });
+    ASSERT_TRUE(waitForFile(opened, 10000)) << "the other program has the set open before the restore";
+    // The set is about to be kept aside: the other program begins its save now.
+    testsupport::beforeFileStep([&](testsupport::FileStep step) {
+        if (step != testsupport::FileStep::HardLink)
+            return;
+        touch(go);
+        waitForFile(begun, 2000);
+    });
+    DatabaseBackup::restoreSqlite(backupPath(), database);
+    testsupport::beforeFileStep({});
+    const testsupport::ChildOutcome outcome = writer.wait();
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    const int found = quantity();
+    const QStringList told = outcome.text.split(u'\n');
+    ASSERT_EQ(told.size(), 2) << outcome.text.toStdString();
+    for (const QString &answer : told) {
+        bool succeeded = false;
+        const int saved = answer.toInt(&succeeded);
+        if (succeeded)
+            EXPECT_EQ(saved, found) << "a save told it succeeded is lost";
+        else
+            EXPECT_EQ(answer, QStringLiteral("帐套已经被恢复，请重新登录后再操作！"));
+    }
+    EXPECT_EQ(found, 5);
+}
+
+// Without hard links the set is moved aside before the restored copy takes its name: a restore killed
+// between the two renames leaves no set under the name. Two programs then open it at once, the first
+// slow to put it back: the second waits for that and finds the set, never an empty one of its own.
+TEST_P(DatabaseBackupTest, ASetMovedAsideByAKilledRestoreComesBackForTwoOpenersAtOnce)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server database is restored in one transaction";
+    const QString database = backedUpAndChanged();
+    ASSERT_TRUE(testsupport::killRestoreWhileTheSetIsAside(backupPath(), database));
+
+    const QString recovering = m_folder.filePath(QStringLiteral("recovering"));
+    testsupport::BackgroundChild first(qint64(1) << 30, [&] {
+        testsupport::beforeFileStep([&](testsupport::FileStep) {
+            touch(recovering);
+            QThread::msleep(300);
+        });
+        return Database::open(ConnectionSpec::sqlite(database))
+            ->scalar(QStringLiteral("SELECT qty FROM stock"))
+            .toString();
+    });
+    ASSERT_TRUE(waitForFile(recovering, 10000));
+    QString second;
+    try {
+        second = Database::open(ConnectionSpec::sqlite(database))
+                     ->scalar(QStringLiteral("SELECT qty FROM stock"))
+                     .toString();
+    } catch (const std::exception &e) {
+        second = errorText(e);
+    }
+    EXPECT_EQ(first.wait().text, QStringLiteral("9"));
+    EXPECT_EQ(second, QStringLiteral("9"));
+    EXPECT_EQ(quantity(), 9);
+    EXPECT_FALSE(QFileInfo::exists(keptAsideFileName(database)));
+}
+
+// A computer that died while it restored the set, or wrote a backup, left its locks on the shared
+// folder: once they are old, this computer restores the set and tidies the backup folder.
+TEST_P(DatabaseBackupTest, LocksAnotherComputerLeftLongAgoAreTakenOver)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a server database is restored in one transaction";
+    const QString database = backedUpAndChanged();
+    writeForeignLock(keptAsideFileName(database) + QStringLiteral(".lock"), std::chrono::minutes(120));
+    const QString oldPartial = backupPath() + QStringLiteral(".0123abcd.part");
+    const QString youngPartial = backupPath() + QStringLiteral(".4567cdef.part");
+    for (const QString &partial : {oldPartial, youngPartial})
+        touch(partial);
+    writeForeignLock(oldPartial + QStringLiteral(".lock"), std::chrono::minutes(120));
+    writeForeignLock(youngPartial + QStringLiteral(".lock"), std::chrono::minutes(1));
+
+    DatabaseBackup::restoreSqlite(backupPath(), database);
+    EXPECT_EQ(quantity(), 5);
+    EXPECT_FALSE(QFileInfo::exists(keptAsideFileName(database) + QStringLiteral(".lock")));
+    removeStalePartials(m_folder.path());
+    EXPECT_FALSE(QFileInfo::exists(oldPartial));
+    EXPECT_TRUE(QFileInfo::exists(youngPartial)) << "another computer may still be writing it";
 }
 
 // Stops the process that runs the work, as kill -9 would, once the work has begun writing.

@@ -16,6 +16,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ServerDatabaseName.h"
 
+#include "common/FileReplacement.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
@@ -25,23 +26,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
 QString createCaption(bool demo)
 {
     return demo ? QStringLiteral("创建演示数据库") : QStringLiteral("创建正式数据库");
-}
-
-// Replaces `target` by `source` in one step; the old file stays until the new one is complete.
-void replaceFile(const QString &source, const QString &target)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), error);
-    if (error)
-        throw DbError(QStringLiteral("无法替换文件%1：%2").arg(target, QString::fromLocal8Bit(error.message())));
 }
 
 // An account set holds tables of the catalogue; a database without any of them is someone else's.
@@ -77,7 +67,8 @@ AccountSet AccountSetSetup::newUnusedRow(int rowCount, const QDate &today)
     const QList<AccountSet> sets = AccountSetRegistry::accountSets(m_registry);
     auto taken = [&](const AccountSet &proposed) {
         const QString path = AccountSetConnection::completeDatabasePath(proposed.fileName, m_programFolder);
-        if (QFileInfo::exists(path))
+        // A set a killed restore kept aside still owns its name.
+        if (QFileInfo::exists(path) || QFileInfo::exists(keptAsideFileName(path)))
             return true;
         return std::any_of(sets.cbegin(), sets.cend(), [&](const AccountSet &set) {
             return (!set.fileName.trimmed().isEmpty()
@@ -120,6 +111,10 @@ std::optional<QString> AccountSetSetup::sqliteFile(const AccountSet &row, bool m
         return std::nullopt;
     }
     const QString path = AccountSetConnection::completeDatabasePath(row.fileName, m_programFolder);
+    // A set that a killed restore kept aside comes back before anything looks whether it is there.
+    if (!guarded(
+            m_messages, QStringLiteral("打开数据库"), [&] { recoverInterruptedReplace(path); }, kNoticeCaption))
+        return std::nullopt;
     if (mustExist && !QFileInfo::exists(path)) {
         m_messages.show(warning(QStringLiteral("数据库") + path + QStringLiteral("不存在！")));
         return std::nullopt;
@@ -270,6 +265,8 @@ bool AccountSetSetup::createSqlite(const AccountSet &row, bool demo)
     const bool created = guarded(
         m_messages, QStringLiteral("创建数据库"),
         [&] {
+            // A set that a killed restore kept aside comes back first: it is then the set that exists.
+            recoverInterruptedReplace(path);
             if (QFileInfo::exists(path)) {
                 auto existing = Database::open(ConnectionSpec::sqlite(path));
                 if (!checkAccountSet(*existing, path, QStringLiteral("重新创建")))

@@ -4,6 +4,7 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include "common/AccountSetRegistry.h"
+#include "common/FileReplacement.h"
 #include "common/PostgresAdmin.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -177,6 +178,26 @@ TEST_F(AccountSetSetupTest, RecreatingAskesAndNeedsTheAdministratorPassword)
     m_passwords = {QStringLiteral("secret")};
     EXPECT_TRUE(work.create(row, false));
     EXPECT_EQ(warehouses(), 0);
+}
+
+// A restore killed between its renames on a folder without hard links left the set under the name it
+// was kept aside by: creating the set for that row finds it back and asks, as for any existing set.
+TEST_F(AccountSetSetupTest, CreatingFindsBackASetAKilledRestoreKeptAside)
+{
+    AccountSetSetup work = setup();
+    const AccountSet row = fileRow(QStringLiteral("set"));
+    ASSERT_TRUE(work.create(row, false));
+    const QString path = dataPath(QStringLiteral("set.db"));
+    Database::open(ConnectionSpec::sqlite(path))
+        ->exec(QStringLiteral("insert into BM_CK (BM, MC) values ('01', 'keep')"));
+    ASSERT_TRUE(QFile::rename(path, keptAsideFileName(path)));
+
+    m_sink.replies = {MsgNo};
+    EXPECT_FALSE(work.create(row, false));
+    EXPECT_EQ(m_sink.lastText(), QStringLiteral("数据库") + path + QStringLiteral("已存在，您确信要重新创建吗?"));
+    EXPECT_FALSE(QFileInfo::exists(keptAsideFileName(path)));
+    EXPECT_EQ(Database::open(ConnectionSpec::sqlite(path))->scalar(QStringLiteral("select MC from BM_CK")).toString(),
+              QStringLiteral("keep"));
 }
 
 TEST_F(AccountSetSetupTest, CompactNeedsThePasswordAndKeepsTheData)

@@ -192,6 +192,9 @@ TEST_F(NewRowNamesTest, TakenNamesGetTheNextFreeNumber)
         {"a row's file written as a relative path",
          [&] { registerSet(QStringLiteral("丙"), QStringLiteral("data/MyDB20260301_4.db")); }, "MyDB20260301_5.db",
          "MyDB20260301_5"},
+        {"a set a killed restore kept aside",
+         [&] { QFile(dataPath(QStringLiteral("MyDB20260301_5.db.replaced"))).open(QIODevice::WriteOnly); },
+         "MyDB20260301_6.db", "MyDB20260301_6"},
     };
     for (const auto &c : cases) {
         c.block();

@@ -5,6 +5,7 @@
 #include "depotrix/shell/catalogue/GoodsTextIndex.h"
 
 #include "common/Credentials.h"
+#include "common/FileReplacement.h"
 #include "common/ipservice/IpServiceClient.h"
 #include "common/ipservice/LegacyAddressService.h"
 #include "common/ipservice/ServerAddressResolver.h"
@@ -162,6 +163,8 @@ std::unique_ptr<Database> AccountSetConnector::open(const AccountSet &set)
                 return nullptr;
             }
             const QString path = AccountSetConnection::completeDatabasePath(set.fileName, m_dm.programFolder());
+            // A set that a killed restore kept aside comes back before anything looks whether it is there.
+            recoverInterruptedReplace(path);
             if (!QFileInfo(path).isFile()) {
                 m_dm.messages().show(connectionMessage(QStringLiteral("当前所选帐套配置的数据库文件[")
                                                        + QDir::toNativeSeparators(path)

@@ -1,7 +1,10 @@
 #include "depotrix/shell/app/AccountSetConnection.h"
 #include "depotrix/shell/app/DataModule.h"
 
+#include "common/backup/DatabaseBackup.h"
 #include "common/Credentials.h"
+#include "common/FileReplacement.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -205,6 +208,23 @@ TEST_F(ConnectorTest, MissingOrUnconfiguredFilesAreReportedAndLeaveNoConnection)
     EXPECT_EQ(messages.messages.size(), 2);
     EXPECT_FALSE(connector.connectTo(QStringLiteral("不存在的帐套")));
     EXPECT_EQ(messages.lastText(), QStringLiteral("帐套[不存在的帐套]不存在！"));
+}
+
+// A restore killed between its renames on a folder without hard links left the set under the name it
+// was kept aside by: the login brings it back instead of calling it missing.
+TEST_F(ConnectorTest, TheLoginBringsBackASetAKilledRestoreKeptAside)
+{
+    makeFileSet(QStringLiteral("Shop"), QStringLiteral("shop"));
+    const QString path = completeDatabasePath(QStringLiteral("Shop"), folder.path());
+    const QString backup = folder.filePath(QStringLiteral("shop.bak"));
+    DatabaseBackup::backup(*Database::open(ConnectionSpec::sqlite(path)), backup);
+    ASSERT_TRUE(testsupport::killRestoreWhileTheSetIsAside(backup, path));
+    AccountSetConnector connector(*dm);
+    ASSERT_TRUE(connector.connectTo(register_(1, QStringLiteral("总店"), QStringLiteral("Shop"))))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("shop"));
+    EXPECT_FALSE(QFileInfo::exists(keptAsideFileName(path)));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(ConnectorTest, AFileThatIsNoDatabaseFailsWithTheDriversReason)
