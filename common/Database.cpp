@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 namespace {
 
 QString driverMessage(const QSqlError &error)
@@ -112,7 +114,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
             throw DbError(driverMessage(handle.lastError()));
     }
     if (spec.engine == Engine::SQLite) {
-        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db),
+        // A file that is only read never queues to write, and gets no queue file beside it.
+        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db), spec.readOnly ? QString() : spec.filePath,
                                                           qMax(kSqliteLockWaitSeconds, spec.timeoutSeconds));
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     } else
@@ -162,17 +165,17 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         t_observer(sql, params);
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ran = false;
     if (params.isEmpty()) {
-        if (!query.exec(sql))
-            throw DbError(driverMessage(query.lastError()));
-        return query;
+        ran = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (int i = 0; i < params.size(); ++i)
+            query.bindValue(i, toBindValue(params[i]));
+        ran = query.exec();
     }
-    if (!query.prepare(sql))
-        throw DbError(driverMessage(query.lastError()));
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, toBindValue(params[i]));
-    if (!query.exec())
-        throw DbError(driverMessage(query.lastError()));
+    statementEnded();
+    if (!ran)
+        throw DbError(failureText(query.lastError()));
     return query;
 }
 
@@ -186,8 +189,10 @@ QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        throw DbError(driverMessage(query.lastError()));
+    const bool prepared = query.prepare(sql);
+    statementEnded();
+    if (!prepared)
+        throw DbError(failureText(query.lastError()));
     return query;
 }
 
@@ -197,8 +202,24 @@ void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
         t_observer(statement.lastQuery(), params);
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
-    if (!statement.exec())
-        throw DbError(driverMessage(statement.lastError()));
+    const bool ran = statement.exec();
+    statementEnded();
+    if (!ran)
+        throw DbError(failureText(statement.lastError()));
+}
+
+void Database::statementEnded()
+{
+    if (m_lockWait)
+        m_lockWait->statementEnded();
+}
+
+QString Database::failureText(const QSqlError &error) const
+{
+    // SQLite's "database is locked" ends a wait for other sessions: the user is told so in his words.
+    if (m_lockWait && (error.nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY)
+        return m_lockWait->giveUpText();
+    return driverMessage(error);
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)
@@ -277,6 +298,8 @@ QDateTime Database::serverNow()
 void Database::begin()
 {
     if (m_transactionDepth == 0) {
+        if (m_lockWait)
+            m_lockWait->queueBehindWaiters();
         // IMMEDIATE takes the write lock up front, so two writers queue instead of deadlocking.
         exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }

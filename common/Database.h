@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QSqlError;
 class SqliteLockWait;
 
 // Where an account set or the registry lives.
@@ -76,6 +77,8 @@ private:
     void begin();
     void commit();
     void rollback();
+    void statementEnded();
+    QString failureText(const QSqlError &error) const;
 
     ConnectionSpec m_spec;
     QString m_name;

@@ -1,0 +1,154 @@
+#include "common/SqliteLockWait.h"
+#include "common/Database.h"
+#include "common/Progress.h"
+#include "common/SqliteTurns.h"
+#include "testsupport/SlowDisk.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A clock all processes of the machine share.
+qint64 nowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs `session` in a child process of its own, as another program on the set would; its exit status
+// is 0 when it returned true.
+pid_t startSession(const std::function<bool()> &session)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = session();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    return pid;
+}
+
+bool endedWell(pid_t pid)
+{
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Turn {
+    int session;
+    qint64 askedUs;
+    qint64 gotUs;
+};
+
+// Several programs write to one set on a slow disk, each now and then and each commit holding the lock
+// a while. Whoever came to wait first writes first: nobody who has waited sees a later arrival take the
+// lock before him, so no wait lasts longer than the work queued ahead of it.
+TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("shop.db"));
+    Database::open(ConnectionSpec::sqlite(set))
+        ->exec(
+            QStringLiteral("CREATE TABLE turns (n INTEGER PRIMARY KEY, session INTEGER, asked INTEGER, got INTEGER)"));
+
+    constexpr int kSessions = 6;
+    constexpr int kWritesEach = 6;
+    std::vector<pid_t> sessions;
+    for (int s = 0; s < kSessions; ++s)
+        sessions.push_back(startSession([&, s] {
+            testsupport::slowDownDiskFlushes(15);
+            std::minstd_rand pause(s + 1);
+            const std::unique_ptr<Database> db = Database::open(ConnectionSpec::sqlite(set));
+            for (int i = 0; i < kWritesEach; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause() % 40));
+                const qint64 asked = nowUs();
+                Transaction write(*db);
+                db->execute(QStringLiteral("INSERT INTO turns (session, asked, got) VALUES (?, ?, ?)"),
+                            {s, asked, nowUs()});
+                write.commit();
+            }
+            return true;
+        }));
+    for (pid_t session : sessions)
+        EXPECT_TRUE(endedWell(session)) << "a session failed to write";
+
+    std::vector<Turn> turns; // in the order the lock was taken
+    const std::unique_ptr<Database> reader = Database::open(ConnectionSpec::sqlite(set));
+    QSqlQuery rows = reader->exec(QStringLiteral("SELECT session, asked, got FROM turns ORDER BY n"));
+    while (rows.next())
+        turns.push_back({rows.value(0).toInt(), rows.value(1).toLongLong(), rows.value(2).toLongLong()});
+    ASSERT_EQ(int(turns.size()), kSessions * kWritesEach);
+
+    // Arrivals closer together than this may draw their tickets either way round.
+    constexpr qint64 kSameMomentUs = 5000;
+    int overtaken = 0;
+    qint64 longestWaitUs = 0;
+    for (size_t i = 0; i < turns.size(); ++i) {
+        longestWaitUs = std::max(longestWaitUs, turns[i].gotUs - turns[i].askedUs);
+        for (size_t earlier = 0; earlier < i; ++earlier)
+            if (turns[earlier].askedUs > turns[i].askedUs + kSameMomentUs)
+                ++overtaken;
+    }
+    EXPECT_EQ(overtaken, 0) << "later arrivals took the lock before sessions that had waited longer; the "
+                               "longest wait was "
+                            << longestWaitUs / 1000 << " ms";
+}
+
+// Stands for the window that shows a long wait; its user presses 取消 at once.
+class StoppedAtOnce : public Progress {
+public:
+    explicit StoppedAtOnce(int &shown) { ++shown; }
+    bool advance(qint64, qint64) override { return false; }
+};
+
+// A wait that lasts more than a moment shows itself; stopped there, the write is refused with a message
+// in the program's words, never SQLite's "database is locked", and the set is free for the next writer.
+TEST(SqliteLockWait, ALongWaitShowsItselfAndItsEndIsToldInChinese)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("shop.db"));
+    const std::unique_ptr<Database> holder = Database::open(ConnectionSpec::sqlite(set));
+    holder->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const std::unique_ptr<Database> waiter = Database::open(ConnectionSpec::sqlite(set));
+    const std::unique_ptr<Database> next = Database::open(ConnectionSpec::sqlite(set));
+
+    int shown = 0;
+    showLockWaitsWith([&shown] { return std::make_unique<StoppedAtOnce>(shown); });
+    auto held = std::make_unique<Transaction>(*holder);
+    QString told;
+    try {
+        waiter->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    } catch (const DbError &e) {
+        told = e.message();
+    }
+    showLockWaitsWith({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(told, QStringLiteral("已停止等候其他操作员，本次操作没有完成。"));
+    held.reset();
+
+    // The stopped session left the line: the next writer's way is clear.
+    EXPECT_FALSE(SqliteTurns(set).othersWaiting());
+    Transaction write(*next);
+    next->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+    write.commit();
+    EXPECT_EQ(next->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+} // namespace
