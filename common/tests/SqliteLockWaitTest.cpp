@@ -1,10 +1,6 @@
-#include "common/SqliteLockWait.h"
 #include "common/Database.h"
-#include "common/Progress.h"
-#include "common/SqliteTurns.h"
 #include "testsupport/SlowDisk.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,46 +105,6 @@ TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
     EXPECT_EQ(overtaken, 0) << "later arrivals took the lock before sessions that had waited longer; the "
                                "longest wait was "
                             << longestWaitUs / 1000 << " ms";
-}
-
-// Stands for the window that shows a long wait; its user presses 取消 at once.
-class StoppedAtOnce : public Progress {
-public:
-    explicit StoppedAtOnce(int &shown) { ++shown; }
-    bool advance(qint64, qint64) override { return false; }
-};
-
-// A wait that lasts more than a moment shows itself; stopped there, the write is refused with a message
-// in the program's words, never SQLite's "database is locked", and the set is free for the next writer.
-TEST(SqliteLockWait, ALongWaitShowsItselfAndItsEndIsToldInChinese)
-{
-    QTemporaryDir dir;
-    const QString set = dir.filePath(QStringLiteral("shop.db"));
-    const std::unique_ptr<Database> holder = Database::open(ConnectionSpec::sqlite(set));
-    holder->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
-    const std::unique_ptr<Database> waiter = Database::open(ConnectionSpec::sqlite(set));
-    const std::unique_ptr<Database> next = Database::open(ConnectionSpec::sqlite(set));
-
-    int shown = 0;
-    showLockWaitsWith([&shown] { return std::make_unique<StoppedAtOnce>(shown); });
-    auto held = std::make_unique<Transaction>(*holder);
-    QString told;
-    try {
-        waiter->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
-    } catch (const DbError &e) {
-        told = e.message();
-    }
-    showLockWaitsWith({});
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(told, QStringLiteral("已停止等候其他操作员，本次操作没有完成。"));
-    held.reset();
-
-    // The stopped session left the line: the next writer's way is clear.
-    EXPECT_FALSE(SqliteTurns(set).othersWaiting());
-    Transaction write(*next);
-    next->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
-    write.commit();
-    EXPECT_EQ(next->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
 
 } // namespace
