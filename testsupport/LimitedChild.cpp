@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -84,6 +85,27 @@ ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()>
         outcome.failure = QStringLiteral("exit %1").arg(WEXITSTATUS(status));
     }
     return outcome;
+}
+
+qint64 startChild(const std::function<bool()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = work();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    return pid;
+}
+
+bool childSucceeded(qint64 child)
+{
+    int status = 0;
+    return ::waitpid(pid_t(child), &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace testsupport

@@ -18,4 +18,10 @@ struct ChildOutcome {
 // the test program. An exception escaping `work` counts as finished, with its text.
 ChildOutcome runInLimitedChild(qint64 extraBytes, const std::function<QString()> &work);
 
+// Starts `work` in a forked child and goes on at once, so that several children run side by side as
+// several programs would; the child's process id is returned for childSucceeded.
+qint64 startChild(const std::function<bool()> &work);
+// Waits for a child of startChild: true when its work returned true (an exception is printed).
+bool childSucceeded(qint64 child);
+
 } // namespace testsupport

@@ -1,16 +1,12 @@
 #include "common/Database.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/SlowDisk.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -22,29 +18,6 @@ qint64 nowUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// Runs `session` in a child process of its own, as another program on the set would; its exit status
-// is 0 when it returned true.
-pid_t startSession(const std::function<bool()> &session)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = session();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    return pid;
-}
-
-bool endedWell(pid_t pid)
-{
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct Turn {
@@ -66,9 +39,9 @@ TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
 
     constexpr int kSessions = 6;
     constexpr int kWritesEach = 6;
-    std::vector<pid_t> sessions;
+    std::vector<qint64> sessions;
     for (int s = 0; s < kSessions; ++s)
-        sessions.push_back(startSession([&, s] {
+        sessions.push_back(testsupport::startChild([&, s] {
             testsupport::slowDownDiskFlushes(15);
             std::minstd_rand pause(s + 1);
             const std::unique_ptr<Database> db = Database::open(ConnectionSpec::sqlite(set));
@@ -82,8 +55,8 @@ TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
             }
             return true;
         }));
-    for (pid_t session : sessions)
-        EXPECT_TRUE(endedWell(session)) << "a session failed to write";
+    for (qint64 session : sessions)
+        EXPECT_TRUE(testsupport::childSucceeded(session)) << "a session failed to write";
 
     std::vector<Turn> turns; // in the order the lock was taken
     const std::unique_ptr<Database> reader = Database::open(ConnectionSpec::sqlite(set));
