@@ -78,7 +78,7 @@ QString SqliteLockWait::giveUpText() const
 int SqliteLockWait::tryAgain(void *self, int triesSoFar)
 {
     auto *wait = static_cast<SqliteLockWait *>(self);
-    if (triesSoFar == 0) {
+    if (triesSoFar == 0 || !wait->m_inWait) {
         // A new wait, unless it goes on from the queue this statement already stood in.
         if (!wait->m_queuedAhead) {
             wait->endWait();
