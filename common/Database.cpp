@@ -173,9 +173,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
             query.bindValue(i, toBindValue(params[i]));
         ran = query.exec();
     }
-    statementEnded();
-    if (!ran)
-        throw DbError(failureText(query.lastError()));
+    statementEnded(ran, query);
     return query;
 }
 
@@ -190,9 +188,7 @@ QSqlQuery Database::prepare(const QString &sql)
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const bool prepared = query.prepare(sql);
-    statementEnded();
-    if (!prepared)
-        throw DbError(failureText(query.lastError()));
+    statementEnded(prepared, query);
     return query;
 }
 
@@ -203,23 +199,24 @@ void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
     const bool ran = statement.exec();
-    statementEnded();
-    if (!ran)
-        throw DbError(failureText(statement.lastError()));
+    statementEnded(ran, statement);
 }
 
-void Database::statementEnded()
+void Database::statementEnded(bool succeeded, const QSqlQuery &query)
 {
+    QString failure;
+    if (!succeeded) {
+        const QSqlError error = query.lastError();
+        // SQLite's "database is locked" ends a wait for other sessions: the user is told so in his words.
+        if (m_lockWait && (error.nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY)
+            failure = m_lockWait->giveUpText();
+        else
+            failure = driverMessage(error);
+    }
     if (m_lockWait)
         m_lockWait->statementEnded();
-}
-
-QString Database::failureText(const QSqlError &error) const
-{
-    // SQLite's "database is locked" ends a wait for other sessions: the user is told so in his words.
-    if (m_lockWait && (error.nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY)
-        return m_lockWait->giveUpText();
-    return driverMessage(error);
+    if (!succeeded)
+        throw DbError(failure);
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-class QSqlError;
 class SqliteLockWait;
 
 // Where an account set or the registry lives.
@@ -77,8 +76,8 @@ private:
     void begin();
     void commit();
     void rollback();
-    void statementEnded();
-    QString failureText(const QSqlError &error) const;
+    // Throws DbError with the statement's failure, in the user's words, unless it succeeded.
+    void statementEnded(bool succeeded, const QSqlQuery &query);
 
     ConnectionSpec m_spec;
     QString m_name;

@@ -58,21 +58,32 @@ void SqliteLockWait::queueBehindWaiters()
     m_turns.takeTicket();
     if (awaitTurn())
         return; // the statement that takes the write lock follows, as first in line
-    endWait();
-    throw DbError(giveUpText());
+    const QString told = giveUpText();
+    statementEnded();
+    throw DbError(told);
 }
 
 void SqliteLockWait::statementEnded()
 {
     if (m_inWait)
         endWait();
+    m_gaveUp = GaveUp::No;
 }
 
 QString SqliteLockWait::giveUpText() const
 {
-    if (m_stoppedByUser)
+    switch (m_gaveUp) {
+    case GaveUp::StoppedByUser:
         return QStringLiteral("已停止等候其他操作员，本次操作没有完成。");
-    return QStringLiteral("其他操作员正在修改帐套，排队等候超时，本次操作没有完成，请稍后再试。");
+    case GaveUp::TimedOut:
+        return QStringLiteral("其他操作员正在修改帐套，等候%1秒仍未轮到，本次操作没有完成，请稍后再试。")
+            .arg(m_limitMs / 1000);
+    case GaveUp::No:
+        break;
+    }
+    // Refused at once: a session that already reads may not wait for the write lock (those ahead would
+    // wait for it in turn).
+    return QStringLiteral("其他操作员正在修改帐套，本次操作没有完成，请稍后再试。");
 }
 
 int SqliteLockWait::tryAgain(void *self, int triesSoFar)
@@ -100,7 +111,7 @@ void SqliteLockWait::beginWait()
 {
     m_waiting.start();
     m_inWait = true;
-    m_stoppedByUser = false;
+    m_gaveUp = GaveUp::No;
     m_displayAsked = false;
 }
 
@@ -116,15 +127,17 @@ bool SqliteLockWait::awaitTurn()
 
 bool SqliteLockWait::goOnWaiting()
 {
-    if (m_waiting.elapsed() >= m_limitMs)
+    if (m_waiting.elapsed() >= m_limitMs) {
+        m_gaveUp = GaveUp::TimedOut;
         return false;
+    }
     if (!m_displayAsked && m_waiting.elapsed() >= kShowAfterMs) {
         m_displayAsked = true;
         if (lockWaitDisplay())
             m_shown = lockWaitDisplay()();
     }
     if (m_shown && !m_shown->advance(0, 0)) {
-        m_stoppedByUser = true;
+        m_gaveUp = GaveUp::StoppedByUser;
         return false;
     }
     return true;

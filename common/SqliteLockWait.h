@@ -29,10 +29,11 @@ public:
     // waits behind them instead of taking the lock the moment it comes free. Throws DbError (giveUpText)
     // when the wait gives up.
     void queueBehindWaiters();
+    // What the user is told instead of SQLite's "database is locked" about the statement that just
+    // failed, asked before statementEnded.
+    QString giveUpText() const;
     // A statement on the connection has ended: its wait is over, and the next session's turn comes.
     void statementEnded();
-    // What the user is told instead of SQLite's "database is locked".
-    QString giveUpText() const;
 
 private:
     static int tryAgain(void *self, int triesSoFar);
@@ -48,7 +49,7 @@ private:
     QElapsedTimer m_waiting;
     bool m_inWait = false;
     bool m_queuedAhead = false; // the wait began before the statement, in queueBehindWaiters
-    bool m_stoppedByUser = false;
+    enum class GaveUp { No, TimedOut, StoppedByUser } m_gaveUp = GaveUp::No;
     bool m_displayAsked = false;
     std::unique_ptr<Progress> m_shown;
 };

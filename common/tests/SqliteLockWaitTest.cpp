@@ -1,6 +1,7 @@
 #include "common/Database.h"
 #include "testsupport/LimitedChild.h"
 #include "testsupport/SlowDisk.h"
+#include "testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -78,6 +79,25 @@ TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
     EXPECT_EQ(overtaken, 0) << "later arrivals took the lock before sessions that had waited longer; the "
                                "longest wait was "
                             << longestWaitUs / 1000 << " ms";
+}
+
+// A session that already reads may not wait for the write lock another holds (that one would wait for
+// it in turn): SQLite refuses it at once, and the user is told so in the program's words.
+TEST(SqliteLockWait, AWriteRefusedAtOnceIsToldInChinese)
+{
+    testsupport::ScratchDatabase set(Engine::SQLite);
+    set.db().exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const std::unique_ptr<Database> reader = set.openAnother();
+    reader->exec(QStringLiteral("BEGIN"));
+    reader->scalar(QStringLiteral("SELECT COUNT(*) FROM t"));
+
+    Transaction writing(set.db());
+    try {
+        reader->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ADD_FAILURE() << "the write went through beside another";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("其他操作员正在修改帐套，本次操作没有完成，请稍后再试。"));
+    }
 }
 
 } // namespace

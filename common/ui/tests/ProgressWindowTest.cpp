@@ -4,11 +4,11 @@
 #include "common/SqliteTurns.h"
 #include "common/ui/LockWaitWindow.h"
 #include "common/ui/WidgetMessageSink.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -78,16 +78,14 @@ TEST(ProgressWindow, NeverCoversAMessageBoxAndComesBackUnderItsCaptionWithTheWor
 // locked", and the stopped session has left the line.
 TEST(LockWaitWindow, AWaitForAnotherOperatorShowsItselfAndCanBeStopped)
 {
-    QTemporaryDir dir;
-    const QString set = dir.filePath(QStringLiteral("shop.db"));
-    const std::unique_ptr<Database> other = Database::open(ConnectionSpec::sqlite(set));
-    other->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
-    const std::unique_ptr<Database> own = Database::open(ConnectionSpec::sqlite(set));
+    testsupport::ScratchDatabase set(Engine::SQLite);
+    set.db().exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const std::unique_ptr<Database> own = set.openAnother();
     QWidget window;
     window.show();
     showLockWaitsInAWindow();
 
-    Transaction otherWrites(*other);
+    Transaction otherWrites(set.db());
     bool busy = false;
     QString shown;
     QTimer::singleShot(1500, [&] {
@@ -108,7 +106,7 @@ TEST(LockWaitWindow, AWaitForAnotherOperatorShowsItselfAndCanBeStopped)
     EXPECT_EQ(shown, QStringLiteral("其他操作员正在修改帐套，正在排队等候..."));
     EXPECT_EQ(told, QStringLiteral("已停止等候其他操作员，本次操作没有完成。"));
     EXPECT_EQ(visibleProgressWindow(), nullptr);
-    EXPECT_FALSE(SqliteTurns(set).othersWaiting());
+    EXPECT_FALSE(SqliteTurns(set.spec().filePath).othersWaiting());
 }
 
 } // namespace
