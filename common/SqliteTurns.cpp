@@ -187,10 +187,10 @@ QString SqliteTurns::fileName(const QString &setPath)
 
 bool SqliteTurns::openFile(bool create)
 {
-    if (m_file)
-        return true;
     if (m_unusable)
         return false;
+    if (m_file)
+        return true;
 #ifdef Q_OS_WIN
     m_file = LockedFile::open(fileName(m_path), create);
 #else
@@ -220,6 +220,8 @@ bool SqliteTurns::takeTicket()
             m_ticket = next;
     m_file->writeNumber(next);
     m_file->unlock(0, kCounterBytes);
+    // Not one byte could be locked: the file system keeps no such locks, and this set no turns.
+    m_unusable = !holdsTicket();
     return holdsTicket();
 }
 
