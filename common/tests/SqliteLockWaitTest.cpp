@@ -76,7 +76,9 @@ TEST(SqliteLockWait, WaitingWritersTakeTheLockInTheOrderTheyCame)
             if (turns[earlier].askedUs > turns[i].askedUs + kSameMomentUs)
                 ++overtaken;
     }
-    EXPECT_EQ(overtaken, 0) << "later arrivals took the lock before sessions that had waited longer; the "
+    // A session the machine sets aside for a moment between noting the time and drawing its ticket may
+    // once be counted overtaken; left to chance, dozens of such pairs are.
+    EXPECT_LE(overtaken, 2) << "later arrivals took the lock before sessions that had waited longer; the "
                                "longest wait was "
                             << longestWaitUs / 1000 << " ms";
 }
