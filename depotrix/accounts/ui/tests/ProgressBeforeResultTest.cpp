@@ -87,7 +87,7 @@ TEST_F(ProgressBeforeResultTest, BackupAndRestoreTellTheirResultWithNoProgressWi
 }
 
 // 备份 clicked again while the backup runs starts nothing: the dialog's buttons are off until the
-// backup has ended, and then on again.
+// backup has ended, and then on again; Esc does not close the dialog under its work.
 TEST_F(ProgressBeforeResultTest, ASecondClickDuringABackupStartsNothing)
 {
     BackupDialog backup(dm);
@@ -99,13 +99,17 @@ TEST_F(ProgressBeforeResultTest, ASecondClickDuringABackupStartsNothing)
             run = button;
     ASSERT_NE(run, nullptr);
     bool offWhileRunning = false;
+    bool openWhileRunning = false;
     QTimer::singleShot(0, [&] {
         offWhileRunning = !run->isEnabled();
         testsupport::click(run);
+        testsupport::press(&backup, Qt::Key_Escape);
+        openWhileRunning = backup.isVisible();
     });
     ASSERT_TRUE(backup.backUp()) << boxes.texts.join(u'\n').toStdString();
     QApplication::processEvents();
     EXPECT_TRUE(offWhileRunning) << "备份 could be clicked while the backup ran";
+    EXPECT_TRUE(openWhileRunning) << "Esc closed the dialog while the backup ran";
     EXPECT_TRUE(run->isEnabled()) << "备份 stayed off after the backup";
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("数据备份成功！")});
     EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG_BF")).toInt(), 1);
