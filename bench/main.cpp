@@ -7,6 +7,7 @@
 #include "bench/GoodsCases.h"
 #include "bench/LastMessage.h"
 #include "bench/ListReportCases.h"
+#include "bench/LockWaitCase.h"
 #include "bench/PeriodAccountSet.h"
 #include "bench/PeriodCases.h"
 #include "bench/StatementReplay.h"
@@ -185,6 +186,8 @@ int main(int argc, char **argv)
                                "_1m");
         StocktakeCases::registerOn(*engines.emplace_back(std::make_unique<BenchEngine>(engine, generateStocktakeSet)));
     }
+
+    LockWaitCase::registerOn();
 
     BenchLineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

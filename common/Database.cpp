@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 QString driverMessage(const QSqlError &error)
@@ -114,7 +116,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSpec &spec)
             throw DbError(driverMessage(handle.lastError()));
     }
     if (spec.engine == Engine::SQLite) {
-        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db),
+        // A file that is only read never queues to write, and gets no queue file beside it.
+        db->m_lockWait = std::make_unique<SqliteLockWait>(sqliteHandle(*db), spec.readOnly ? QString() : spec.filePath,
                                                           qMax(kSqliteLockWaitSeconds, spec.timeoutSeconds));
         db->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     } else
@@ -175,17 +178,15 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         t_observer(sql, params);
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ran = false;
     if (params.isEmpty()) {
-        if (!query.exec(sql))
-            throw failure(query.lastError());
-        return query;
+        ran = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (int i = 0; i < params.size(); ++i)
+            query.bindValue(i, toBindValue(params[i]));
+        ran = query.exec();
     }
-    if (!query.prepare(sql))
-        throw failure(query.lastError());
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, toBindValue(params[i]));
-    if (!query.exec())
-        throw failure(query.lastError());
+    statementEnded(ran, query);
     return query;
 }
 
@@ -199,8 +200,8 @@ QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery query(handle());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        throw failure(query.lastError());
+    const bool prepared = query.prepare(sql);
+    statementEnded(prepared, query);
     return query;
 }
 
@@ -210,8 +211,25 @@ void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
         t_observer(statement.lastQuery(), params);
     for (int i = 0; i < params.size(); ++i)
         statement.bindValue(i, toBindValue(params[i]));
-    if (!statement.exec())
-        throw failure(statement.lastError());
+    const bool ran = statement.exec();
+    statementEnded(ran, statement);
+}
+
+void Database::statementEnded(bool succeeded, const QSqlQuery &query)
+{
+    std::optional<DbError> failed;
+    if (!succeeded) {
+        const QSqlError error = query.lastError();
+        // SQLite's "database is locked" ends a wait for other sessions: the user is told so in his words.
+        if (m_lockWait && (error.nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY)
+            failed = DbError(m_lockWait->giveUpText());
+        else
+            failed = failure(error);
+    }
+    if (m_lockWait)
+        m_lockWait->statementEnded();
+    if (failed)
+        throw *failed;
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)
@@ -290,6 +308,8 @@ QDateTime Database::serverNow()
 void Database::begin()
 {
     if (m_transactionDepth == 0) {
+        if (m_lockWait)
+            m_lockWait->queueBehindWaiters();
         // IMMEDIATE takes the write lock up front, so two writers queue instead of deadlocking.
         exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }

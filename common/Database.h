@@ -79,6 +79,8 @@ private:
     // The driver's error, or what it means for the user when the set was replaced under the connection.
     DbError failure(const QSqlError &error);
     void rollback();
+    // Throws DbError with the statement's failure, in the user's words, unless it succeeded.
+    void statementEnded(bool succeeded, const QSqlQuery &query);
 
     ConnectionSpec m_spec;
     QString m_name;

@@ -1,20 +1,44 @@
 #include "common/SqliteLockWait.h"
 
+#include "common/DbError.h"
+#include "common/Progress.h"
+
+#include <QByteArray>
+
 #include <sqlite3.h>
 
 #include <chrono>
 #include <thread>
 
 namespace {
-// Short enough that a freed lock is taken again within a few milliseconds, long enough that thirty
-// waiting sessions cost little of a core.
-constexpr int kShortestPauseUs = 500;
-constexpr int kLongestPauseUs = 3000;
+// The first in line tries the lock this often, so a freed lock is taken within a millisecond; those
+// behind it only look whether their turn has come, less often.
+constexpr auto kFirstInLinePause = std::chrono::milliseconds(1);
+constexpr auto kInLinePause = std::chrono::milliseconds(4);
+// A wait shorter than this is not shown at all; the window itself comes up a moment later.
+constexpr qint64 kShowAfterMs = 200;
+
+LockWaitDisplay &lockWaitDisplay()
+{
+    static LockWaitDisplay display;
+    return display;
+}
+
+// SQLite counts a BEGIN as a statement that writes nothing, yet this one takes the write lock.
+bool beginsWriting(sqlite3_stmt *statement)
+{
+    const QByteArray sql = QByteArray(sqlite3_sql(statement)).simplified().toUpper();
+    return sql.startsWith("BEGIN IMMEDIATE") || sql.startsWith("BEGIN EXCLUSIVE");
+}
 } // namespace
 
-SqliteLockWait::SqliteLockWait(sqlite3 *connection, int seconds)
-    : m_connection(connection), m_limitMs(qint64(seconds) * 1000),
-      m_jitter(static_cast<std::minstd_rand::result_type>(reinterpret_cast<quintptr>(this)))
+void showLockWaitsWith(LockWaitDisplay display)
+{
+    lockWaitDisplay() = std::move(display);
+}
+
+SqliteLockWait::SqliteLockWait(sqlite3 *connection, const QString &setPath, int seconds)
+    : m_connection(connection), m_turns(setPath), m_limitMs(qint64(seconds) * 1000)
 {
     sqlite3_busy_handler(m_connection, &SqliteLockWait::tryAgain, this);
 }
@@ -22,16 +46,118 @@ SqliteLockWait::SqliteLockWait(sqlite3 *connection, int seconds)
 SqliteLockWait::~SqliteLockWait()
 {
     sqlite3_busy_handler(m_connection, nullptr, nullptr);
+    endWait();
+}
+
+void SqliteLockWait::queueBehindWaiters()
+{
+    if (m_inWait || !m_turns.othersWaiting())
+        return;
+    beginWait();
+    m_queuedAhead = true;
+    m_turns.takeTicket();
+    if (awaitTurn())
+        return; // the statement that takes the write lock follows, as first in line
+    const QString told = giveUpText();
+    statementEnded();
+    throw DbError(told);
+}
+
+void SqliteLockWait::statementEnded()
+{
+    if (m_inWait)
+        endWait();
+    m_gaveUp = GaveUp::No;
+}
+
+QString SqliteLockWait::giveUpText() const
+{
+    switch (m_gaveUp) {
+    case GaveUp::StoppedByUser:
+        return QStringLiteral("已停止等候其他操作员，本次操作没有完成。");
+    case GaveUp::TimedOut:
+        return QStringLiteral("其他操作员正在修改帐套，等候%1秒仍未轮到，本次操作没有完成，请稍后再试。")
+            .arg(m_limitMs / 1000);
+    case GaveUp::No:
+        break;
+    }
+    // Refused at once: a session that already reads may not wait for the write lock (those ahead would
+    // wait for it in turn).
+    return QStringLiteral("其他操作员正在修改帐套，本次操作没有完成，请稍后再试。");
 }
 
 int SqliteLockWait::tryAgain(void *self, int triesSoFar)
 {
     auto *wait = static_cast<SqliteLockWait *>(self);
-    if (triesSoFar == 0)
-        wait->m_waiting.start();
-    else if (wait->m_waiting.elapsed() >= wait->m_limitMs)
+    if (triesSoFar == 0 || !wait->m_inWait) {
+        // A new wait, unless it goes on from the queue this statement already stood in.
+        if (!wait->m_queuedAhead) {
+            wait->endWait();
+            wait->beginWait();
+        }
+        wait->m_queuedAhead = false;
+        if (!wait->m_turns.holdsTicket() && wait->wantsWriteLock())
+            wait->m_turns.takeTicket();
+    }
+    if (!wait->awaitTurn() || !wait->goOnWaiting()) {
+        wait->endWait();
         return 0;
-    const int pause = std::uniform_int_distribution<int>(kShortestPauseUs, kLongestPauseUs)(wait->m_jitter);
-    std::this_thread::sleep_for(std::chrono::microseconds(pause));
+    }
+    std::this_thread::sleep_for(kFirstInLinePause);
     return 1;
+}
+
+void SqliteLockWait::beginWait()
+{
+    m_waiting.start();
+    m_inWait = true;
+    m_gaveUp = GaveUp::No;
+    m_displayAsked = false;
+}
+
+bool SqliteLockWait::awaitTurn()
+{
+    while (!m_turns.isMyTurn()) {
+        if (!goOnWaiting())
+            return false;
+        std::this_thread::sleep_for(kInLinePause);
+    }
+    return true;
+}
+
+bool SqliteLockWait::goOnWaiting()
+{
+    if (m_waiting.elapsed() >= m_limitMs) {
+        m_gaveUp = GaveUp::TimedOut;
+        return false;
+    }
+    if (!m_displayAsked && m_waiting.elapsed() >= kShowAfterMs) {
+        m_displayAsked = true;
+        if (lockWaitDisplay())
+            m_shown = lockWaitDisplay()();
+    }
+    if (m_shown && !m_shown->advance(0, 0)) {
+        m_gaveUp = GaveUp::StoppedByUser;
+        return false;
+    }
+    return true;
+}
+
+void SqliteLockWait::endWait()
+{
+    m_turns.leave();
+    m_shown.reset();
+    m_inWait = false;
+    m_queuedAhead = false;
+}
+
+bool SqliteLockWait::wantsWriteLock() const
+{
+    // A session holding a lock of its own (finishing a write, or reading) would hold up those ahead.
+    if (sqlite3_txn_state(m_connection, nullptr) != SQLITE_TXN_NONE)
+        return false;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(m_connection, nullptr); s; s = sqlite3_next_stmt(m_connection, s))
+        if (sqlite3_stmt_busy(s) && (!sqlite3_stmt_readonly(s) || beginsWriting(s)))
+            return true;
+    return false;
 }

@@ -1,4 +1,5 @@
 #include "common/ui/DialogTitleFit.h"
+#include "common/ui/LockWaitWindow.h"
 #include "common/ui/ProgressWindow.h"
 #include "common/ui/WidgetMessageSink.h"
 #include "depotrix/accounts/DemoAccountSet.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     installQtChineseTranslations(app);
     fitDialogsToTheirTitles();
+    showLockWaitsInAWindow();
     // Dates and times are written and read through one fixed format everywhere (SqlValues), never
     // through the locale, so there is nothing to set up for them here.
     const QString programFolder = resolveProgramFolder(app.arguments(), QApplication::applicationDirPath());

@@ -1,7 +1,10 @@
 #include "common/ui/ProgressWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QProgressDialog>
 
 #include <functional>
@@ -12,9 +15,14 @@ constexpr int kShowAfterMs = 800;
 constexpr int kRepaintEveryMs = 50;
 constexpr int kSteps = 1000;
 
-// Drops the user's input to every window but a progress window and the modal dialog on top, from the
-// start of the work (the progress window blocks its parent only once it shows, after a moment).
+// Drops the user's input to every window but a progress window and a modal dialog the work opens on
+// top, from the start of the work (the progress window blocks its parent only once it shows, after a
+// moment). The window the work was started from waits too, even while it is the modal one on top: a
+// second click there would start the work again inside the first.
 class InputGate : public QObject {
+public:
+    explicit InputGate(QWidget *startedFrom) : m_startedFrom(startedFrom) {}
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -52,15 +60,24 @@ protected:
     }
 
 private:
-    static bool reachable(QObject *watched)
+    bool reachable(QObject *watched) const
     {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
         QWidget *window = widget->window();
-        return qobject_cast<QProgressDialog *>(window) || window == QApplication::activeModalWidget();
+        return qobject_cast<QProgressDialog *>(window)
+               || (window == QApplication::activeModalWidget() && window != m_startedFrom);
     }
+
+    QPointer<QWidget> m_startedFrom;
 };
+
+// The window the work is started from: the progress window's own, else the modal dialog on top.
+QWidget *startedFrom(QWidget *parent)
+{
+    return parent ? parent->window() : QApplication::activeModalWidget();
+}
 
 // Calls back when a modal window other than `own` is shown anywhere in the program.
 class ModalWatch : public QObject {
@@ -88,9 +105,37 @@ private:
 
 } // namespace
 
+// Turns the buttons of a dialog that starts work off while the work runs, so that it plainly cannot
+// be started again, and turns them back on after.
+class ProgressWindow::ButtonsOff {
+public:
+    explicit ButtonsOff(QWidget *window)
+    {
+        if (!qobject_cast<QDialog *>(window))
+            return;
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+            if (button->window() == window && button->isEnabled()) {
+                button->setEnabled(false);
+                m_switchedOff << button;
+            }
+    }
+    ~ButtonsOff()
+    {
+        for (const QPointer<QAbstractButton> &button : m_switchedOff)
+            if (button)
+                button->setEnabled(true);
+    }
+    ButtonsOff(const ButtonsOff &) = delete;
+    ButtonsOff &operator=(const ButtonsOff &) = delete;
+
+private:
+    QList<QPointer<QAbstractButton>> m_switchedOff;
+};
+
 ProgressWindow::ProgressWindow(QWidget *parent, const QString &caption, const QString &label)
     : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent)),
-      m_inputGate(std::make_unique<InputGate>())
+      m_inputGate(std::make_unique<InputGate>(startedFrom(parent))),
+      m_buttonsOff(std::make_unique<ButtonsOff>(startedFrom(parent)))
 {
     qApp->installEventFilter(m_inputGate.get());
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -110,6 +155,7 @@ ProgressWindow::~ProgressWindow()
     m_dialog->close();
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(m_inputGate.get());
+    m_buttonsOff.reset();
 }
 
 void ProgressWindow::stepAside()

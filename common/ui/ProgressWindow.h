@@ -16,7 +16,8 @@ class QWidget;
 // thread. Work that cannot know its total (rows still coming from a query) passes 0 and gets a moving bar.
 // While the work runs, the user's clicks, keys and shortcuts reach only the progress window and a
 // dialog the work itself asks with: the repainting lets events through, and nothing else may start on
-// the connection the work is reading (another 汇总, another form's command, a window closed).
+// the connection the work is reading (another 汇总, another form's command, a window closed). The
+// buttons of a dialog that starts the work stay off until it ends.
 // A message box never sits under it: the window closes as soon as another modal window opens (a result
 // told, a question asked) and comes back only with the work's next step.
 class ProgressWindow : public Progress {
@@ -36,6 +37,8 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     std::unique_ptr<QObject> m_inputGate;
     std::unique_ptr<QObject> m_watch;
+    class ButtonsOff;
+    std::unique_ptr<ButtonsOff> m_buttonsOff;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceRepaint;
     bool m_cancelled = false;

@@ -1,5 +1,10 @@
 #include "common/ui/ProgressWindow.h"
+#include "common/Database.h"
+#include "common/SqliteLockWait.h"
+#include "common/SqliteTurns.h"
+#include "common/ui/LockWaitWindow.h"
 #include "common/ui/WidgetMessageSink.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -66,6 +71,42 @@ TEST(ProgressWindow, NeverCoversAMessageBoxAndComesBackUnderItsCaptionWithTheWor
         ASSERT_NE(shown, nullptr) << "the progress window did not come back";
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("数据备份"));
     }
+}
+
+// A write that waits for another operator shows the busy cursor and then a window that says so; 取消
+// there stops the wait, the write is refused in the program's words, never SQLite's "database is
+// locked", and the stopped session has left the line.
+TEST(LockWaitWindow, AWaitForAnotherOperatorShowsItselfAndCanBeStopped)
+{
+    testsupport::ScratchDatabase set(Engine::SQLite);
+    set.db().exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const std::unique_ptr<Database> own = set.openAnother();
+    QWidget window;
+    window.show();
+    showLockWaitsInAWindow();
+
+    Transaction otherWrites(set.db());
+    bool busy = false;
+    QString shown;
+    QTimer::singleShot(1500, [&] {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (QProgressDialog *progress = visibleProgressWindow()) {
+            shown = progress->labelText();
+            progress->cancel();
+        }
+    });
+    QString told;
+    try {
+        own->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    } catch (const DbError &e) {
+        told = e.message();
+    }
+    showLockWaitsWith({});
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(shown, QStringLiteral("其他操作员正在修改帐套，正在排队等候..."));
+    EXPECT_EQ(told, QStringLiteral("已停止等候其他操作员，本次操作没有完成。"));
+    EXPECT_EQ(visibleProgressWindow(), nullptr);
+    EXPECT_FALSE(SqliteTurns(set.spec().filePath).othersWaiting());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/ui/WidgetMessageSink.h"
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"
+#include "testsupport/WidgetInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,6 +84,35 @@ TEST_F(ProgressBeforeResultTest, BackupAndRestoreTellTheirResultWithNoProgressWi
     ASSERT_TRUE(restore.restore()) << boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("数据恢复成功！"));
     EXPECT_FALSE(boxes.covered) << "a progress window covered the restore's question or result";
+}
+
+// 备份 clicked again while the backup runs starts nothing: the dialog's buttons are off until the
+// backup has ended, and then on again; Esc does not close the dialog under its work.
+TEST_F(ProgressBeforeResultTest, ASecondClickDuringABackupStartsNothing)
+{
+    BackupDialog backup(dm);
+    backup.setWindowModality(Qt::ApplicationModal);
+    backup.show();
+    QPushButton *run = nullptr;
+    for (QPushButton *button : backup.findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("备份[&B]"))
+            run = button;
+    ASSERT_NE(run, nullptr);
+    bool offWhileRunning = false;
+    bool openWhileRunning = false;
+    QTimer::singleShot(0, [&] {
+        offWhileRunning = !run->isEnabled();
+        testsupport::click(run);
+        testsupport::press(&backup, Qt::Key_Escape);
+        openWhileRunning = backup.isVisible();
+    });
+    ASSERT_TRUE(backup.backUp()) << boxes.texts.join(u'\n').toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(offWhileRunning) << "备份 could be clicked while the backup ran";
+    EXPECT_TRUE(openWhileRunning) << "Esc closed the dialog while the backup ran";
+    EXPECT_TRUE(run->isEnabled()) << "备份 stayed off after the backup";
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("数据备份成功！")});
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_LOG_BF")).toInt(), 1);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
+#include "testsupport/WidgetInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,13 +39,7 @@ protected:
         QTableView *view = dialog.grid()->view();
         const QModelIndex index = dialog.rows()->index(row, dialog.rows()->fieldIndex(field));
         view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &press);
-        QApplication::sendEvent(view->viewport(), &release);
+        testsupport::click(view->viewport(), view->visualRect(index).center());
         QApplication::processEvents();
     }
 
