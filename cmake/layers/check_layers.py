@@ -37,7 +37,8 @@ LAYERS = {
     "patchwell": (("patchwell",), ("common",)),
     # The Depotrix program and the benchmarks sit on top of everything.
     "depotrix": (("depotrix",), ("accounts", "reports")),
-    "bench": (("bench",), ("reports",)),
+    # The lock-wait case starts its programs and slows their disk as the tests do.
+    "bench": (("bench",), ("reports", "testsupport")),
 }
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"]+)"|<([^>]+)>)', re.M)
