@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
-#include <memory>
 #include <vector>
 
 namespace {
