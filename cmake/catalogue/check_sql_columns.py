@@ -18,6 +18,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import source_checks  # noqa: E402
+
 # The folders whose statements read and write account sets. common/ keeps tables of its own (the registry,
 # the scratch tables of its tests), which may share a name with a catalogue table.
 CODE_ROOTS = ("depotrix", "beaconry", "patchwell", "testsupport", "bench", "fuzz")
@@ -68,15 +71,6 @@ def read_catalogue(path):
                 current.add(text.split()[0])
     # A table known by name only, with no columns written down, checks nothing.
     return {name: columns for name, columns in tables.items() if columns}
-
-
-def code_files(root):
-    for top in CODE_ROOTS:
-        for folder, dirs, files in os.walk(os.path.join(root, top)):
-            dirs.sort()
-            for name in sorted(files):
-                if name.endswith((".cpp", ".h")):
-                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
 def sql_texts(source):
@@ -131,7 +125,7 @@ def check_text(text, tables):
 def check(root, catalogue):
     tables = read_catalogue(catalogue)
     findings = []
-    for path in code_files(root):
+    for path in source_checks.code_files(root, CODE_ROOTS):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             source = f.read()
         for line, text in sql_texts(source):
@@ -140,15 +134,5 @@ def check(root, catalogue):
     return findings
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    findings = check(argv[1], argv[2])
-    for finding in findings:
-        print(finding)
-    return 1 if findings else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(source_checks.main(sys.argv, __doc__, check))

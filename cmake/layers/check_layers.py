@@ -15,6 +15,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import source_checks  # noqa: E402
+
 # The folders that hold code, each walked to any depth.
 CODE_ROOTS = ("common", "depotrix", "beaconry", "patchwell", "testsupport", "bench")
 
@@ -77,15 +80,6 @@ def widget_header_names(widget_dirs):
         if os.path.isdir(folder):
             names.update(n for n in os.listdir(folder) if n.startswith("Q") and "." not in n and "_" not in n)
     return names
-
-
-def code_files(root):
-    for top in CODE_ROOTS:
-        for folder, dirs, files in os.walk(os.path.join(root, top)):
-            dirs.sort()
-            for name in sorted(files):
-                if name.endswith((".cpp", ".h")):
-                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
 def parts(path):
@@ -172,7 +166,7 @@ def check(root, manifest):
 
     edges = {}
     why = {}
-    for path in code_files(root):
+    for path in source_checks.code_files(root, CODE_ROOTS):
         full = os.path.realpath(os.path.join(root, path))
         holders = owners.get(full, [])
         if path.endswith(".cpp") and len(holders) != 1:
@@ -220,15 +214,5 @@ def check(root, manifest):
     return findings
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    findings = check(argv[1], argv[2])
-    for finding in findings:
-        print(finding)
-    return 1 if findings else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(source_checks.main(sys.argv, __doc__, check))

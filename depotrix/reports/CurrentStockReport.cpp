@@ -1,6 +1,7 @@
 #include "depotrix/reports/CurrentStockReport.h"
 
 #include "depotrix/reports/AverageCost.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -98,31 +99,24 @@ QString CurrentStockReport::shortName(CurrentStockView view)
 
 void CurrentStockReport::defineFields()
 {
-    const auto text = [this](const char *name, const char *label, bool visible, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50,
-                       ClientFieldKind::Text);
-    };
-    const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
-                       ClientFieldKind::Number);
-    };
-    text("CKBM", "", false, 0);
-    text("CKMC", "仓库", true, 12);
-    text("BM", "商品编码", true, 12);
-    text("TM", "商品条码", true, 13);
-    text("MC", "商品名称", true, 20);
-    text("SX01", "", true, 8);
-    text("SX02", "", true, 8);
-    text("SX03", "", true, 8);
-    text("SX04", "", false, 0);
-    text("JLDW", "单位", true, 4);
-    text("PH", "批号", m_view == CurrentStockView::Detail, 12);
-    number("KCSL", "库存数量");
-    number("CBJJ", "成本均价");
-    number("KCJE", "库存金额");
-    text("HWBH", "货位编号", true, 10);
-    text("CB_FLAG", "", false, 0);
-    text("JP", "", false, 0); // for the quick filter's 简拼
+    const ReportFields fields(m_table);
+    fields.text("CKBM", "", 0, 50, false);
+    fields.text("CKMC", "仓库", 12, 50);
+    fields.text("BM", "商品编码", 12, 50);
+    fields.text("TM", "商品条码", 13, 50);
+    fields.text("MC", "商品名称", 20, 50);
+    fields.text("SX01", "", 8, 50);
+    fields.text("SX02", "", 8, 50);
+    fields.text("SX03", "", 8, 50);
+    fields.text("SX04", "", 0, 50, false);
+    fields.text("JLDW", "单位", 4, 50);
+    fields.text("PH", "批号", 12, 50, m_view == CurrentStockView::Detail);
+    fields.number("KCSL", "库存数量");
+    fields.number("CBJJ", "成本均价");
+    fields.number("KCJE", "库存金额");
+    fields.text("HWBH", "货位编号", 10, 50);
+    fields.text("CB_FLAG", "", 0, 50, false);
+    fields.text("JP", "", 0, 50, false); // for the quick filter's 简拼
     m_table.setReadOnly(true);
     const QStringList relabelled = {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC")};
     const QStringList words = {QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称")};

@@ -3,6 +3,7 @@
 #include "depotrix/reports/AverageCost.h"
 #include "depotrix/reports/PeriodReportTexts.h"
 
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -106,28 +107,23 @@ bool GoodsDetailReport::isOrderKind() const
 void GoodsDetailReport::defineFields()
 {
     const KindText &kind = textOf(m_kind);
-    const auto textField = [this](const char *name, int width, int size) {
-        addClientField(m_table, QString::fromLatin1(name), QString(), true, width, size, ClientFieldKind::Text);
-    };
-    textField(col::SPBM, 12, 30);
-    textField(col::SPTM, 12, 30);
-    textField(col::SPMC, 20, 50);
-    textField(col::SX01, 8, 50);
-    textField(col::SX02, 8, 50);
-    addClientField(m_table, col::JLDW, QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
+    const ReportFields fields(m_table);
+    fields.text(col::SPBM, QString(), 12, 30);
+    fields.text(col::SPTM, QString(), 12, 30);
+    fields.text(col::SPMC, QString(), 20, 50);
+    fields.text(col::SX01, QString(), 8, 50);
+    fields.text(col::SX02, QString(), 8, 50);
+    fields.text(col::JLDW, QStringLiteral("单位"), 4, 4);
     const QString prefix = QString::fromLatin1(kind.prefix);
     const QString word = text(kind.word);
-    const auto number = [this](const QString &name, const QString &label) {
-        addClientField(m_table, name, label, true, 0, 0, ClientFieldKind::Number);
-    };
-    number(prefix + col::SL, word + QStringLiteral("|数量"));
-    number(prefix + col::DJ, word + QStringLiteral("|单价"));
-    number(prefix + col::JE, word + QStringLiteral("|金额"));
+    fields.number(prefix + col::SL, word + QStringLiteral("|数量"));
+    fields.number(prefix + col::DJ, word + QStringLiteral("|单价"));
+    fields.number(prefix + col::JE, word + QStringLiteral("|金额"));
     if (isOrderKind()) {
-        number(col::YDSL, text("已到货数量"));
-        number(col::WDSL, text("未到货数量"));
+        fields.number(col::YDSL, text("已到货数量"));
+        fields.number(col::WDSL, text("未到货数量"));
     } else if (ranks()) {
-        number(col::KCSL, text("库存数量"));
+        fields.number(col::KCSL, text("库存数量"));
         addClientField(m_table, QStringLiteral("IsMC"), text("名次"), true, 4, 0, ClientFieldKind::Integer);
         addClientField(m_table, QStringLiteral("Sort"), QString(), false, 0, 0, ClientFieldKind::Integer);
     }

@@ -4,6 +4,7 @@
 #include "depotrix/reports/PeriodReportTexts.h"
 #include "depotrix/reports/PeriodStockEngine.h"
 #include "depotrix/reports/PeriodStockKinds.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -81,30 +82,24 @@ QString GoodsLedger::caption() const
 
 void GoodsLedger::defineFields()
 {
-    const auto add = [this](const char *name, const char *label, bool visible, int width, int size,
-                            ClientFieldKind kind) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, size, kind);
-    };
-    const auto number = [&add](const char *name, const char *label) {
-        add(name, label, true, 0, 0, ClientFieldKind::Number);
-    };
-    add("SORT", "", false, 0, 0, ClientFieldKind::Integer);
-    add(col::XH, "", false, 0, 0, ClientFieldKind::Integer);
-    add(col::RQ, "单据日期", true, 10, 0, ClientFieldKind::Date);
-    add(col::LX, "单据类型", true, 10, 10, ClientFieldKind::Text);
-    add(col::ID, "单据编号", true, 16, 16, ClientFieldKind::Text);
-    add(col::PH, "批号", true, 12, 50, ClientFieldKind::Text);
-    number("RKSL", "增加|数量");
-    number("RKDJ", "增加|单价");
-    number("RKJE", "增加|金额");
-    number("CKSL", "减少|数量");
-    number("CKDJ", "减少|单价");
-    number("CKJE", "减少|金额");
-    number("JCSL", "结存|数量");
-    number(col::CBJJ, "结存|均价");
-    number("JCJE", "结存|金额");
-    add(col::JBRMC, "经办人", true, 10, 10, ClientFieldKind::Text);
-    add(col::BZ, "备注", true, 20, 50, ClientFieldKind::Text);
+    addClientField(m_table, QStringLiteral("SORT"), QString(), false, 0, 0, ClientFieldKind::Integer);
+    addClientField(m_table, col::XH, QString(), false, 0, 0, ClientFieldKind::Integer);
+    addClientField(m_table, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
+    const ReportFields fields(m_table);
+    fields.text(col::LX, "单据类型", 10, 10);
+    fields.text(col::ID, "单据编号", 16, 16);
+    fields.text(col::PH, "批号", 12, 50);
+    fields.number("RKSL", "增加|数量");
+    fields.number("RKDJ", "增加|单价");
+    fields.number("RKJE", "增加|金额");
+    fields.number("CKSL", "减少|数量");
+    fields.number("CKDJ", "减少|单价");
+    fields.number("CKJE", "减少|金额");
+    fields.number("JCSL", "结存|数量");
+    fields.number(col::CBJJ, "结存|均价");
+    fields.number("JCJE", "结存|金额");
+    fields.text(col::JBRMC, "经办人", 10, 10);
+    fields.text(col::BZ, "备注", 20, 50);
     m_table.setReadOnly(true);
     applyCostHiding(m_table, m_state, kCostFields);
 }

@@ -1,6 +1,7 @@
 #include "depotrix/reports/MovementReport.h"
 
 #include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportRows.h"
 
 #include "common/MessageSink.h"
@@ -53,22 +54,16 @@ QString MovementReport::caption() const
 
 void MovementReport::defineFields()
 {
-    const auto text = [this](const char *name, const QString &label, int size, int width) {
-        addClientField(m_table, QString::fromLatin1(name), label, true, width, size, ClientFieldKind::Text);
-    };
-    const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
-                       ClientFieldKind::Number);
-    };
-    text(col::SPBM, m_state.goodsWord + QStringLiteral("编码"), 30, 12);
-    text(col::SPMC, m_state.goodsWord + QStringLiteral("名称"), 50, 20);
-    text(col::SX01, {}, 50, 0);
-    text(col::SX02, {}, 50, 0);
-    text(col::JLDW, QStringLiteral("单位"), 4, 4);
-    number("QC", "期初");
+    const ReportFields fields(m_table);
+    fields.text(col::SPBM, m_state.goodsWord + QStringLiteral("编码"), 12, 30);
+    fields.text(col::SPMC, m_state.goodsWord + QStringLiteral("名称"), 20, 50);
+    fields.text(col::SX01, {}, 0, 50);
+    fields.text(col::SX02, {}, 0, 50);
+    fields.text(col::JLDW, QStringLiteral("单位"), 4, 4);
+    fields.number("QC", "期初");
     for (const MovementColumn &column : kMovementColumns)
-        number(column.name, column.label);
-    number("QM", "期末");
+        fields.number(column.name, column.label);
+    fields.number("QM", "期末");
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);

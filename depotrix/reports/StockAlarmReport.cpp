@@ -1,5 +1,6 @@
 #include "depotrix/reports/StockAlarmReport.h"
 
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -43,27 +44,20 @@ QString StockAlarmReport::qualifier() const
 
 void StockAlarmReport::defineFields()
 {
-    const auto text = [this](const char *name, const char *label, bool visible, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), visible, width, 50,
-                       ClientFieldKind::Text);
-    };
-    const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
-                       ClientFieldKind::Number);
-    };
-    text(col::SPBM, "商品编码", true, 12);
-    text(col::SPTM, "商品条码", true, 13);
-    text(col::SPMC, "商品名称", true, 20);
-    text(col::SX01, "", true, 8);
-    text(col::SX02, "", true, 8);
-    text(col::SX03, "", true, 8);
-    text(col::SX04, "", false, 0);
-    text(col::JLDW, "单位", true, 4);
-    number(col::MIN_KC, "最低库存");
-    number(col::MAX_KC, "最高库存");
-    number(col::SL, "当前库存");
-    number("CY", "差异数量");
-    text(col::HWBH, "货位编号", true, 10);
+    const ReportFields fields(m_table);
+    fields.text(col::SPBM, "商品编码", 12, 50);
+    fields.text(col::SPTM, "商品条码", 13, 50);
+    fields.text(col::SPMC, "商品名称", 20, 50);
+    fields.text(col::SX01, "", 8, 50);
+    fields.text(col::SX02, "", 8, 50);
+    fields.text(col::SX03, "", 8, 50);
+    fields.text(col::SX04, "", 0, 50, false);
+    fields.text(col::JLDW, "单位", 4, 50);
+    fields.number(col::MIN_KC, "最低库存");
+    fields.number(col::MAX_KC, "最高库存");
+    fields.number(col::SL, "当前库存");
+    fields.number("CY", "差异数量");
+    fields.text(col::HWBH, "货位编号", 10, 50);
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);

@@ -3,6 +3,7 @@
 #include "depotrix/reports/AverageCost.h"
 #include "depotrix/reports/GoodsNames.h"
 #include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -172,31 +173,24 @@ QString StockAnalysisReport::caption() const
 
 void StockAnalysisReport::defineFields()
 {
-    const auto text = [this](const char *name, const char *label, int size, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, width, size,
-                       ClientFieldKind::Text);
-    };
-    const auto number = [this](const char *name, const char *label) {
-        addClientField(m_table, QString::fromLatin1(name), QString::fromUtf8(label), true, 0, 0,
-                       ClientFieldKind::Number);
-    };
-    text(col::SPBM, "商品编码", 30, 12);
-    text(col::SPMC, "商品名称", 50, 20);
-    text(col::SX01, "", 50, 0);
-    text(col::SX02, "", 50, 0);
-    text(col::JLDW, "单位", 4, 4);
-    number("QCSL", "期初|数量");
-    number("QCJE", "期初|金额");
-    number("RKSL", "本期增加|数量");
-    number("RKJE", "本期增加|金额");
-    number("CKSL", "本期减少|数量");
-    number("CKJE", "本期减少|金额");
-    number("JCSL", "结存|数量");
-    number(col::CBJJ, "结存|均价");
-    number("JCJE", "结存|金额");
-    number(col::KCSL, "当前库存|数量");
-    number("KCCY", "当前库存|差异");
-    text(col::BZ, "备注", 30, 0);
+    const ReportFields fields(m_table);
+    fields.text(col::SPBM, "商品编码", 12, 30);
+    fields.text(col::SPMC, "商品名称", 20, 50);
+    fields.text(col::SX01, "", 0, 50);
+    fields.text(col::SX02, "", 0, 50);
+    fields.text(col::JLDW, "单位", 4, 4);
+    fields.number("QCSL", "期初|数量");
+    fields.number("QCJE", "期初|金额");
+    fields.number("RKSL", "本期增加|数量");
+    fields.number("RKJE", "本期增加|金额");
+    fields.number("CKSL", "本期减少|数量");
+    fields.number("CKJE", "本期减少|金额");
+    fields.number("JCSL", "结存|数量");
+    fields.number(col::CBJJ, "结存|均价");
+    fields.number("JCJE", "结存|金额");
+    fields.number(col::KCSL, "当前库存|数量");
+    fields.number("KCCY", "当前库存|差异");
+    fields.text(col::BZ, "备注", 0, 30);
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);

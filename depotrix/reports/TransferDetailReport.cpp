@@ -1,6 +1,7 @@
 #include "depotrix/reports/TransferDetailReport.h"
 
 #include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -37,16 +38,14 @@ QString TransferDetailReport::caption() const
 
 void TransferDetailReport::defineFields()
 {
-    const auto textField = [this](const char *name, int width) {
-        addClientField(m_table, QString::fromLatin1(name), QString(), true, width, 30, ClientFieldKind::Text);
-    };
-    textField(col::SPBM, 12);
-    textField(col::SPMC, 20);
-    textField(col::SX01, 8);
-    textField(col::SX02, 8);
-    addClientField(m_table, col::JLDW, QStringLiteral("单位"), true, 4, 4, ClientFieldKind::Text);
-    addClientField(m_table, QStringLiteral("DBSL"), QStringLiteral("调拨数量"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, QStringLiteral("DBJE"), QStringLiteral("调拨金额"), true, 0, 0, ClientFieldKind::Number);
+    const ReportFields fields(m_table);
+    fields.text(col::SPBM, QString(), 12, 30);
+    fields.text(col::SPMC, QString(), 20, 30);
+    fields.text(col::SX01, QString(), 8, 30);
+    fields.text(col::SX02, QString(), 8, 30);
+    fields.text(col::JLDW, QStringLiteral("单位"), 4, 4);
+    fields.number(QStringLiteral("DBSL"), QStringLiteral("调拨数量"));
+    fields.number(QStringLiteral("DBJE"), QStringLiteral("调拨金额"));
     m_table.setReadOnly(true);
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);

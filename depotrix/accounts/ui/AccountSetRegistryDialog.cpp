@@ -172,19 +172,9 @@ void AccountSetRegistryDialog::buildUi()
             pageEdited(QStringLiteral("DBName1"), m_fileName->text());
         }
     });
-    const struct {
-        QLineEdit *edit;
-        const char *field;
-    } edits[] = {{m_fileName, "DBName1"},
-                 {m_serverDatabase, "DBName2"},
-                 {m_serverName, "ServerName"},
-                 {m_userId, "UserID"},
-                 {m_userPass, "UserPass"}};
-    for (const auto &e : edits) {
-        QLineEdit *edit = e.edit;
-        const QString name = QString::fromLatin1(e.field);
-        edit->setObjectName(name);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] { pageEdited(name, edit->text()); });
+    for (const PageEdit &e : pageEdits()) {
+        e.edit->setObjectName(e.field);
+        connect(e.edit, &QLineEdit::editingFinished, this, [this, e] { pageEdited(e.field, e.edit->text()); });
     }
     connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &) {
         if (m_syncing)
@@ -334,12 +324,19 @@ void AccountSetRegistryDialog::showDatabase()
 
 void AccountSetRegistryDialog::fillPage()
 {
-    const AccountSet set = rowAt(currentRow());
-    m_fileName->setText(set.fileName);
-    m_serverDatabase->setText(set.serverDatabase);
-    m_serverName->setText(set.serverName);
-    m_userId->setText(set.userId);
-    m_userPass->setText(set.userPass);
+    const int row = currentRow();
+    const bool shown = row >= 0 && row < m_rows->rowCount();
+    for (const PageEdit &e : pageEdits())
+        e.edit->setText(shown ? m_rows->text(row, e.field) : QString());
+}
+
+QList<AccountSetRegistryDialog::PageEdit> AccountSetRegistryDialog::pageEdits() const
+{
+    return {{m_fileName, QStringLiteral("DBName1")},
+            {m_serverDatabase, QStringLiteral("DBName2")},
+            {m_serverName, QStringLiteral("ServerName")},
+            {m_userId, QStringLiteral("UserID")},
+            {m_userPass, QStringLiteral("UserPass")}};
 }
 
 AccountSetSetup AccountSetRegistryDialog::setup()
@@ -432,17 +429,9 @@ void AccountSetRegistryDialog::done(int result)
         const int row = currentRow();
         if (row >= 0) {
             m_syncing = true;
-            const struct {
-                QLineEdit *edit;
-                const char *field;
-            } edits[] = {{m_fileName, "DBName1"},
-                         {m_serverDatabase, "DBName2"},
-                         {m_serverName, "ServerName"},
-                         {m_userId, "UserID"},
-                         {m_userPass, "UserPass"}};
-            for (const auto &e : edits)
-                if (m_rows->text(row, QString::fromLatin1(e.field)) != e.edit->text())
-                    m_rows->setValue(row, QString::fromLatin1(e.field), e.edit->text());
+            for (const PageEdit &e : pageEdits())
+                if (m_rows->text(row, e.field) != e.edit->text())
+                    m_rows->setValue(row, e.field, e.edit->text());
             m_syncing = false;
         }
         m_rows->apply(m_dm.registry());

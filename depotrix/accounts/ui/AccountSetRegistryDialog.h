@@ -3,6 +3,7 @@
 #include "depotrix/accounts/AccountSetSetup.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 
@@ -48,6 +49,13 @@ protected:
     void done(int result) override;
 
 private:
+    // A line edit of the database pages and the registry field it is stored in.
+    struct PageEdit {
+        QLineEdit *edit;
+        QString field;
+    };
+    QList<PageEdit> pageEdits() const;
+
     void buildUi();
     void reload(int keepRow);
     void post();

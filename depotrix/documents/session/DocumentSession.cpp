@@ -47,7 +47,16 @@ bool warehouseBecomesDefault(DocumentKind kind)
 DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &messages, DocumentUiPort &ui,
                                  const KindTraits &traits, DocumentAuditor *auditor)
     : m_db(db), m_login(state), m_messages(messages), m_ui(ui), m_traits(traits), m_auditor(auditor),
-      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits)), m_entry(*this, db)
+      m_repository(db, traits), m_choices(HeaderChoices::load(db, state, traits)),
+      m_entry({.db = db,
+               .traits = traits,
+               .settings = state,
+               .serverDate = state.serverDate,
+               .messages = messages,
+               .answers = {.pickOne = [&ui](const QList<GoodsRow> &matches) { return pickOneGoods(ui, matches); },
+                           .addNew = [&ui] { return ui.addNewGoods(); }},
+               .document = {.state = m_state, .number = m_number, .header = m_header, .lines = m_lines},
+               .rulesSession = *this})
 {
     m_repository.prepare(m_header, m_lines);
     captionLineFields(m_lines);

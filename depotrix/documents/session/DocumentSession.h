@@ -68,7 +68,7 @@ public:
     bool isOpen() const { return m_state != DocumentState::NoDocument; }
     bool isAudited() const { return m_state == DocumentState::Audited; }
     // New or saved: its header and lines may change.
-    bool editable() const { return m_state == DocumentState::New || m_state == DocumentState::Saved; }
+    bool editable() const { return isEditable(m_state); }
     QString number() const { return m_number; }
     bool hasPendingChanges() const;
     // Only an open, unaudited document with pending changes asks "数据还没有保存，您确信要退出吗？";

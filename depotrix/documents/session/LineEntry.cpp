@@ -1,8 +1,9 @@
 #include "depotrix/documents/session/LineEntry.h"
 
-#include "depotrix/documents/session/DocumentSession.h"
+#include "depotrix/documents/KindTraits.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
-#include "depotrix/shell/session/LoginState.h"
+#include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/values/LineArithmetic.h"
 #include "depotrix/shell/values/NumericText.h"
 #include "depotrix/shell/values/Periods.h"
@@ -51,11 +52,17 @@ private:
     int m_row;
 };
 
-LineEntry::LineEntry(DocumentSession &session, Database &db)
-    : m_session(session), m_db(db), m_login(session.loginState()), m_messages(session.messages()), m_ui(session.ui()),
-      m_traits(session.traits()), m_header(session.header()), m_lines(session.lines()),
-      m_totals(m_lines, summedColumns())
+LineEntry::LineEntry(Context context)
+    : m_db(context.db), m_traits(context.traits), m_settings(context.settings), m_serverDate(context.serverDate),
+      m_messages(context.messages), m_answers(std::move(context.answers)), m_state(context.document.state),
+      m_number(context.document.number), m_header(context.document.header), m_lines(context.document.lines),
+      m_rulesSession(context.rulesSession), m_totals(m_lines, summedColumns())
 {
+}
+
+bool LineEntry::editable() const
+{
+    return isEditable(m_state);
 }
 
 bool LineEntry::accumulates() const
@@ -72,17 +79,17 @@ int LineEntry::lineToFill(int row)
 
 int LineEntry::appendLine()
 {
-    if (!m_session.editable())
+    if (!editable())
         return -1;
     const int row = m_lines.appendRow();
-    m_lines.setValue(row, col::ID, m_session.number());
+    m_lines.setValue(row, col::ID, m_number);
     m_lines.setValue(row, col::XH, row + 1);
     return row;
 }
 
 bool LineEntry::deleteLine(int row)
 {
-    if (!m_session.editable() || row < 0 || row >= m_lines.rowCount())
+    if (!editable() || row < 0 || row >= m_lines.rowCount())
         return false;
     m_lines.deleteRow(row);
     calculate();
@@ -109,25 +116,25 @@ void LineEntry::onLineChanged(int row, const QString &name)
         recalcAmount(name, line, m_recalculate, m_messages);
         if (m_recalculate) {
             if (packages)
-                recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
+                recalcPackageQty(name, line, m_packagesBusy, m_settings.qtyDecimals);
             calculate();
         }
     } else if (name == col::DJ || name == col::JE) {
         recalcAmount(name, line, m_recalculate, m_messages);
         calculate();
     } else if ((name == col::JS || name == col::SS) && packages && m_recalculate) {
-        recalcPackageQty(name, line, m_packagesBusy, m_login.qtyDecimals);
+        recalcPackageQty(name, line, m_packagesBusy, m_settings.qtyDecimals);
         calculate();
     }
 }
 
 bool LineEntry::userEdit(int row, const QString &name, const QString &text)
 {
-    if (!m_session.editable() || row < 0 || row >= m_lines.rowCount() || !m_lines.hasField(name))
+    if (!editable() || row < 0 || row >= m_lines.rowCount() || !m_lines.hasField(name))
         return false;
     const QString upper = name.toUpper();
     if (m_lineRules) {
-        if (const std::optional<bool> taken = m_lineRules->typed(m_session, row, upper, text))
+        if (const std::optional<bool> taken = m_lineRules->typed(m_rulesSession, row, upper, text))
             return *taken;
     }
     if (upper == col::SPBM) {
@@ -177,7 +184,7 @@ void LineEntry::copyGoods(int row, const GoodsRow &goods)
     m_lines.setValue(row, col::CB, goods.costing);
     const bool byBatch = goods.costing.compare(QStringLiteral("A"), Qt::CaseInsensitive) == 0;
     if (m_lines.hasField(col::PH))
-        m_lines.setValue(row, col::PH, byBatch ? todayYyyymmdd(m_login.serverDate) : QString());
+        m_lines.setValue(row, col::PH, byBatch ? todayYyyymmdd(m_serverDate) : QString());
     setValue(row, col::SL, 1);
     if (packages) {
         setValue(row, col::SS, 1);
@@ -187,30 +194,31 @@ void LineEntry::copyGoods(int row, const GoodsRow &goods)
     m_recalculate = true;
     setValue(row, col::DJ, QVariant::fromValue(goods.price));
     if (m_lineRules)
-        m_lineRules->goodsFilled(m_session, row);
+        m_lineRules->goodsFilled(m_rulesSession, row);
 }
 
 LineEntry::FillResult LineEntry::fillGoods(const QString &text, FillMode mode, int currentRow)
 {
-    if (!m_session.editable())
+    if (!editable())
         return {};
     const bool typed = mode == FillMode::Typed;
     const GoodsMatch match = mode == FillMode::Picked ? GoodsMatch::Code : GoodsMatch::CodeBarcodeOrInitials;
-    const std::optional<QList<GoodsRow>> kindMatches = m_lineRules ? m_lineRules->goodsMatches(m_session, text, match)
-                                                                   : std::nullopt;
+    const std::optional<QList<GoodsRow>> kindMatches = m_lineRules
+                                                           ? m_lineRules->goodsMatches(m_rulesSession, text, match)
+                                                           : std::nullopt;
     const QList<GoodsRow> matches = kindMatches ? *kindMatches : findGoods(m_db, text, match);
     if (matches.isEmpty() && kindMatches)
         return {-1, typed};
     if (matches.isEmpty()) {
-        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_login.goodsWord
+        if (!m_messages.confirm(QStringLiteral("无符合条件的") + m_settings.goodsWord
                                 + QStringLiteral(",您打算现在添加吗?")))
             return {-1, typed};
-        const std::optional<QString> added = m_ui.addNewGoods();
+        const std::optional<QString> added = m_answers.addNew();
         if (!added)
             return {-1, typed};
         return fillGoods(*added, FillMode::Picked, currentRow);
     }
-    const std::optional<GoodsRow> picked = pickOneGoods(m_ui, matches);
+    const std::optional<GoodsRow> picked = m_answers.pickOne(matches);
     if (!picked)
         return {-1, typed};
     const GoodsRow goods = *picked;
@@ -236,7 +244,7 @@ LineEntry::FillResult LineEntry::fillGoods(const QString &text, FillMode mode, i
 
 LineEntry::ScanResult LineEntry::scan(const QString &text, int currentRow)
 {
-    if (!m_session.editable())
+    if (!editable())
         return {};
     const QString typed = text.trimmed();
     if (typed.isEmpty())
@@ -261,11 +269,11 @@ LineEntry::ScanResult LineEntry::scan(const QString &text, int currentRow)
 
 void LineEntry::calculate()
 {
-    if (!m_recalculate || !m_session.isOpen() || m_header.rowCount() == 0)
+    if (!m_recalculate || m_state == DocumentState::NoDocument || m_header.rowCount() == 0)
         return;
     // Runs after every typed quantity: the sums read again only the lines changed since, so that a
     // sheet of many thousand lines stays quick to type into.
-    m_totals.update([this](int row) { return !m_lineRules || m_lineRules->countsInTotals(m_session, row); });
+    m_totals.update([this](int row) { return !m_lineRules || m_lineRules->countsInTotals(m_rulesSession, row); });
     for (const auto &t : kTotals) {
         const QString total = t.total;
         if (m_totals.sums(total) && m_header.hasField(total))
@@ -277,12 +285,12 @@ void LineEntry::calculate()
 
 int LineEntry::importLines(const std::function<int(const RowImportHooks &)> &appendRows)
 {
-    if (!m_session.editable())
+    if (!editable())
         return 0;
     const int before = m_lines.rowCount();
     RowImportHooks hooks;
     hooks.prepareRow = [this](CachedDataSet &lines, int row) {
-        lines.setValue(row, col::ID, m_session.number());
+        lines.setValue(row, col::ID, m_number);
         lines.setValue(row, col::XH, row + 1);
     };
     m_recalculate = false;
@@ -300,7 +308,7 @@ int LineEntry::importLines(const std::function<int(const RowImportHooks &)> &app
                 fillEmptyGoodsTexts(row);
         }
         if (m_lineRules && m_lines.rowCount() > before)
-            m_lineRules->linesImported(m_session, before);
+            m_lineRules->linesImported(m_rulesSession, before);
     }
     calculate();
     return m_lines.rowCount() - before;
@@ -349,9 +357,9 @@ void LineEntry::completeImportedStockInLine(int row)
         const Decimal quantity = m_lines.decimal(row, col::SL);
         const Decimal packaged = m_lines.decimal(row, col::JS) + m_lines.decimal(row, col::SS);
         if (quantity > Decimal() && packaged.isZero())
-            recalcPackageQty(col::SL, line, m_packagesBusy, m_login.qtyDecimals);
+            recalcPackageQty(col::SL, line, m_packagesBusy, m_settings.qtyDecimals);
         else if (quantity.isZero() && packaged > Decimal())
-            recalcPackageQty(col::SS, line, m_packagesBusy, m_login.qtyDecimals);
+            recalcPackageQty(col::SS, line, m_packagesBusy, m_settings.qtyDecimals);
     }
     if (m_lines.decimal(row, col::DJ).isZero())
         m_lines.setValue(row, col::DJ, QVariant::fromValue(goods ? goods->price : Decimal()));

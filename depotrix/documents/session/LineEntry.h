@@ -1,10 +1,13 @@
 #pragma once
 
-#include "depotrix/documents/session/DocumentPorts.h"
+#include "depotrix/documents/session/DocumentCommands.h"
+#include "depotrix/documents/session/GoodsLookup.h"
 #include "depotrix/documents/session/LineEntryRules.h"
 #include "depotrix/documents/session/LineTotals.h"
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -15,8 +18,8 @@ class CachedDataSet;
 class Database;
 class DocumentSession;
 class MessageSink;
+struct AccountSetSettings;
 struct KindTraits;
-struct LoginState;
 
 // How the lines of a session's open document are entered: typed, assigned, filled with goods,
 // scanned or imported, each recalculating the line and the header totals.
@@ -26,6 +29,9 @@ struct LoginState;
 // checked). setValue() is a value the program assigns: it only runs the recalculation. Both
 // recalculate through the switch: while it is off (bulk fills), nothing is recomputed. Without an
 // editable document nothing is entered.
+//
+// The session that owns the entry gives it at construction all it reads; the entry never calls back
+// into the session.
 class LineEntry {
 public:
     enum class FillMode { Picked, Typed, Scanned };
@@ -40,7 +46,34 @@ public:
         int row = -1;
     };
 
-    LineEntry(DocumentSession &session, Database &db);
+    // The user's answers the entry asks for, from the session's UI port.
+    struct GoodsAnswers {
+        // The goods meant among `matches`: the only one, or the one chosen; nothing when cancelled.
+        std::function<std::optional<GoodsRow>(const QList<GoodsRow> &matches)> pickOne;
+        // Nothing matched and the user wants to add goods now: their code; nothing when cancelled.
+        std::function<std::optional<QString>()> addNew;
+    };
+    // The session's open document, read at every entry: its state and number change as the session
+    // opens and saves documents.
+    struct Document {
+        const DocumentState &state;
+        const QString &number;
+        CachedDataSet &header;
+        CachedDataSet &lines;
+    };
+    struct Context {
+        Database &db;
+        const KindTraits &traits;
+        const AccountSetSettings &settings; // the goods word, the quantity's decimals
+        const QDate &serverDate;            // the batch a batch goods' new line gets
+        MessageSink &messages;
+        GoodsAnswers answers;
+        Document document;
+        // Handed on to the kind's rules, which work on the whole session.
+        DocumentSession &rulesSession;
+    };
+
+    explicit LineEntry(Context context);
     LineEntry(const LineEntry &) = delete;
     LineEntry &operator=(const LineEntry &) = delete;
 
@@ -83,15 +116,19 @@ private:
     void copyGoods(int row, const GoodsRow &goods);
     void completeImportedStockInLine(int row);
     std::optional<GoodsRow> fillEmptyGoodsTexts(int row);
+    bool editable() const;
 
-    DocumentSession &m_session;
     Database &m_db;
-    const LoginState &m_login;
-    MessageSink &m_messages;
-    DocumentUiPort &m_ui;
     const KindTraits &m_traits;
+    const AccountSetSettings &m_settings;
+    const QDate &m_serverDate;
+    MessageSink &m_messages;
+    GoodsAnswers m_answers;
+    const DocumentState &m_state;
+    const QString &m_number;
     CachedDataSet &m_header;
     CachedDataSet &m_lines;
+    DocumentSession &m_rulesSession;
     LineTotals m_totals;
     bool m_recalculate = true;
     bool m_packagesBusy = false;

@@ -1,6 +1,5 @@
 #include "depotrix/masterdata/ui/EmployeeForm.h"
 
-#include "depotrix/masterdata/ui/PickListDelegate.h"
 #include "depotrix/masterdata/ui/RecordNavigator.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -11,6 +10,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/grid/PickListDelegate.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 
 #include "common/Guarded.h"

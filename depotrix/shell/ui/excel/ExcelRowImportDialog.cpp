@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/PickListDelegate.h"
 
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
@@ -14,43 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
-class SourceColumnDelegate : public QStyledItemDelegate {
-public:
-    SourceColumnDelegate(const ExcelRowImport &import, QObject *parent) : QStyledItemDelegate(parent), m_import(import)
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->addItem(QString());
-        box->addItems(m_import.sourceColumns());
-        return box;
-    }
-    void setEditorData(QWidget *widget, const QModelIndex &index) const override
-    {
-        auto *box = static_cast<QComboBox *>(widget);
-        box->setCurrentIndex(qMax(0, box->findText(index.data(Qt::EditRole).toString())));
-    }
-    void setModelData(QWidget *widget, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(widget)->currentText());
-    }
-
-private:
-    const ExcelRowImport &m_import;
-};
-
-} // namespace
 
 ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &messages, QWidget *parent)
     : QDialog(parent), m_import(import), m_messages(messages)
@@ -63,8 +31,11 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_import.mapping());
-    m_grid->view()->setItemDelegateForColumn(m_import.mapping().fieldIndex(col::BL),
-                                             new SourceColumnDelegate(m_import, this));
+    // "数据源文件表栏": a drop-down of the workbook's captions, with an empty entry to clear the line.
+    const int sourceColumn = m_import.mapping().fieldIndex(col::BL);
+    auto *sourceColumns = new PickListDelegate(this);
+    sourceColumns->setChoices(sourceColumn, [this] { return m_import.sourceColumns(); });
+    m_grid->view()->setItemDelegateForColumn(sourceColumn, sourceColumns);
 
     auto *help = new QLabel(QStringLiteral("说明：数据源须为Excel文件，取名为Sheet1的工作表（没有时取第一张），"
                                            "第一行为栏目名称，从第二行起为数据，中间不要有空行。"),

@@ -13,45 +13,18 @@
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/grid/PickListDelegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kUnsaved = QStringLiteral("数据还没有保存，您确信要退出吗？");
-
-// "其它": a drop-down of the key names that can be assigned, with an empty entry to clear the key.
-class KeyNameDelegate : public QStyledItemDelegate {
-public:
-    KeyNameDelegate(const HotKeyEditor &editor, QObject *parent) : QStyledItemDelegate(parent), m_editor(editor) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->addItem(QString());
-        for (const auto &k : m_editor.keyNames())
-            box->addItem(k.name);
-        return box;
-    }
-    void setEditorData(QWidget *widget, const QModelIndex &index) const override
-    {
-        auto *box = static_cast<QComboBox *>(widget);
-        box->setCurrentIndex(qMax(0, box->findText(index.data(Qt::EditRole).toString())));
-    }
-    void setModelData(QWidget *widget, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(widget)->currentText());
-    }
-
-private:
-    const HotKeyEditor &m_editor;
-};
 
 } // namespace
 
@@ -73,8 +46,16 @@ HotKeyDialog::HotKeyDialog(Database &db, const LoginState &state, MessageSink &m
 
     m_grid = new DataGrid(this);
     m_grid->setDataSet(&m_editor.rows());
-    m_grid->view()->setItemDelegateForColumn(m_editor.rows().fieldIndex(col::KEY_NAME),
-                                             new KeyNameDelegate(m_editor, this));
+    // "其它": a drop-down of the key names that can be assigned, with an empty entry to clear the key.
+    const int keyColumn = m_editor.rows().fieldIndex(col::KEY_NAME);
+    auto *keyNames = new PickListDelegate(this);
+    keyNames->setChoices(keyColumn, [this] {
+        QStringList names;
+        for (const auto &k : m_editor.keyNames())
+            names << k.name;
+        return names;
+    });
+    m_grid->view()->setItemDelegateForColumn(keyColumn, keyNames);
     const int widths[] = {50, 200, 130, 45, 45, 45, 80};
     for (int c = 0; c < 7; ++c)
         m_grid->setColumnWidth(c, widths[c]);

@@ -2,16 +2,14 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/login/LoginDialogs.h"
+#include "depotrix/shell/ui/login/LoginForm.h"
 
 #include "common/ui/BusyCursor.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 ChangeAccountSetDialog::ChangeAccountSetDialog(DataModule &dm, std::function<void()> openRegistry, QWidget *parent)
     : QDialog(parent), m_openRegistry(std::move(openRegistry)),
@@ -20,32 +18,16 @@ ChangeAccountSetDialog::ChangeAccountSetDialog(DataModule &dm, std::function<voi
     m_switch.setFirstPasswordPrompt(firstPasswordPrompt(this));
     setObjectName(QStringLiteral("FormChangeZT"));
     setWindowTitle(QStringLiteral("帐套切换(断网重连)"));
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
     m_accountSets = new QComboBox(this);
     m_loginName = new QLineEdit(dm.state().currentLoginName, this);
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("帐套名称："), m_accountSets);
-    form->addRow(QStringLiteral("登录名称："), m_loginName);
-    form->addRow(QStringLiteral("登录密码："), m_password);
-    layout->addLayout(form);
-    m_progress = new QLabel(this);
-    m_progress->setObjectName(QStringLiteral("MessageLabel"));
-    layout->addWidget(m_progress);
+    const LoginForm form(this, m_accountSets, m_loginName, m_password);
+    m_progress = form.progress;
 
-    auto *buttons = new QHBoxLayout;
-    auto *login = new QPushButton(QStringLiteral("登录[&L]"), this);
-    auto *exit = new QPushButton(QStringLiteral("退出[&E]"), this);
-    auto *registry = new QPushButton(QStringLiteral("帐套[&A]"), this);
-    login->setDefault(true);
-    for (QPushButton *b : {login, exit, registry})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
-
-    connect(login, &QPushButton::clicked, this, &ChangeAccountSetDialog::logIn);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(registry, &QPushButton::clicked, this, [this] {
+    connect(form.login, &QPushButton::clicked, this, &ChangeAccountSetDialog::logIn);
+    connect(form.exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form.registry, &QPushButton::clicked, this, [this] {
         if (!m_openRegistry)
             return;
         m_openRegistry();

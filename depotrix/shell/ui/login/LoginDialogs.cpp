@@ -1,4 +1,5 @@
 #include "depotrix/shell/ui/login/LoginDialogs.h"
+#include "depotrix/shell/ui/login/LoginForm.h"
 
 #include "depotrix/shell/login/CredentialCheck.h"
 #include "depotrix/shell/login/PasswordChange.h"
@@ -101,44 +102,30 @@ LoginDialog::LoginDialog(DataModule &dm, std::function<void()> openRegistry, QWi
     });
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(applicationTitle(dm.state()) + u' ' + QLatin1String(kSoftVersion));
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
     m_accountSets = new QComboBox(this);
     m_loginName = new QComboBox(this);
     m_loginName->setEditable(true);
     m_loginName->setMaxVisibleItems(12);
     m_password = passwordEdit(this);
     m_remember = new QCheckBox(QStringLiteral("记住密码"), this);
-    form->addRow(QStringLiteral("帐套名称："), m_accountSets);
-    form->addRow(QStringLiteral("登录名称："), m_loginName);
-    form->addRow(QStringLiteral("登录密码："), m_password);
-    form->addRow(QString(), m_remember);
-    layout->addLayout(form);
-    m_progress = new QLabel(this);
-    m_progress->setObjectName(QStringLiteral("MessageLabel"));
-    layout->addWidget(m_progress);
-
-    auto *buttons = new QHBoxLayout;
-    auto *login = new QPushButton(QStringLiteral("登录[&L]"), this);
-    auto *exit = new QPushButton(QStringLiteral("退出[&E]"), this);
-    auto *account = new QPushButton(QStringLiteral("帐套[&A]"), this);
+    const LoginForm form(this, m_accountSets, m_loginName, m_password);
+    form.rows->addRow(QString(), m_remember);
+    m_progress = form.progress;
     m_helpButton = new QPushButton(QStringLiteral("帮助 >>"), this);
     auto *clear = new QPushButton(QStringLiteral("<= 清空列表"), this);
-    login->setDefault(true);
-    for (QPushButton *b : {login, exit, account, m_helpButton, clear})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    form.buttons->addWidget(m_helpButton);
+    form.buttons->addWidget(clear);
 
     m_help = new QLabel(QStringLiteral("初次使用：[登录名称]用[admin]，[登录密码]是[%1]。\n"
                                        "登录名称：在软件[基础资料->员工资料]中设置。也可直接使用员工编码(或称工号)。")
                             .arg(CredentialCheck::adminDefaultPassword(dm.settings())),
                         this);
     m_help->setVisible(false);
-    layout->addWidget(m_help);
+    form.layout->addWidget(m_help);
 
-    connect(login, &QPushButton::clicked, this, &LoginDialog::logIn);
-    connect(exit, &QPushButton::clicked, this, &LoginDialog::cancel);
-    connect(account, &QPushButton::clicked, this, [this] {
+    connect(form.login, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(form.exit, &QPushButton::clicked, this, &LoginDialog::cancel);
+    connect(form.registry, &QPushButton::clicked, this, [this] {
         if (!m_registryOpen || !m_openRegistry)
             return;
         m_openRegistry();

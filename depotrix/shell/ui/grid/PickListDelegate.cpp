@@ -1,4 +1,4 @@
-#include "depotrix/masterdata/ui/PickListDelegate.h"
+#include "depotrix/shell/ui/grid/PickListDelegate.h"
 
 #include <QComboBox>
 

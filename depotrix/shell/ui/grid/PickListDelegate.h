@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// Grid cells edited by choosing from a list (a sex, a position's name, a warehouse's name); the
+// Grid cells edited by choosing from a list (a sex, a warehouse's name, a workbook's caption, a key); the
 // chosen text goes through the model like a typed one, so the controller's rules apply to it.
 // Other columns edit as usual.
 class PickListDelegate : public QStyledItemDelegate {
