@@ -71,6 +71,7 @@ scan_box=(730 850)           # 条码扫描
 warehouse_name=(493 168)     # the name of the first warehouse in 仓库资料
 report_compute=(44 115)      # 汇总[H] on a report's tool bar
 navigator_tab=(35 58)        # the tab 导航窗口
+reports_menu=(275 9)         # 业务报表(B): a document form's own 表栏[B] takes Alt+B while it is open
 
 # On its first start the program creates the demonstration account set 演示帐套 and offers it.
 ./build/bin/depotrix --home "$home" >"$work/depotrix.log" 2>&1 &
@@ -138,8 +139,8 @@ confirm_message
 
 # 业务报表 → 货品库存分析表, the fifteenth item, for this month up to today.
 downs=()
-for _ in $(seq 14); do downs+=(Down); done
-xdotool key alt+b && xdotool key --delay 30 "${downs[@]}" && xdotool key Return
+for _ in $(seq 15); do downs+=(Down); done
+click "${reports_menu[@]}" && xdotool key --delay 30 "${downs[@]}" && xdotool key Return
 settle
 click "${report_compute[@]}"
 settle
