@@ -427,6 +427,18 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
              writeFile("BM_SP.dbt", files.memo.left(512));
          },
          "不是有效的dBASE文件：字段[MC]的备注位置[1]不在备注文件中"},
+        {"a dbf whose memo block times the block size passes 64 bits", TableFileKind::Dbf,
+         [&] {
+             DbfTable t;
+             t.fields = {{text("BM"), 'C', 10, 0}, {text("MC"), 'M', 20, 0}};
+             t.rows = {{text("0001"), text("备注")}};
+             DbfFiles files = encodeDbf(t);
+             const int record = qFromLittleEndian<quint16>(files.table.constData() + 8);
+             files.table.replace(record + 1 + 10, 20, QByteArray("18014398509481985").rightJustified(20, ' '));
+             writeFile("BM_SP.dbf", files.table);
+             writeFile("BM_SP.dbt", files.memo);
+         },
+         "不是有效的dBASE文件：字段[MC]的备注位置[18014398509481985]不在备注文件中"},
         {"a table file whose column is computed", TableFileKind::Sqlite,
          [&] {
              QFile::remove(m_dir.filePath(text("BM_SP.db")));
@@ -591,6 +603,24 @@ TEST_P(TableTransferTest, NumbersBeyondWhatBothEnginesKeepAreRefusedInEveryKind)
         ASSERT_TRUE(run(request(TableTransfer::Operation::Replace, kind, {text("BM_SP")})))
             << messages.lastText().toStdString();
         EXPECT_EQ(toDecimal(db().scalar(text("SELECT DJ FROM BM_SP"))).toString(), widest);
+    }
+
+    // An integer column holds 32 bits on PostgreSQL; SQLite would keep more, and its readers then see another
+    // number.
+    createCatalogueTables(db(), {text("BM_DWLB")});
+    const QString categories = tableFileName(m_dir.path(), text("BM_DWLB"), TableFileKind::Sqlite);
+    for (const char *level : {"4294967296", "2147483647"}) {
+        QFile::remove(categories);
+        Database::open(ConnectionSpec::sqlite(categories))
+            ->exec(text("CREATE TABLE BM_DWLB AS SELECT '01' AS BM, '供应商' AS MC, %1 AS CC").arg(text(level)));
+        const bool fits = QByteArrayView(level) == "2147483647";
+        EXPECT_EQ(run(request(TableTransfer::Operation::Replace, TableFileKind::Sqlite, {text("BM_DWLB")})), fits)
+            << level;
+        if (fits)
+            EXPECT_EQ(db().scalar(text("SELECT CC FROM BM_DWLB")).toLongLong(), 2147483647LL);
+        else
+            EXPECT_EQ(messages.lastText(),
+                      text("导入失败！原因：表[BM_DWLB]第1行：[CC]的值[%1]超出允许范围").arg(text(level)));
     }
 }
 

@@ -57,7 +57,8 @@ QByteArrayView memoText(MemoLayout layout, const QByteArray &memo, const DbfFiel
         blockSize = qFromLittleEndian<quint16>(memo.constData() + 20);
     bool number = false;
     const qint64 block = pointer.toLongLong(&number);
-    if (!number || block < 1 || block * blockSize >= memo.size())
+    // Divided, not multiplied: a block number of a wide field times the block size can pass 64 bits.
+    if (!number || block < 1 || block > (memo.size() - 1) / blockSize)
         throw notADbf(
             QStringLiteral("字段[%1]的备注位置[%2]不在备注文件中").arg(field.name, QString::fromLatin1(pointer)));
     const qint64 start = block * blockSize;

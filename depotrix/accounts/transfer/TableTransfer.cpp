@@ -105,6 +105,8 @@ QVariant converted(const CatalogueColumn &column, const QVariant &value, bool em
     }
     if (number->rounded(0) != *number)
         fail(QStringLiteral("[%1]的值[%2]不是整数").arg(column.name, value.toString()));
+    if (!fitsIntegerColumn(*number))
+        beyondRange();
     return qlonglong(number->truncated());
 }
 

@@ -3,8 +3,6 @@
 #include "depotrix/shell/data/FieldValues.h"
 #include "depotrix/shell/data/NumberColumnRange.h"
 
-#include <limits>
-
 bool fitsField(const DataField &field, const QVariant &value)
 {
     if (FieldValues::isNull(value))
@@ -17,9 +15,7 @@ bool fitsField(const DataField &field, const QVariant &value)
         return field.precision <= 0 || fitsNumberColumn(value.value<Decimal>(), field.precision, field.size);
     }
     case FieldKind::Integer: {
-        // Integer columns are 32 bits on PostgreSQL; SQLite would take more, so both refuse alike.
-        const qlonglong n = value.toLongLong();
-        return !field.stored || (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max());
+        return !field.stored || fitsIntegerColumn(Decimal::fromInt64(value.toLongLong()));
     }
     default:
         return true;

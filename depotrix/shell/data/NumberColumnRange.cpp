@@ -3,6 +3,7 @@
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,12 @@ bool fitsNumberColumn(Decimal value, int precision, int scale)
     for (int i = 0; i < wholeDigits; ++i)
         limit *= 10;
     return value.rounded(places).abs() < Decimal::fromInt64(limit);
+}
+
+bool fitsIntegerColumn(Decimal value)
+{
+    return value >= Decimal::fromInt64(std::numeric_limits<qint32>::min())
+           && value <= Decimal::fromInt64(std::numeric_limits<qint32>::max());
 }
 
 bool fitsCatalogueColumn(const QString &table, const QString &column, Decimal value)
