@@ -215,6 +215,12 @@ void Database::execPrepared(QSqlQuery &statement, const QVariantList &params)
     statementEnded(ran, statement);
 }
 
+void Database::lockWaitEnded()
+{
+    if (m_lockWait)
+        m_lockWait->statementEnded();
+}
+
 void Database::statementEnded(bool succeeded, const QSqlQuery &query)
 {
     std::optional<DbError> failed;

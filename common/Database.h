@@ -70,6 +70,9 @@ public:
     QDateTime serverNow();
 
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Ends a wait for another session that SQLite began outside a statement of this class (a step of
+    // its online backup): the wait's window and its place in line go with it.
+    void lockWaitEnded();
 
 private:
     friend class Transaction;

@@ -1,6 +1,7 @@
 #include "common/FileReplacement.h"
 
-#include <QCryptographicHash>
+#include "common/FileChecksum.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -147,15 +148,6 @@ bool sameFile(const QString &a, const QString &b)
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
                                        std::filesystem::path(b.toStdU16String()), error);
-}
-
-QByteArray sha256Hex(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result().toHex();
 }
 
 // True when `file` is the whole file the replacement noted before it kept the old one aside.

@@ -1,6 +1,7 @@
 #include "common/backup/BackupFiles.h"
 
-#include <QCryptographicHash>
+#include "common/FileChecksum.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,21 +46,6 @@ void makePrivateFolder(const QString &folder)
         throw std::runtime_error(
             QStringLiteral("无法创建文件夹[%1]").arg(QDir::toNativeSeparators(folder)).toStdString());
 }
-
-namespace {
-
-QByteArray sha256Hex(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw std::runtime_error(QStringLiteral("无法读取文件[%1]：%2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
-    return hash.result().toHex();
-}
-
-} // namespace
 
 QString checksumFileName(const QString &backup)
 {

@@ -103,6 +103,7 @@ void copySqlitePages(Database &db, const QString &file, Progress *progress)
     int waits = 0;
     while (step == SQLITE_OK || ((step == SQLITE_BUSY || step == SQLITE_LOCKED) && ++waits <= maxWaits)) {
         step = sqlite3_backup_step(copy, kPagesAStep);
+        db.lockWaitEnded();
         if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
             sqlite3_sleep(kWaitMs);
         const int total = sqlite3_backup_pagecount(copy);

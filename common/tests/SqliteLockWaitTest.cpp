@@ -1,4 +1,7 @@
+#include "common/SqliteLockWait.h"
+#include "common/backup/DatabaseBackup.h"
 #include "common/Database.h"
+#include "common/Progress.h"
 #include "testsupport/LimitedChild.h"
 #include "testsupport/SlowDisk.h"
 #include "testsupport/TestSupport.h"
@@ -7,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -105,6 +111,42 @@ TEST(SqliteLockWait, AWriteRefusedAtOnceIsToldInChinese)
     } catch (const DbError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("其他操作员正在修改帐套，本次操作没有完成，请稍后再试。"));
     }
+}
+
+// The backup copies pages outside any statement: a wait it had for another program's write ends with its
+// step, and the window that showed the wait goes with it.
+TEST(SqliteLockWait, AWaitOfTheBackupIsNoLongerShownOnceItsStepGoesOn)
+{
+    testsupport::ScratchDatabase set(Engine::SQLite);
+    set.db().exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    set.db().exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    struct Shown : Progress {
+        explicit Shown(std::atomic<int> &alive) : alive(alive) { ++alive; }
+        ~Shown() override { --alive; }
+        bool advance(qint64, qint64) override { return true; }
+        std::atomic<int> &alive;
+    };
+    std::atomic<int> shown{0};
+    showLockWaitsWith([&] { return std::make_unique<Shown>(shown); });
+
+    // Another program writes for a while, holding the set.
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        sqlite3 *writer = nullptr;
+        sqlite3_open(set.spec().filePath.toUtf8().constData(), &writer);
+        sqlite3_exec(writer, "BEGIN EXCLUSIVE; INSERT INTO t VALUES (2)", nullptr, nullptr, nullptr);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QTemporaryDir folder;
+    DatabaseBackup::backup(set.db(), folder.filePath(QStringLiteral("a.bak")));
+    other.join();
+    EXPECT_EQ(shown, 0) << "the wait is still shown after the backup went on";
+    showLockWaitsWith({});
 }
 
 } // namespace
