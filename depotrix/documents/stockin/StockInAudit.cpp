@@ -124,7 +124,32 @@ Decimal receive(QList<SourceLine> &sources, const QString &goods, Decimal quanti
     return left;
 }
 
-// A cancel moves the source lines back by exactly what its audit moved, so every line's quantity moves
+// One goods item's lines added up, named by its first line. A stock-in that returns on one line and
+// receives on another moves the order by the net, so the audit and its cancel move opposite totals
+// whatever order the lines come in.
+struct GoodsTotal {
+    int firstLineNumber = 0;
+    QString goods;
+    Decimal quantity;
+};
+
+QList<GoodsTotal> totalsByGoods(const QList<ReceivedLine> &lines)
+{
+    QList<GoodsTotal> totals;
+    for (const ReceivedLine &line : lines) {
+        const auto total = std::find_if(totals.begin(), totals.end(),
+                                        [&](const GoodsTotal &t) { return sameGoods(t.goods, line.goods); });
+        if (total == totals.end()) {
+            totals.append({line.lineNumber, line.goods, line.quantity});
+            continue;
+        }
+        total->firstLineNumber = std::min(total->firstLineNumber, line.lineNumber);
+        total->quantity += line.quantity;
+    }
+    return totals;
+}
+
+// A cancel moves the source lines back by exactly what its audit moved, so every goods item's total moves
 // in full or the whole audit (cancel) is refused: a receipt beyond what is outstanding, or a return
 // (or a receipt's cancel) beyond what was received, which could never be reversed exactly.
 void fulfil(Database &db, const SourceKind &kind, const QString &sourceId, PostingAction action,
@@ -133,19 +158,19 @@ void fulfil(Database &db, const SourceKind &kind, const QString &sourceId, Posti
     if (sourceId.trimmed().isEmpty())
         return;
     QList<SourceLine> sources = readAndLockSourceLines(db, kind, sourceId.trimmed());
-    for (const ReceivedLine &line : lines) {
+    for (const GoodsTotal &total : totalsByGoods(lines)) {
         const bool ordered = std::any_of(sources.begin(), sources.end(),
-                                         [&](const SourceLine &s) { return sameGoods(s.goods, line.goods); });
+                                         [&](const SourceLine &s) { return sameGoods(s.goods, total.goods); });
         if (!ordered)
             continue;
-        const Decimal signedQuantity = action == PostingAction::Audit ? line.quantity : -line.quantity;
-        if (receive(sources, line.goods, signedQuantity).isZero())
+        const Decimal signedQuantity = action == PostingAction::Audit ? total.quantity : -total.quantity;
+        if (receive(sources, total.goods, signedQuantity).isZero())
             continue;
         const QString place = operationName(action) + QStringLiteral("后，当前行") + options.goodsWord;
         throw StockShortage(signedQuantity.isNegative()
                                 ? place + QStringLiteral("的已到货数量将为负数！")
                                 : place + QStringLiteral("的入库数量大于%1！").arg(QString::fromUtf8(kind.orderedWord)),
-                            line.lineNumber);
+                            total.firstLineNumber);
     }
     for (const SourceLine &source : sources) {
         if (source.changed)

@@ -212,6 +212,38 @@ TEST_P(StockInAuditTest, ReturnsAgainstAnOrderOrRequestAreReversedExactly)
     }
 }
 
+// A return and a receipt on one stock-in move the order by their net, whatever their line order, and
+// its cancel moves back exactly that net.
+TEST_P(StockInAuditTest, ReturnAndReceiptLinesMoveTheOrderByTheirNetInEitherLineOrder)
+{
+    const struct {
+        const char *name;
+        QList<ReceivedLine> received;
+    } cases[] = {
+        {"return line first", {{"A001", "-2"}, {"A001", "5"}}},
+        {"receipt line first", {{"A001", "5"}, {"A001", "-2"}}},
+    };
+    // Stock from elsewhere, so that only the order can refuse.
+    ASSERT_TRUE(receive(QStringLiteral("240310001100001"), {{"A001", "10"}}));
+    int n = 1;
+    for (const char *kind : {"DHD", "SGD"}) {
+        const QString source = QString::fromLatin1(kind);
+        const QString link = source == u"DHD" ? QStringLiteral("ID_DHD") : QStringLiteral("ID_SGD");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind) + ' ' + c.name);
+            const QString sourceId = QStringLiteral("S%1").arg(++n);
+            const QString number = QStringLiteral("24031000110%1").arg(n, 4, 10, QChar(u'0'));
+            addSource(source, sourceId, {{"A001", 10, 0, 10}});
+
+            EXPECT_TRUE(receive(number, c.received, link, sourceId)) << messages.lastText().toStdString();
+            EXPECT_EQ(sourceState(source, sourceId), QStringLiteral("3/7"));
+            EXPECT_TRUE(cancel(number)) << messages.lastText().toStdString();
+            EXPECT_EQ(sourceState(source, sourceId), QStringLiteral("0/10"));
+            EXPECT_EQ(stockOf("A001"), QStringLiteral("10"));
+        }
+    }
+}
+
 TEST_P(StockInAuditTest, ADeletedOrderIsPassedOver)
 {
     ASSERT_TRUE(

@@ -362,7 +362,6 @@ TEST_P(StockPostingConcurrencyTest, EightSessionsAuditingStockInsOfSharedGoodsIn
     // Every audit goes through at its first attempt: none is told of a deadlock or a lock time-out.
     std::vector<Attempt> results(ids.size());
     std::atomic<qsizetype> next{0};
-    std::atomic<qint64> tickets{0};
     std::vector<std::thread> sessions;
     for (int s = 0; s < kSessions; ++s)
         sessions.emplace_back([&] {
