@@ -156,6 +156,11 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
             return false;
 
         BusyScope busy(m_messages);
+        // The new year's documents and the stock rows are read from one snapshot, so that an audit meanwhile
+        // is in both or in neither.
+        Transaction reading(m_db);
+        if (m_db.engine() == Engine::PostgreSQL)
+            m_db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
         // The new year's documents may be entered before the old year is closed: the stock they moved
         // belongs to the new year, not to its opening.
         const QMap<StockPlace, StockChange> undoing = stockChangesUndoing(m_db, firstDay.date());
@@ -173,6 +178,7 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
             saveDocNumber(m_db, m_context, QStringLiteral("QCKCD"), document.number);
             documents.append(document);
         }
+        reading.commit();
 
         Transaction transaction(m_db);
         QSqlQuery header = m_db.prepare(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, "
