@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/DbError.h"
+#include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -46,9 +47,11 @@ bool EditedTable::save(bool silent)
         m_messages.failure(QStringLiteral("保存"), errorText(e), kNoticeCaption);
         return false;
     }
-    afterSave();
     if (!silent)
         m_messages.info(QStringLiteral("保存成功！"), kNoticeCaption);
+    // The rows are written by now: a failure after the commit is told as itself, never as a failed save.
+    guarded(
+        m_messages, QStringLiteral("统计记录数"), [this] { afterSave(); }, kNoticeCaption);
     return true;
 }
 

@@ -78,6 +78,8 @@ protected:
     virtual bool refusesDeletion(int) { return false; }
     // True, after telling the user why, when the stored code of a saved row must stay as it is.
     virtual bool refusesCodeChange(int) { return false; }
+    // After a written save and its "保存成功！": what the save changed beyond the rows (page counts).
+    // What it throws is told as its own failure; the save stays a success.
     virtual void afterSave() {}
     // What mayClose() asks.
     virtual QString closeQuestion() const { return QStringLiteral("数据还没有保存，您确信要退出吗？"); }

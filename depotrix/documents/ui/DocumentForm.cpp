@@ -577,13 +577,11 @@ void DocumentForm::gridLayout()
     GridLayoutDialog(*m_grid, m_dm.main(), m_dm.state(), m_dm.messages(), m_traits.code, {}, this).exec();
 }
 
-// Suppliers are offered on the kinds that buy, customers on a stock-out.
 void DocumentForm::pickPartner()
 {
     if (!m_partner || !m_session->isOpen() || m_session->isAudited())
         return;
-    PartnerChoiceDialog picker(
-        m_dm, m_traits.kind == DocumentKind::StockOut ? QStringLiteral("KH") : QStringLiteral("GHS"), this);
+    PartnerChoiceDialog picker(m_dm, m_traits.partnerKindCode(), this);
     if (picker.exec() == QDialog::Accepted && picker.choice())
         m_session->setPartnerCode(picker.choice()->code);
     showDocument();

@@ -1,4 +1,5 @@
 #include "depotrix/masterdata/EditedTable.h"
+#include "depotrix/masterdata/PagedEditedTable.h"
 
 #include "common/Database.h"
 #include "testsupport/RecordingMessageSink.h"
@@ -117,6 +118,56 @@ TEST_P(EditedTableTest, QuestionsComeOnlyWithPendingChanges)
     messages.replies = {MsgYes};
     EXPECT_TRUE(units->offerSaveBeforeReload());
     EXPECT_EQ(storedUnits(), 1);
+}
+
+// Units listed a page at a time, whose list condition a test can break after the page is loaded.
+class PagedUnits : public PagedEditedTable {
+public:
+    PagedUnits(Database &db, MessageSink &messages)
+        : PagedEditedTable(db, messages, QStringLiteral("BM_JLDW"), QStringLiteral("FormUnits"), 2)
+    {
+        setPageSize(2);
+        rows().setUpdateTable(QStringLiteral("BM_JLDW"), {QStringLiteral("BM")});
+    }
+    SqlCondition pageCondition() const override
+    {
+        return countBroken ? SqlCondition{QStringLiteral("NO_SUCH_COLUMN = ?"), {1}} : SqlCondition{};
+    }
+    bool countBroken = false;
+
+protected:
+    QString rowProblem(int) const override { return {}; }
+};
+
+TEST_P(EditedTableTest, AFailedRecountAfterAWrittenSaveIsToldAsItselfAndKeepsTheCounts)
+{
+    for (const char *code : {"01", "02", "03"})
+        db().exec(QStringLiteral("INSERT INTO BM_JLDW (BM, MC) VALUES (?, ?)"), {QString::fromLatin1(code), code});
+    PagedUnits paged(db(), messages);
+    ASSERT_EQ(paged.pages().recordCount, 3);
+    ASSERT_EQ(paged.pages().pageCount, 2);
+    const int row = paged.rows().appendRow();
+    paged.rows().setValue(row, QStringLiteral("BM"), QStringLiteral("04"));
+    paged.rows().setValue(row, QStringLiteral("MC"), QStringLiteral("箱"));
+    messages.messages.clear();
+
+    paged.countBroken = true;
+    EXPECT_TRUE(paged.save());
+    EXPECT_EQ(storedUnits(), 4);
+    EXPECT_FALSE(paged.rows().hasPendingUpdates());
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages.at(0).text, QStringLiteral("保存成功！"));
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("统计记录数失败！原因：")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(paged.pages().recordCount, 3);
+    EXPECT_EQ(paged.pages().pageCount, 2);
+
+    paged.countBroken = false;
+    messages.messages.clear();
+    paged.rows().setValue(row, QStringLiteral("MC"), QStringLiteral("包"));
+    EXPECT_TRUE(paged.save());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(paged.pages().recordCount, 4);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(EditedTableTest);

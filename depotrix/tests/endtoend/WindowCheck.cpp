@@ -485,6 +485,7 @@ TEST_F(WindowCheck, DialogsOpenedFromAFormShowTheirCaptionsWhole)
     runFormDialogs(QStringLiteral("RK_RKD"), newDocument,
                    {QStringLiteral("partnerButton"), QStringLiteral("hotKeys"), QStringLiteral("layout")});
     runFormDialogs(QStringLiteral("ZL_SPZL"), firstGoods, {QStringLiteral("拆零[&L]"), QStringLiteral("组装[&Z]")});
+    runFormDialogs(QStringLiteral("KC_KCFX"), [](QWidget *) {}, {QStringLiteral("tbPrintFormat")});
     writeOffences(QStringLiteral("offences-form-dialogs.txt"));
 }
 

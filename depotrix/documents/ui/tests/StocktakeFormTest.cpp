@@ -125,8 +125,7 @@ TEST_F(StocktakeFormTest, ThePreparationDialogCollectsScansAndADeviceFile)
     // Opened from the form, as the clerk opens it: the form's Enter-as-Tab must leave the scans alone.
     answerModal<StocktakePreparationDialog>([&](StocktakePreparationDialog *dialog) {
         shown = true;
-        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("登记盘点准备表(仓库：")))
-            << dialog->windowTitle().toStdString();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("登记盘点准备表(仓库：主仓库)"));
         for (int i = 0; i < 3; ++i) {
             typeAndEnter(dialog->scanBox(), QStringLiteral("6901234567892"));
             EXPECT_EQ(QApplication::focusWidget(), dialog->scanBox()) << "a scanner's next code goes to the same box";

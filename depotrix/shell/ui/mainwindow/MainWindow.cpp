@@ -43,6 +43,12 @@ bool runsADialog(const QObject *window)
     return false;
 }
 
+// An item the rights disabled stays shut, unless it is one that always opens.
+bool isRefused(const MenuItem &item, const QAction &action)
+{
+    return !item.always && !action.isEnabled();
+}
+
 } // namespace
 
 DialogOutcome outcomeOf(int execResult)
@@ -224,7 +230,7 @@ void MainWindow::applyMenuRights()
     for (auto it = m_toolItems.cbegin(); it != m_toolItems.cend(); ++it) {
         const MenuItem *item = findMenuItem(it.value());
         QAction *itemAction = m_actions.value(it.value());
-        it.key()->setEnabled(item && itemAction && (item->always || itemAction->isEnabled()));
+        it.key()->setEnabled(item && itemAction && !isRefused(*item, *itemAction));
     }
 }
 
@@ -234,7 +240,7 @@ void MainWindow::runMenuItem(const QString &itemName)
     QAction *action = m_actions.value(itemName);
     if (!item || !action || item->kind == MenuKind::Submenu || item->kind == MenuKind::Separator)
         return;
-    if (!item->always && !action->isEnabled())
+    if (isRefused(*item, *action))
         return;
     try {
         if (const auto command = m_commands.constFind(itemName); command != m_commands.cend())
@@ -253,7 +259,7 @@ void MainWindow::followNavigatorLink(const QString &itemName)
 {
     const MenuItem *item = findMenuItem(itemName);
     const QAction *action = m_actions.value(itemName);
-    if (item && action && !item->always && !action->isEnabled()) {
+    if (item && action && isRefused(*item, *action)) {
         refuseMenuItem(menuCaption(item->caption), m_dm.messages());
         return;
     }
