@@ -129,6 +129,7 @@ PeriodStockRequest ReportForm::request() const
     request.to = m_to->date();
     if (m_warehouse->currentIndex() >= 0)
         request.warehouse = m_warehouse->currentData().toString();
+    request.warehouseText = m_warehouse->currentText().trimmed(); // without its indentation
     if (m_categoryTree)
         request.category = m_categoryTree->currentItem() ? nodeData(m_categoryTree->currentItem()) : allCode();
     else if (m_category->currentIndex() >= 0)
@@ -294,7 +295,6 @@ void ReportForm::compute()
             action->setEnabled(false);
             switchedOff << action;
         }
-    m_computedWarehouse = m_warehouse->currentText().trimmed();
     {
         ProgressWindow window(this, windowTitle(), QStringLiteral("正在汇总，请稍候..."));
         m_progress = &window;

@@ -94,6 +94,28 @@ TEST_F(ReportTemplatePrintTest, AReportPrintsItsRowsAsShownAndItsVariablesThroug
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
+TEST_F(ReportTemplatePrintTest, TheWarehousePrintedIsTheOneTheShownRowsWereComputedFor)
+{
+    auto *form = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(form, nullptr);
+    form->computeAction()->trigger();
+
+    // 总仓 is chosen, but its computation fails: the rows stay those of 全部, and so does the 仓库 printed.
+    form->setWarehouse(QStringLiteral("01"));
+    dm.main().exec(QStringLiteral("alter table KC_KCDTB rename to KC_KCDTB_AWAY"));
+    form->computeAction()->trigger();
+    dm.main().exec(QStringLiteral("alter table KC_KCDTB_AWAY rename to KC_KCDTB"));
+    ASSERT_TRUE(messages.lastText().contains(QStringLiteral("汇总失败"))) << messages.lastText().toStdString();
+
+    const QString text = printToPdf(form, QStringLiteral("failed.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库:全部"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("仓库:总仓"))) << text.toStdString();
+
+    // Once 总仓 is computed, it is printed.
+    form->computeAction()->trigger();
+    EXPECT_TRUE(printToPdf(form, QStringLiteral("computed.pdf")).contains(QStringLiteral("仓库:总仓")));
+}
+
 TEST_F(ReportTemplatePrintTest, WithoutATemplateThePlainTableAndAfterFormatTheChosenTemplate)
 {
     // An employee with templates of his own on this computer, and none chosen yet.
