@@ -111,7 +111,6 @@ private:
     bool m_closeWhenStopped = false;
     void buildFilters(QBoxLayout *layout);
     void applyGoodsFilter();
-    PrintFormatScope printFormatScope() const;
     void findPrintFormat();
     void printThroughTemplate();
 
