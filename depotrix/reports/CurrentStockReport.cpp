@@ -298,9 +298,9 @@ bool CurrentStockReport::mayAdjust(int row)
     return true;
 }
 
-TemplateVariables CurrentStockReport::templateVariables(const QString &warehouseText) const
+TemplateVariables CurrentStockReport::templateVariables() const
 {
-    return {{QStringLiteral("仓库"), warehouseText},
+    return {{QStringLiteral("仓库"), m_request.warehouseText},
             {QStringLiteral("截止日期"), dateText(m_state.serverDate)},
             {QStringLiteral("库存合计"), m_state.hideCosts ? QString() : m_totalValue.toString()}};
 }

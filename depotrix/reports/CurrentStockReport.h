@@ -35,6 +35,8 @@ struct CurrentStockRequest {
     QString warehouse = allCode();
     QString category = allCode();
     StockRowFilter filter = StockRowFilter::NonZeroQuantity;
+    // The warehouse as the form showed it; printed with the result, never queried.
+    QString warehouseText{};
 };
 
 // A warehouse's share of one goods item (库存分布), or one batch of it (批号明细).
@@ -85,9 +87,9 @@ public:
     bool mayAdjustBatch();
 
     TablePrintRequest printRequest() const;
-    // 仓库 as the form showed it at the last computation, 截止日期 the server date, 库存合计 the value
-    // total (nothing for an operator from whom costs are hidden).
-    TemplateVariables templateVariables(const QString &warehouseText) const;
+    // 仓库 as the form showed it for the last completed computation, 截止日期 the server date, 库存合计
+    // the value total (nothing for an operator from whom costs are hidden).
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

@@ -1,6 +1,7 @@
 #include "depotrix/reports/DocumentSummaryReport.h"
 
 #include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -71,7 +72,7 @@ QString DocumentSummaryReport::reportKey() const
 
 QString DocumentSummaryReport::shortName() const
 {
-    return reportKey().remove(u'_');
+    return printFormatName(reportKey());
 }
 
 TemplateVariables DocumentSummaryReport::templateVariables() const
@@ -105,16 +106,14 @@ QStringList DocumentSummaryReport::groupings() const
 void DocumentSummaryReport::defineFields()
 {
     const KindText &kind = textOf(m_kind);
-    addClientField(m_table, col::BM, QString(), true, 15, 15, ClientFieldKind::Text);
-    addClientField(m_table, col::MC, QString(), true, 30, 50, ClientFieldKind::Text);
-    const auto number = [this](const QString &name, const QString &label) {
-        addClientField(m_table, name, label, true, 0, 0, ClientFieldKind::Number);
-    };
-    number(QString::fromLatin1(kind.quantityField), text(kind.quantityLabel));
-    number(QString::fromLatin1(kind.amountField), text(kind.amountLabel));
+    const ReportFields fields(m_table);
+    fields.text(col::BM, QString(), 15, 15);
+    fields.text(col::MC, QString(), 30, 50);
+    fields.number(QString::fromLatin1(kind.quantityField), text(kind.quantityLabel));
+    fields.number(QString::fromLatin1(kind.amountField), text(kind.amountLabel));
     if (isDocumentTotal()) {
-        number(col::YDSL, text("已到货数量"));
-        number(col::WDSL, text("未到货数量"));
+        fields.number(col::YDSL, text("已到货数量"));
+        fields.number(col::WDSL, text("未到货数量"));
     }
     m_table.setReadOnly(true);
     // SGJE is not among the usual cost columns; a request's amount is a purchase cost all the same.

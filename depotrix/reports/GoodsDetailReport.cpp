@@ -82,7 +82,7 @@ QString GoodsDetailReport::reportKey() const
 }
 QString GoodsDetailReport::shortName() const
 {
-    return reportKey().remove(u'_');
+    return printFormatName(reportKey());
 }
 
 TemplateVariables GoodsDetailReport::templateVariables() const

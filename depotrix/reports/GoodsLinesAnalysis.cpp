@@ -1,5 +1,6 @@
 #include "depotrix/reports/GoodsLinesAnalysis.h"
 
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -37,22 +38,16 @@ QString GoodsLinesAnalysis::caption() const
 
 void GoodsLinesAnalysis::defineLines()
 {
-    const auto textField = [this](const char *name, const char *label, int width) {
-        addClientField(m_lines, QString::fromLatin1(name), QString::fromUtf8(label), true, width, 50,
-                       ClientFieldKind::Text);
-    };
-    textField(col::ID, "单据号码", 16);
+    const ReportFields fields(m_lines);
+    fields.text(col::ID, QStringLiteral("单据号码"), 16, 50);
     addClientField(m_lines, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    textField(col::CKMC, "仓库", 12);
-    textField(col::DWMC, "往来单位", 20);
-    for (const char *name : {col::SL, col::DJ, col::JE}) {
-        const QString label = name[0] == 'S'   ? QStringLiteral("数量")
-                              : name[0] == 'D' ? QStringLiteral("单价")
-                                               : QStringLiteral("金额");
-        addClientField(m_lines, QString::fromLatin1(name), label, true, 0, 0, ClientFieldKind::Number);
-    }
+    fields.text(col::CKMC, QStringLiteral("仓库"), 12, 50);
+    fields.text(col::DWMC, QStringLiteral("往来单位"), 20, 50);
+    fields.number(col::SL, QStringLiteral("数量"));
+    fields.number(col::DJ, QStringLiteral("单价"));
+    fields.number(col::JE, QStringLiteral("金额"));
     if (!isPriceAnalysis(m_kind))
-        textField(col::JBRMC, "经办人", 8);
+        fields.text(col::JBRMC, QStringLiteral("经办人"), 8, 50);
     m_lines.setReadOnly(true);
     // Purchase prices are costs: both analyses hide them from an operator without the cost right.
     applyCostHiding(m_lines, m_state);

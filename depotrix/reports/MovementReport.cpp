@@ -145,10 +145,10 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
     return true;
 }
 
-TemplateVariables MovementReport::templateVariables(const QString &warehouseText) const
+TemplateVariables MovementReport::templateVariables() const
 {
     return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
-           << TemplateVariable{QStringLiteral("仓库"), warehouseText}
+           << TemplateVariable{QStringLiteral("仓库"), m_request.warehouseText}
            << TemplateVariable{QStringLiteral("汇总方式"), movementModeText(m_mode)};
 }
 

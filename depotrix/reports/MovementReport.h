@@ -40,7 +40,7 @@ public:
 
     TablePrintRequest printRequest() const;
     // As the stock analysis', and 汇总方式: the mode's text.
-    TemplateVariables templateVariables(const QString &warehouseText) const;
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

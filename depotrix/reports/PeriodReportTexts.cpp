@@ -28,6 +28,11 @@ TablePrintRequest periodTablePrint(const QString &title, const PeriodStockReques
     return print;
 }
 
+QString printFormatName(QString reportKey)
+{
+    return reportKey.remove(u'_');
+}
+
 TemplateVariables periodVariables(const QString &from, const QString &to)
 {
     return {{QStringLiteral("起始日期"), from}, {QStringLiteral("截止日期"), to}};

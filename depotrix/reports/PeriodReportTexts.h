@@ -21,6 +21,9 @@ QString periodEndText(const QDate &to);
 // the title; "制表日期：" + the server date (the page number follows it).
 TablePrintRequest periodTablePrint(const QString &title, const PeriodStockRequest &request, const QDate &serverDate);
 
+// A report's print format: its condition builder's key without the underscore ("RK_101" → "RK101").
+QString printFormatName(QString reportKey);
+
 // 起始日期 and 截止日期 of a report's template, as the report words its dates.
 TemplateVariables periodVariables(const QString &from, const QString &to);
 

@@ -23,6 +23,8 @@ struct PeriodStockRequest {
     QDate to;
     QString warehouse = allCode();
     QString category = allCode();
+    // The warehouse as the form showed it; printed with the result, never queried.
+    QString warehouseText{};
 };
 
 // A goods item's stock over the period, from the audited documents alone. Empty values are columns

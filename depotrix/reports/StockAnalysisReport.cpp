@@ -262,10 +262,10 @@ void StockAnalysisReport::fill()
     m_table.setTransientRows(m_rows.reordered(passing));
 }
 
-TemplateVariables StockAnalysisReport::templateVariables(const QString &warehouseText) const
+TemplateVariables StockAnalysisReport::templateVariables() const
 {
     return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
-           << TemplateVariable{QStringLiteral("仓库"), warehouseText};
+           << TemplateVariable{QStringLiteral("仓库"), m_request.warehouseText};
 }
 
 TablePrintRequest StockAnalysisReport::printRequest() const

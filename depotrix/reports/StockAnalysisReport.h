@@ -44,7 +44,7 @@ public:
 
     TablePrintRequest printRequest() const;
     // 起始日期 and 截止日期 of the last computation (with their times), 仓库 as the form showed it then.
-    TemplateVariables templateVariables(const QString &warehouseText) const;
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

@@ -97,11 +97,11 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     return true;
 }
 
-TemplateVariables TransferDetailReport::templateVariables(const QString &sourceText, const QString &targetText) const
+TemplateVariables TransferDetailReport::templateVariables() const
 {
     return periodVariables(dateText(m_request.from), dateText(m_request.to))
-           << TemplateVariable{QStringLiteral("调出仓库"), sourceText}
-           << TemplateVariable{QStringLiteral("调入仓库"), targetText};
+           << TemplateVariable{QStringLiteral("调出仓库"), m_request.sourceText}
+           << TemplateVariable{QStringLiteral("调入仓库"), m_request.targetText};
 }
 
 TablePrintRequest TransferDetailReport::printRequest() const

@@ -19,6 +19,9 @@ struct TransferDetailRequest {
     QString source;
     QString target;
     QString category;
+    // Both sides as the form showed them; printed with the result, never queried.
+    QString sourceText{};
+    QString targetText{};
 };
 
 // <goods word>调拨明细表: the audited transfers between two warehouses in a date range, summed per goods
@@ -35,7 +38,7 @@ public:
     bool compute(const TransferDetailRequest &request, MessageSink &messages);
     TablePrintRequest printRequest() const;
     // 起始日期 and 截止日期 of the last computation; 调出仓库 and 调入仓库 as the form showed them then.
-    TemplateVariables templateVariables(const QString &sourceText, const QString &targetText) const;
+    TemplateVariables templateVariables() const;
 
 private:
     void defineFields();

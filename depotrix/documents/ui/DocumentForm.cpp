@@ -23,7 +23,7 @@
 #include "depotrix/shell/ui/grid/GridStyle.h"
 #include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/printing/PrintOutput.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
@@ -533,9 +533,7 @@ void DocumentForm::printDocument()
     if (checkCompanyInfo(state, m_dm.messages()))
         return;
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
-        const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
-                                     state.isAdministrator()};
-        const PrintFormatChoice choice = getDocPrintFormat(scope, m_traits.code);
+        const PrintFormatChoice choice = getDocPrintFormat(m_dm.printFormatScope(), m_traits.code);
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
         DataSetRowSource header(m_session->header());
         DataSetRowSource lines(m_session->lines());
@@ -554,12 +552,7 @@ void DocumentForm::printDocument()
                 return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
             });
         }();
-        if (choice.preview) {
-            previewReport(laidOut, sharedPrinter(), this);
-        } else {
-            printReport(laidOut, sharedPrinter());
-            m_dm.messages().info(QStringLiteral("打印完成！"));
-        }
+        outputReport(laidOut, choice.preview, m_dm.messages(), this);
     });
 }
 
@@ -696,10 +689,7 @@ bool DocumentForm::runCommand(int command)
         findGoodsLine();
         break;
     case PrintFormatSetup: {
-        const LoginState &state = m_dm.state();
-        showPrintFormatSetup(
-            {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()},
-            PrintFormatKind::Document, m_traits.code, m_dm.messages(), this);
+        showPrintFormatSetup(m_dm.printFormatScope(), PrintFormatKind::Document, m_traits.code, m_dm.messages(), this);
         break;
     }
     case Audit:

@@ -154,10 +154,8 @@ bool PointOfSaleSplitDialog::runCommand(int command)
         findLine();
         break;
     case PrintFormatSetup: {
-        const OperatorRights &state = m_dm.state();
-        showPrintFormatSetup(
-            {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()},
-            PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(), this);
+        showPrintFormatSetup(m_dm.printFormatScope(), PrintFormatKind::Document, QStringLiteral("CLD"), m_dm.messages(),
+                             this);
         break;
     }
     case Audit:

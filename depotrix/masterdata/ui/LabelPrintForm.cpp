@@ -10,12 +10,11 @@
 #include "depotrix/shell/printing/ReportLayout.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/printing/PrintOutput.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include "common/Guarded.h"
-#include "common/NoticeCaption.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -194,10 +193,7 @@ void LabelPrintForm::deleteAll()
 
 void LabelPrintForm::printFormat()
 {
-    const LoginState &state = m_dm.state();
-    const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
-                                 state.isAdministrator()};
-    showPrintFormatSetup(scope, PrintFormatKind::Document, kFormat, m_dm.messages(), this);
+    showPrintFormatSetup(m_dm.printFormatScope(), PrintFormatKind::Document, kFormat, m_dm.messages(), this);
 }
 
 void LabelPrintForm::print()
@@ -207,9 +203,7 @@ void LabelPrintForm::print()
         return;
     LoginState &state = m_dm.state();
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
-        const PrintFormatScope scope{m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode,
-                                     state.isAdministrator()};
-        const PrintFormatChoice choice = getDocPrintFormat(scope, kFormat);
+        const PrintFormatChoice choice = getDocPrintFormat(m_dm.printFormatScope(), kFormat);
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, kFormat);
         MemoryRowSource noHeader({});
         const PrintVariableContext context{m_dm.main(), state, noHeader, *sheet, QString(), Decimal()};
@@ -218,12 +212,7 @@ void LabelPrintForm::print()
                 const QString value = getPrintVariable(context, name);
                 return value == kEmptyVariable ? std::nullopt : std::optional<QString>(value);
             });
-        if (choice.preview) {
-            previewReport(laidOut, sharedPrinter(), this);
-        } else {
-            printReport(laidOut, sharedPrinter());
-            m_dm.messages().info(QStringLiteral("打印完成！"), kNoticeCaption);
-        }
+        outputReport(laidOut, choice.preview, m_dm.messages(), this);
     });
 }
 

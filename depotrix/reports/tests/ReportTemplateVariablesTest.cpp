@@ -49,27 +49,25 @@ protected:
         QList<ComputedReport> all;
         {
             StockAnalysisReport report(db(), state, messages);
-            report.compute({from, to});
-            all.append({StockAnalysisReport::shortName(), fieldsOf(report.table()),
-                        report.templateVariables(QStringLiteral("全部"))});
+            report.compute({.from = from, .to = to, .warehouseText = QStringLiteral("全部")});
+            all.append({StockAnalysisReport::shortName(), fieldsOf(report.table()), report.templateVariables()});
         }
         {
             MovementReport report(db(), state, messages);
-            report.compute({from, to, QStringLiteral("01")}, MovementMode::Amount);
-            all.append({MovementReport::shortName(), fieldsOf(report.table()),
-                        report.templateVariables(QStringLiteral("总仓"))});
+            report.compute({from, to, QStringLiteral("01"), allCode(), QStringLiteral("总仓")}, MovementMode::Amount);
+            all.append({MovementReport::shortName(), fieldsOf(report.table()), report.templateVariables()});
         }
         for (CurrentStockView view : {CurrentStockView::Summary, CurrentStockView::Detail}) {
             CurrentStockReport report(db(), state, messages, view);
-            report.compute({});
-            all.append({CurrentStockReport::shortName(view), fieldsOf(report.table()),
-                        report.templateVariables(QStringLiteral("全部"))});
+            report.compute({.warehouseText = QStringLiteral("全部")});
+            all.append({CurrentStockReport::shortName(view), fieldsOf(report.table()), report.templateVariables()});
         }
         {
             TransferDetailReport report(db(), state);
-            report.compute({from, to, QStringLiteral("01"), allCode(), allCode()}, messages);
-            all.append({QStringLiteral("KC009"), fieldsOf(report.table()),
-                        report.templateVariables(QStringLiteral("总仓"), QStringLiteral("全部"))});
+            report.compute(
+                {from, to, QStringLiteral("01"), allCode(), allCode(), QStringLiteral("总仓"), QStringLiteral("全部")},
+                messages);
+            all.append({QStringLiteral("KC009"), fieldsOf(report.table()), report.templateVariables()});
         }
         for (SummaryKind kind :
              {SummaryKind::Orders, SummaryKind::Requests, SummaryKind::StockIns, SummaryKind::StockOuts}) {
@@ -161,8 +159,7 @@ TEST_P(ReportTemplateVariablesTest, TheValuesAreThoseOfTheLastComputation)
     state.hideCosts = true;
     CurrentStockReport hidden(db(), state, messages, CurrentStockView::Summary);
     hidden.compute({});
-    EXPECT_EQ(variableResolver(hidden.templateVariables(QStringLiteral("全部")))(QStringLiteral("库存合计")),
-              QString());
+    EXPECT_EQ(variableResolver(hidden.templateVariables())(QStringLiteral("库存合计")), QString());
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportTemplateVariablesTest);

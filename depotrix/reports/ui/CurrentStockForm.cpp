@@ -66,7 +66,9 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
 
 void CurrentStockForm::computeReport(const PeriodStockRequest &request)
 {
-    m_report->compute({request.warehouse, request.category, StockRowFilter(m_display->currentIndex())}, progress());
+    m_report->compute(
+        {request.warehouse, request.category, StockRowFilter(m_display->currentIndex()), request.warehouseText},
+        progress());
 }
 
 int CurrentStockForm::currentGoodsRow() const

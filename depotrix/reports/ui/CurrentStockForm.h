@@ -30,10 +30,7 @@ public slots:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
-    TemplateVariables templateVariables() const override
-    {
-        return m_report->templateVariables(computedWarehouseText());
-    }
+    TemplateVariables templateVariables() const override { return m_report->templateVariables(); }
 
 private:
     CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockReport> report, LedgerOpener openLedger,

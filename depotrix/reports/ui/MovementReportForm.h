@@ -16,10 +16,7 @@ public:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
-    TemplateVariables templateVariables() const override
-    {
-        return m_report->templateVariables(computedWarehouseText());
-    }
+    TemplateVariables templateVariables() const override { return m_report->templateVariables(); }
 
 private:
     MovementReportForm(DataModule &dm, std::unique_ptr<MovementReport> report, QWidget *parent);

@@ -18,7 +18,7 @@
 #include "depotrix/shell/ui/lookup/CategoryTreeWidget.h"
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/printing/PrintOutput.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -129,6 +129,7 @@ PeriodStockRequest ReportForm::request() const
     request.to = m_to->date();
     if (m_warehouse->currentIndex() >= 0)
         request.warehouse = m_warehouse->currentData().toString();
+    request.warehouseText = m_warehouse->currentText().trimmed(); // without its indentation
     if (m_categoryTree)
         request.category = m_categoryTree->currentItem() ? nodeData(m_categoryTree->currentItem()) : allCode();
     else if (m_category->currentIndex() >= 0)
@@ -294,7 +295,6 @@ void ReportForm::compute()
             action->setEnabled(false);
             switchedOff << action;
         }
-    m_computedWarehouse = m_warehouse->currentText().trimmed();
     {
         ProgressWindow window(this, windowTitle(), QStringLiteral("正在汇总，请稍候..."));
         m_progress = &window;
@@ -350,19 +350,8 @@ void ReportForm::printThroughTemplate()
                 shown << row;
         ShownRowSource rows(m_table, shown);
         const LaidOutReport laidOut = layOutReport(report, &rows, variableResolver(templateVariables()));
-        if (m_printFormat.preview) {
-            previewReport(laidOut, sharedPrinter(), this);
-        } else {
-            printReport(laidOut, sharedPrinter());
-            m_dm.messages().info(QStringLiteral("打印完成！"), kNoticeCaption);
-        }
+        outputReport(laidOut, m_printFormat.preview, m_dm.messages(), this);
     });
-}
-
-PrintFormatScope ReportForm::printFormatScope() const
-{
-    const LoginState &state = m_dm.state();
-    return {m_dm.main(), m_dm.printFormats(), m_dm.programFolder(), state.currentUserCode, state.isAdministrator()};
 }
 
 void ReportForm::usePrintFormat(const QString &shortName)
@@ -376,11 +365,11 @@ void ReportForm::usePrintFormat(const QString &shortName)
 void ReportForm::findPrintFormat()
 {
     guarded(m_dm.messages(), QStringLiteral("打印格式"),
-            [this] { m_printFormat = getReportPrintFormat(printFormatScope(), m_printShortName); });
+            [this] { m_printFormat = getReportPrintFormat(m_dm.printFormatScope(), m_printShortName); });
 }
 
 void ReportForm::setUpPrintFormat()
 {
-    showPrintFormatSetup(printFormatScope(), PrintFormatKind::Report, m_printShortName, m_dm.messages(), this);
+    showPrintFormatSetup(m_dm.printFormatScope(), PrintFormatKind::Report, m_printShortName, m_dm.messages(), this);
     findPrintFormat();
 }

@@ -72,8 +72,6 @@ protected:
     void usePrintFormat(const QString &shortName);
     // Its template variables with the values of the last computation.
     virtual TemplateVariables templateVariables() const { return {}; }
-    // The warehouse box's text (without its indentation) when the last computation started.
-    const QString &computedWarehouseText() const { return m_computedWarehouse; }
     virtual QString exportTitle() const { return windowTitle(); }
     // A report whose rows need a right of their own to leave the program says no here (after telling).
     virtual bool mayPrint() { return true; }
@@ -113,7 +111,6 @@ private:
     bool m_closeWhenStopped = false;
     void buildFilters(QBoxLayout *layout);
     void applyGoodsFilter();
-    PrintFormatScope printFormatScope() const;
     void findPrintFormat();
     void printThroughTemplate();
 
@@ -138,6 +135,5 @@ private:
     DataGrid *m_grid = nullptr;
     QString m_printShortName;
     PrintFormatChoice m_printFormat;
-    QString m_computedWarehouse;
     bool m_hasResult = false;
 };

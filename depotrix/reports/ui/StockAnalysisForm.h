@@ -22,10 +22,7 @@ public slots:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
-    TemplateVariables templateVariables() const override
-    {
-        return m_report->templateVariables(computedWarehouseText());
-    }
+    TemplateVariables templateVariables() const override { return m_report->templateVariables(); }
 
 private:
     StockAnalysisForm(DataModule &dm, std::unique_ptr<StockAnalysisReport> report, QWidget *parent);

@@ -43,12 +43,7 @@ void TransferDetailForm::computeReport(const PeriodStockRequest &request)
     const auto key = [](const QComboBox *box) {
         return box->currentIndex() >= 0 ? box->currentData().toString() : allCode();
     };
-    m_sourceText = m_source->currentText().trimmed();
-    m_targetText = m_target->currentText().trimmed();
-    m_report->compute({request.from, request.to, key(m_source), key(m_target), request.category}, m_dm.messages());
-}
-
-TemplateVariables TransferDetailForm::templateVariables() const
-{
-    return m_report->templateVariables(m_sourceText, m_targetText);
+    m_report->compute({request.from, request.to, key(m_source), key(m_target), request.category,
+                       m_source->currentText().trimmed(), m_target->currentText().trimmed()},
+                      m_dm.messages());
 }

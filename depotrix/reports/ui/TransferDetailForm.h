@@ -19,7 +19,7 @@ public:
 protected:
     void computeReport(const PeriodStockRequest &request) override;
     TablePrintRequest printRequest() const override { return m_report->printRequest(); }
-    TemplateVariables templateVariables() const override;
+    TemplateVariables templateVariables() const override { return m_report->templateVariables(); }
 
 private:
     TransferDetailForm(DataModule &dm, std::unique_ptr<TransferDetailReport> report, QWidget *parent);
@@ -28,6 +28,4 @@ private:
     std::unique_ptr<TransferDetailReport> m_report;
     QComboBox *m_source = nullptr;
     QComboBox *m_target = nullptr;
-    QString m_sourceText; // the boxes' texts when the report was computed
-    QString m_targetText;
 };

@@ -36,6 +36,11 @@ QString DataModule::path(const QString &relative) const
     return programPath(m_programFolder, relative);
 }
 
+PrintFormatScope DataModule::printFormatScope()
+{
+    return {main(), m_printFormats, m_programFolder, m_state.currentUserCode, m_state.isAdministrator()};
+}
+
 Database &DataModule::registry()
 {
     if (!m_registry || !m_registry->isOpen()) {

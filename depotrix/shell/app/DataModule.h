@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/shell/app/GoodsReportOpener.h"
+#include "depotrix/shell/printing/PrintFormats.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/session/SettingsReading.h"
 
@@ -41,6 +42,8 @@ public:
 
     IniFile &settings() { return m_settings; }         // Default.ini
     IniFile &printFormats() { return m_printFormats; } // PrintFormat.ini
+    // The print formats as the signed-in operator finds them on this computer.
+    PrintFormatScope printFormatScope();
 
     // The registry data/zt.db, created with its tables when missing.
     Database &registry();

@@ -21,10 +21,10 @@ bool createTables(Database &db, const TableCatalogue &catalogue, int cmMax, Mess
                   Progress *progress = nullptr);
 
 // Appends the initial rows of `dataFolder` to every table in use except the catalogue copies (a
-// formal account set also skips the demo-only tables), stores the shipped report templates in the
-// report formats, then copies the catalogue into
-// GG_TB_ZB/GG_TB_MX. A table that fails asks whether to go on; No ends with false before the copy,
-// and so does a cancel in `progress` (may be null), which follows the tables.
+// formal account set also skips the demo-only tables), then copies the catalogue into GG_TB_ZB/GG_TB_MX.
+// The shipped report templates are not among the rows: the account set's setup stores them afterwards.
+// A table that fails asks whether to go on; No ends with false before the copy, and so does a cancel
+// in `progress` (may be null), which follows the tables.
 bool inputData(Database &db, const TableCatalogue &catalogue, bool demo, const QString &dataFolder,
                MessageSink &messages, Progress *progress = nullptr);
 

@@ -239,5 +239,9 @@ ReportTemplate loadTemplateFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("打印格式文件(%1)无法打开：%2").arg(path, file.errorString()));
+    if (file.size() > kMaxTemplateFileBytes)
+        throw TemplateError(QStringLiteral("打印格式文件(%1)过大(超过%2MB)，不是有效的打印格式，无法使用。")
+                                .arg(path)
+                                .arg(kMaxTemplateFileBytes / (1024 * 1024)));
     return readTemplate(file.readAll());
 }

@@ -16,6 +16,9 @@
 
 // The file extension of our templates.
 inline const QString kTemplateExtension = QStringLiteral("dpt");
+// The largest template file read: a template is a few kilobytes, and a file chosen by mistake is not
+// read whole into memory.
+inline constexpr qint64 kMaxTemplateFileBytes = 4 * 1024 * 1024;
 
 enum class BandKind {
     Title,        // once, at the top of the first page
@@ -98,6 +101,6 @@ private:
 
 ReportTemplate readTemplate(const QByteArray &text);
 QByteArray writeTemplate(const ReportTemplate &report);
-// Reads a template file; a file of another kind (such as an old report-designer file) is refused
-// with a message naming it.
+// Reads a template file; a file of another kind (such as an old report-designer file) or above
+// kMaxTemplateFileBytes is refused with a message naming it.
 ReportTemplate loadTemplateFile(const QString &path);

@@ -133,4 +133,33 @@ TEST(ReportTemplate, OldDesignerFilesAreNotTemplates)
     EXPECT_EQ(loadTemplateFile(ours), sampleTemplate());
 }
 
+// A file far larger than any template is refused before it is read, with its name.
+TEST(ReportTemplate, AFileTooLargeForATemplateIsRefusedUnread)
+{
+    QTemporaryDir folder;
+    const QString huge = folder.filePath(QStringLiteral("库存汇总表.dpt"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray text = writeTemplate(sampleTemplate());
+    file.write(text);
+    // Spaces after the JSON text: a valid template but for its size.
+    ASSERT_TRUE(file.resize(kMaxTemplateFileBytes + 1));
+    ASSERT_TRUE(file.seek(text.size()));
+    file.write(QByteArray(int(kMaxTemplateFileBytes + 1 - text.size()), ' '));
+    file.close();
+    try {
+        loadTemplateFile(huge);
+        ADD_FAILURE() << "a file above the cap was read";
+    } catch (const TemplateError &e) {
+        EXPECT_TRUE(e.message().contains(huge)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("过大"))) << e.message().toStdString();
+    }
+
+    // At the cap it is still a template.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(kMaxTemplateFileBytes));
+    file.close();
+    EXPECT_EQ(loadTemplateFile(huge), sampleTemplate());
+}
+
 } // namespace

@@ -94,6 +94,57 @@ TEST_F(ReportTemplatePrintTest, AReportPrintsItsRowsAsShownAndItsVariablesThroug
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
 }
 
+TEST_F(ReportTemplatePrintTest, TheWarehousePrintedIsTheOneTheShownRowsWereComputedFor)
+{
+    auto *form = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(form, nullptr);
+    form->computeAction()->trigger();
+
+    // 总仓 is chosen, but its computation fails: the rows stay those of 全部, and so does the 仓库 printed.
+    form->setWarehouse(QStringLiteral("01"));
+    dm.main().exec(QStringLiteral("alter table KC_KCDTB rename to KC_KCDTB_AWAY"));
+    form->computeAction()->trigger();
+    dm.main().exec(QStringLiteral("alter table KC_KCDTB_AWAY rename to KC_KCDTB"));
+    ASSERT_TRUE(messages.lastText().contains(QStringLiteral("汇总失败"))) << messages.lastText().toStdString();
+
+    const QString text = printToPdf(form, QStringLiteral("failed.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库:全部"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("仓库:总仓"))) << text.toStdString();
+
+    // Once 总仓 is computed, it is printed.
+    form->computeAction()->trigger();
+    EXPECT_TRUE(printToPdf(form, QStringLiteral("computed.pdf")).contains(QStringLiteral("仓库:总仓")));
+}
+
+TEST_F(ReportTemplatePrintTest, AnOperatorWithoutTheCostRightPrintsNoCostThroughTheTemplate)
+{
+    // Values and average costs no quantity could be mistaken for.
+    dm.main().exec(QStringLiteral("update KC_KCDTB set KCJE = case SPBM when 'A' then 8642.13 when 'AB' then 9753.19 "
+                                  "else 3571.57 end"));
+    dm.state().hideCosts = true;
+    auto *form = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCHZB"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->printFormat().fileName.isEmpty());
+    const ReportTemplate report = loadTemplateFile(form->printFormat().fileName);
+    QStringList printed;
+    for (const Band &band : report.bands)
+        for (const TemplateItem &item : band.items)
+            printed << item.field << item.text;
+    ASSERT_TRUE(printed.contains(QStringLiteral("KCJE")) && printed.contains(QStringLiteral("CBJJ")))
+        << "the template prints the costs for those who may see them";
+    form->computeAction()->trigger();
+
+    const QString text = printToPdf(form, QStringLiteral("hidden.pdf"));
+    ASSERT_TRUE(text.contains(QStringLiteral("长螺丝"))) << messages.lastText().toStdString();
+    // KCJE 8642.13, 9753.19, 3571.57; CBJJ 864.21, 2438.30, 3571.57; their total 21966.89.
+    for (const char *cost : {"642.13", "753.19", "571.57", "864.2", "438.3", "966.89"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(cost))) << cost << "\n" << text.toStdString();
+    const qsizetype total = text.indexOf(QStringLiteral("库存金额合计:"));
+    ASSERT_GE(total, 0) << text.toStdString();
+    const QString afterTotal = text.mid(total + 7, 1);
+    EXPECT_TRUE(afterTotal.isEmpty() || afterTotal.at(0).isSpace()) << text.toStdString();
+}
+
 TEST_F(ReportTemplatePrintTest, WithoutATemplateThePlainTableAndAfterFormatTheChosenTemplate)
 {
     // An employee with templates of his own on this computer, and none chosen yet.
