@@ -22,25 +22,17 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import source_checks  # noqa: E402
 
+import catalogue_file  # noqa: E402
+
 SECTIONS = {"Tables": "table", "Columns": "column", "Right keys": "right key"}
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|([^|]*)\|([^|]*)\|")
 
 
 def read_catalogue(path):
     """({table: display title or None}, {column names}) of tables.txt."""
-    tables, columns = {}, set()
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            text = line.strip()
-            if not text or text.startswith("#"):
-                continue
-            if line.startswith("table "):
-                words = text.split()
-                options = dict(word.split("=", 1) for word in words[2:] if "=" in word)
-                tables[words[1]] = options.get("display")
-            elif line[0].isspace():
-                columns.add(text.split()[0])
-    return tables, columns
+    tables = catalogue_file.read_tables(path)
+    return ({name: options.get("display") for name, (options, _) in tables.items()},
+            {column for _, columns in tables.values() for column in columns})
 
 
 def read_rights(path):
