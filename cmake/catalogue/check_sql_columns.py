@@ -21,6 +21,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import source_checks  # noqa: E402
 
+import catalogue_file  # noqa: E402
+
 # The folders whose statements read and write account sets. common/ keeps tables of its own (the registry,
 # the scratch tables of its tests), which may share a name with a catalogue table.
 CODE_ROOTS = ("depotrix", "beaconry", "patchwell", "testsupport", "bench", "fuzz")
@@ -58,19 +60,8 @@ SQL_WORDS = set("""
 
 
 def read_catalogue(path):
-    tables = {}
-    current = None
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            text = line.strip()
-            if not text or text.startswith("#"):
-                continue
-            if line.startswith("table "):
-                current = tables.setdefault(text.split()[1], set())
-            elif current is not None and line[0].isspace():
-                current.add(text.split()[0])
     # A table known by name only, with no columns written down, checks nothing.
-    return {name: columns for name, columns in tables.items() if columns}
+    return {name: set(columns) for name, (_, columns) in catalogue_file.read_tables(path).items() if columns}
 
 
 def sql_texts(source):

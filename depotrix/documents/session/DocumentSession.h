@@ -137,11 +137,13 @@ private:
     std::optional<int> m_shortLine;
     DocumentRepository m_repository;
     HeaderChoices m_choices;
-    CachedDataSet m_header;
-    CachedDataSet m_lines;
-    LineEntry m_entry;
     DocumentState m_state = DocumentState::NoDocument;
     QString m_number;
+    CachedDataSet m_header;
+    CachedDataSet m_lines;
+    // Built from references to the members above (and to this session, which it only keeps): they
+    // must stay declared before it.
+    LineEntry m_entry;
     QDate m_shownDate; // of the last document open, kept for a new one where the kind wants it
     std::function<void(CachedDataSet &)> m_newDocumentDefaults;
     std::function<void(const CachedDataSet &)> m_afterSave;

@@ -86,7 +86,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // For a kind's own tools.
     DataModule &dataModule() const { return m_dm; }
-    QToolBar *toolBar() const { return m_toolBar; }
     void showDocument();
 
 private:

@@ -19,11 +19,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTableView>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,17 +53,9 @@ OrderForm::OrderForm(DataModule &dm, DocumentKind kind, QWidget *parent)
     }
     grid()->setupFooter(col::SPBM, QStringLiteral("SL,JE,YDSL,WDSL"));
 
-    auto *menu = new QMenu(this);
-    const DocumentKind own = kind;
-    menu->addAction(isOrder(s.traits()) ? QStringLiteral("订货单(&D)") : QStringLiteral("申购单(&S)"), this,
-                    [this, own] { copyFromReference(own); });
-    menu->addAction(QStringLiteral("补货单(&B)"), this, [this] { copyFromReference(DocumentKind::Replenishment); });
-    auto *button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("reference"));
-    button->setText(QStringLiteral("参考[&K]"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    toolBar()->insertWidget(action(QStringLiteral("layout")), button);
+    addReferenceMenu({{isOrder(s.traits()) ? QStringLiteral("订货单(&D)") : QStringLiteral("申购单(&S)"), kind},
+                      {QStringLiteral("补货单(&B)"), DocumentKind::Replenishment}},
+                     [this](DocumentKind source) { copyFromReference(source); });
 
     buildOrderHeader();
     buildHistory();

@@ -14,9 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,15 +49,9 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
     static_cast<QVBoxLayout *>(this->layout())->insertWidget(2, row);
 
     addKindTool(QStringLiteral("transferAll"), QStringLiteral("全部调拨(&V)"), [this] { transferAll(); });
-    auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("入库单(&R)"), this, [this] { copyFromReference(DocumentKind::StockIn); });
-    menu->addAction(QStringLiteral("调拨单(&D)"), this, [this] { copyFromReference(DocumentKind::Transfer); });
-    auto *button = new QToolButton(this);
-    button->setObjectName(QStringLiteral("reference"));
-    button->setText(QStringLiteral("参考[&K]"));
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    toolBar()->insertWidget(action(QStringLiteral("layout")), button);
+    addReferenceMenu(
+        {{QStringLiteral("入库单(&R)"), DocumentKind::StockIn}, {QStringLiteral("调拨单(&D)"), DocumentKind::Transfer}},
+        [this](DocumentKind source) { copyFromReference(source); });
 
     // The shared header knows nothing of the two warehouses: follow the header row.
     CachedDataSet &header = session().header();
