@@ -1,5 +1,5 @@
-#include "depotrix/accounts/ui/DataClearingDialog.h"
-#include "depotrix/accounts/ui/YearEndDialog.h"
+#include "depotrix/yearend/ui/DataClearingDialog.h"
+#include "depotrix/yearend/ui/YearEndDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 
 #include "testsupport/AccountSetFixture.h"

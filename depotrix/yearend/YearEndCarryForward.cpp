@@ -1,6 +1,6 @@
-#include "depotrix/accounts/yearend/YearEndCarryForward.h"
+#include "depotrix/yearend/YearEndCarryForward.h"
 
-#include "depotrix/accounts/yearend/StockUndoing.h"
+#include "depotrix/yearend/StockUndoing.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
 
 #include "common/backup/DatabaseBackup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "depotrix/accounts/yearend/AccountSetClearing.h"
+#include "depotrix/yearend/AccountSetClearing.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QDialog>
