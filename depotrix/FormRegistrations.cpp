@@ -4,12 +4,10 @@
 #include "depotrix/accounts/ui/AccountSetRegistryDialog.h"
 #include "depotrix/accounts/ui/BackupDialog.h"
 #include "depotrix/accounts/ui/DatabaseLoginsDialog.h"
-#include "depotrix/accounts/ui/DataClearingDialog.h"
 #include "depotrix/accounts/ui/OptionsDialog.h"
 #include "depotrix/accounts/ui/RestoreDialog.h"
 #include "depotrix/accounts/ui/TableTransferDialog.h"
 #include "depotrix/accounts/ui/UpgradeDialog.h"
-#include "depotrix/accounts/ui/YearEndDialog.h"
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/documents/ui/StocktakeForms.h"
 #include "depotrix/masterdata/ui/DialogCodePicker.h"
@@ -27,6 +25,8 @@
 #include "depotrix/shell/ui/tools/SqlConsoleForm.h"
 #include "depotrix/shell/ui/tools/SystemLogForm.h"
 #include "depotrix/shell/ui/tools/TipsForm.h"
+#include "depotrix/yearend/ui/DataClearingDialog.h"
+#include "depotrix/yearend/ui/YearEndDialog.h"
 
 #include <QMenuBar>
 

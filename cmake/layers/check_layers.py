@@ -33,13 +33,14 @@ LAYERS = {
                                 ("testsupport", "shell")),
     "masterdata": (("depotrix/masterdata",), ("shell",)),
     "documents": (("depotrix/documents",), ("masterdata",)),
+    "accounts": (("depotrix/accounts",), ("shell",)),
     # The year end carries the stock forward as the documents' postings left it.
-    "accounts": (("depotrix/accounts",), ("documents",)),
+    "yearend": (("depotrix/yearend",), ("accounts", "documents")),
     "reports": (("depotrix/reports",), ("documents",)),
     "beaconry": (("beaconry",), ("common",)),
     "patchwell": (("patchwell",), ("common",)),
     # The Depotrix program and the benchmarks sit on top of everything.
-    "depotrix": (("depotrix",), ("accounts", "reports")),
+    "depotrix": (("depotrix",), ("yearend", "reports")),
     # The lock-wait case starts its programs and slows their disk as the tests do.
     "bench": (("bench",), ("reports", "testsupport")),
 }

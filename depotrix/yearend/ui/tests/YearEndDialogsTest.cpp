@@ -1,6 +1,6 @@
-#include "depotrix/accounts/ui/DataClearingDialog.h"
-#include "depotrix/accounts/ui/YearEndDialog.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/yearend/ui/DataClearingDialog.h"
+#include "depotrix/yearend/ui/YearEndDialog.h"
 
 #include "testsupport/AccountSetFixture.h"
 #include "testsupport/RecordingLauncher.h"

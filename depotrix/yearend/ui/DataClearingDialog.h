@@ -1,7 +1,7 @@
 #pragma once
 
-#include "depotrix/accounts/yearend/AccountSetClearing.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/yearend/AccountSetClearing.h"
 
 #include <QDialog>
 

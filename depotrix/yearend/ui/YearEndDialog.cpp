@@ -1,9 +1,9 @@
-#include "depotrix/accounts/ui/YearEndDialog.h"
+#include "depotrix/yearend/ui/YearEndDialog.h"
 
 #include "depotrix/accounts/ui/BackupDialog.h"
-#include "depotrix/accounts/yearend/AccountSetClearing.h"
-#include "depotrix/accounts/yearend/YearEndCarryForward.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/yearend/AccountSetClearing.h"
+#include "depotrix/yearend/YearEndCarryForward.h"
 
 #include <QFormLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "depotrix/accounts/yearend/YearEndCarryForward.h"
+#include "depotrix/yearend/YearEndCarryForward.h"
 
-#include "depotrix/accounts/yearend/StockUndoing.h"
 #include "depotrix/shell/values/RoundedQuotient.h"
+#include "depotrix/yearend/StockUndoing.h"
 
 #include "common/backup/DatabaseBackup.h"
 #include "common/Database.h"

@@ -1,4 +1,4 @@
-#include "depotrix/accounts/ui/DataClearingDialog.h"
+#include "depotrix/yearend/ui/DataClearingDialog.h"
 
 #include "depotrix/accounts/transfer/TransferTableList.h"
 #include "depotrix/shell/app/DataModule.h"

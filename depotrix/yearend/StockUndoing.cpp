@@ -1,4 +1,4 @@
-#include "depotrix/accounts/yearend/StockUndoing.h"
+#include "depotrix/yearend/StockUndoing.h"
 
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/DocumentMoves.h"

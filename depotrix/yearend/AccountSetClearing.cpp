@@ -1,4 +1,4 @@
-#include "depotrix/accounts/yearend/AccountSetClearing.h"
+#include "depotrix/yearend/AccountSetClearing.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
