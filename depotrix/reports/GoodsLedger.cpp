@@ -12,6 +12,7 @@
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
 #include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
@@ -65,6 +66,35 @@ QVariant decimalOrEmpty(const QVariant &value, int places)
 Decimal valueOr0(const QVariant &value)
 {
     return value.isValid() && !value.isNull() ? value.value<Decimal>() : Decimal();
+}
+
+// The audited rows of one kind for the request's goods, batch and warehouse, dated from..to.
+SqlStatement kindStatement(Database &db, const OperatorRights &state, const LedgerRequest &request,
+                           const LedgerKind &kind, const QDate &from, const QDate &to)
+{
+    const KindTraits &traits = kindTraits(kind.kind);
+    const QString source = kind.onLines ? QStringLiteral("M") : QStringLiteral("Z");
+    const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null")
+                                                                    : QStringLiteral("Z.JBRMC");
+    const QString lineNumber = kind.onLines ? QStringLiteral("M.XH") : QStringLiteral("null");
+    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1, %2.PH, %2.SL, %2.DJ, %2.JE, %3, Z.BZ from %4 Z")
+                               .arg(lineNumber, source, handler, traits.headerTable()),
+                           {}};
+    if (kind.onLines)
+        statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
+    statement.sql += QStringLiteral(" where ") + flagOnCondition(QStringLiteral("Z.SH"));
+    if (kind.onLines)
+        statement.sql += postedLinesOnly(traits.code, source);
+    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), from, to));
+    appendFragment(statement, warehouseFilter(db.dialect(), state, request.warehouse,
+                                              QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
+    statement.sql += QStringLiteral(" and %1.SPBM = ?").arg(source);
+    statement.params << request.goods.code;
+    if (!request.batch.isEmpty()) {
+        statement.sql += QStringLiteral(" and %1.PH = ?").arg(source);
+        statement.params << request.batch;
+    }
+    return statement;
 }
 
 } // namespace
@@ -142,13 +172,13 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     m_table.clearRows();
     m_closingQuantity = Decimal();
     m_closingAmount = Decimal();
-    const int year = request.to.year();
-    const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
-    if (yearHasOpening && request.from.year() != year) {
+    const std::optional<QDate> carried = carriedOpeningDay(m_db, request.to);
+    if (crossesOpening({request.from, request.to}, hasAuditedOpeningStock(m_db, request.to.year()), carried)) {
         tellCrossYearRange(m_messages);
         return false;
     }
-    m_start = yearHasOpening ? QDate(year, 1, 1) : PeriodStockEngine::earliestDay();
+    // The carried opening holds every document dated before it: the balance starts there.
+    m_start = carried ? *carried : PeriodStockEngine::earliestDay();
     QList<QVariantList> rows;
     for (int i = 0; i < ledgerKinds().size(); ++i)
         readKind(i, rows);
@@ -160,31 +190,25 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     return true;
 }
 
+QString GoodsLedger::laterDocument()
+{
+    for (const LedgerKind &kind : ledgerKinds()) {
+        SqlStatement statement = kindStatement(m_db, m_state, m_request, kind, m_request.to.addDays(1),
+                                               QDate(9998, 12, 31));
+        statement.sql += m_db.dialect().limitClause(1);
+        QSqlQuery query = m_db.exec(statement.sql, statement.params);
+        if (query.next())
+            return kindTraits(kind.kind).title + QStringLiteral("[") + query.value(0).toString()
+                   + QStringLiteral("]，日期") + dateText(toDateTime(query.value(1)).date());
+    }
+    return {};
+}
+
 void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
 {
     const LedgerKind &kind = ledgerKinds()[kindIndex];
     const KindTraits &traits = kindTraits(kind.kind);
-    const QString source = kind.onLines ? QStringLiteral("M") : QStringLiteral("Z");
-    const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null")
-                                                                    : QStringLiteral("Z.JBRMC");
-    const QString lineNumber = kind.onLines ? QStringLiteral("M.XH") : QStringLiteral("null");
-    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1, %2.PH, %2.SL, %2.DJ, %2.JE, %3, Z.BZ from %4 Z")
-                               .arg(lineNumber, source, handler, traits.headerTable()),
-                           {}};
-    if (kind.onLines)
-        statement.sql += QStringLiteral(" join %1 M on M.ID = Z.ID").arg(traits.lineTable());
-    statement.sql += QStringLiteral(" where ") + flagOnCondition(QStringLiteral("Z.SH"));
-    if (kind.onLines)
-        statement.sql += postedLinesOnly(traits.code, source);
-    appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), m_start, m_request.to));
-    appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, m_request.warehouse,
-                                              QStringLiteral("Z.") + QString::fromLatin1(kind.warehouseColumn)));
-    statement.sql += QStringLiteral(" and %1.SPBM = ?").arg(source);
-    statement.params << m_request.goods.code;
-    if (!m_request.batch.isEmpty()) {
-        statement.sql += QStringLiteral(" and %1.PH = ?").arg(source);
-        statement.params << m_request.batch;
-    }
+    const SqlStatement statement = kindStatement(m_db, m_state, m_request, kind, m_start, m_request.to);
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
     while (query.next()) {
         QVariantList row(FieldCount);

@@ -58,8 +58,8 @@ public:
     // The batches the goods' documents carry, then "全部"; goods costed "M" offer only "全部".
     QStringList batchChoices(const LedgerGoods &goods);
 
-    // Empties the table and computes it again. A range over two years while D2's year has audited
-    // opening stock is refused with "日期范围不能跨年度！" and leaves the table empty (false).
+    // Empties the table and computes it again. A range the period reports refuse (crossesOpening) is
+    // refused with "日期范围不能跨年度！" and leaves the table empty (false).
     // Throws DbError.
     bool compute(const LedgerRequest &request);
     // Computes again with the last request (after a correction of the documents).
@@ -69,11 +69,15 @@ public:
     // The closing balance of the last computation (over all its rows, hidden ones included).
     Decimal closingQuantity() const { return m_closingQuantity; }
     Decimal closingAmount() const { return m_closingAmount; }
-    // The first day the last computation read from: 1 January of D2's year, or 1899-01-01 when that
-    // year has no audited opening stock.
+    // The first day the last computation read from: the carried opening not after D2 (ClosedYear.h),
+    // or 1899-01-01 when there is none.
     QDate startDay() const { return m_start; }
 
     TablePrintRequest printRequest() const;
+
+    // An audited document of the last computation's goods, batch and warehouse dated after its D2, as
+    // "<kind>[<number>]，日期<day>"; empty when there is none.
+    QString laterDocument();
 
 private:
     void defineFields();

@@ -9,7 +9,9 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
+#include "common/StoredFlag.h"
 #include "depotrix/documents/KindTraits.h"
+#include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -94,13 +96,25 @@ bool LedgerCorrections::updateStock()
     if (!m_messages.confirm(QStringLiteral("您确信要以台帐中的结存数量.均价.金额更新库存明细(动态)表吗?")))
         return false;
     return guarded(m_messages, QStringLiteral("更新库存"), [&] {
-        const Decimal quantity = m_ledger.closingQuantity();
-        const Decimal amount = m_ledger.closingAmount();
+        const Decimal shownQuantity = m_ledger.closingQuantity();
+        const Decimal shownAmount = m_ledger.closingAmount();
+        Transaction tx(m_db);
+        // The balance written must hold every audited document of the stock row, as the stock row does:
+        // it is read again here, with the stock row's writers kept out until the commit.
+        refuseClosedDay(m_db, request.to);
+        keepWritersOut(m_db, {QStringLiteral("KC_KCDTB")});
+        if (const QString later = m_ledger.laterDocument(); !later.isEmpty())
+            throw DbError(QStringLiteral("台帐截止日期之后还有已审核的单据（") + later
+                          + QStringLiteral("），台帐的结存不是当前库存，不能更新库存！"));
+        if (!m_ledger.recompute() || m_ledger.closingQuantity() != shownQuantity
+            || m_ledger.closingAmount() != shownAmount)
+            throw DbError(QStringLiteral("台帐的单据已被其他操作员改变，请重新汇总后再更新库存！"));
+        const Decimal quantity = shownQuantity;
+        const Decimal amount = shownAmount;
         const bool withCost = quantity > Decimal::fromText(u"0.0001");
         const QVariant cost = withCost ? bind(averageByAddingHalf(amount, quantity, m_state.priceDecimals))
                                        : QVariant();
         const QVariantList key = {request.warehouse, request.goods.code, request.batch};
-        Transaction tx(m_db);
         const int changed =
             withCost
                 ? m_db.execute(QStringLiteral("update KC_KCDTB set KCSL = ?, KCJE = ?, CBJJ = ? where CKBM = ? and "
@@ -161,12 +175,18 @@ int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)
     const bool written = guarded(m_messages, QStringLiteral("重新分摊成本"), [&] {
         Transaction tx(m_db);
         const bool transfer = *kind == DocumentKind::Transfer;
+        // Only the stock an audit posted is re-priced, and only in an open year: both are looked at
+        // again under the header's lock, as another operator may have cancelled the audit meanwhile.
         QSqlQuery header = m_db.exec(
-            QStringLiteral("select %1 from %2 where ID = ?")
-                .arg(transfer ? QStringLiteral("DCCKBM, DRCKBM") : QStringLiteral("CKBM, null"), traits.headerTable()),
+            QStringLiteral("select %1, %2 from %3 where ID = ?%4")
+                .arg(transfer ? QStringLiteral("DCCKBM, DRCKBM") : QStringLiteral("CKBM, null"),
+                     flagOnCondition(col::SH), traits.headerTable(), m_db.dialect().lockForUpdate()),
             {number});
         if (!header.next())
             throw std::runtime_error(QStringLiteral("单据[%1]不存在").arg(number).toStdString());
+        if (!header.value(2).toBool())
+            throw DbError(QStringLiteral("单据[%1]的审核已被取消，请重新汇总！").arg(number));
+        refuseClosedDocument(m_db, traits.headerTable(), number);
         const QString source = header.value(0).toString();
         const QString target = header.value(1).toString();
 

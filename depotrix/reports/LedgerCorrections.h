@@ -19,7 +19,9 @@ public:
     // the computed warehouse, goods and batch (appended when missing). Refused for all warehouses,
     // for a warehouse with sub-warehouses (their stock would be counted twice), for goods costed by
     // batch without a batch, and unless the range ends today or later (the balance would be a
-    // historical one). Asks first. True when written.
+    // historical one). Asks first. Then, in the write's transaction: refused for a range that ends
+    // before the closing date (ClosedYear.h) or before an audited document of the stock row, and when
+    // the ledger computed again no longer closes at the balance shown. True when written.
     bool updateStock();
 
     // 重摊成本, in the steps the form takes: whether the shown row's document can be re-priced (the

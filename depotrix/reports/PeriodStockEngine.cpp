@@ -1,5 +1,6 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 
+#include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ForwardReader.h"
@@ -91,7 +92,8 @@ public:
     {
         const int year = m_request.to.year();
         const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
-        if (yearHasOpening && m_request.from.year() != year)
+        const std::optional<QDate> carried = carriedOpeningDay(m_db, m_request.to);
+        if (crossesOpening(m_request, yearHasOpening, carried))
             return false;
         // Every source is one branch of a single statement that reads its table once for both passes:
         // rows dated before D1 only change the opening (a stocktake's sum counts with its sign, what
@@ -99,10 +101,12 @@ public:
         // code and column; the engine only splits the stocktakes by sign.
         const QDate dayBefore = m_request.from.addDays(-1);
         const QDate lastDay = std::max(dayBefore, m_request.to);
-        const QDate start = yearHasOpening ? QDate(year, 1, 1) : PeriodStockEngine::earliestDay();
+        // The carried opening holds every document dated before it, opening stock included: counting
+        // from an earlier day would count those twice, from a later one would leave documents out.
+        const QDate start = carried ? *carried : PeriodStockEngine::earliestDay();
         const bool foldsEarlier = start < m_request.from;
         if (yearHasOpening) {
-            addBranch(openingStockSource(), yearFilter(QStringLiteral("Z.RQ"), year), kOpeningTag);
+            addBranch(openingStockSource(), dayRangeFilter(QStringLiteral("Z.RQ"), start, lastDay), kOpeningTag);
         } else {
             // Opening stock dated inside the period of a year that has none at its start: stock came
             // in then, so it counts as a stock-in rather than nowhere.
@@ -258,6 +262,11 @@ private:
 };
 
 } // namespace
+
+bool crossesOpening(const PeriodStockRequest &request, bool yearHasOpening, const std::optional<QDate> &carried)
+{
+    return (yearHasOpening && request.from.year() != request.to.year()) || (carried && request.from < *carried);
+}
 
 bool hasAuditedOpeningStock(Database &db, int year)
 {

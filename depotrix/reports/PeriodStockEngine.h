@@ -84,9 +84,11 @@ private:
 using GoodsVisitor = std::function<void(const GoodsPeriodStock &)>;
 
 // The period computation both stock reports rest on:
-// - opening: with audited opening stock in D2's year, all of that year's opening-stock lines (also
-//   those dated after D1; the range must then stay within the year); without it, the opening-stock
-//   lines dated before D1, and the passes start at 1899-01-01;
+// - the passes start at the carried opening not after D2 (the audited opening stock of a 1 January,
+//   ClosedYear.h), else at 1899-01-01; a range that begins before that opening is refused;
+// - opening: with audited opening stock in D2's year, its opening-stock lines from the start to D2
+//   (also those dated after D1; the range must then stay within the year); without it, the
+//   opening-stock lines dated before D1;
 // - the movements from that start to the day before D1 folded into the opening;
 // - the movements of D1..D2 by column. Opening-stock documents dated inside the period of a year
 //   without audited opening stock count there as stock-ins, so no audited document is left out.
@@ -95,9 +97,13 @@ using GoodsVisitor = std::function<void(const GoodsPeriodStock &)>;
 // transfers included (a parent warehouse counts its sub-warehouses' transfers too, or, on request,
 // only those that cross the bounds of the group).
 
-// Whether audited opening stock exists dated in `year` (it fixes where a year's passes start).
+// Whether audited opening stock exists dated in `year` (its opening-stock lines then count as opening).
 // Throws DbError.
 bool hasAuditedOpeningStock(Database &db, int year);
+
+// Whether D1..D2 is refused: it spans two years while D2's year has audited opening stock, or it
+// begins before the carried opening the figures of D2 start from.
+bool crossesOpening(const PeriodStockRequest &request, bool yearHasOpening, const std::optional<QDate> &carried);
 
 // How finely the movements are summed: by movement column, or only as much as the incoming and
 // outgoing sums need (the movement columns then hold those sums in stock-in and stock-out, the
@@ -117,13 +123,13 @@ class PeriodStockEngine {
 public:
     PeriodStockEngine(Database &db, const OperatorRights &state) : m_db(db), m_state(state) {}
     // Gives every goods item's stock to `visit`, in no particular order; the database tells codes
-    // apart as it compares them, letter case ignored. False, and nothing given, when audited opening
-    // stock exists in D2's year and D1 lies in another year.
+    // apart as it compares them, letter case ignored. False, and nothing given, when the range is
+    // refused (crossesOpening).
     // Throws DbError.
     bool compute(const PeriodStockRequest &request, PeriodDetail detail, PeriodValues values, const GoodsVisitor &visit,
                  GroupTransfers transfers = GroupTransfers::Counted);
 
-    // The first day the passes read from when the year has no audited opening stock.
+    // The first day the passes read from when no carried opening precedes D2.
     static QDate earliestDay() { return QDate(1899, 1, 1); }
 
 private:

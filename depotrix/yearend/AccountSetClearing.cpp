@@ -1,5 +1,6 @@
 #include "depotrix/yearend/AccountSetClearing.h"
 
+#include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/catalogue/TableCatalogue.h"
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -8,6 +9,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
+#include "common/SqlCondition.h"
 #include "common/SqlValues.h"
 
 #include <QDate>
@@ -54,20 +56,39 @@ const CatalogueTable *datedHeaderOf(const CatalogueTable &lines)
     return header && header->column(col::RQ) ? header : nullptr;
 }
 
-// Empties a year-end table up to `nextYear`: documents dated from then on (the new year's, entered
-// before the old one was closed) stay with their lines, drafts too. A table without dates is emptied.
+// The orders and requests a stock-in names (RKD_ZB: ID_DHD, ID_SGD): an old one that a kept stock-in
+// names stays, so that its receipt keeps the order's check when it is cancelled and audited again.
+struct NamedBy {
+    const char *header;
+    const char *column;
+};
+constexpr NamedBy kNamedByStockIns[] = {{"DHD_ZB", "ID_DHD"}, {"SGD_ZB", "ID_SGD"}};
+
+// The documents of `header` that the year clearing keeps: those dated from `nextYear` on (the new
+// year's, entered before the old one was closed, drafts too) and the orders a kept stock-in names.
+SqlStatement keptDocuments(Database &db, const CatalogueTable &header, const QString &nextYear)
+{
+    const QString table = quotedTable(db, header);
+    SqlStatement kept{QStringLiteral("SELECT ID FROM %1 WHERE RQ >= ?").arg(table), {nextYear}};
+    for (const NamedBy &named : kNamedByStockIns)
+        if (header.name.compare(QLatin1String(named.header), Qt::CaseInsensitive) == 0) {
+            kept.sql += QStringLiteral(" OR ID IN (SELECT %1 FROM RKD_ZB WHERE RQ >= ? AND %1 IS NOT NULL)")
+                            .arg(db.dialect().quoteIdentifier(QString::fromLatin1(named.column)));
+            kept.params << nextYear;
+        }
+    return kept;
+}
+
+// Empties a year-end table up to `nextYear`, keeping the documents keptDocuments names with their
+// lines, whichever table is emptied first. A table without dates (the stocktake preparation list)
+// stays: what it holds may be a count of the open year in progress.
 void emptyUpTo(Database &db, const CatalogueTable &table, const QString &nextYear)
 {
-    if (table.column(col::RQ)) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE RQ IS NULL OR RQ < ?").arg(quotedTable(db, table)), {nextYear});
-    } else if (const CatalogueTable *header = datedHeaderOf(table)) {
-        // Lines of a kept document stay; every other line goes, whichever table is emptied first.
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE ID NOT IN (SELECT ID FROM %2 WHERE RQ >= ?)")
-                    .arg(quotedTable(db, table), quotedTable(db, *header)),
-                {nextYear});
-    } else {
-        db.exec(QStringLiteral("DELETE FROM ") + quotedTable(db, table));
-    }
+    const CatalogueTable *header = table.column(col::RQ) ? &table : datedHeaderOf(table);
+    if (!header)
+        return;
+    const SqlStatement kept = keptDocuments(db, *header, nextYear);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE ID NOT IN (%2)").arg(quotedTable(db, table), kept.sql), kept.params);
 }
 
 // The places a goods code is in use: the goods columns of detail and stock tables, the stocktake
@@ -121,6 +142,13 @@ bool AccountSetClearing::clearYear(const QString &yearText)
     try {
         BusyScope busy(m_messages);
         Transaction transaction(m_db);
+        // What is kept is decided in the deletes themselves, with every writer of these tables kept out
+        // until the commit: a stock-in saved meanwhile cannot name an order that is being removed.
+        QStringList cleared{QStringLiteral("QCKCD_ZB"), QStringLiteral("QCKCD_MX")};
+        for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse())
+            if (table.yearEnd && isClearable(table) && m_db.tableExists(table.name))
+                cleared << table.name;
+        keepWritersOut(m_db, cleared);
         for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse())
             if (table.yearEnd && isClearable(table) && m_db.tableExists(table.name))
                 emptyUpTo(m_db, table, nextYear);

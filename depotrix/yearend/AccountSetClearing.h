@@ -20,8 +20,9 @@ public:
 
     // The year-end clearing of `yearText`: removes the documents of the tables marked for year end and
     // the opening-stock documents dated before 1 January of the next year, with their lines; the next
-    // year's documents (drafts too) and the opening stock just carried forward stay. A marked table
-    // without dates is emptied. One transaction: a failure leaves everything as it was.
+    // year's documents (drafts too), the old orders and requests they name and the opening stock just
+    // carried forward stay. A marked table without dates (the stocktake preparation list) stays. One
+    // transaction: a failure leaves everything as it was.
     bool clearYear(const QString &yearText);
 
     // Every clearable table the account set has, by group and order, none ticked: "表名", "表说明" and

@@ -28,7 +28,7 @@ QMap<StockPlace, StockChange> stockChangesUndoing(Database &db, const QDate &day
 {
     QMap<StockPlace, StockChange> changes;
     for (const KindTraits &traits : allKindTraits()) {
-        if (traits.auditEffect == StockEffect::None || traits.kind == DocumentKind::OpeningStock)
+        if (traits.auditEffect == StockEffect::None)
             continue;
         const PostingTarget target = postingTarget(traits);
         QStringList documents;

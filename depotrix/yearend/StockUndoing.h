@@ -26,6 +26,6 @@ struct StockChange {
 
 // What cancelling every audited document dated on `day` or later would change in each stock row: the
 // exact reverse of what their audits posted. Today's stock plus these changes is the stock as it stood
-// at the end of the day before. Opening-stock documents are not movements of the year they open: they
-// are left out, as the period reports leave them out.
+// at the end of the day before. Opening-stock documents count like every other kind: one dated in the
+// new year posted its stock then, and the new year's figures add it on top of the carried opening.
 QMap<StockPlace, StockChange> stockChangesUndoing(Database &db, const QDate &day);

@@ -1,5 +1,6 @@
 #include "depotrix/documents/posting/DocumentPosting.h"
 
+#include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/documents/posting/DocumentMoves.h"
 #include "depotrix/documents/posting/StockPoster.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -101,6 +102,9 @@ PostingOutcome postDocument(Database &db, const PostingTarget &target, PostingAc
                 throw DbError(QStringLiteral("无效的单据表：%1/%2").arg(target.headerTable, target.lineTable));
             Transaction tx(db);
             claimHeader(db, target, action, documentId, options.operatorName);
+            // A closed year's stock is the next year's opening: its documents no longer move it.
+            if (target.effect != StockEffect::None)
+                refuseClosedDocument(db, target.headerTable, documentId);
             const DocumentMoves built = readDocumentMoves(db, target, documentId, action);
             // Every refused line is told at once: the moves that would leave stock below zero and what
             // the kind's own check refuses over the whole posting.

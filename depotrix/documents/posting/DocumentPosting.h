@@ -26,7 +26,8 @@ struct PostingOutcome {
 //   1. UPDATE <header> SET SH, SHR WHERE ID = ? AND SH is off (on: flagOffCondition) is the first
 //      statement; when it changes no row, another session has audited (cancelled) the document
 //      already, and nothing is posted;
-//   2. the header and lines are read and their moves posted by StockPoster; a stocktake line naming
+//   2. a stock document dated before the account set's closing date is refused (ClosedYear.h);
+//      the header and lines are read and their moves posted by StockPoster; a stocktake line naming
 //      goods that BM_SP does not hold refuses the whole posting before any stock row is touched;
 //   3. an audit's amount that an emptied row's residue changed is written back to its line (JE, and
 //      DJ = JE / SL at the price places), and a line of no quantity, which moves no value, keeps JE 0;
