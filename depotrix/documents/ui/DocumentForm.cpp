@@ -535,8 +535,8 @@ void DocumentForm::printDocument()
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
         const PrintFormatChoice choice = getDocPrintFormat(m_dm.printFormatScope(), m_traits.code);
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
-        DataSetRowSource header(m_session->header());
-        DataSetRowSource lines(m_session->lines());
+        DataSetRowSource header(m_session->header(), state);
+        DataSetRowSource lines(m_session->lines(), state);
         const PrintVariableContext context{m_dm.main(), state,          header,
                                            lines,       m_traits.title, m_session->header().decimal(0, col::ZJE)};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
@@ -560,7 +560,8 @@ void DocumentForm::importLines()
 {
     guarded(m_dm.messages(), QStringLiteral("导入"), [&] {
         m_session->lineEntry().importLines([&](const RowImportHooks &hooks) {
-            return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_traits.code, hooks);
+            return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_dm.state(), m_traits.code,
+                                   hooks);
         });
     });
 }

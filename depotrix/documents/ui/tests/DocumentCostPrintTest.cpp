@@ -1,0 +1,109 @@
+#include "depotrix/documents/ui/DocumentOpener.h"
+#include "depotrix/documents/ui/tests/DocumentWindowTest.h"
+#include "depotrix/shell/tests/PdfText.h"
+#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every kind of document that prints, one audited document each: a line of 2 at 864.21, 1728.42 in
+// all, figures no quantity or date could be mistaken for.
+const char *const kPrintedKinds[] = {"RKD", "CKD", "DHD", "SGD", "DBD", "CLD", "ASS", "PDD"};
+
+// Run for an operator without the cost right (true) and one with it (false).
+class DocumentCostPrintTest : public documentstest::DocumentWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void fill(Database &db) override
+    {
+        db.exec(QStringLiteral("INSERT INTO BM_CK (BM, MC, CC, QY_FLAG) VALUES ('02', '分仓库', 1, 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_WLDW (BM, MC, QY_FLAG) VALUES ('K01', '甲客户', 'T')"));
+        db.exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, JLDW, DJ, CB_FLAG, QY_FLAG) VALUES "
+                               "('A001', '可乐', '瓶', 864.21, 'M', 'T'), ('A002', '雪碧', '瓶', 1, 'M', 'T')"));
+        const QVariantList header{QStringLiteral("2024-03-10 00:00:00"),
+                                  QStringLiteral("01"),
+                                  QStringLiteral("K01"),
+                                  QStringLiteral("01"),
+                                  QStringLiteral("02"),
+                                  QStringLiteral("A002"),
+                                  1,
+                                  QStringLiteral("1728.42"),
+                                  QStringLiteral("001"),
+                                  QStringLiteral("T")};
+        const QStringList headerColumns{"RQ", "CKBM", "DWBM", "DCCKBM", "DRCKBM", "SPBM", "SL", "ZJE", "ZDRBM", "SH"};
+        const QVariantList line{1, QStringLiteral("A001"), 2, QStringLiteral("864.21"), QStringLiteral("1728.42")};
+        const QStringList lineColumns{"XH", "SPBM", "SL", "DJ", "JE"};
+        for (const char *kind : kPrintedKinds) {
+            const QString code = QString::fromLatin1(kind);
+            insertExisting(db, code + QStringLiteral("_ZB"), headerColumns, header, code);
+            insertExisting(db, code + QStringLiteral("_MX"), lineColumns, line, code);
+        }
+    }
+    // The row with the columns the table has, keyed by ID.
+    static void insertExisting(Database &db, const QString &table, const QStringList &columns,
+                               const QVariantList &values, const QString &id)
+    {
+        QStringList used{QStringLiteral("ID")};
+        QVariantList params{id};
+        for (int i = 0; i < columns.size(); ++i)
+            if (db.columnExists(table, columns[i])) {
+                used << columns[i];
+                params << values[i];
+            }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, used.join(u','), QStringList(used.size(), QStringLiteral("?")).join(u',')),
+                params);
+    }
+    void logIn(LoginState &s) override
+    {
+        s.menuRights = QStringLiteral("'YW','RK_RKD','CK_CKD','RK_DHD','RK_SGD','KC_DBD','KC_CLD','KC_ZZD','KC_PDD'");
+        s.docRights = documentstest::allDocumentRights({"RKD", "CKD", "DHD", "SGD", "DBD", "CLD", "ASS", "PDD"});
+        s.warehouseRights = QStringLiteral("'01','02'");
+        s.companyFullName = QStringLiteral("总店有限公司");
+        s.companyAddress = QStringLiteral("一号路");
+        s.companyPhone = QStringLiteral("020-1234");
+        s.hideCosts = GetParam();
+    }
+
+    // The document printed onto a PDF (through the preview the format without a template shows); its text.
+    QString printToPdf(DocumentForm *form, const QString &name)
+    {
+        const QString pdf = folder.filePath(name);
+        sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+        sharedPrinter().setOutputFileName(pdf);
+        answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
+            preview->findChild<QPrintPreviewWidget *>()->print();
+            preview->accept();
+        });
+        form->action(QStringLiteral("print"))->trigger();
+        sharedPrinter().setOutputFileName({});
+        return QFile::exists(pdf) ? pdfText(pdf) : QString();
+    }
+};
+
+TEST_P(DocumentCostPrintTest, EveryKindPrintsItsCostsOnlyForAnOperatorWithTheCostRight)
+{
+    const bool hidden = GetParam();
+    for (const char *kind : kPrintedKinds) {
+        const QString code = QString::fromLatin1(kind);
+        DocumentForm *form = openDocument(*window, dm, code + QStringLiteral("_ZB"), code);
+        ASSERT_NE(form, nullptr) << kind << " " << messages.lastText().toStdString();
+        const QString text = printToPdf(form, code + QStringLiteral(".pdf"));
+        ASSERT_TRUE(text.contains(QStringLiteral("可乐"))) << kind << " " << messages.lastText().toStdString();
+        for (const char *cost : {"864.21", "1728.42", "1,728.42", "壹仟柒佰贰拾捌元肆角贰分"})
+            EXPECT_EQ(text.contains(QString::fromUtf8(cost)), !hidden) << kind << " " << cost << "\n"
+                                                                       << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, DocumentCostPrintTest, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "WithoutCostRight" : "WithCostRight"; });
+
+} // namespace
