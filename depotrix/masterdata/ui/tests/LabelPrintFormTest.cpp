@@ -5,10 +5,8 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/pictures/PictureCaption.h"
 #include "depotrix/shell/app/DataModule.h"
-#include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
-#include "depotrix/tests/endtoend/ModalAnswer.h"
+#include "depotrix/shell/ui/tests/PreviewToPdf.h"
 
 #include "common/SqlDialect.h"
 #include "testsupport/AccountSetFixture.h"
@@ -17,12 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,16 +108,9 @@ TEST_F(LabelPrintFormTest, TheLabelPrintsThePriceOnlyForAnOperatorWithTheCostRig
         CachedDataSet &rows = form.labels().rows();
         ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QStringLiteral("SPBM"))), QStringLiteral("0102")));
 
-        const QString pdf = folder.filePath(hidden ? QStringLiteral("clerk.pdf") : QStringLiteral("boss.pdf"));
-        sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-        sharedPrinter().setOutputFileName(pdf);
-        answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
-            preview->findChild<QPrintPreviewWidget *>()->print();
-            preview->accept();
-        });
-        form.print();
-        sharedPrinter().setOutputFileName({});
-        const QString text = QFile::exists(pdf) ? pdfText(pdf) : QString();
+        const QString text = printedThroughPreview(
+            folder.filePath(hidden ? QStringLiteral("clerk.pdf") : QStringLiteral("boss.pdf")),
+            [&form] { form.print(); });
         ASSERT_TRUE(text.contains(QStringLiteral("货品0102"))) << messages.lastText().toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("864.21")), !hidden) << text.toStdString();
     }
