@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
+#include "common/SqlValues.h"
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
@@ -537,8 +538,9 @@ void DocumentForm::printDocument()
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
         DataSetRowSource header(m_session->header(), state);
         DataSetRowSource lines(m_session->lines(), state);
+        // A split or assembly keeps no total: its total prints as none.
         const PrintVariableContext context{m_dm.main(), state,          header,
-                                           lines,       m_traits.title, m_session->header().decimal(0, col::ZJE)};
+                                           lines,       m_traits.title, toDecimal(header.value(0, col::ZJE))};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
         const LaidOutReport laidOut = [&] {
             // Variables are read from the database line by line: a long document takes a while.

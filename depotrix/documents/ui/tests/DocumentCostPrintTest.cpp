@@ -77,12 +77,18 @@ TEST_P(DocumentCostPrintTest, EveryKindPrintsItsCostsOnlyForAnOperatorWithTheCos
         const QString code = QString::fromLatin1(kind);
         DocumentForm *form = openDocument(*window, dm, code + QStringLiteral("_ZB"), code);
         ASSERT_NE(form, nullptr) << kind << " " << messages.lastText().toStdString();
+        ASSERT_TRUE(form->session().isOpen()) << kind << " " << messages.lastText().toStdString();
+        ASSERT_EQ(form->session().lines().rowCount(), 1) << kind;
         const QString text = printedThroughPreview(folder.filePath(code + QStringLiteral(".pdf")),
                                                    [form] { form->action(QStringLiteral("print"))->trigger(); });
-        ASSERT_TRUE(text.contains(QStringLiteral("可乐"))) << kind << " " << messages.lastText().toStdString();
-        for (const char *cost : {"864.21", "1728.42", "壹仟柒佰贰拾捌元肆角贰分"})
-            EXPECT_EQ(text.contains(QString::fromUtf8(cost)), !hidden) << kind << " " << cost << "\n"
-                                                                       << text.toStdString();
+        ASSERT_TRUE(text.contains(QStringLiteral("A001"))) << kind << " " << messages.lastText().toStdString();
+        // A split, an assembly and a stocktake print no total of these line amounts in words.
+        const bool total = QStringList{"RKD", "CKD", "DHD", "SGD", "DBD"}.contains(code);
+        for (const char *cost : {"864.21", "1728.42", "壹仟柒佰贰拾捌元肆角贰分"}) {
+            const bool kept = total || QString::fromUtf8(cost) != QStringLiteral("壹仟柒佰贰拾捌元肆角贰分");
+            EXPECT_EQ(text.contains(QString::fromUtf8(cost)), !hidden && kept) << kind << " " << cost << "\n"
+                                                                               << text.toStdString();
+        }
     }
 }
 
