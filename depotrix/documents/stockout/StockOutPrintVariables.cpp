@@ -20,6 +20,8 @@ std::optional<QString> StockOutPrintVariables::value(const QString &name) const
     if (name.compare(QStringLiteral("AllRows"), Qt::CaseInsensitive) == 0)
         return QString::number(m_rowsPerPage);
     if (name.compare(QStringLiteral("CurrentXJ"), Qt::CaseInsensitive) == 0) {
+        if (!m_lines.hasField(col::JE))
+            return QString(); // amounts the operator may not read add up to none he may
         const int page = m_lines.currentRow() / m_rowsPerPage;
         return page >= 0 && page < m_subtotals.size() ? m_subtotals[page].toString(2) : QStringLiteral("0.00");
     }

@@ -11,7 +11,8 @@ class PrintRowSource;
 
 // The print variables a stock-out adds to the shared ones: "AllRows", the lines per printed page
 // (the print format's, 7 when it gives none), and "CurrentXJ", the amount subtotal of the page
-// that the current line is printed on, the page of a single line included. Made afresh for every
+// that the current line is printed on, the page of a single line included (empty when the lines
+// give no amount the operator may read). Made afresh for every
 // print, so a subtotal of an earlier print never shows.
 class StockOutPrintVariables {
 public:

@@ -47,7 +47,7 @@ protected:
     // The stock-in's mapping as an operator saves it once: code, bar code, quantity, price.
     void saveStockInMapping(DocumentSession &s)
     {
-        ExcelRowImport setup(db(), messages, s.lines(), QStringLiteral("RKD"));
+        ExcelRowImport setup(db(), messages, s.lines(), login, QStringLiteral("RKD"));
         mapColumn(setup, QStringLiteral("SPBM"), str("编码"));
         mapColumn(setup, QStringLiteral("SPTM"), str("条码"));
         mapColumn(setup, QStringLiteral("SL"), str("数量"));
@@ -59,7 +59,7 @@ protected:
     int importSheet(DocumentSession &s, const QString &file, MsgButton answer, bool *switchOffMeanwhile = nullptr)
     {
         return s.lineEntry().importLines([&](const RowImportHooks &hooks) {
-            ExcelRowImport import(db(), messages, s.lines(), QStringLiteral("RKD"), hooks);
+            ExcelRowImport import(db(), messages, s.lines(), login, QStringLiteral("RKD"), hooks);
             if (!import.openSource(file))
                 return 0;
             if (switchOffMeanwhile)

@@ -159,7 +159,7 @@ TEST_P(PreparationListTest, TheRowImportLeavesOutEachUnknownCodeAndNamesItWithIt
                      {QStringLiteral("A0O1"), QStringLiteral("5")},
                      {QStringLiteral("b002"), QStringLiteral("2")},
                      {QStringLiteral("X9"), QStringLiteral("1")}});
-    ExcelRowImport import(db(), messages, list->rows(), QStringLiteral("KC_Pdzbb"), list->importHooks());
+    ExcelRowImport import(db(), messages, list->rows(), login, QStringLiteral("KC_Pdzbb"), list->importHooks());
     for (int line = 0; line < import.mapping().rowCount(); ++line) {
         const QString target = import.mapping().text(line, QStringLiteral("ZD"));
         if (target == u"SPBM")

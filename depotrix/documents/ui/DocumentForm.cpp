@@ -1,5 +1,6 @@
 #include "depotrix/documents/ui/DocumentForm.h"
 
+#include "common/SqlValues.h"
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/session/GoodsPicking.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
@@ -535,10 +536,11 @@ void DocumentForm::printDocument()
     guarded(m_dm.messages(), QStringLiteral("打印"), [&] {
         const PrintFormatChoice choice = getDocPrintFormat(m_dm.printFormatScope(), m_traits.code);
         const ReportTemplate report = loadPrintTemplate(choice, PrintFormatKind::Document, m_traits.code);
-        DataSetRowSource header(m_session->header());
-        DataSetRowSource lines(m_session->lines());
+        DataSetRowSource header(m_session->header(), state);
+        DataSetRowSource lines(m_session->lines(), state);
+        // A split or assembly keeps no total: its total prints as none.
         const PrintVariableContext context{m_dm.main(), state,          header,
-                                           lines,       m_traits.title, m_session->header().decimal(0, col::ZJE)};
+                                           lines,       m_traits.title, toDecimal(header.value(0, col::ZJE))};
         const PrintVariables kindVariables = kindPrintVariables(lines, choice.allRows);
         const LaidOutReport laidOut = [&] {
             // Variables are read from the database line by line: a long document takes a while.
@@ -560,7 +562,8 @@ void DocumentForm::importLines()
 {
     guarded(m_dm.messages(), QStringLiteral("导入"), [&] {
         m_session->lineEntry().importLines([&](const RowImportHooks &hooks) {
-            return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_traits.code, hooks);
+            return importExcelRows(this, m_dm.main(), m_dm.messages(), m_session->lines(), m_dm.state(), m_traits.code,
+                                   hooks);
         });
     });
 }

@@ -255,7 +255,7 @@ void StocktakePreparationDialog::pickGoods()
 
 void StocktakePreparationDialog::importRows()
 {
-    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), QStringLiteral("KC_Pdzbb"),
+    if (importExcelRows(this, m_dm.main(), m_dm.messages(), m_list->rows(), m_dm.state(), QStringLiteral("KC_Pdzbb"),
                         m_list->importHooks())
         > 0)
         guarded(m_dm.messages(), QStringLiteral("导入"), [this] { m_list->refillCosting(); });

@@ -4,6 +4,7 @@
 #include "depotrix/masterdata/labels/LabelBarcodes.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
+#include "depotrix/shell/rights/FieldAccess.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/LoginState.h"
 #include "depotrix/shell/values/ListRows.h"
@@ -258,10 +259,14 @@ std::unique_ptr<MemoryRowSource> GoodsLabelList::printRows()
     if (total > kLargePrint
         && !m_messages.confirm(QStringLiteral("共要打印%1张标签，您确信要打印吗?").arg(total), kNoticeCaption))
         return nullptr;
-    auto sheet = std::make_unique<MemoryRowSource>(kListColumns);
+    QStringList printed;
+    for (const QString &column : kListColumns)
+        if (mayReadField(m_state, column))
+            printed << column;
+    auto sheet = std::make_unique<MemoryRowSource>(printed);
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         QVariantList values;
-        for (const QString &column : kListColumns)
+        for (const QString &column : printed)
             values << m_rows.value(row, column);
         for (int copy = m_rows.text(row, col::SL).toInt(); copy > 0; --copy)
             sheet->appendRow(values);

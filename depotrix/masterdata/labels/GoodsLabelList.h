@@ -60,7 +60,8 @@ public:
     bool save(bool silent);
     // "删除": after the question, the whole list.
     bool deleteAll();
-    // The rows a label sheet prints: each line SL times (none for SL 0 or less). Nothing when the user
+    // The rows a label sheet prints: each line SL times (none for SL 0 or less), without the columns the
+    // operator may not read (the price, without the cost right). Nothing when the user
     // declined a very large print or the list could not be saved.
     std::unique_ptr<MemoryRowSource> printRows();
 

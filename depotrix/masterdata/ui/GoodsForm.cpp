@@ -261,7 +261,7 @@ void GoodsForm::importRows()
     commitOpenEditor();
     RowImportHooks hooks;
     hooks.prepareRow = [this](CachedDataSet &, int row) { m_goods->prepareImportedRow(row); };
-    importExcelRows(this, m_dm.main(), m_dm.messages(), m_goods->rows(), QStringLiteral("ZL_SP"), hooks);
+    importExcelRows(this, m_dm.main(), m_dm.messages(), m_goods->rows(), m_dm.state(), QStringLiteral("ZL_SP"), hooks);
 }
 
 void GoodsForm::checkData()

@@ -166,7 +166,7 @@ void PartnerForm::importRows()
         return;
     RowImportHooks hooks;
     hooks.prepareRow = [this](CachedDataSet &, int row) { m_partners.fillNewRow(row); };
-    importExcelRows(this, m_dm.main(), m_dm.messages(), m_partners.rows(), QStringLiteral("WLDW"), hooks);
+    importExcelRows(this, m_dm.main(), m_dm.messages(), m_partners.rows(), m_dm.state(), QStringLiteral("WLDW"), hooks);
 }
 
 void PartnerForm::exportRows()

@@ -1,6 +1,7 @@
 #include "depotrix/shell/excel/ExcelRowImport.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/rights/FieldAccess.h"
 
 #include "common/Database.h"
 #include "common/Guarded.h"
@@ -44,9 +45,9 @@ QList<QPair<int, QString>> buildColumnMap(const QList<ImportMappingLine> &lines,
     return columns;
 }
 
-ExcelRowImport::ExcelRowImport(Database &db, MessageSink &messages, CachedDataSet &target, QString key,
-                               RowImportHooks hooks)
-    : m_db(db), m_messages(messages), m_target(target), m_key(std::move(key)), m_hooks(std::move(hooks))
+ExcelRowImport::ExcelRowImport(Database &db, MessageSink &messages, CachedDataSet &target, const OperatorRights &state,
+                               QString key, RowImportHooks hooks)
+    : m_db(db), m_messages(messages), m_target(target), m_state(state), m_key(std::move(key)), m_hooks(std::move(hooks))
 {
     m_mapping.addField({.name = kKey, .visible = false});
     m_mapping.addField({.name = kOrder, .kind = FieldKind::Integer, .label = QStringLiteral("序号"), .readOnly = true});
@@ -55,11 +56,25 @@ ExcelRowImport::ExcelRowImport(Database &db, MessageSink &messages, CachedDataSe
     m_mapping.addField({.name = kSource, .label = QStringLiteral("数据源文件表栏"), .editableTitle = true});
     m_mapping.addField(
         {.name = kSelected, .kind = FieldKind::Flag, .label = QStringLiteral("选择"), .editableTitle = true});
-    m_mapping.load(m_db,
-                   QStringLiteral("SELECT BBName, XH, ZD, ZDMC, BL, XZ FROM GG_IMPORT WHERE BBName = ? ORDER BY XH"),
-                   {m_key});
+    // The mapping is shared by every operator: lines naming a field this one may not write (a cost he
+    // may not see, say) are neither shown to him nor touched by his save.
+    QVariantList params{m_key};
+    QStringList marks;
+    for (int f = 0; f < m_target.fieldCount(); ++f)
+        if (mayWriteField(m_state, m_target.field(f))) {
+            params << m_target.field(f).name.toUpper();
+            marks << QStringLiteral("?");
+        }
+    const QString writable = marks.isEmpty() ? QStringLiteral("1 = 2")
+                                             : QStringLiteral("UPPER(ZD) IN (%1)").arg(marks.join(u','));
+    m_mapping.load(
+        m_db,
+        QStringLiteral("SELECT BBName, XH, ZD, ZDMC, BL, XZ FROM GG_IMPORT WHERE BBName = ? AND %1 ORDER BY XH")
+            .arg(writable),
+        params);
     m_mapping.setUpdateTable(tbl::GG_IMPORT, {kKey, kOrder});
-    if (m_mapping.rowCount() == 0)
+    if (m_mapping.rowCount() == 0
+        && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GG_IMPORT WHERE BBName = ?"), {m_key}).toInt() == 0)
         buildDefaultMapping();
 
     // A source column chosen in the grid ticks its line; a cleared one unticks it.
@@ -80,7 +95,7 @@ void ExcelRowImport::buildDefaultMapping()
     int order = 0;
     for (int f = 0; f < m_target.fieldCount(); ++f) {
         const DataField &field = m_target.field(f);
-        if (!field.visible || field.concealed)
+        if (!mayWriteField(m_state, field))
             continue;
         const int row = m_mapping.appendRow();
         m_mapping.setValue(row, kKey, m_key);

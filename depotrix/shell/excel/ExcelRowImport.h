@@ -13,6 +13,7 @@
 class Database;
 class MessageSink;
 class Progress;
+struct OperatorRights;
 
 // One line of a caller's column mapping (a row of GG_IMPORT).
 struct ImportMappingLine {
@@ -42,9 +43,11 @@ struct RowImportHooks {
 // mapping writes to the database; the rows wait in the caller's dataset for the caller's own save.
 class ExcelRowImport {
 public:
-    // Loads the key's mapping; when it has none, one unticked line per visible field of `target`,
-    // in field order, kept in memory until saveDefinition(). Throws DbError when it cannot be read.
-    ExcelRowImport(Database &db, MessageSink &messages, CachedDataSet &target, QString key, RowImportHooks hooks = {});
+    // Loads the key's mapping lines that name a field of `target` the operator may write
+    // (mayWriteField); when the key has none at all, one unticked line per such field, in field
+    // order, kept in memory until saveDefinition(). Throws DbError when it cannot be read.
+    ExcelRowImport(Database &db, MessageSink &messages, CachedDataSet &target, const OperatorRights &state, QString key,
+                   RowImportHooks hooks = {});
     ExcelRowImport(const ExcelRowImport &) = delete;
     ExcelRowImport &operator=(const ExcelRowImport &) = delete;
 
@@ -81,6 +84,7 @@ private:
     Database &m_db;
     MessageSink &m_messages;
     CachedDataSet &m_target;
+    const OperatorRights &m_state;
     QString m_key;
     RowImportHooks m_hooks;
     CachedDataSet m_mapping;

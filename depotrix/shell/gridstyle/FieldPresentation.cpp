@@ -4,6 +4,7 @@
 #include "common/SqlValues.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/rights/FieldAccess.h"
 #include "depotrix/shell/session/AccountSetSettings.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
@@ -34,16 +35,6 @@ QString DecimalFormats::formatFor(const QString &fieldName) const
     if (!decimals)
         return QStringLiteral("0.00");
     return QStringLiteral("0.") + QString(*decimals, u'0');
-}
-
-QString costFieldList(const QString &extra)
-{
-    return QStringLiteral("[DJ][DHDJ][RKDJ],[CKDJ][CBJJ][JE][KCJE][DHJE][RKJE][CKJE]") + extra;
-}
-
-bool isCostField(const QString &fieldName, const QString &extra)
-{
-    return costFieldList(extra).contains(u'[' + fieldName + u']', Qt::CaseInsensitive);
 }
 
 void applyFieldLabel(DataField &field, const AccountSetSettings &state)
@@ -77,10 +68,8 @@ void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSet
 
 void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra)
 {
-    if (!state.hideCosts)
-        return;
     for (int i = 0; i < dataSet.fieldCount(); ++i)
-        if (!dataSet.field(i).concealed && isCostField(dataSet.field(i).name, extra))
+        if (!dataSet.field(i).concealed && !mayReadField(state, dataSet.field(i).name, extra))
             dataSet.concealField(i);
 }
 

@@ -26,11 +26,6 @@ private:
     QList<QPair<QString, int>> m_rows;
 };
 
-// Price and amount fields that an operator without the cost right never sees, plus the caller's
-// further "[NAME]" entries.
-QString costFieldList(const QString &extra = {});
-bool isCostField(const QString &fieldName, const QString &extra = {});
-
 // The goods term and attribute captions: SPBM or FieldTag::GoodsCode "<goods word>编码", SPTM or
 // FieldTag::GoodsBarcode "…条码", SPMC or FieldTag::GoodsName "…名称", SX01..SX04 the attribute captions.
 void applyFieldLabel(DataField &field, const AccountSetSettings &state);
@@ -39,7 +34,7 @@ void applyFieldLabel(DataField &field, const AccountSetSettings &state);
 // size.
 void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSettings &state);
 
-// Conceals every cost field of the dataset when the operator lacks the cost right.
+// Conceals every field of the dataset the operator may not read (costs, without the cost right).
 void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra = {});
 
 enum class ClientFieldKind {

@@ -8,6 +8,7 @@
 #include "common/Database.h"
 #include "common/MessageSink.h"
 #include "common/StoredFlag.h"
+#include "depotrix/shell/rights/FieldAccess.h"
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
@@ -102,7 +103,7 @@ bool GridLayoutEditor::isLockedHidden(int row) const
     const int c = m_rows.value(row, col::XH).toInt();
     if (!grid || c < 0 || c >= grid->fieldCount())
         return false;
-    return grid->field(c).concealed || (m_state.hideCosts && isCostField(grid->field(c).name, m_extra));
+    return !mayReadField(m_state, grid->field(c), m_extra);
 }
 
 void GridLayoutEditor::keepCostRowsHidden(int first, int last)

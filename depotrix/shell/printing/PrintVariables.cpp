@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/printing/AmountInWords.h"
+#include "depotrix/shell/rights/FieldAccess.h"
 
 #include "common/SqlValues.h"
 
@@ -118,6 +119,9 @@ QString namedVariable(const PrintVariableContext &c, const QString &name)
 {
     if (name == QLatin1String("TITLE"))
         return c.state.companyShortName + c.title;
+    // The words and figures of the total are its amount: hidden from whoever may not read it.
+    if ((name == QLatin1String("DXJE") || name == QLatin1String("DX")) && !mayReadField(c.state, col::ZJE))
+        return QString();
     if (name == QLatin1String("DXJE")) {
         const QString figures = c.amount.isZero() ? QString() : c.amount.toString(2);
         return QStringLiteral("合计：") + amountInWords(c.amount) + QStringLiteral(" ￥") + figures;
@@ -199,5 +203,8 @@ QString getPrintVariable(const PrintVariableContext &context, const QString &var
     const int close = field.lastIndexOf(u'"');
     if (open >= 0 && close > open)
         field = field.mid(open + 1, close - open - 1);
-    return tableVariable(context, table, field.trimmed());
+    field = field.trimmed();
+    if (!mayReadField(context.state, field))
+        return QString();
+    return tableVariable(context, table, field);
 }

@@ -23,7 +23,8 @@ struct PrintVariableContext {
 
 // The value of a template variable such as TITLE, DXJE, BZSL_DW or BM_SP."MC", as text. Lookups in
 // other tables read only the listed printable columns of the tables this routine knows (never a
-// password), keyed by the document's own codes; anything else is kEmptyVariable. Database errors are thrown.
+// password), keyed by the document's own codes; anything else is kEmptyVariable. A field or total the
+// operator may not read (a cost without the cost right) is empty. Database errors are thrown.
 QString getPrintVariable(const PrintVariableContext &context, const QString &name);
 
 // Text of a printed value: numbers in their shortest decimal form, date-times as "yyyy-MM-dd HH:mm:ss"

@@ -25,7 +25,8 @@ TEST(DataSetRowSource, ReadsFieldsByNameWhateverTheirCaption)
     lines.addField(quantity);
     lines.load(db, QStringLiteral("SELECT SPBM, SL FROM RKD_MX ORDER BY SPBM"));
 
-    DataSetRowSource rows(lines);
+    const OperatorRights seesCosts;
+    DataSetRowSource rows(lines, seesCosts);
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_TRUE(rows.hasField(QStringLiteral("sl")));
     EXPECT_FALSE(rows.hasField(QStringLiteral("数量")));
@@ -34,6 +35,32 @@ TEST(DataSetRowSource, ReadsFieldsByNameWhateverTheirCaption)
     EXPECT_EQ(rows.currentValue(QStringLiteral("spbm")).toString(), QStringLiteral("S2"));
     EXPECT_FALSE(rows.value(2, QStringLiteral("SL")).isValid());
     EXPECT_FALSE(rows.value(0, QStringLiteral("NOSUCH")).isValid());
+}
+
+// What the grid conceals and the costs the operator may not read are not there for a template either;
+// a field merely hidden from the grid is.
+TEST(DataSetRowSource, LeavesOutTheFieldsTheOperatorMayNotRead)
+{
+    CachedDataSet header;
+    for (const char *name : {"DJBH", "CKBM", "ZJE", "MM"})
+        header.addField({.name = QString::fromLatin1(name)});
+    header.updateField(1, {.name = QStringLiteral("CKBM"), .visible = false});
+    header.concealField(3);
+    const int row = header.appendRow();
+    for (const char *name : {"DJBH", "CKBM", "ZJE", "MM"})
+        header.setValue(row, QString::fromLatin1(name), QStringLiteral("v-%1").arg(QString::fromLatin1(name)));
+
+    OperatorRights state;
+    for (const bool hidden : {false, true}) {
+        state.hideCosts = hidden;
+        DataSetRowSource source(header, state);
+        EXPECT_EQ(source.value(0, QStringLiteral("DJBH")).toString(), QStringLiteral("v-DJBH"));
+        EXPECT_EQ(source.value(0, QStringLiteral("ckbm")).toString(), QStringLiteral("v-CKBM"));
+        EXPECT_FALSE(source.hasField(QStringLiteral("MM")));
+        EXPECT_FALSE(source.value(0, QStringLiteral("MM")).isValid());
+        EXPECT_EQ(source.hasField(QStringLiteral("ZJE")), !hidden);
+        EXPECT_EQ(source.value(0, QStringLiteral("zje")).isValid(), !hidden);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "depotrix/shell/tests/WorkbookFiles.h"
 
 #include "depotrix/shell/excel/ExcelRowImport.h"
+#include "depotrix/shell/session/OperatorRights.h"
 
 #include "common/Progress.h"
 #include "common/SqlValues.h"
@@ -51,13 +52,14 @@ protected:
     QTemporaryDir m_dir;
     int m_files = 0;
     RecordingMessageSink messages;
+    OperatorRights rights; // sees costs
 };
 
 TEST_P(ExcelRowImportTest, AFirstOpeningGetsOneUntickedLinePerVisibleFieldStoredOnlyWhenSaved)
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
 
     ASSERT_EQ(import.mapping().rowCount(), 4);
     const char *const fields[] = {"SPBM", "SPMC", "SL", "DJ"};
@@ -80,7 +82,7 @@ TEST_P(ExcelRowImportTest, ChoosingASourceColumnTicksTheLineAndClearingItUnticks
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
 
     import.setSourceColumn(2, text("数量"));
     EXPECT_EQ(import.mapping().text(2, text("XZ")), text("T"));
@@ -104,14 +106,14 @@ TEST_P(ExcelRowImportTest, SavedMappingsComeBackPerKeyAndClearingRemovesOnlyThat
     CachedDataSet lines;
     addLineFields(lines);
     {
-        ExcelRowImport stockIn(db(), messages, lines, text("RKD"));
+        ExcelRowImport stockIn(db(), messages, lines, rights, text("RKD"));
         stockIn.setSourceColumn(0, text("编码"));
         ASSERT_TRUE(stockIn.saveDefinition());
-        ExcelRowImport stockOut(db(), messages, lines, text("CKD"));
+        ExcelRowImport stockOut(db(), messages, lines, rights, text("CKD"));
         stockOut.setSourceColumn(3, text("价格"));
         ASSERT_TRUE(stockOut.saveDefinition());
     }
-    ExcelRowImport again(db(), messages, lines, text("RKD"));
+    ExcelRowImport again(db(), messages, lines, rights, text("RKD"));
     ASSERT_EQ(again.mapping().rowCount(), 4);
     EXPECT_EQ(again.lines().at(0).sourceColumn, text("编码"));
     EXPECT_TRUE(again.lines().at(0).selected);
@@ -122,14 +124,14 @@ TEST_P(ExcelRowImportTest, SavedMappingsComeBackPerKeyAndClearingRemovesOnlyThat
     ASSERT_TRUE(again.saveDefinition());
     EXPECT_EQ(storedLines(text("RKD")), 0);
     EXPECT_EQ(storedLines(text("CKD")), 4);
-    EXPECT_EQ(ExcelRowImport(db(), messages, lines, text("CKD")).lines().at(3).sourceColumn, text("价格"));
+    EXPECT_EQ(ExcelRowImport(db(), messages, lines, rights, text("CKD")).lines().at(3).sourceColumn, text("价格"));
 }
 
 TEST_P(ExcelRowImportTest, AFailingSaveWritesNothingAndSaysWhy)
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
     // Another user has stored the third line meanwhile.
     db().execute(text("INSERT INTO GG_IMPORT (BBName, XH, ZD) VALUES ('RKD', 3, 'SL')"));
 
@@ -196,7 +198,7 @@ TEST_P(ExcelRowImportTest, SourceFilesThatCannotServeAreTold)
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
 
     EXPECT_EQ(import.importRows(), 0);
     EXPECT_EQ(messages.lastText(), text("请先选择[数据源文件]！"));
@@ -232,7 +234,7 @@ TEST_P(ExcelRowImportTest, AFailingRowIsNamedByItsSheetRowAndColumnAndTheImportA
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(1, text("名称"));
     import.setSourceColumn(2, text("数量"));
@@ -264,7 +266,7 @@ TEST_P(ExcelRowImportTest, AFailedOrCancelledImportLeavesTheRowsThatWereThereBef
     CachedDataSet lines;
     addLineFields(lines);
     lines.setValue(lines.appendRow(), text("SPBM"), text("000"));
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(2, text("数量"));
     ASSERT_TRUE(import.openSource(
@@ -294,7 +296,7 @@ TEST_P(ExcelRowImportTest, ASheetWithoutAMappedColumnIsToldAndChangesNothing)
 {
     CachedDataSet lines;
     addLineFields(lines);
-    ExcelRowImport import(db(), messages, lines, text("RKD"));
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"));
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(2, text("数量"));
     ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("名称")}, {text("001"), text("螺丝")}})));
@@ -316,7 +318,7 @@ TEST_P(ExcelRowImportTest, AValueTooLargeForItsFieldOrARefusalOfTheCallerStopsTh
         if (target.text(row, text("SPBM")) == text("BAD"))
             throw std::runtime_error(text("编码[BAD]不存在！").toStdString());
     };
-    ExcelRowImport import(db(), messages, lines, text("RKD"), hooks);
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"), hooks);
     import.setSourceColumn(0, text("编码"));
     import.setSourceColumn(2, text("数量"));
     ASSERT_TRUE(import.openSource(sheet({{text("编码"), text("数量")}, {text("001"), 1.0}, {text("BAD"), 1.0}})));
@@ -340,7 +342,7 @@ TEST_P(ExcelRowImportTest, AStockInTakesItsLinesFromASheetThroughASavedMapping)
     {
         CachedDataSet lines;
         addLineFields(lines);
-        ExcelRowImport setup(db(), messages, lines, text("RKD"));
+        ExcelRowImport setup(db(), messages, lines, rights, text("RKD"));
         setup.setSourceColumn(0, text("货号"));
         setup.setSourceColumn(1, text("品名"));
         setup.setSourceColumn(2, text("入库数量"));
@@ -357,7 +359,7 @@ TEST_P(ExcelRowImportTest, AStockInTakesItsLinesFromASheetThroughASavedMapping)
         target.setValue(row, text("ID"), text("2401010010001"));
         target.setValue(row, text("XH"), row + 1);
     };
-    ExcelRowImport import(db(), messages, lines, text("RKD"), hooks);
+    ExcelRowImport import(db(), messages, lines, rights, text("RKD"), hooks);
     ASSERT_TRUE(import.openSource(sheet({{text("货号"), text("品名"), text("入库数量"), text("进价")},
                                          {text("0012"), text("不锈钢螺丝"), 100.0, 0.35},
                                          {text("0013"), text("六角螺母"), 12.5, 1.2}})));
@@ -376,6 +378,55 @@ TEST_P(ExcelRowImportTest, AStockInTakesItsLinesFromASheetThroughASavedMapping)
     EXPECT_EQ(q.value(0).toInt(), 2);
     EXPECT_EQ(toDecimal(q.value(3)), Decimal::fromText(u"12.5"));
     EXPECT_FALSE(q.next());
+}
+
+// The administrator's shared mapping names the price; a clerk without the cost right is neither
+// offered it nor has it written, and his save leaves the administrator's line as it was. Nor is a
+// hidden or read-only field offered to anyone.
+TEST_P(ExcelRowImportTest, AFieldTheOperatorMayNotWriteIsNeitherOfferedNorWritten)
+{
+    const auto linesWithStock = [](CachedDataSet &lines) {
+        addLineFields(lines);
+        lines.addField({.name = text("KCSL"), .kind = FieldKind::Number, .label = text("库存"), .readOnly = true});
+    };
+    {
+        CachedDataSet lines;
+        linesWithStock(lines);
+        ExcelRowImport setup(db(), messages, lines, rights, text("CKD"));
+        QStringList offered;
+        for (const ImportMappingLine &line : setup.lines())
+            offered << line.targetField;
+        EXPECT_EQ(offered, (QStringList{text("SPBM"), text("SPMC"), text("SL"), text("DJ")}));
+        setup.setSourceColumn(0, text("货号"));
+        setup.setSourceColumn(2, text("数量"));
+        setup.setSourceColumn(3, text("单价"));
+        ASSERT_TRUE(setup.saveDefinition());
+    }
+    const QString file = sheet({{text("货号"), text("数量"), text("单价")}, {text("0012"), 2.0, 864.21}});
+    const auto importAs = [&](const OperatorRights &who, QStringList &offered) {
+        CachedDataSet lines;
+        linesWithStock(lines);
+        ExcelRowImport import(db(), messages, lines, who, text("CKD"));
+        for (const ImportMappingLine &line : import.lines())
+            offered << line.targetField;
+        EXPECT_TRUE(import.saveDefinition()) << messages.lastText().toStdString();
+        EXPECT_TRUE(import.openSource(file));
+        messages.replies = {MsgYes};
+        EXPECT_EQ(import.importRows(), 1);
+        EXPECT_EQ(messages.lastText(), text("导入成功！"));
+        return lines.value(0, text("DJ"));
+    };
+
+    OperatorRights clerk;
+    clerk.hideCosts = true;
+    QStringList offered;
+    EXPECT_FALSE(importAs(clerk, offered).isValid()) << "no cost written for the clerk";
+    EXPECT_EQ(offered, (QStringList{text("SPBM"), text("SPMC"), text("SL")}));
+    EXPECT_EQ(storedLines(text("CKD")), 4) << "the administrator's line for the price stays";
+
+    offered.clear();
+    EXPECT_EQ(importAs(rights, offered), QVariant::fromValue(Decimal::fromText(u"864.21")));
+    EXPECT_TRUE(offered.contains(text("DJ")));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ExcelRowImportTest);

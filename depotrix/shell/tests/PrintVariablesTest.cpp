@@ -19,16 +19,16 @@ protected:
         const SqlDialect &d = db().dialect();
         const QString text = d.columnType(ColumnKind::Text, 40);
         const QString number = d.columnType(ColumnKind::Number, 14, 4);
-        db().exec(QStringLiteral("CREATE TABLE BM_SP (BM %1, MC %1, TM %1, MJSL %2)").arg(text, number));
+        db().exec(QStringLiteral("CREATE TABLE BM_SP (BM %1, MC %1, TM %1, MJSL %2, DJ %2)").arg(text, number));
         db().exec(QStringLiteral("CREATE TABLE BM_CK (BM %1, MC %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE BM_WLDW (BM %1, MC %1, DH %1, WebPass %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE BM_YG (BM %1, MC %1, MM %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE GG_XTBL (DWMC %1, AdminPassword %1, MailKey %1)").arg(text));
         db().exec(QStringLiteral("CREATE TABLE KC_KCDTB (CKBM %1, SPBM %1, KCSL %2)").arg(text, number));
-        for (const QVariantList &row : QList<QVariantList>{{"S1", "螺丝刀", "6901234567892", "4"},
-                                                           {"S2", "扳手", "6909876543217", "0"},
-                                                           {"S3", "钳子", "", "12"}})
-            db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, TM, MJSL) VALUES (?, ?, ?, ?)"), row);
+        for (const QVariantList &row : QList<QVariantList>{{"S1", "螺丝刀", "6901234567892", "4", "864.21"},
+                                                           {"S2", "扳手", "6909876543217", "0", "0"},
+                                                           {"S3", "钳子", "", "12", "0"}})
+            db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, TM, MJSL, DJ) VALUES (?, ?, ?, ?, ?)"), row);
         db().exec(QStringLiteral("INSERT INTO BM_CK (BM, MC) VALUES ('01', '一号仓'), ('02', '二号仓')"));
         db().exec(QStringLiteral(
             "INSERT INTO BM_WLDW (BM, MC, DH, WebPass) VALUES ('W1', '华南五金', '020-1234', 'w-secret')"));
@@ -135,6 +135,26 @@ TEST_P(PrintVariablesTest, FieldsOfTheDocumentAndItsCodes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(variable(QString::fromUtf8(c.name)), QString::fromUtf8(c.value)) << c.name;
+}
+
+TEST_P(PrintVariablesTest, CostsAndTheTotalPrintOnlyForAnOperatorWithTheCostRight)
+{
+    lines.setCurrentRow(0);
+    const Decimal total = Decimal::fromText(u"1728.42");
+    const char *costs[] = {"SQL_ZB.\"ZJE\"", "BM_SP.\"DJ\"", "bm_sp.\"dj\"", "DXJE", "DX"};
+    for (const bool hidden : {false, true}) {
+        state.hideCosts = hidden;
+        for (const char *name : costs) {
+            const QString text = variable(QString::fromUtf8(name), total);
+            if (hidden)
+                EXPECT_EQ(text, QString()) << name;
+            else
+                EXPECT_TRUE(text.contains(QStringLiteral("864.21")) || text.contains(QStringLiteral("1234.5"))
+                            || text.contains(QStringLiteral("壹仟柒佰贰拾捌元肆角贰分")))
+                    << name << " " << text.toStdString();
+        }
+        EXPECT_EQ(variable(QStringLiteral("BM_SP.\"MC\"")), QStringLiteral("螺丝刀")) << "no cost, printed for all";
+    }
 }
 
 TEST(PrintValueText, ADateAlonePrintsAsADate)

@@ -6,6 +6,7 @@
 #include "depotrix/masterdata/pictures/PictureCaption.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/tests/PreviewToPdf.h"
 
 #include "common/SqlDialect.h"
 #include "testsupport/AccountSetFixture.h"
@@ -93,6 +94,26 @@ TEST_F(LabelPrintFormTest, ATypedGoodsCodeFillsTheLineWithItsStockAsLabels)
     EXPECT_EQ(rows.text(0, QStringLiteral("SPMC")), QStringLiteral("货品0102"));
     EXPECT_EQ(rows.text(0, QStringLiteral("SL")), QStringLiteral("4"));
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+}
+
+// The goods list hides the price from an operator without the cost right; so does its label.
+TEST_F(LabelPrintFormTest, TheLabelPrintsThePriceOnlyForAnOperatorWithTheCostRight)
+{
+    dm.main().exec(QStringLiteral("UPDATE BM_SP SET DJ = 864.21 WHERE BM = '0102'"));
+    for (const bool hidden : {true, false}) {
+        dm.state().hideCosts = hidden;
+        dm.main().exec(QStringLiteral("DELETE FROM SP_BQDY")); // the list the last print saved
+        LabelPrintForm form(dm, std::make_unique<NoChoosers>());
+        form.addLine();
+        CachedDataSet &rows = form.labels().rows();
+        ASSERT_TRUE(rows.setData(rows.index(0, rows.fieldIndex(QStringLiteral("SPBM"))), QStringLiteral("0102")));
+
+        const QString text = printedThroughPreview(
+            folder.filePath(hidden ? QStringLiteral("clerk.pdf") : QStringLiteral("boss.pdf")),
+            [&form] { form.print(); });
+        ASSERT_TRUE(text.contains(QStringLiteral("货品0102"))) << messages.lastText().toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("864.21")), !hidden) << text.toStdString();
+    }
 }
 
 TEST_F(LabelPrintFormTest, EachGoodsItemChosenInThePickerGetsALine)

@@ -15,10 +15,9 @@
 #include "depotrix/documents/ui/DocumentForms.h"
 #include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
 #include "depotrix/shell/excel/SheetReader.h"
-#include "depotrix/shell/tests/PdfText.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridLayoutDialog.h"
-#include "depotrix/shell/ui/printing/PrintPreview.h"
+#include "depotrix/shell/ui/tests/PreviewToPdf.h"
 #include "depotrix/tests/endtoend/ModalAnswer.h"
 
 #include <QAction>
@@ -28,9 +27,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPrinter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -191,17 +187,9 @@ TEST_F(DetailSearchFormsTest, TheGoodsRecordPrintsAndExportsItsRows)
                              QStringLiteral("B"), QStringLiteral("螺母"), nullptr);
     ASSERT_EQ(dialog.record().table().rowCount(), 2);
 
-    const QString pdf = folder.filePath(QStringLiteral("record.pdf"));
-    sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    sharedPrinter().setOutputFileName(pdf);
-    answerModal<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) {
-        preview->findChild<QPrintPreviewWidget *>()->print();
-        preview->accept();
-    });
-    dialog.print();
-    sharedPrinter().setOutputFileName({});
-    ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
-    const QString text = pdfText(pdf);
+    const QString text = printedThroughPreview(folder.filePath(QStringLiteral("record.pdf")),
+                                               [&dialog] { dialog.print(); });
+    ASSERT_FALSE(text.isEmpty()) << messages.lastText().toStdString();
     for (const char *shown : {"出库记录(仓库:总仓", "螺母)", "C1", "制表日期："})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 

@@ -98,12 +98,12 @@ void ExcelRowImportDialog::chooseSource(const QString &fileName)
     m_file->setText(opened ? QDir::toNativeSeparators(fileName) : QString());
 }
 
-int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target, const QString &key,
-                    const RowImportHooks &hooks)
+int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target,
+                    const OperatorRights &state, const QString &key, const RowImportHooks &hooks)
 {
     std::unique_ptr<ExcelRowImport> import;
     if (!guarded(messages, QStringLiteral("打开导入定义"),
-                 [&] { import = std::make_unique<ExcelRowImport>(db, messages, target, key, hooks); }))
+                 [&] { import = std::make_unique<ExcelRowImport>(db, messages, target, state, key, hooks); }))
         return 0;
     ExcelRowImportDialog dialog(*import, messages, parent);
     dialog.exec();

@@ -30,6 +30,7 @@ private:
 };
 
 // The import entry point of a form's grid: shows "导入外部数据" for `target` under the caller key
-// ("RKD", "ZL_SP", ...) and returns how many rows were appended to it. Saving them is the caller's.
-int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target, const QString &key,
-                    const RowImportHooks &hooks = {});
+// ("RKD", "ZL_SP", ...), offering only the fields the operator may write, and returns how many rows were appended to
+// it. Saving them is the caller's.
+int importExcelRows(QWidget *parent, Database &db, MessageSink &messages, CachedDataSet &target,
+                    const OperatorRights &state, const QString &key, const RowImportHooks &hooks = {});

@@ -454,6 +454,10 @@ void MainWindow::reLogin()
         reportMissingForm(QStringLiteral("XT_ReLogin"));
         return;
     }
+    // A form keeps what it read and may do under the rights it was opened with: the next operator
+    // gets none of them.
+    if (!closeChildWindows())
+        return;
     if (m_dialogs.value(QStringLiteral("XT_ReLogin"))() == DialogOutcome::Accepted) {
         applyMenuRights();
         m_panels[1]->setText(QStringLiteral("操作员：") + m_dm.state().currentUserName);

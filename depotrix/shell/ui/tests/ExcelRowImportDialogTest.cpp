@@ -37,7 +37,8 @@ TEST(ExcelRowImportDialog, TheSourceColumnDropDownListsTheCaptionsAndImportAppen
     goods.addField({.name = QStringLiteral("BM"), .label = QStringLiteral("编码")});
     goods.addField({.name = QStringLiteral("MC"), .label = QStringLiteral("名称")});
     RecordingMessageSink messages;
-    ExcelRowImport import(scratch.db(), messages, goods, QStringLiteral("ZL_SP"));
+    const OperatorRights rights;
+    ExcelRowImport import(scratch.db(), messages, goods, rights, QStringLiteral("ZL_SP"));
     ExcelRowImportDialog dialog(import, messages);
     dialog.chooseSource(file);
 

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -177,12 +178,50 @@ TEST_F(MainWindowTest, SwitchingUserIsRefusedWhileOtherWindowsAreOpen)
     window->runMenuItem(QStringLiteral("RK_RKD"));
     window->runMenuItem(QStringLiteral("XT_ReLogin"));
     EXPECT_EQ(dialogs, 2);
+    window->runMenuItem(QStringLiteral("RK_RKD"));
     window->runMenuItem(QStringLiteral("CK_CKD"));
     window->runMenuItem(QStringLiteral("XT_ReLogin"));
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(messages.lastText(), QStringLiteral("[切换用户]前，请先关闭所有已打开的窗口!"));
     window->runMenuItem(QStringLiteral("XT_ChangeZT"));
     EXPECT_EQ(messages.lastText(), QStringLiteral("[切换帐套]前，请先关闭所有已打开的窗口!"));
+}
+
+// A window opened under the previous operator's rights would show the next one what they allowed.
+TEST_F(MainWindowTest, SwitchingUserClosesTheWindowLeftOpenUnlessItKeepsUnsavedWork)
+{
+    // A form whose unsaved work the user chooses to keep refuses to close.
+    class KeepsWork : public QWidget {
+    public:
+        bool keep = true;
+
+    protected:
+        void closeEvent(QCloseEvent *event) override { event->setAccepted(!keep); }
+    };
+    KeepsWork *goods = nullptr;
+    window->registerChildForm(QStringLiteral("ZL_SPZL"), [&goods] { return goods = new KeepsWork; });
+    QString shownAtLogin;
+    window->registerDialog(QStringLiteral("XT_ReLogin"), [&] {
+        shownAtLogin = window->mdiArea()->subWindowList().size() == 1 ? QStringLiteral("navigator only")
+                                                                      : QStringLiteral("forms open");
+        return DialogOutcome::Accepted;
+    });
+
+    window->runMenuItem(QStringLiteral("RK_RKD"));
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownAtLogin, QStringLiteral("navigator only"));
+    EXPECT_EQ(window->openChild(QStringLiteral("RK_RKD")), nullptr);
+    EXPECT_EQ(tabTitles(), QStringList{QStringLiteral("导航窗口")});
+
+    shownAtLogin.clear();
+    window->runMenuItem(QStringLiteral("ZL_SPZL"));
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    EXPECT_TRUE(shownAtLogin.isEmpty()) << "no login while a form stays open";
+    EXPECT_NE(window->openChild(QStringLiteral("ZL_SPZL")), nullptr);
+    goods->keep = false;
+    window->runMenuItem(QStringLiteral("XT_ReLogin"));
+    EXPECT_EQ(shownAtLogin, QStringLiteral("navigator only"));
 }
 
 TEST_F(MainWindowTest, ClosingWithoutAnAccountSetAsksToConfirmAndCancelKeepsTheWindow)
