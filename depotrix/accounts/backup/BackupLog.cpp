@@ -31,10 +31,15 @@ void BackupLog::reload(Database &db)
 
 void BackupLog::read(Database &db)
 {
-    // A file backed up again under its name is listed once, as its latest backup.
-    m_rows.load(db, QStringLiteral("SELECT XZ, BF_TIME, BF_FILE, JQH, CZY FROM GG_LOG_BF L WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM GG_LOG_BF N WHERE N.BF_FILE = L.BF_FILE AND N.BF_TIME > L.BF_TIME) "
-                                   "ORDER BY BF_TIME"));
+    // A file backed up again under its name is listed once, as its latest backup. The log keeps the
+    // operator's code; the list names him (the administrator has no employee row).
+    m_rows.load(db,
+                QStringLiteral("SELECT L.XZ, L.BF_TIME, L.BF_FILE, L.JQH, "
+                               "CASE WHEN L.CZY = ? THEN ? ELSE COALESCE(Y.MC, L.CZY) END AS CZY "
+                               "FROM GG_LOG_BF L LEFT JOIN BM_YG Y ON Y.BM = L.CZY WHERE NOT EXISTS "
+                               "(SELECT 1 FROM GG_LOG_BF N WHERE N.BF_FILE = L.BF_FILE AND N.BF_TIME > L.BF_TIME) "
+                               "ORDER BY L.BF_TIME"),
+                {QStringLiteral("000"), QStringLiteral("管理员")});
 }
 
 void BackupLog::setSelected(Database &db, int row, bool selected)

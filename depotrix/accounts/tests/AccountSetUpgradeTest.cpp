@@ -102,8 +102,8 @@ TEST_P(AccountSetUpgradeTest, ReportsWithoutATemplateGetTheShippedOneAndADesigne
         << messages.lastText().toStdString();
 
     for (const QString &shortName : reportTemplateShortNames()) {
-        const QByteArray stored = db().scalar(text("SELECT FileData FROM GG_BB WHERE ShortName = ?"), {shortName})
-                                      .toByteArray();
+        const QByteArray stored =
+            db().scalar(text("SELECT FileData FROM GG_BB WHERE ShortName = ?"), {shortName}).toByteArray();
         if (shortName == text("KC008")) {
             EXPECT_EQ(stored, designed);
             continue;

@@ -127,13 +127,13 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
             assignments << QStringLiteral("AllCopies = ?");
             params << *copies;
         }
-    const bool changed = content
-                         && (!keptCopy
-                             || scope.db.scalar(QStringLiteral("SELECT FileData FROM %1 WHERE ShortName = ?")
-                                                    .arg(table(s.kind)),
-                                                {s.shortName})
-                                        .toByteArray()
-                                    != *content);
+    const bool changed =
+        content
+        && (!keptCopy
+            || scope.db.scalar(QStringLiteral("SELECT FileData FROM %1 WHERE ShortName = ?").arg(table(s.kind)),
+                               {s.shortName})
+                       .toByteArray()
+                   != *content);
     if (changed) {
         assignments << QStringLiteral("AddDate = ?") << QStringLiteral("FileData = ?");
         params << dateTimeText(scope.db.serverNow()) << *content;

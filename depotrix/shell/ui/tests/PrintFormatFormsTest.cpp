@@ -282,7 +282,7 @@ TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
 {
     const QString path = folder.filePath(QStringLiteral("t.dpt"));
     writeFileAtomically(path, writeTemplate(ReportTemplate{}));
-    TemplateEditorDialog editor(path, sink);
+    TemplateEditorDialog editor(path, readTemplateFile(path), sink);
     EXPECT_TRUE(editor.editor()->toPlainText().contains(QStringLiteral("depotrix-template")));
 
     editor.editor()->setPlainText(QStringLiteral("{\"format\": \"other\"}"));
