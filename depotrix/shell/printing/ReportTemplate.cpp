@@ -139,10 +139,10 @@ TemplateItem readItem(const QJsonObject &o)
 }
 
 // "第3行第12列": the line and the character in it as the editor counts them, from the parser's byte
-// offset into the UTF-8 text.
+// offset into the UTF-8 text, which lies just past the character it stopped at.
 QString textPosition(const QByteArray &text, int offset)
 {
-    const QByteArray before = text.left(offset);
+    const QByteArray before = text.left(qMax(0, offset - 1));
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.mid(lineStart)).size() + 1;
@@ -153,11 +153,11 @@ QString syntaxErrorText(QJsonParseError::ParseError error)
 {
     switch (error) {
     case QJsonParseError::UnterminatedObject:
-        return QStringLiteral("缺少与“{”配对的“}”");
+        return QStringLiteral("缺少逗号“,”或结尾的“}”");
     case QJsonParseError::MissingNameSeparator:
         return QStringLiteral("名称后缺少冒号“:”");
     case QJsonParseError::UnterminatedArray:
-        return QStringLiteral("缺少与“[”配对的“]”");
+        return QStringLiteral("缺少逗号“,”或结尾的“]”");
     case QJsonParseError::MissingValueSeparator:
         return QStringLiteral("缺少逗号“,”");
     case QJsonParseError::IllegalValue:

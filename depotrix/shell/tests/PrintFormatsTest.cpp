@@ -316,8 +316,9 @@ TEST_P(PrintFormatsTest, AFileThatIsNoTemplateIsRefusedWhenChosenAndNothingIsSto
                 ADD_FAILURE() << "stored";
             } catch (const TemplateError &e) {
                 EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
-                if (path == pipe)
+                if (path == pipe) {
                     EXPECT_TRUE(e.message().contains(QStringLiteral("过大"))) << e.message().toStdString();
+                }
             }
             EXPECT_EQ(stored(), before);
             EXPECT_FALSE(ini->readString(QStringLiteral("CKD"), QStringLiteral("FileName")).contains(u'/'));

@@ -173,8 +173,8 @@ TEST(ReportTemplate, ASyntaxErrorNamesItsLineAndColumn)
         const char *text;
         const char *message;
     } cases[] = {
-        {"{\n  \"format\": \"depotrix-template\"\n  \"page\": {}\n}", "第3行第3列）：缺少逗号"},
-        {"{\n  \"format\": \"仓库\", x\n}", "第2行第18列"},
+        {"{\n  \"format\": \"depotrix-template\"\n  \"page\": {}\n}", "第3行第3列）：缺少逗号“,”或结尾的“}”"},
+        {"{\n  \"format\": \"仓库\", x\n}", "第2行第19列"},
         {"{\"format\": \"depotrix-template\",", "第1行第"},
     };
     for (const auto &c : cases) {
@@ -183,7 +183,7 @@ TEST(ReportTemplate, ASyntaxErrorNamesItsLineAndColumn)
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const TemplateError &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(QLatin1String("offset"))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("个字符"))) << e.message().toStdString();
         }
     }
 }

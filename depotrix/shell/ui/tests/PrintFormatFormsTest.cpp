@@ -128,7 +128,10 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
 
     const QString file = folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt"));
     QDir().mkpath(QFileInfo(file).absolutePath());
-    writeFileAtomically(file, "rk template");
+    ReportTemplate rk;
+    rk.page.paper = QPageSize::A5;
+    const QByteArray rkTemplate = writeTemplate(rk);
+    writeFileAtomically(file, rkTemplate);
     formats.setValue(2, QStringLiteral("FileName"), QStringLiteral("rk.dpt"));
 
     sink.replies = {MsgNo};
@@ -138,7 +141,7 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
     form.save();
     EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = 'RKD'")).toByteArray(),
-              QByteArray("rk template"));
+              rkTemplate);
     EXPECT_TRUE(form.close());
 
     // A failing save rolls back and says why.
