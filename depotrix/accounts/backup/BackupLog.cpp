@@ -19,7 +19,10 @@ BackupLog::BackupLog()
                      .readOnly = true});
     m_rows.addField({.name = col::BF_FILE, .label = QStringLiteral("备份文件"), .readOnly = true});
     m_rows.addField({.name = col::JQH, .label = QStringLiteral("机器号"), .readOnly = true});
-    m_rows.addField({.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true});
+    // Shows the operator's name, read beside the log: never written back nor compared at a save.
+    DataField operatorName{.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true};
+    operatorName.stored = false;
+    m_rows.addField(operatorName);
     m_rows.setUpdateTable(tbl::GG_LOG_BF, {col::BF_TIME, col::BF_FILE});
 }
 
