@@ -20,7 +20,7 @@ BeaconryAboutDialog::BeaconryAboutDialog(QWidget *parent) : QDialog(parent)
         this);
     title->setAlignment(Qt::AlignCenter);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定[&O]"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture);

@@ -63,8 +63,8 @@ BeaconryOptionsDialog::BeaconryOptionsDialog(const IpServiceClient &client, IniF
     backupRow->addStretch();
 
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("退出"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &BeaconryOptionsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &BeaconryOptionsDialog::reject);
 

@@ -47,8 +47,8 @@ PasswordDialog::PasswordDialog(const IpServiceClient &client, IniFile &settings,
     form->addRow(QStringLiteral("新 密 码："), m_newPassword);
     form->addRow(QStringLiteral("验证密码："), m_confirmation);
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("退出"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("确定[&O]"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("退出[&E]"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PasswordDialog::reject);
     auto *layout = new QVBoxLayout(this);

@@ -100,7 +100,7 @@ QString CurrentStockReport::shortName(CurrentStockView view)
 void CurrentStockReport::defineFields()
 {
     const ReportFields fields(m_table);
-    fields.text("CKBM", "", 0, 50, false);
+    fields.text("CKBM", "仓库编码", 0, 50, false);
     fields.text("CKMC", "仓库", 12, 50);
     fields.text("BM", "商品编码", 12, 50);
     fields.text("TM", "商品条码", 13, 50);
@@ -127,6 +127,9 @@ void CurrentStockReport::defineFields()
             f.label = m_state.goodsWord + words[word];
         else
             applyFieldLabel(f, m_state);
+        // The costing flag and the pinyin serve the rows; they are no column to show.
+        if (f.name == QLatin1String("CB_FLAG") || f.name == QLatin1String("JP"))
+            f.tag = FieldTag::NotInLayout;
         m_table.updateField(i, f);
     }
     applyCostHiding(m_table, m_state);

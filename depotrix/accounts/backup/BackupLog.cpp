@@ -19,7 +19,10 @@ BackupLog::BackupLog()
                      .readOnly = true});
     m_rows.addField({.name = col::BF_FILE, .label = QStringLiteral("备份文件"), .readOnly = true});
     m_rows.addField({.name = col::JQH, .label = QStringLiteral("机器号"), .readOnly = true});
-    m_rows.addField({.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true});
+    // Shows the operator's name, read beside the log: never written back nor compared at a save.
+    DataField operatorName{.name = col::CZY, .label = QStringLiteral("操作员"), .readOnly = true};
+    operatorName.stored = false;
+    m_rows.addField(operatorName);
     m_rows.setUpdateTable(tbl::GG_LOG_BF, {col::BF_TIME, col::BF_FILE});
 }
 
@@ -31,10 +34,15 @@ void BackupLog::reload(Database &db)
 
 void BackupLog::read(Database &db)
 {
-    // A file backed up again under its name is listed once, as its latest backup.
-    m_rows.load(db, QStringLiteral("SELECT XZ, BF_TIME, BF_FILE, JQH, CZY FROM GG_LOG_BF L WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM GG_LOG_BF N WHERE N.BF_FILE = L.BF_FILE AND N.BF_TIME > L.BF_TIME) "
-                                   "ORDER BY BF_TIME"));
+    // A file backed up again under its name is listed once, as its latest backup. The log keeps the
+    // operator's code; the list names him (the administrator has no employee row).
+    m_rows.load(db,
+                QStringLiteral("SELECT L.XZ, L.BF_TIME, L.BF_FILE, L.JQH, "
+                               "CASE WHEN L.CZY = ? THEN ? ELSE COALESCE(Y.MC, L.CZY) END AS CZY "
+                               "FROM GG_LOG_BF L LEFT JOIN BM_YG Y ON Y.BM = L.CZY WHERE NOT EXISTS "
+                               "(SELECT 1 FROM GG_LOG_BF N WHERE N.BF_FILE = L.BF_FILE AND N.BF_TIME > L.BF_TIME) "
+                               "ORDER BY L.BF_TIME"),
+                {QStringLiteral("000"), QStringLiteral("管理员")});
 }
 
 void BackupLog::setSelected(Database &db, int row, bool selected)

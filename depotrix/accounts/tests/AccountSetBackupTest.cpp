@@ -125,6 +125,12 @@ TEST_P(AccountSetBackupTest, ASecondBackupUnderOneNameIsReplacedOnlyWhenTheUserS
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("pc-01"));
     EXPECT_EQ(row.value(2).toString(), QStringLiteral("007"));
     EXPECT_EQ(row.value(3).toString(), QStringLiteral("F"));
+    // The list names the operator; the log keeps his code.
+    m_dm->main().exec(QStringLiteral("DELETE FROM BM_YG WHERE BM = '007'"));
+    m_dm->main().exec(QStringLiteral("INSERT INTO BM_YG (BM, MC) VALUES ('007', '王小二')"));
+    log.reload(m_dm->main());
+    for (int r = 0; r < log.rowCount(); ++r)
+        EXPECT_EQ(log.rows().text(r, QStringLiteral("CZY")), QStringLiteral("王小二"));
 
     // A log that still holds two rows of one file (written before) lists it once, and deleting it
     // removes both rows, the file and its checksum.

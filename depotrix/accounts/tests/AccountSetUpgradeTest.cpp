@@ -1,8 +1,11 @@
 #include "depotrix/accounts/upgrade/AccountSetUpgrade.h"
 
 #include "depotrix/shell/catalogue/TableCatalogue.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
+#include "depotrix/shell/printing/TemplateVariables.h"
 
 #include "common/ProgramVersion.h"
+#include "common/SqlValues.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -85,6 +88,32 @@ TEST_P(AccountSetUpgradeTest, AnOlderAccountSetIsBroughtToTheCatalogueAndStamped
     EXPECT_EQ(AccountSetUpgrade::normalizeDecimalFieldLists(db()), 0);
     EXPECT_EQ(AccountSetUpgrade::stampVersion(db()), 0);
     EXPECT_TRUE(AccountSetUpgrade::tidyPrintFormatFolders(db(), m_folder.path()).isEmpty());
+}
+
+TEST_P(AccountSetUpgradeTest, ReportsWithoutATemplateGetTheShippedOneAndADesignedOneStays)
+{
+    // A set made before report templates: none stored, except one the administrator designed since.
+    db().exec(text("UPDATE GG_BB SET FileData = NULL, AddDate = NULL"));
+    const QByteArray designed = "{\"format\": \"depotrix-template\", \"bands\": []}";
+    db().exec(text("UPDATE GG_BB SET FileData = ?, AddDate = '2026-01-02 03:04:05' WHERE ShortName = 'KC008'"),
+              {designed});
+
+    EXPECT_TRUE(AccountSetUpgrade::run(UpgradeScript::shipped(), db(), nullptr, m_folder.path(), messages))
+        << messages.lastText().toStdString();
+
+    for (const QString &shortName : reportTemplateShortNames()) {
+        const QByteArray stored =
+            db().scalar(text("SELECT FileData FROM GG_BB WHERE ShortName = ?"), {shortName}).toByteArray();
+        if (shortName == text("KC008")) {
+            EXPECT_EQ(stored, designed);
+            continue;
+        }
+        QFile shipped(defaultTemplateResource(PrintFormatKind::Report, shortName));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shortName.toStdString();
+        EXPECT_EQ(stored, shipped.readAll()) << shortName.toStdString();
+    }
+    EXPECT_EQ(toDateTime(db().scalar(text("SELECT AddDate FROM GG_BB WHERE ShortName = 'KC008'"))),
+              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
 }
 
 TEST_P(AccountSetUpgradeTest, TheStampReplacesOnlyAMissingOrOlderStamp)

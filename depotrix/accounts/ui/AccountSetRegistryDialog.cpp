@@ -165,7 +165,7 @@ void AccountSetRegistryDialog::buildUi()
     connect(logins, &QPushButton::clicked, this, &AccountSetRegistryDialog::maintainLogins);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString start = programPath(m_dm.programFolder(), QStringLiteral("data"));
-        QFileDialog dialog(this, QStringLiteral("选择数据库"), start, QStringLiteral("SQLite files (*.db)"));
+        QFileDialog dialog(this, QStringLiteral("选择数据库"), start, QStringLiteral("SQLite文件 (*.db)"));
         dialog.setDefaultSuffix(QStringLiteral("db"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             m_fileName->setText(QDir::toNativeSeparators(dialog.selectedFiles().front()));

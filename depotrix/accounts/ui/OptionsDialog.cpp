@@ -121,7 +121,7 @@ OptionsDialog::OptionsDialog(DataModule &dm, QWidget *parent)
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择条码库文件"),
                                                             m_dm.path(QStringLiteral("data")),
-                                                            QStringLiteral("SQLite files (*.db)"));
+                                                            QStringLiteral("SQLite文件 (*.db)"));
         if (!chosen.isEmpty())
             m_barcodeLibrary->setText(chosen);
     });

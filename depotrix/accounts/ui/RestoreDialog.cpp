@@ -83,6 +83,9 @@ RestoreDialog::RestoreDialog(DataModule &dm, QWidget *parent) : QDialog(parent),
             });
     connect(m_grid->view(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_file->setText(m_log.file(index.row())); });
+    // The whole path of every backup, as far as the screen allows.
+    m_grid->view()->resizeColumnToContents(m_log.rows().fieldIndex(col::BF_FILE));
+    widenForColumns(this, m_grid);
 }
 
 void RestoreDialog::tickChanged(int row)

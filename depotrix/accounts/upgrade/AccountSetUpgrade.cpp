@@ -1,6 +1,7 @@
 #include "depotrix/accounts/upgrade/AccountSetUpgrade.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/printing/DefaultTemplates.h"
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
@@ -137,6 +138,8 @@ bool run(const QString &script, Database &accountSet, Database *registry, const 
     step(QStringLiteral("小数位数"), [&] { normalizeDecimalFieldLists(accountSet); });
     step(QStringLiteral("打印格式文件"),
          [&] { outcome.failures << tidyPrintFormatFolders(accountSet, programFolder); });
+    // Sets made before the reports printed through templates have none stored; a designed one stays.
+    step(QStringLiteral("报表打印格式"), [&] { storeShippedReportTemplates(accountSet); });
     step(QStringLiteral("版本标记"), [&] { stampVersion(accountSet); });
     if (outcome.failures.isEmpty()) {
         messages.info(QStringLiteral("帐套升级成功！"));

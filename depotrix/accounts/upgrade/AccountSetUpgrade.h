@@ -5,7 +5,8 @@
 class Database;
 class MessageSink;
 
-// "开始升级": the script, then the tidying every upgraded account set gets, then the version stamp.
+// "开始升级": the script, then the tidying every upgraded account set gets (decimals lists, template
+// folders, the shipped template of every report format that has none), then the version stamp.
 namespace AccountSetUpgrade {
 
 // A decimals field list in the form the options search (",SL,JE,"): "SL,JE" and ",SL,JE" alike;

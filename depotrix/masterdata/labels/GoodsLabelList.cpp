@@ -3,6 +3,7 @@
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/labels/LabelBarcodes.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/FieldValues.h"
 #include "depotrix/shell/printing/PrintRowSource.h"
 #include "depotrix/shell/rights/FieldAccess.h"
 #include "depotrix/shell/rights/RightsChecks.h"
@@ -264,10 +265,14 @@ std::unique_ptr<MemoryRowSource> GoodsLabelList::printRows()
         if (mayReadField(m_state, column))
             printed << column;
     auto sheet = std::make_unique<MemoryRowSource>(printed);
+    // The price prints with the set's price decimals ("￥5.80"), as the goods list shows it.
+    const QString priceFormat = QStringLiteral("0.") + QString(m_state.priceDecimals, u'0');
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         QVariantList values;
         for (const QString &column : printed)
-            values << m_rows.value(row, column);
+            values << (column == col::DJ && !m_rows.text(row, column).isEmpty()
+                           ? QVariant(formatDecimal(m_rows.decimal(row, column), priceFormat))
+                           : m_rows.value(row, column));
         for (int copy = m_rows.text(row, col::SL).toInt(); copy > 0; --copy)
             sheet->appendRow(values);
     }

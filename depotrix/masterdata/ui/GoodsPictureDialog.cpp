@@ -24,7 +24,7 @@ GoodsPictureDialog::GoodsPictureDialog(DataModule &dm, const QString &goodsCode,
     m_chooseFile = [this] {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("选择图片"), QString(),
-            QStringLiteral("JPG files (*.JPG *.jpg *.jpeg);;图片文件 (*.jpg *.jpeg *.JPG *.png *.bmp)"));
+            QStringLiteral("JPG文件 (*.JPG *.jpg *.jpeg);;图片文件 (*.jpg *.jpeg *.JPG *.png *.bmp)"));
     };
 
     auto *buttons = new QHBoxLayout;

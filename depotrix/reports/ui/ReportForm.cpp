@@ -10,6 +10,7 @@
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
 #include "depotrix/shell/printing/ShownRowSource.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -70,6 +71,8 @@ ReportForm::ReportForm(DataModule &dm, CachedDataSet &table, const QString &capt
     buildFilters(layout);
     m_grid = new DataGrid(this);
     m_grid->setFitsGivenWidths(true);
+    guarded(m_dm.messages(), QStringLiteral("打开"),
+            [this] { applyComputedNumberFormats(m_table, DecimalFormats::load(m_dm.main())); });
     m_grid->setDataSet(&m_table);
     layout->addWidget(m_grid, 1);
     enableEnterAsTab(this);

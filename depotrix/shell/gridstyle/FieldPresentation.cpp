@@ -37,6 +37,29 @@ QString DecimalFormats::formatFor(const QString &fieldName) const
     return QStringLiteral("0.") + QString(*decimals, u'0');
 }
 
+QString DecimalFormats::formatForComputed(const QString &fieldName) const
+{
+    if (decimalsFor(fieldName))
+        return formatFor(fieldName);
+    const QString name = fieldName.toUpper();
+    if (name.endsWith(QLatin1String("JE")))
+        return formatFor(QStringLiteral("JE"));
+    if (name.endsWith(QLatin1String("DJ")) || name.endsWith(QLatin1String("JJ")))
+        return formatFor(QStringLiteral("DJ"));
+    return {};
+}
+
+void applyComputedNumberFormats(CachedDataSet &dataSet, const DecimalFormats &formats)
+{
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        DataField f = dataSet.field(i);
+        if (f.kind != FieldKind::Number || !f.displayFormat.isEmpty())
+            continue;
+        f.displayFormat = formats.formatForComputed(f.name);
+        dataSet.updateField(i, f);
+    }
+}
+
 void applyFieldLabel(DataField &field, const AccountSetSettings &state)
 {
     const auto is = [&](const char *name) { return field.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };

@@ -21,6 +21,10 @@ public:
     std::optional<int> decimalsFor(const QString &fieldName) const;
     // "0." followed by one zero per decimal; "0.00" when the field is not listed.
     QString formatFor(const QString &fieldName) const;
+    // A number a report computes, under a name of its own: an amount (…JE) shows as the set's
+    // amounts, a price or cost (…DJ, …JJ) as its prices, a listed field as its list says; empty for
+    // the rest, which keep their own digits.
+    QString formatForComputed(const QString &fieldName) const;
 
 private:
     QList<QPair<QString, int>> m_rows;
@@ -33,6 +37,10 @@ void applyFieldLabel(DataField &field, const AccountSetSettings &state);
 // Captions and decimal formats of every field; a listed numeric field also takes the decimals as its
 // size.
 void applyFieldFormats(CachedDataSet &dataSet, Database &db, const AccountSetSettings &state);
+
+// Gives every number field without a format of its own formatForComputed's, so that screen and print
+// show a report's amounts alike.
+void applyComputedNumberFormats(CachedDataSet &dataSet, const DecimalFormats &formats);
 
 // Conceals every field of the dataset the operator may not read (costs, without the cost right).
 void applyCostHiding(CachedDataSet &dataSet, const OperatorRights &state, const QString &extra = {});

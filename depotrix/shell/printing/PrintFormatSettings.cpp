@@ -2,11 +2,12 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 #include "common/DbError.h"
 #include "common/SqlValues.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -33,11 +34,16 @@ QString rangeProblem(const QString &caption, const QString &text, int lowest, in
     return QStringLiteral("[%1]的值[%2]超出允许范围[%3 - %4]！").arg(caption, text.trimmed()).arg(lowest).arg(highest);
 }
 
-QByteArray fileContent(const QString &path, bool &exists)
+// The checked template a name points at, when there is a file of that name (a pipe or a device
+// counts: it is refused by what it holds, not skipped).
+std::optional<QByteArray> namedTemplate(const QString &folder, const QString &fileName)
 {
-    QFile file(path);
-    exists = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-    return exists ? file.readAll() : QByteArray();
+    if (fileName.isEmpty())
+        return std::nullopt;
+    const QString path = resolveInFolder(folder, fileName);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return readTemplateFile(path);
 }
 
 } // namespace
@@ -58,6 +64,8 @@ PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, Print
     if (document)
         s.attribute = query.value(col::Attribute).toString();
     s.folder = customFormatFolder(scope.programFolder, kind, s.fullName);
+    s.place = scope.administrator ? globalFormatFolder(scope.programFolder, kind) : s.folder;
+    s.newName = scope.administrator ? s.fullName + QStringLiteral("打印格式") + s.attribute : s.fullName + s.attribute;
     s.showRows = document && hasRowsPerPage(shortName);
     s.showCopies = document && shortName.compare(QLatin1String("CKD"), Qt::CaseInsensitive) == 0;
 
@@ -68,7 +76,10 @@ PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, Print
     const int rowCopies = copies.isNull() || copies.toString().isEmpty() ? 1 : copies.toInt();
 
     if (scope.administrator) {
-        s.fileName = rowFile;
+        // The copy a print would use, written from the stored template as a print writes it.
+        s.workingCopy = document ? getDocPrintFormat(scope, shortName).fileName
+                                 : getReportPrintFormat(scope, shortName).fileName;
+        s.fileName = s.workingCopy.isEmpty() ? rowFile : QDir::toNativeSeparators(s.workingCopy);
         s.preview = rowPreview;
     } else {
         s.fileName = scope.ini.readString(shortName, QStringLiteral("FileName"), rowFile);
@@ -83,6 +94,7 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
 {
     if (!s.found)
         return;
+    const std::optional<QByteArray> content = namedTemplate(s.folder, s.fileName);
     if (!scope.administrator) {
         scope.ini.writeString(s.shortName, QStringLiteral("FileName"), s.fileName);
         scope.ini.writeBool(s.shortName, QStringLiteral("Preview"), s.preview);
@@ -95,8 +107,16 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
         return;
     }
 
-    QStringList assignments = {QStringLiteral("FileName = ?"), QStringLiteral("Preview = ?")};
-    QVariantList params = {s.fileName, s.preview ? QStringLiteral("T") : QStringLiteral("F")};
+    QStringList assignments = {QStringLiteral("Preview = ?")};
+    QVariantList params = {s.preview ? QStringLiteral("T") : QStringLiteral("F")};
+    // The working copy shown and kept leaves the row's file name as it was; its text is stored when
+    // designing changed it.
+    const bool keptCopy = !s.workingCopy.isEmpty()
+                          && QDir::fromNativeSeparators(s.fileName) == QDir::fromNativeSeparators(s.workingCopy);
+    if (!keptCopy) {
+        assignments << QStringLiteral("FileName = ?");
+        params << s.fileName;
+    }
     if (s.showRows)
         if (const auto rows = wholeNumber(s.rows)) {
             assignments << QStringLiteral("AllRows = ?");
@@ -107,12 +127,16 @@ void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSet
             assignments << QStringLiteral("AllCopies = ?");
             params << *copies;
         }
-    bool exists = false;
-    const QByteArray content = s.fileName.isEmpty() ? QByteArray()
-                                                    : fileContent(resolveInFolder(s.folder, s.fileName), exists);
-    if (exists) {
+    const bool changed =
+        content
+        && (!keptCopy
+            || scope.db.scalar(QStringLiteral("SELECT FileData FROM %1 WHERE ShortName = ?").arg(table(s.kind)),
+                               {s.shortName})
+                       .toByteArray()
+                   != *content);
+    if (changed) {
         assignments << QStringLiteral("AddDate = ?") << QStringLiteral("FileData = ?");
-        params << dateTimeText(scope.db.serverNow()) << content;
+        params << dateTimeText(scope.db.serverNow()) << *content;
     }
     params << s.shortName;
     scope.db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ShortName = ?")
@@ -187,16 +211,15 @@ void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &pr
                 !problem.isEmpty())
                 throw DbError(problem);
     }
-    const QDateTime now = db.serverNow();
+    // Every file is checked before any row takes one.
+    QList<std::pair<int, QByteArray>> templates;
     for (int row = 0; row < formats.rowCount(); ++row) {
-        const QString fileName = formats.text(row, col::FileName).trimmed();
-        if (fileName.isEmpty())
-            continue;
         const QString folder = customFormatFolder(programFolder, kind, formats.text(row, col::FullName));
-        bool exists = false;
-        const QByteArray content = fileContent(resolveInFolder(folder, fileName), exists);
-        if (!exists)
-            continue;
+        if (const auto content = namedTemplate(folder, formats.text(row, col::FileName).trimmed()))
+            templates.append({row, *content});
+    }
+    const QDateTime now = db.serverNow();
+    for (const auto &[row, content] : templates) {
         formats.setValue(row, col::FileData, content);
         formats.setValue(row, col::AddDate, now);
     }

@@ -6,13 +6,18 @@ class CachedDataSet;
 
 // What the per-format setting dialog shows and stores: an employee's values go to this computer's
 // PrintFormat.ini, the administrator's into the format's row together with the template itself.
+// The administrator works on the shared template: the dialog shows the working copy that prints
+// (under "全局打印格式") and designing edits that file.
 struct PrintFormatSettings {
     PrintFormatKind kind = PrintFormatKind::Document;
     QString shortName;
     QString fullName;
     QString attribute; // a document format's variant, e.g. "DJ"
     QString folder;    // where bare file names are taken: the format's custom folder
+    QString place;     // where its templates are kept and new ones designed: the administrator's are global
+    QString newName;   // what a template designed from nothing is named after
     QString fileName;
+    QString workingCopy; // the administrator's: the file the format prints with when the dialog opened
     bool preview = true;
     bool showRows = false;   // "每页打印行数：" applies to this format
     bool showCopies = false; // "打印份数：" applies to this format
@@ -23,7 +28,9 @@ struct PrintFormatSettings {
 
 PrintFormatSettings loadPrintFormatSettings(const PrintFormatScope &scope, PrintFormatKind kind,
                                             const QString &shortName);
-// Throws DbError, or std::runtime_error when the ini file cannot be written.
+// A template file that is named and there is read and checked first (readTemplateFile): a file too
+// big or no template throws TemplateError with nothing stored. Throws DbError, or std::runtime_error
+// when the ini file cannot be written.
 void savePrintFormatSettings(const PrintFormatScope &scope, const PrintFormatSettings &settings);
 
 // What copies and lines per page may be set to; 0 lines leaves the form's own count.
@@ -45,5 +52,5 @@ void loadPrintFormatList(Database &db, CachedDataSet &formats, PrintFormatKind k
 // The lists of formats: every row whose template file exists (a bare name taken in the format's
 // custom folder) gets that file as its template and the server's time as AddDate; then all
 // changes are written in one transaction. Throws DbError with nothing written, also when a changed
-// row's copies or lines per page are out of range.
+// row's copies or lines per page are out of range, or TemplateError when a file is no template.
 void savePrintFormatList(Database &db, CachedDataSet &formats, const QString &programFolder, PrintFormatKind kind);

@@ -204,10 +204,15 @@ QString safeFileNamePart(const QString &text)
     return result.trimmed();
 }
 
+QString globalFormatFolder(const QString &programFolder, PrintFormatKind kind)
+{
+    return QDir(printFormatRoot(programFolder, kind)).filePath(kGlobalFolder);
+}
+
 QString globalCopyPath(const QString &programFolder, PrintFormatKind kind, const QString &fullName,
                        const QString &attribute, const QString &storedFileName)
 {
-    const QString folder = QDir(printFormatRoot(programFolder, kind)).filePath(kGlobalFolder);
+    const QString folder = globalFormatFolder(programFolder, kind);
     QString stored = storedFileName;
     stored.replace(u'\\', u'/');
     QString extension;

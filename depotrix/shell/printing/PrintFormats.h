@@ -54,6 +54,8 @@ QString customFormatFolder(const QString &programFolder, PrintFormatKind kind, c
 // A database text made into one harmless file-name component: separators, "..", drive and device
 // characters cannot lead out of the folder it is used in.
 QString safeFileNamePart(const QString &text);
+// Where the global working copies lie: <root>/全局打印格式.
+QString globalFormatFolder(const QString &programFolder, PrintFormatKind kind);
 // The global working copy of a format: <root>/全局打印格式/<FullName>打印格式<Attribute><.ext of
 // FileName>, every part made safe; empty when the result would still fall outside that folder.
 QString globalCopyPath(const QString &programFolder, PrintFormatKind kind, const QString &fullName,

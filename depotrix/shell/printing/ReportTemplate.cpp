@@ -1,5 +1,6 @@
 #include "depotrix/shell/printing/ReportTemplate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -137,6 +138,54 @@ TemplateItem readItem(const QJsonObject &o)
     return item;
 }
 
+// "第3行第12列": the line and the character in it as the editor counts them, from the parser's byte
+// offset into the UTF-8 text, which lies just past the character it stopped at.
+QString textPosition(const QByteArray &text, int offset)
+{
+    const QByteArray before = text.left(qMax(0, offset - 1));
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = QString::fromUtf8(before.mid(lineStart)).size() + 1;
+    return QStringLiteral("第%1行第%2列").arg(line).arg(column);
+}
+
+QString syntaxErrorText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("缺少逗号“,”或结尾的“}”");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("名称后缺少冒号“:”");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("缺少逗号“,”或结尾的“]”");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("缺少逗号“,”");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("无法识别的值");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("数字之后文件意外结束");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("数字有误");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("转义字符有误");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("文字不是UTF-8编码");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("文字缺少结尾的引号");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("应以“{”开始");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("嵌套层次过深");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("内容过多");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("结尾有多余的内容");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("格式有误");
+}
+
 } // namespace
 
 QSizeF PageSetup::size() const
@@ -190,8 +239,8 @@ ReportTemplate readTemplate(const QByteArray &text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (document.isNull())
-        throw TemplateError(
-            QStringLiteral("打印格式文件有误（第%1个字符处）：%2").arg(error.offset).arg(error.errorString()));
+        throw TemplateError(QStringLiteral("打印格式文件有误（%1）：%2")
+                                .arg(textPosition(text, error.offset), syntaxErrorText(error.error)));
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != kFormatName)
         throw TemplateError(QStringLiteral("这不是本系统的打印格式文件。"));
@@ -230,18 +279,40 @@ ReportTemplate readTemplate(const QByteArray &text)
     return report;
 }
 
-ReportTemplate loadTemplateFile(const QString &path)
+QByteArray readTemplateFile(const QString &path)
 {
+    const QString shown = QDir::toNativeSeparators(path);
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(kTemplateExtension, Qt::CaseInsensitive) != 0)
         throw TemplateError(
-            QStringLiteral("打印格式文件(%1)不是本系统的格式(*.%2)，无法使用。").arg(path, kTemplateExtension));
+            QStringLiteral("打印格式文件(%1)不是本系统的格式(*.%2)，无法使用。").arg(shown, kTemplateExtension));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("打印格式文件(%1)无法打开：%2").arg(path, file.errorString()));
-    if (file.size() > kMaxTemplateFileBytes)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TemplateError(QStringLiteral("打印格式文件(%1)无法打开：%2").arg(shown, file.errorString()));
+    // One byte past the cap tells a file too large; a pipe or a device answers in pieces.
+    QByteArray text;
+    while (text.size() <= kMaxTemplateFileBytes) {
+        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, kMaxTemplateFileBytes + 1 - text.size()));
+        if (piece.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw TemplateError(QStringLiteral("打印格式文件(%1)无法读取：%2").arg(shown, file.errorString()));
+            break;
+        }
+        text += piece;
+    }
+    if (text.size() > kMaxTemplateFileBytes)
         throw TemplateError(QStringLiteral("打印格式文件(%1)过大(超过%2MB)，不是有效的打印格式，无法使用。")
-                                .arg(path)
+                                .arg(shown)
                                 .arg(kMaxTemplateFileBytes / (1024 * 1024)));
-    return readTemplate(file.readAll());
+    try {
+        readTemplate(text);
+    } catch (const TemplateError &e) {
+        throw TemplateError(QStringLiteral("打印格式文件(%1)无法使用：%2").arg(shown, e.message()));
+    }
+    return text;
+}
+
+ReportTemplate loadTemplateFile(const QString &path)
+{
+    return readTemplate(readTemplateFile(path));
 }

@@ -99,8 +99,13 @@ private:
     QString m_message;
 };
 
+// A text that is no template is refused; a syntax error names its line and column as an editor shows
+// them.
 ReportTemplate readTemplate(const QByteArray &text);
 QByteArray writeTemplate(const ReportTemplate &report);
-// Reads a template file; a file of another kind (such as an old report-designer file) or above
-// kMaxTemplateFileBytes is refused with a message naming it.
+// The one way a template file is read, for printing, designing and storing alike: at most
+// kMaxTemplateFileBytes are read, whatever the file is (a pipe or a device has no size to ask), and
+// the text must be a template. A file of another kind (such as an old report-designer file), above
+// the cap or no template is refused with a message naming it. Returns the text as read.
+QByteArray readTemplateFile(const QString &path);
 ReportTemplate loadTemplateFile(const QString &path);

@@ -87,6 +87,40 @@ TEST_P(NewAccountSetTemplatesTest, ANewAccountSetsReportsPrintThroughTheirShippe
 
 INSTANTIATE_ON_BOTH_ENGINES(NewAccountSetTemplatesTest);
 
+// A shipped template prints a 13-digit bar code whole (the printer keeps 0.8 mm inside either edge),
+// and a document's lines reach as far as the total under them.
+TEST(DefaultTemplates, BarCodesPrintWholeAndTheDocumentLinesReachTheirTotal)
+{
+    QList<std::pair<PrintFormatKind, QString>> formats = {{PrintFormatKind::Document, QStringLiteral("RKD")}};
+    for (const QString &shortName : reportTemplateShortNames())
+        formats.append({PrintFormatKind::Report, shortName});
+    int barcodes = 0;
+    for (const auto &[kind, shortName] : formats) {
+        const ReportTemplate report = loadPrintTemplate(PrintFormatChoice{}, kind, shortName);
+        for (const TemplateItem &item : report.band(BandKind::Detail)->items) {
+            if (item.kind != ItemKind::Field || (item.field != u"TM" && item.field != u"SPTM"))
+                continue;
+            ++barcodes;
+            EXPECT_LE(printedTextWidth(QStringLiteral("6901234567892"), item.font) + 1.6, item.rect.width())
+                << shortName.toStdString();
+        }
+    }
+    EXPECT_GE(barcodes, 3);
+
+    const ReportTemplate document = loadPrintTemplate(PrintFormatChoice{}, PrintFormatKind::Document,
+                                                      QStringLiteral("CKD"));
+    double linesRight = 0;
+    for (const TemplateItem &item : document.band(BandKind::Detail)->items)
+        linesRight = qMax(linesRight, item.rect.right());
+    double headerRight = 0;
+    for (const TemplateItem &item : document.band(BandKind::ColumnHeader)->items)
+        headerRight = qMax(headerRight, item.rect.right());
+    const TemplateItem &total = document.band(BandKind::Summary)->items.first();
+    ASSERT_EQ(total.text, QStringLiteral("[DXJE]"));
+    EXPECT_DOUBLE_EQ(linesRight, total.rect.right());
+    EXPECT_DOUBLE_EQ(headerRight, total.rect.right());
+}
+
 // Labels three across: 8 rows of 37 mm fill an A4 page, 24 labels; 44 labels take two pages.
 TEST(DefaultTemplates, TheLabelSheetPrintsThreeAcrossAndTwentyFourToAPage)
 {

@@ -120,6 +120,31 @@ TEST_P(FieldPresentationTest, CustomFieldsFromTheAccountSet)
 
 INSTANTIATE_ON_BOTH_ENGINES(FieldPresentationTest);
 
+// A report's computed numbers show as the set says: amounts as its amounts, prices and costs as its
+// prices, whatever the report calls them; quantities keep their own digits. Screen and print read
+// the same text.
+TEST(addClientField, ComputedNumbersTakeTheSetsDecimals)
+{
+    DecimalFormats formats;
+    formats.add(QStringLiteral(",SL,KCSL,"), 3);
+    formats.add(QStringLiteral(",DJ,CBJJ,"), 4);
+    formats.add(QStringLiteral(",JE,KCJE,"), 2);
+    CachedDataSet table;
+    for (const char *name : {"QCJE", "CBJJ", "RKDJ", "JCSL", "KCSL", "KCCY"})
+        addClientField(table, QString::fromLatin1(name), QString(), true, 0, 0, ClientFieldKind::Number);
+    DataField given = table.field(QStringLiteral("KCCY"));
+    given.displayFormat = QStringLiteral("0.0");
+    table.updateField(table.fieldIndex(QStringLiteral("KCCY")), given);
+    applyComputedNumberFormats(table, formats);
+    const int row = table.appendRow();
+    for (int f = 0; f < table.fieldCount(); ++f)
+        table.setValue(row, table.field(f).name, QVariant::fromValue(Decimal::fromText(u"290")));
+    const QStringList shown = {table.displayText(row, 0), table.displayText(row, 1), table.displayText(row, 2),
+                               table.displayText(row, 3), table.displayText(row, 4), table.displayText(row, 5)};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("290.00"), QStringLiteral("290.0000"), QStringLiteral("290.0000"),
+                                  QStringLiteral("290"), QStringLiteral("290.000"), QStringLiteral("290.0")}));
+}
+
 TEST(addClientField, KindsAndWidths)
 {
     CachedDataSet ds;

@@ -1,16 +1,21 @@
 #include "depotrix/shell/printing/PrintFormats.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/PrintFormatSettings.h"
+#include "depotrix/shell/printing/ReportTemplate.h"
 
 #include "common/AtomicFile.h"
 #include "common/SqlValues.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,17 @@ void writeFile(const QString &path, const QByteArray &content, const QDateTime &
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
+}
+
+// A template that tells itself by its title.
+QByteArray templateText(const char *title)
+{
+    ReportTemplate report;
+    TemplateItem item;
+    item.rect = QRectF(0, 0, 100, 10);
+    item.text = QString::fromUtf8(title);
+    report.bands = {Band{BandKind::Title, 10, {item}}};
+    return writeTemplate(report);
 }
 
 class PrintFormatsTest : public testsupport::AccountSetTest {
@@ -225,12 +241,12 @@ TEST_P(PrintFormatsTest, AdministratorSettingsStoreTheTemplateInTheRow)
     EXPECT_TRUE(row.value(4).isNull());
     EXPECT_TRUE(row.value(5).isNull());
 
-    writeFile(djFolder(QStringLiteral("自定义打印格式/出库单/ck.dpt")), "ck template");
+    writeFile(djFolder(QStringLiteral("自定义打印格式/出库单/ck.dpt")), templateText("ck"));
     s.fileName = QStringLiteral("ck.dpt");
     savePrintFormatSettings(scope(QStringLiteral("000")), s);
     row = db().exec(QStringLiteral("SELECT FileData, AddDate FROM GG_PZ WHERE ShortName = 'CKD'"));
     ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.value(0).toByteArray(), QByteArray("ck template"));
+    EXPECT_EQ(row.value(0).toByteArray(), templateText("ck"));
     EXPECT_LE(qAbs(toDateTime(row.value(1)).secsTo(db().serverNow())), 5);
 }
 
@@ -240,8 +256,8 @@ TEST_P(PrintFormatsTest, SavingTheListStoresTheTemplatesOfEveryRow)
     loadPrintFormatList(db(), formats, PrintFormatKind::Document);
     ASSERT_GE(formats.rowCount(), 4);
     EXPECT_EQ(formats.text(0, QStringLiteral("ShortName")), QStringLiteral("DHD"));
-    writeFile(djFolder(QStringLiteral("自定义打印格式/订货单/dh.dpt")), "first row");
-    writeFile(djFolder(QStringLiteral("自定义打印格式/出库单/ck.dpt")), "fourth row");
+    writeFile(djFolder(QStringLiteral("自定义打印格式/订货单/dh.dpt")), templateText("first row"));
+    writeFile(djFolder(QStringLiteral("自定义打印格式/出库单/ck.dpt")), templateText("fourth row"));
     formats.setValue(0, QStringLiteral("FileName"), QStringLiteral("dh.dpt"));
     formats.setValue(3, QStringLiteral("FileName"), QStringLiteral("ck.dpt"));
     formats.setValue(1, QStringLiteral("FileName"), QStringLiteral("missing.dpt"));
@@ -251,12 +267,97 @@ TEST_P(PrintFormatsTest, SavingTheListStoresTheTemplatesOfEveryRow)
         return db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = ?"),
                            {QString::fromLatin1(shortName)});
     };
-    EXPECT_EQ(data("DHD").toByteArray(), QByteArray("first row"));
-    EXPECT_EQ(data("CKD").toByteArray(), QByteArray("fourth row"));
+    EXPECT_EQ(data("DHD").toByteArray(), templateText("first row"));
+    EXPECT_EQ(data("CKD").toByteArray(), templateText("fourth row"));
     EXPECT_TRUE(data("SGD").isNull());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileName FROM GG_PZ WHERE ShortName = 'SGD'")).toString(),
               QStringLiteral("missing.dpt"));
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT AddDate FROM GG_PZ WHERE ShortName = 'DHD'")).isValid());
+}
+
+// 格式 takes a file only when it is a template: random bytes, a text or a pipe carrying more than
+// any template are refused with the message a print gives, before anything is stored.
+TEST_P(PrintFormatsTest, AFileThatIsNoTemplateIsRefusedWhenChosenAndNothingIsStored)
+{
+    const QString randomFile = folder.filePath(QStringLiteral("随机.dpt"));
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator(81).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    writeFile(randomFile, noise);
+    const QString textFile = folder.filePath(QStringLiteral("说明.dpt"));
+    writeFile(textFile, "出库单的格式：左边是货品，右边是金额。\n");
+    const QString pipe = folder.filePath(QStringLiteral("管道.dpt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto feedPipe = [&] {
+        return std::make_unique<testsupport::BackgroundChild>(64 * 1024 * 1024, [&] {
+            QFile out(pipe);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                for (int i = 0; i < 6; ++i)
+                    out.write(QByteArray(1024 * 1024, ' '));
+            return QString();
+        });
+    };
+    const auto stored = [this] {
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT FileName, FileData, AddDate FROM GG_PZ WHERE ShortName = 'CKD'"));
+        return q.next() ? QVariantList{q.value(0), q.value(1), q.value(2)} : QVariantList{};
+    };
+    const QVariantList before = stored();
+    for (const char *user : {"000", "001"}) {
+        for (const QString &path : {randomFile, textFile, pipe}) {
+            SCOPED_TRACE(std::string(user) + " " + path.toStdString());
+            std::unique_ptr<testsupport::BackgroundChild> writer;
+            if (path == pipe)
+                writer = feedPipe();
+            PrintFormatSettings s = loadPrintFormatSettings(scope(QString::fromLatin1(user)), PrintFormatKind::Document,
+                                                            QStringLiteral("CKD"));
+            s.fileName = path;
+            try {
+                savePrintFormatSettings(scope(QString::fromLatin1(user)), s);
+                ADD_FAILURE() << "stored";
+            } catch (const TemplateError &e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
+                if (path == pipe) {
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("过大"))) << e.message().toStdString();
+                }
+            }
+            EXPECT_EQ(stored(), before);
+            EXPECT_FALSE(ini->readString(QStringLiteral("CKD"), QStringLiteral("FileName")).contains(u'/'));
+        }
+    }
+
+    // The administrator's list refuses the same with no row written.
+    CachedDataSet formats;
+    loadPrintFormatList(db(), formats, PrintFormatKind::Document);
+    formats.setValue(3, QStringLiteral("FileName"), textFile);
+    EXPECT_THROW(savePrintFormatList(db(), formats, folder.path(), PrintFormatKind::Document), TemplateError);
+    EXPECT_EQ(stored(), before);
+}
+
+// The administrator's 格式 shows the working copy that prints, and what designing writes there is
+// what the format then stores; the row's file name stays.
+TEST_P(PrintFormatsTest, TheAdministratorSeesAndDesignsTheFileThatPrints)
+{
+    const PrintFormatScope admin = scope(QStringLiteral("000"));
+    PrintFormatSettings s = loadPrintFormatSettings(admin, PrintFormatKind::Report, QStringLiteral("KC008"));
+    const QString printed = getReportPrintFormat(admin, QStringLiteral("KC008")).fileName;
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(QDir::fromNativeSeparators(s.fileName), printed);
+    EXPECT_TRUE(printed.endsWith(QStringLiteral("PrintFormatBB/全局打印格式/库存明细表打印格式.dpt")))
+        << printed.toStdString();
+    EXPECT_EQ(s.place, globalFormatFolder(folder.path(), PrintFormatKind::Report));
+    const QVariant addedBefore = db().scalar(QStringLiteral("SELECT AddDate FROM GG_BB WHERE ShortName = 'KC008'"));
+
+    // Closed unchanged: nothing to store.
+    savePrintFormatSettings(admin, s);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT AddDate FROM GG_BB WHERE ShortName = 'KC008'")), addedBefore);
+
+    writeFile(printed, templateText("designed"));
+    savePrintFormatSettings(admin, s);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM GG_BB WHERE ShortName = 'KC008'")).toByteArray(),
+              templateText("designed"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileName FROM GG_BB WHERE ShortName = 'KC008'")).toString(),
+              QString());
+    EXPECT_EQ(readAll(getReportPrintFormat(admin, QStringLiteral("KC008")).fileName), templateText("designed"));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(PrintFormatsTest);

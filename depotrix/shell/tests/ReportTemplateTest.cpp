@@ -1,9 +1,13 @@
 #include "depotrix/shell/printing/ReportTemplate.h"
 
+#include "testsupport/LimitedChild.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,90 @@ TEST(ReportTemplate, AFileTooLargeForATemplateIsRefusedUnread)
     ASSERT_TRUE(file.resize(kMaxTemplateFileBytes));
     file.close();
     EXPECT_EQ(loadTemplateFile(huge), sampleTemplate());
+}
+
+// The editor shows lines and columns, so a syntax error is told by them, in words the user reads.
+TEST(ReportTemplate, ASyntaxErrorNamesItsLineAndColumn)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"{\n  \"format\": \"depotrix-template\"\n  \"page\": {}\n}", "第3行第3列）：缺少逗号“,”或结尾的“}”"},
+        {"{\n  \"format\": \"仓库\", x\n}", "第2行第19列"},
+        {"{\"format\": \"depotrix-template\",", "第1行第"},
+    };
+    for (const auto &c : cases) {
+        try {
+            readTemplate(QByteArray(c.text));
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const TemplateError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("个字符"))) << e.message().toStdString();
+        }
+    }
+}
+
+QString refusal(const QString &path)
+{
+    try {
+        readTemplateFile(path);
+        return {};
+    } catch (const TemplateError &e) {
+        return e.message();
+    }
+}
+
+// Whatever a chosen file is, it is read only up to the cap and must be a template; the refusal names it.
+TEST(ReportTemplate, ATemplateFileIsReadBoundedAndMustBeATemplate)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator(83).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    for (const QString &path : {write(QStringLiteral("随机.dpt"), noise),
+                                write(QStringLiteral("说明.dpt"), QByteArray("库存明细表的格式\n第二行\n")),
+                                write(QStringLiteral("数组.dpt"), QByteArray("[1, 2, 3]"))}) {
+        const QString message = refusal(path);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("无法使用"))) << message.toStdString();
+    }
+
+    // An endless device has no size to ask: reading stops past the cap.
+    const QString endless = folder.filePath(QStringLiteral("无尽.dpt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    EXPECT_TRUE(refusal(endless).contains(QStringLiteral("过大"))) << refusal(endless).toStdString();
+
+    const QString valid = write(QStringLiteral("入库单.dpt"), writeTemplate(sampleTemplate()));
+    EXPECT_EQ(readTemplateFile(valid), writeTemplate(sampleTemplate()));
+}
+
+TEST(ReportTemplate, APipeCarryingMoreThanTheCapIsRefused)
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QStringLiteral("管道.dpt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Another program writes 6 MB of a valid template padded with spaces; it ends when the reader stops.
+    testsupport::BackgroundChild writer(64 * 1024 * 1024, [&] {
+        QFile out(pipe);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return QStringLiteral("open");
+        out.write(writeTemplate(sampleTemplate()));
+        const QByteArray spaces(1024 * 1024, ' ');
+        for (int i = 0; i < 6; ++i)
+            if (out.write(spaces) < 0)
+                return QStringLiteral("stopped");
+        return QStringLiteral("all written");
+    });
+    const QString message = refusal(pipe);
+    EXPECT_TRUE(message.contains(QStringLiteral("过大"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(pipe)) << message.toStdString();
+    EXPECT_NE(writer.wait().text, QStringLiteral("all written"));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Opens every item of the administrator's menu on the demonstration account set, as a new user's first
 // hour would, and looks at each window the way a reader does: a title or a column caption that is cut
 // off, or that shows a stored field name (a header reading "YDSL"), is reported; so is a letter that
-// marks two buttons of one window (Alt and the letter runs only one of them), and a box that acts on
-// Enter but never gets it (the form's Enter-as-Tab takes it first). The account set gets a
+// marks two buttons of one window (Alt and the letter runs only one of them) or a 确定 or 退出 without
+// its letter, and a box that acts on Enter but never gets it (the form's Enter-as-Tab takes it
+// first). The account set gets a
 // warehouse, a few audited documents and their stock first, and every report is computed (汇总): a
 // cell of its rows that is cut off (a date or a document number ending in "…") is reported too. Each
 // window is also saved as a picture, so that a person can look at them. The dialogs a form opens
@@ -306,6 +307,9 @@ protected:
             auto *tool = qobject_cast<QToolButton *>(button);
             if (button->isVisibleTo(shown) && !(tool && tool->defaultAction()))
                 mark(button->text());
+            // The answers of a dialog carry their letters as every other button does (确定[&O]).
+            if (button->isVisibleTo(shown) && (button->text() == u"确定" || button->text() == u"退出"))
+                offend(where, QStringLiteral("the button \"%1\" has no letter").arg(button->text()));
         }
         for (auto it = marked.cbegin(); it != marked.cend(); ++it)
             if (it.value().size() > 1)

@@ -13,7 +13,7 @@ bool exportToExcel(QWidget *parent, const ExportSource &source, const ExcelTitle
     dialog.setDirectory(exportStartFolder(inOutPath));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx)"));
+    dialog.setNameFilter(QStringLiteral("Excel文件 (*.xlsx)"));
     dialog.selectFile(title.text);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

@@ -55,7 +55,7 @@ ExcelRowImportDialog::ExcelRowImportDialog(ExcelRowImport &import, MessageSink &
         QFileDialog dialog(this, QStringLiteral("选择数据源"));
         dialog.setDirectory(m_file->text().isEmpty() ? QDir::homePath() : QFileInfo(m_file->text()).absolutePath());
         dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.setNameFilter(QStringLiteral("Excel files (*.xlsx *.xls)"));
+        dialog.setNameFilter(QStringLiteral("Excel文件 (*.xlsx *.xls)"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chooseSource(dialog.selectedFiles().constFirst());

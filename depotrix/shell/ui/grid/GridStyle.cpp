@@ -20,6 +20,8 @@ void applyGridStyle(DataGrid &grid, Database &db, const LoginState &state, const
                                                                                             key);
 
     const DecimalFormats formats = DecimalFormats::load(db);
+    // A bar code is read whole: thirteen digits and the cell's margins.
+    const int barcodeWidth = grid.view()->fontMetrics().horizontalAdvance(QString(13, u'8')) + 16;
     grid.view()->setUpdatesEnabled(false);
     for (int i = 0; i < dataSet->fieldCount(); ++i) {
         DataField f = dataSet->field(i);
@@ -29,6 +31,10 @@ void applyGridStyle(DataGrid &grid, Database &db, const LoginState &state, const
         else if (f.kind == FieldKind::DateTime)
             f.displayFormat = QStringLiteral("yyyy-MM-dd");
         const auto row = layout.constFind(i);
+        const bool barcode = f.name.compare(QLatin1String("SPTM"), Qt::CaseInsensitive) == 0
+                             || f.tag == FieldTag::GoodsBarcode;
+        if (barcode && f.displayWidth < barcodeWidth && (row == layout.constEnd() || row->width <= 0))
+            f.displayWidth = barcodeWidth;
         if (row != layout.constEnd()) {
             if (row->width > 0)
                 grid.setColumnWidth(i, row->width);

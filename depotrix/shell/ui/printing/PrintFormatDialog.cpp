@@ -2,7 +2,7 @@
 
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
-#include "depotrix/shell/printing/TemplateVariables.h"
+#include "depotrix/shell/printing/TemplateHelp.h"
 #include "depotrix/shell/ui/printing/TemplateEditorDialog.h"
 
 #include "common/DbError.h"
@@ -27,7 +27,7 @@ PrintFormatDialog::PrintFormatDialog(const PrintFormatScope &scope, PrintFormatK
     setWindowTitle(printFormatDialogTitle(m_settings, scope.administrator));
 
     auto *place = new QLabel(
-        QStringLiteral("系统默认的打印格式存放位置是：") + QDir::toNativeSeparators(m_settings.folder), this);
+        QStringLiteral("系统默认的打印格式存放位置是：") + QDir::toNativeSeparators(m_settings.place), this);
     place->setWordWrap(true);
     place->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -75,17 +75,26 @@ PrintFormatDialog::PrintFormatDialog(const PrintFormatScope &scope, PrintFormatK
 
 void PrintFormatDialog::design()
 {
-    m_file->setText(
-        designTemplate({m_settings.kind, m_settings.shortName, m_settings.fullName,
-                        m_settings.fullName + m_settings.attribute, m_settings.folder, m_file->text().trimmed()},
-                       m_messages, this));
+    const QString designed = designTemplate({m_settings.kind, m_settings.shortName, m_settings.fullName,
+                                             m_settings.newName, m_settings.place, m_file->text().trimmed()},
+                                            m_messages, this);
+    // A template designed from nothing lies in the place shown; bare names are the custom folder's.
+    const QString path = resolveInFolder(m_settings.place, designed);
+    m_file->setText(designed.isEmpty() || m_settings.place == m_settings.folder ? designed
+                                                                                : QDir::toNativeSeparators(path));
 }
 
 void PrintFormatDialog::browse()
 {
-    const QString chosen = chooseTemplateFile(m_settings.fullName, m_settings.folder, this);
-    if (!chosen.isEmpty())
-        m_file->setText(chosen);
+    const QString chosen = chooseTemplateFile(m_settings.fullName, m_settings.place, this);
+    if (chosen.isEmpty())
+        return;
+    try {
+        readTemplateFile(chosen);
+        m_file->setText(QDir::toNativeSeparators(chosen));
+    } catch (const TemplateError &e) {
+        m_messages.warn(e.message());
+    }
 }
 
 void PrintFormatDialog::done(int result)
@@ -101,6 +110,10 @@ void PrintFormatDialog::done(int result)
     }
     try {
         savePrintFormatSettings(m_scope, m_settings);
+    } catch (const TemplateError &e) {
+        // Nothing was stored: the file is to be corrected or another chosen.
+        m_messages.warn(e.message());
+        return;
     } catch (const DbError &e) {
         m_messages.failure(QStringLiteral("保存"), errorText(e));
     } catch (const std::exception &e) {
@@ -124,16 +137,16 @@ void showPrintFormatSetup(const PrintFormatScope &scope, PrintFormatKind kind, c
 
 QString designTemplate(const TemplateDesign &design, MessageSink &messages, QWidget *parent)
 {
-    const QStringList variables = templateVariableNames(design.kind, design.shortName);
+    const QString names = templateNamesText(design.kind, design.shortName);
     if (design.fileName.isEmpty()) {
         // Looking changes nothing: the format takes the new file only once the editor has saved it.
         const StartingTemplate start = startingTemplate(design.kind, design.shortName, design.newName);
-        TemplateEditorDialog editor(QDir(design.folder).filePath(start.fileName), messages, parent, start.content,
-                                    variables);
+        TemplateEditorDialog editor(QDir(design.folder).filePath(start.fileName), start.content, messages, parent,
+                                    names);
         return editor.exec() == QDialog::Accepted ? start.fileName : QString();
     }
     const QString path = resolveInFolder(design.folder, design.fileName);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         Message message;
         message.text = design.fullName + QStringLiteral("格式文件(") + QDir::toNativeSeparators(path)
                        + QStringLiteral(")不存在！");
@@ -142,10 +155,11 @@ QString designTemplate(const TemplateDesign &design, MessageSink &messages, QWid
         messages.show(message);
         return design.fileName;
     }
-    // Files of other kinds (old designer files) have no editor here.
-    if (QFileInfo(path).suffix().compare(kTemplateExtension, Qt::CaseInsensitive) == 0) {
-        TemplateEditorDialog editor(path, messages, parent, {}, variables);
+    try {
+        TemplateEditorDialog editor(path, readTemplateFile(path), messages, parent, names);
         editor.exec();
+    } catch (const TemplateError &e) {
+        messages.warn(e.message()); // as a print would refuse it
     }
     return design.fileName;
 }

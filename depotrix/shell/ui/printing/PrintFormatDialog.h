@@ -50,10 +50,12 @@ struct TemplateDesign {
     QString fileName;
 };
 
-// "设计": opens the editor on the format's template file, or says that it is missing; a format
-// without a file starts from its default template, which becomes its file once the editor saved it.
-// The editor lists the variables the format's templates may use. Returns the format's file name now.
+// "设计": opens the editor on the format's template file, or says that it is missing or, as a print
+// would, that it is too big or no template; a format without a file starts from its default
+// template, which becomes its file once the editor saved it. The editor lists the variables and row
+// fields the format's templates may use. Returns the format's file name now.
 QString designTemplate(const TemplateDesign &design, MessageSink &messages, QWidget *parent);
 
-// "浏览": the open dialog for a template file of the format; empty when cancelled.
+// "浏览": the open dialog for a template file of the format; empty when cancelled. The 格式 dialog
+// takes only a file that is a template.
 QString chooseTemplateFile(const QString &fullName, const QString &folder, QWidget *parent);

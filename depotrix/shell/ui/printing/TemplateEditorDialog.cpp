@@ -9,7 +9,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -17,17 +16,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent,
-                                           const QByteArray &startingText, const QStringList &variables)
+TemplateEditorDialog::TemplateEditorDialog(const QString &path, const QByteArray &text, MessageSink &messages,
+                                           QWidget *parent, const QString &names)
     : QDialog(parent), m_path(path), m_messages(messages)
 {
-    setWindowTitle(QStringLiteral("打印格式编辑 - ") + path);
+    setWindowTitle(QStringLiteral("打印格式编辑 - ") + QDir::toNativeSeparators(path));
     resize(820, 640);
     m_editor = new QPlainTextEdit(this);
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFile file(path);
-    m_editor->setPlainText(QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : startingText));
+    m_editor->setPlainText(QString::fromUtf8(text));
     m_editor->document()->setModified(false);
 
     m_status = new QLabel(
@@ -36,12 +34,7 @@ TemplateEditorDialog::TemplateEditorDialog(const QString &path, MessageSink &mes
                        "尺寸单位为毫米，文字中的[变量]在打印时填入。"),
         this);
     m_status->setWordWrap(true);
-    QStringList named = {QStringLiteral("[PAGE#] 页码"), QStringLiteral("[TOTALPAGES] 总页数")};
-    for (const QString &variable : variables)
-        named << u'[' + variable + u']';
-    m_variables = new QLabel(QStringLiteral("可用变量：") + named.join(QStringLiteral("  "))
-                                 + QStringLiteral("；明细中的字段写作[字段名]。"),
-                             this);
+    m_variables = new QLabel(names, this);
     m_variables->setWordWrap(true);
     m_variables->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -7,14 +7,14 @@ class QLabel;
 class QPlainTextEdit;
 
 // Stands in for a report designer: the template's text in an editor, checked before it is saved,
-// and a preview of how its bands fall on the page (variables left empty), with the variables the
-// template may use listed under it. A file that is not there yet starts from `startingText` and is
-// written only by a save.
+// and a preview of how its bands fall on the page (variables left empty), with the names the
+// template may use listed under it (`names`). It shows `text`, the file's as the caller read it or
+// the start of a file that is not there yet, which is written only by a save.
 class TemplateEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    TemplateEditorDialog(const QString &path, MessageSink &messages, QWidget *parent = nullptr,
-                         const QByteArray &startingText = {}, const QStringList &variables = {});
+    TemplateEditorDialog(const QString &path, const QByteArray &text, MessageSink &messages, QWidget *parent = nullptr,
+                         const QString &names = {});
 
     QPlainTextEdit *editor() const { return m_editor; }
     QLabel *variablesLabel() const { return m_variables; }

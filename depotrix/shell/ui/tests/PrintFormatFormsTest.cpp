@@ -1,6 +1,7 @@
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/DefaultTemplates.h"
 #include "depotrix/shell/printing/ReportTemplate.h"
+#include "depotrix/shell/printing/TemplateHelp.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintFormatListForm.h"
@@ -78,6 +79,54 @@ TEST_F(PrintFormatFormsTest, EmployeeDialogKeepsItsValuesWhenClosed)
     EXPECT_EQ(sink.messages.last().caption, QStringLiteral("提示："));
 }
 
+// A file that is no template is refused by 设计 and by closing 格式, with the message a print gives;
+// the editor never opens on it and nothing is kept.
+TEST_F(PrintFormatFormsTest, DesignAndExitRefuseAFileThatIsNoTemplate)
+{
+    const QString notes = folder.filePath(QStringLiteral("说明.dpt"));
+    writeFileAtomically(notes, "入库单的格式：左边货品，右边金额。");
+    PrintFormatDialog dialog(scope(QStringLiteral("001")), PrintFormatKind::Document, QStringLiteral("RKD"), sink);
+    dialog.show();
+    dialog.fileEdit()->setText(notes);
+    bool editorOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *editor = qobject_cast<TemplateEditorDialog *>(QApplication::activeModalWidget())) {
+            editorOpened = true;
+            editor->close();
+        }
+    });
+    watch.start(0);
+    dialog.design();
+    watch.stop();
+    EXPECT_FALSE(editorOpened);
+    EXPECT_TRUE(sink.lastText().contains(notes)) << sink.lastText().toStdString();
+    EXPECT_EQ(sink.messages.last().icon, MsgIcon::Warning);
+
+    sink.messages.clear();
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(sink.lastText().startsWith(QStringLiteral("打印格式文件("))) << sink.lastText().toStdString();
+    EXPECT_TRUE(ini->readString(QStringLiteral("RKD"), QStringLiteral("FileName")).isEmpty());
+}
+
+// The designer names what a template may use: a report's row fields with their captions, a
+// document print's variables with their meaning.
+TEST_F(PrintFormatFormsTest, TheDesignerListsRowFieldsAndVariablesWithTheirMeaning)
+{
+    const QString report = templateNamesText(PrintFormatKind::Report, QStringLiteral("KC008"));
+    for (const char *named :
+         {"[CKMC] 仓库", "[BM] 编码", "[TM] 条码", "[MC] 名称", "[JLDW] 单位", "[PH] 批号", "[KCSL] 库存数量",
+          "[CBJJ] 成本均价", "[KCJE] 库存金额", "[HWBH] 货位编号", "[截止日期]", "[PAGE#] 页码"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(named))) << named << " in " << report.toStdString();
+    const QString document = templateNamesText(PrintFormatKind::Document, QStringLiteral("RKD"));
+    for (const char *named :
+         {"[TITLE] 单位简称加单据名称", "[DXJE] ", "[SPBM] 货品编码", "[SL] 数量", "[BM_SP.\"字段\"] "})
+        EXPECT_TRUE(document.contains(QString::fromUtf8(named))) << named << " in " << document.toStdString();
+    const QString label = templateNamesText(PrintFormatKind::Document, QStringLiteral("SPBQ"));
+    EXPECT_TRUE(label.contains(QStringLiteral("[SPTM]"))) << label.toStdString();
+}
+
 // An employee's 格式 of a report without a file of his own: 设计 starts from the report's shipped
 // template and lists the report's variables; saved, it is his format's file.
 TEST_F(PrintFormatFormsTest, DesigningAReportFromItsSettingStartsFromItsTemplateAndListsItsVariables)
@@ -128,7 +177,10 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
 
     const QString file = folder.filePath(QStringLiteral("PrintFormatDJ/自定义打印格式/入库单/rk.dpt"));
     QDir().mkpath(QFileInfo(file).absolutePath());
-    writeFileAtomically(file, "rk template");
+    ReportTemplate rk;
+    rk.page.paper = QPageSize::A5;
+    const QByteArray rkTemplate = writeTemplate(rk);
+    writeFileAtomically(file, rkTemplate);
     formats.setValue(2, QStringLiteral("FileName"), QStringLiteral("rk.dpt"));
 
     sink.replies = {MsgNo};
@@ -138,7 +190,7 @@ TEST_F(PrintFormatFormsTest, ListSavesEveryRowAndAsksBeforeLosingChanges)
     form.save();
     EXPECT_EQ(sink.lastText(), QStringLiteral("保存成功！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FileData FROM GG_PZ WHERE ShortName = 'RKD'")).toByteArray(),
-              QByteArray("rk template"));
+              rkTemplate);
     EXPECT_TRUE(form.close());
 
     // A failing save rolls back and says why.
@@ -282,7 +334,7 @@ TEST_F(PrintFormatFormsTest, EditorSavesOnlyValidTemplates)
 {
     const QString path = folder.filePath(QStringLiteral("t.dpt"));
     writeFileAtomically(path, writeTemplate(ReportTemplate{}));
-    TemplateEditorDialog editor(path, sink);
+    TemplateEditorDialog editor(path, readTemplateFile(path), sink);
     EXPECT_TRUE(editor.editor()->toPlainText().contains(QStringLiteral("depotrix-template")));
 
     editor.editor()->setPlainText(QStringLiteral("{\"format\": \"other\"}"));
