@@ -6,7 +6,6 @@
 
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
-#include "common/SqlValues.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CompactRows.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
@@ -148,7 +147,7 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
 
 TemplateVariables MovementReport::templateVariables() const
 {
-    return periodVariables(dateText(m_request.from), dateText(m_request.to))
+    return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
            << TemplateVariable{QStringLiteral("仓库"), m_request.warehouseText}
            << TemplateVariable{QStringLiteral("汇总方式"), movementModeText(m_mode)};
 }

@@ -4,12 +4,22 @@
 #include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
 
+QString periodStartText(const QDate &from)
+{
+    return dateText(from) + QStringLiteral(" 00:00:00");
+}
+
+QString periodEndText(const QDate &to)
+{
+    return dateText(to) + QStringLiteral(" 23:59:59");
+}
+
 TablePrintRequest periodTablePrint(const QString &title, const PeriodStockRequest &request, const QDate &serverDate)
 {
     TablePrintRequest print;
     print.title = title;
-    print.pageHeader = QStringLiteral("日期范围:") + dateText(request.from) + QStringLiteral("至")
-                       + dateText(request.to);
+    print.pageHeader = QStringLiteral("日期范围:") + periodStartText(request.from) + QStringLiteral("至")
+                       + periodEndText(request.to);
     print.pageFooter = QStringLiteral("制表日期：") + dateText(serverDate);
     print.paperNumber = 9;
     print.landscape = true;

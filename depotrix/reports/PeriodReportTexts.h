@@ -12,8 +12,12 @@ class MessageSink;
 
 // The texts a period report prints and shows.
 
-// A plain-table print on A4 landscape: the title; "日期范围:" + D1 + "至" + D2 as dates (the times
-// the computation binds are no part of what a clerk reads), left-aligned like
+// "yyyy-MM-dd 00:00:00" of D1 and "yyyy-MM-dd 23:59:59" of D2, as the template variables 起始日期
+// and 截止日期 and the printed header give them.
+QString periodStartText(const QDate &from);
+QString periodEndText(const QDate &to);
+
+// A plain-table print on A4 landscape: the title; "日期范围:" + start + "至" + end, left-aligned like
 // the title; "制表日期：" + the server date (the page number follows it).
 TablePrintRequest periodTablePrint(const QString &title, const PeriodStockRequest &request, const QDate &serverDate);
 

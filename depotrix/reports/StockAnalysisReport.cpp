@@ -264,7 +264,7 @@ void StockAnalysisReport::fill()
 
 TemplateVariables StockAnalysisReport::templateVariables() const
 {
-    return periodVariables(dateText(m_request.from), dateText(m_request.to))
+    return periodVariables(periodStartText(m_request.from), periodEndText(m_request.to))
            << TemplateVariable{QStringLiteral("仓库"), m_request.warehouseText};
 }
 

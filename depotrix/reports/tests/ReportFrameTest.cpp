@@ -156,7 +156,7 @@ TEST(PeriodReportTexts, ThePlainPrintNamesTheRangeAndTheDayItWasMade)
     request.to = QDate(2024, 3, 31);
     const TablePrintRequest print = periodTablePrint(QStringLiteral("货品库存分析表"), request, QDate(2024, 4, 2));
     EXPECT_EQ(print.title, QStringLiteral("货品库存分析表"));
-    EXPECT_EQ(print.pageHeader, QStringLiteral("日期范围:2024-03-01至2024-03-31"));
+    EXPECT_EQ(print.pageHeader, QStringLiteral("日期范围:2024-03-01 00:00:00至2024-03-31 23:59:59"));
     EXPECT_EQ(print.pageFooter, QStringLiteral("制表日期：2024-04-02"));
     EXPECT_EQ(print.paperNumber, 9);
     EXPECT_TRUE(print.landscape);
