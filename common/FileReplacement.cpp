@@ -1,13 +1,12 @@
 #include "common/FileReplacement.h"
 
 #include "common/FileChecksum.h"
+#include "common/SharedFileLock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -21,7 +20,7 @@ namespace {
 
 const QString kLockSuffix = QStringLiteral(".lock");
 
-// A holder touches its lock this often, well within kLockTakeOverAge.
+// A holder writes its lock this often, well within SharedFileLock::kTakeOverAfter.
 constexpr qint64 kFreshForMs = 60 * 1000;
 
 // A replacement elsewhere holds its lock for the moments of its renames and the check of the new
@@ -30,18 +29,9 @@ constexpr int kRecoveryWaitMs = 60 * 1000;
 
 } // namespace
 
-std::unique_ptr<QLockFile> fileLock(const QString &path)
+std::unique_ptr<SharedFileLock> fileLock(const QString &path)
 {
-    auto lock = std::make_unique<QLockFile>(path + kLockSuffix);
-    lock->setStaleLockTime(int(std::chrono::milliseconds(kLockTakeOverAge).count()));
-    return lock;
-}
-
-void refreshLock(const QLockFile &lock)
-{
-    std::error_code ignored; // a lock that cannot be touched ages; the work goes on
-    std::filesystem::last_write_time(std::filesystem::path(lock.fileName().toStdU16String()),
-                                     std::filesystem::file_time_type::clock::now(), ignored);
+    return std::make_unique<SharedFileLock>(path + kLockSuffix);
 }
 
 PartialFile::PartialFile(QString path) : m_path(std::move(path)), m_lock(fileLock(m_path))
@@ -61,11 +51,10 @@ PartialFile::PartialFile(QString path) : m_path(std::move(path)), m_lock(fileLoc
 
 void PartialFile::keepLockFresh()
 {
-    if (m_sinceFresh.isValid() && m_sinceFresh.elapsed() < kFreshForMs / 10)
+    if (m_sinceFresh.isValid() && m_sinceFresh.elapsed() < kFreshForMs)
         return;
     m_sinceFresh.start();
-    if (QFileInfo(m_lock->fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) >= kFreshForMs)
-        refreshLock(*m_lock);
+    m_lock->refresh();
 }
 
 PartialFile::~PartialFile()

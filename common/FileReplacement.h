@@ -4,10 +4,9 @@
 #include <QFileDevice>
 #include <QString>
 
-#include <chrono>
 #include <memory>
 
-class QLockFile;
+class SharedFileLock;
 
 // Files written beside their target and then put in its place, and what a killed program leaves of
 // that: partial files with their locks, and the file a replacement keeps aside.
@@ -39,29 +38,21 @@ public:
     const QString &path() const { return m_path; }
     // The file took its target's place: nothing is left to remove.
     void release() { m_released = true; }
-    // Tells other computers the file is still being written (refreshLock); called while the work
-    // runs, it touches the lock only now and then.
+    // Tells other computers the file is still being written (SharedFileLock::refresh); called while
+    // the work runs, it writes the lock only now and then.
     void keepLockFresh();
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<SharedFileLock> m_lock;
     QElapsedTimer m_sinceFresh;
     bool m_released = false;
 };
 
-// How old a lock must be before another computer may take it over: Qt cannot ask whether a process on
-// another computer still runs, so a lock there is held for as long as its holder keeps it fresh. On
-// this computer a dead holder's lock is free at once.
-constexpr std::chrono::minutes kLockTakeOverAge{10};
-
-// The lock "<path>.lock" a program holds while it writes `path` or keeps it aside; a dead holder's
-// lock is free, and so is one nobody refreshed for kLockTakeOverAge.
-std::unique_ptr<QLockFile> fileLock(const QString &path);
-
-// Marks a held lock as young again, so that another computer does not take it over while the work
-// under it runs for longer than kLockTakeOverAge.
-void refreshLock(const QLockFile &lock);
+// The lock "<path>.lock" a program holds while it writes `path` or keeps it aside (SharedFileLock): a
+// dead holder's lock on this computer is free at once, another computer's once nobody refreshed it for
+// SharedFileLock::kTakeOverAfter.
+std::unique_ptr<SharedFileLock> fileLock(const QString &path);
 
 // Removes the partial files of `folder` (and their locks) left by a program that died while
 // writing them; only those named after `target` when it is given.
@@ -85,7 +76,7 @@ public:
 
 private:
     QString m_aside;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<SharedFileLock> m_lock;
 };
 
 // What opening `file` does first, before anything looks whether `file` is there, after a replacement

@@ -17,6 +17,9 @@ std::unique_ptr<Database> openMaintenance(const ConnectionSpec &server)
     return Database::open(spec);
 }
 
+// The database's comment while it is being built.
+const QString kUnfinishedMark = QStringLiteral("depotrix: unfinished");
+
 // A role or database name quoted exactly as the server spells it (login names are not folded to
 // lower case); anything but a plain name is refused.
 QString quotedName(const QString &name)
@@ -130,6 +133,30 @@ void ensureCaseInsensitiveText(Database &db)
 void ensureTrigramIndexes(Database &db)
 {
     db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+}
+
+void markUnfinished(Database &db)
+{
+    // A comment cannot be bound; the mark is this program's own constant.
+    db.exec(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'")
+                .arg(quotedName(ServerDatabaseName::onServer(db.spec().database)), kUnfinishedMark));
+}
+
+void markFinished(Database &db)
+{
+    db.exec(QStringLiteral("COMMENT ON DATABASE %1 IS NULL")
+                .arg(quotedName(ServerDatabaseName::onServer(db.spec().database))));
+}
+
+bool isUnfinished(Database &db)
+{
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(shobj_description(d.oid, 'pg_database') = ?, false) "
+                               "OR (pg_get_userbyid(d.datdba) = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM pg_tables WHERE schemaname = current_schema())) "
+                               "FROM pg_database d WHERE d.datname = current_database()"),
+                {kUnfinishedMark, ServerDatabaseName::ownerRole(db.spec().database)})
+        .toBool();
 }
 
 void actAsOwner(Database &db)

@@ -24,6 +24,14 @@ void ensureCaseInsensitiveText(Database &db);
 // owner may create it).
 void ensureTrigramIndexes(Database &db);
 
+// An account-set database being built is marked unfinished from its first moment until its last row:
+// such a set is never opened, and creating it again replaces it. A database that lost even the mark (a
+// kill right after it was made) is told by what it is: empty, and owned by its owner role. On a
+// connection to the database; markUnfinished and markFinished act as its owner (actAsOwner).
+void markUnfinished(Database &db);
+void markFinished(Database &db);
+bool isUnfinished(Database &db);
+
 // On a connection to an account-set database: what is created from now on belongs to the owner role.
 void actAsOwner(Database &db);
 // Makes a login a member of the owner role of the account-set database `db` is connected to.

@@ -55,7 +55,7 @@ void SqliteLockWait::queueBehindWaiters()
         return;
     beginWait();
     m_queuedAhead = true;
-    m_turns.takeTicket();
+    m_wantsTicket = true;
     if (awaitTurn())
         return; // the statement that takes the write lock follows, as first in line
     const QString told = giveUpText();
@@ -97,7 +97,7 @@ int SqliteLockWait::tryAgain(void *self, int triesSoFar)
         }
         wait->m_queuedAhead = false;
         if (!wait->m_turns.holdsTicket() && wait->wantsWriteLock())
-            wait->m_turns.takeTicket();
+            wait->m_wantsTicket = true;
     }
     if (!wait->awaitTurn() || !wait->goOnWaiting()) {
         wait->endWait();
@@ -117,6 +117,18 @@ void SqliteLockWait::beginWait()
 
 bool SqliteLockWait::awaitTurn()
 {
+    // Drawing the ticket is a step of the wait like any other: a session stalled while it draws holds
+    // up nobody's window, stop or time limit.
+    while (m_wantsTicket && !m_turns.holdsTicket()) {
+        const SqliteTurns::Draw drawn = m_turns.takeTicket();
+        if (drawn == SqliteTurns::Draw::NoTurns)
+            m_wantsTicket = false; // the wait simply retries the lock
+        else if (drawn == SqliteTurns::Draw::TryAgain) {
+            if (!goOnWaiting())
+                return false;
+            std::this_thread::sleep_for(kFirstInLinePause);
+        }
+    }
     while (!m_turns.isMyTurn()) {
         if (!goOnWaiting())
             return false;
@@ -149,6 +161,7 @@ void SqliteLockWait::endWait()
     m_shown.reset();
     m_inWait = false;
     m_queuedAhead = false;
+    m_wantsTicket = false;
 }
 
 bool SqliteLockWait::wantsWriteLock() const

@@ -49,6 +49,7 @@ private:
     QElapsedTimer m_waiting;
     bool m_inWait = false;
     bool m_queuedAhead = false; // the wait began before the statement, in queueBehindWaiters
+    bool m_wantsTicket = false; // a wait to write, which queues once it has drawn its ticket
     enum class GaveUp { No, TimedOut, StoppedByUser } m_gaveUp = GaveUp::No;
     bool m_displayAsked = false;
     std::unique_ptr<Progress> m_shown;

@@ -21,6 +21,8 @@ constexpr qint64 kFirstTicketByte = 64;
 constexpr qint64 kRing = 4096;
 constexpr qint64 kLookBack = kRing / 2;
 
+enum class Lock { Taken, HeldByOther, NotKept };
+
 qint64 ticketByte(qint64 ticket)
 {
     return kFirstTicketByte + (ticket % kRing + kRing) % kRing;
@@ -46,11 +48,13 @@ public:
         CloseHandle(m_handle);
     }
 
-    bool lock(qint64 start, qint64 length, bool wait)
+    Lock tryLock(qint64 start, qint64 length)
     {
         OVERLAPPED at = where(start);
-        const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-        return LockFileEx(m_handle, flags, 0, DWORD(length), DWORD(length >> 32), &at);
+        const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+        if (LockFileEx(m_handle, flags, 0, DWORD(length), DWORD(length >> 32), &at))
+            return Lock::Taken;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? Lock::HeldByOther : Lock::NotKept;
     }
     void unlock(qint64 start, qint64 length)
     {
@@ -61,7 +65,7 @@ public:
     {
         OVERLAPPED at = where(start);
         if (!LockFileEx(m_handle, LOCKFILE_FAIL_IMMEDIATELY, 0, DWORD(length), DWORD(length >> 32), &at))
-            return true;
+            return GetLastError() == ERROR_LOCK_VIOLATION;
         unlock(start, length);
         return false;
     }
@@ -74,13 +78,13 @@ public:
             return 0;
         return qFromLittleEndian<qint64>(bytes);
     }
-    void writeNumber(qint64 number)
+    bool writeNumber(qint64 number)
     {
         uchar bytes[kCounterBytes];
         qToLittleEndian(number, bytes);
         OVERLAPPED at = where(0);
         DWORD written = 0;
-        WriteFile(m_handle, bytes, DWORD(kCounterBytes), &written, &at);
+        return WriteFile(m_handle, bytes, DWORD(kCounterBytes), &written, &at) && written == kCounterBytes;
     }
 
 private:
@@ -116,14 +120,12 @@ private:
         ::close(m_fd);
     }
 
-    bool lock(qint64 start, qint64 length, bool wait)
+    Lock tryLock(qint64 start, qint64 length)
     {
         struct flock range = span(F_WRLCK, start, length);
-        int result = 0;
-        do
-            result = ::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
-        while (result != 0 && wait && errno == EINTR);
-        return result == 0;
+        if (::fcntl(m_fd, F_OFD_SETLK, &range) == 0)
+            return Lock::Taken;
+        return errno == EAGAIN || errno == EACCES ? Lock::HeldByOther : Lock::NotKept;
     }
     void unlock(qint64 start, qint64 length)
     {
@@ -144,14 +146,11 @@ private:
             return 0;
         return qFromLittleEndian<qint64>(bytes);
     }
-    void writeNumber(qint64 number)
+    bool writeNumber(qint64 number)
     {
         uchar bytes[kCounterBytes];
         qToLittleEndian(number, bytes);
-        if (::pwrite(m_fd, bytes, kCounterBytes, 0) != kCounterBytes) {
-            // The number stays as it was: the next session draws the same ticket, and waits beside this
-            // one for the same turn, as every session did before there were turns.
-        }
+        return ::pwrite(m_fd, bytes, kCounterBytes, 0) == kCounterBytes;
     }
 
 private:
@@ -206,23 +205,33 @@ bool SqliteTurns::othersWaiting()
     return openFile(false) && m_file->lockedByOthers(kFirstTicketByte, kRing);
 }
 
-bool SqliteTurns::takeTicket()
+SqliteTurns::Draw SqliteTurns::takeTicket()
 {
     if (holdsTicket())
-        return true;
-    if (!openFile(true) || !m_file->lock(0, kCounterBytes, true))
-        return false;
+        return Draw::Taken;
+    if (!openFile(true))
+        return Draw::NoTurns;
+    switch (m_file->tryLock(0, kCounterBytes)) {
+    case Lock::Taken:
+        break;
+    case Lock::HeldByOther:
+        return Draw::TryAgain;
+    case Lock::NotKept:
+        m_unusable = true; // the file system keeps no such locks, and this set no turns
+        return Draw::NoTurns;
+    }
     qint64 next = m_file->readNumber();
     // A ticket whose byte is still held lies a whole ring back, by a session that has waited through
     // thousands of others: this one takes the number after it.
     for (int tries = 0; tries < kRing && m_ticket < 0; ++tries, ++next)
-        if (m_file->lock(ticketByte(next), 1, false))
+        if (m_file->tryLock(ticketByte(next), 1) == Lock::Taken)
             m_ticket = next;
-    m_file->writeNumber(next);
+    // A number that cannot be written (a share turned read-only) would be drawn again by every later
+    // session, which would then overtake those already waiting: without it there is no ticket.
+    if (holdsTicket() && !m_file->writeNumber(next))
+        leave();
     m_file->unlock(0, kCounterBytes);
-    // Not one byte could be locked: the file system keeps no such locks, and this set no turns.
-    m_unusable = !holdsTicket();
-    return holdsTicket();
+    return holdsTicket() ? Draw::Taken : Draw::NoTurns;
 }
 
 bool SqliteTurns::isMyTurn()

@@ -11,6 +11,8 @@
 // the others, and the file works wherever SQLite's own locks do (a disk of this computer or a shared
 // folder). Locks belong to one open file, so two connections of one program queue like two programs.
 // Where the file cannot be made (a read-only folder), no turns are kept and every waiter simply retries.
+// Every lock of the file is only tried, never waited for: a session stalled while it holds one (a
+// suspended computer, a stalled share) holds up nobody's window, stop or time limit.
 class SqliteTurns {
 public:
     explicit SqliteTurns(const QString &setPath);
@@ -20,8 +22,13 @@ public:
 
     // Whether any session holds a ticket now; never makes the file.
     bool othersWaiting();
-    // Draws the next ticket; false when no turns can be kept here.
-    bool takeTicket();
+    enum class Draw {
+        Taken,    // this session holds a ticket now
+        TryAgain, // another session is drawing this moment
+        NoTurns,  // no turns can be kept here now: the waiter simply retries the lock
+    };
+    // Draws the next ticket, when no other session draws at this moment.
+    Draw takeTicket();
     bool holdsTicket() const { return m_ticket >= 0; }
     // True when no session that drew its ticket before this one still holds it.
     bool isMyTurn();

@@ -9,6 +9,7 @@
 #include "testsupport/TestSupport.h"
 
 #include "common/FileReplacement.h"
+#include "common/SharedFileLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,15 +46,12 @@ bool waitForFile(const QString &path, int ms)
     return true;
 }
 
-// A lock file as another computer's program leaves it, last touched `age` ago.
-void writeForeignLock(const QString &lockFile, std::chrono::minutes age)
+// A lock file as another computer's program leaves it, with the holder's time `stamp`.
+void writeForeignLock(const QString &lockFile, int stamp)
 {
     QFile lock(lockFile);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("1\nDepotrix\nanother-computer\n");
-    lock.close();
-    std::filesystem::last_write_time(std::filesystem::path(lockFile.toStdString()),
-                                     std::filesystem::file_time_type::clock::now() - age);
+    lock.write("1\nDepotrix\nanother-computer\n\n\n" + QByteArray::number(stamp) + '\n');
 }
 
 // Records how far the work said it was; told to, it says stop at the first step between the start and
@@ -475,26 +473,37 @@ TEST_P(DatabaseBackupTest, ASetMovedAsideByAKilledRestoreComesBackForTwoOpenersA
 }
 
 // A computer that died while it restored the set, or wrote a backup, left its locks on the shared
-// folder: once they are old, this computer restores the set and tidies the backup folder.
+// folder: once this computer has seen them unchanged for ten minutes of its own clock, it restores the
+// set and tidies the backup folder. A lock its holder wrote anew meanwhile stays.
 TEST_P(DatabaseBackupTest, LocksAnotherComputerLeftLongAgoAreTakenOver)
 {
     if (GetParam() == Engine::PostgreSQL)
         GTEST_SKIP() << "a server database is restored in one transaction";
+    qint64 now = 0;
+    watchLocksWith([&] { return now; });
     const QString database = backedUpAndChanged();
-    writeForeignLock(keptAsideFileName(database) + QStringLiteral(".lock"), std::chrono::minutes(120));
+    const QString asideLock = keptAsideFileName(database) + QStringLiteral(".lock");
+    writeForeignLock(asideLock, 1);
     const QString oldPartial = backupPath() + QStringLiteral(".0123abcd.part");
     const QString youngPartial = backupPath() + QStringLiteral(".4567cdef.part");
-    for (const QString &partial : {oldPartial, youngPartial})
+    for (const QString &partial : {oldPartial, youngPartial}) {
         touch(partial);
-    writeForeignLock(oldPartial + QStringLiteral(".lock"), std::chrono::minutes(120));
-    writeForeignLock(youngPartial + QStringLiteral(".lock"), std::chrono::minutes(1));
+        writeForeignLock(partial + QStringLiteral(".lock"), 1);
+    }
+    // First seen now: another computer may still be at work.
+    EXPECT_FALSE(SharedFileLock(asideLock).tryLock(0));
+    removeStalePartials(m_folder.path());
+    EXPECT_TRUE(QFileInfo::exists(oldPartial));
 
+    now += std::chrono::milliseconds(SharedFileLock::kTakeOverAfter).count();
+    writeForeignLock(youngPartial + QStringLiteral(".lock"), 2);
     DatabaseBackup::restoreSqlite(backupPath(), database);
     EXPECT_EQ(quantity(), 5);
-    EXPECT_FALSE(QFileInfo::exists(keptAsideFileName(database) + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(asideLock));
     removeStalePartials(m_folder.path());
     EXPECT_FALSE(QFileInfo::exists(oldPartial));
     EXPECT_TRUE(QFileInfo::exists(youngPartial)) << "another computer may still be writing it";
+    watchLocksWith({});
 }
 
 // Stops the process that runs the work, as kill -9 would, once the work has begun writing.

@@ -1,10 +1,13 @@
 #include "common/FileReplacement.h"
+#include "common/SharedFileLock.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,17 +100,68 @@ TEST(FileReplacementTest, AFileKeptAsideGoesOnlyOnceTheNameHoldsTheOldOrTheWhole
     }
 }
 
-// A partial file written for longer than another computer waits for its lock: the writer keeps the
-// lock young, so the file is never taken away while it is written.
-TEST(FileReplacementTest, AWriterKeepsItsLockYoungWhileItWorks)
+// A partial file written for longer than another computer waits for its lock: the writer writes its
+// lock anew as it works, so other computers see it change and never take the file away.
+TEST(FileReplacementTest, AWriterWritesItsLockAnewWhileItWorks)
 {
     QTemporaryDir folder;
     PartialFile partial(partialFileName(folder.filePath(QStringLiteral("shop.bak"))));
     const QString lock = partial.path() + QStringLiteral(".lock");
-    std::filesystem::last_write_time(fsPath(lock),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    const QByteArray before = read(lock);
     partial.keepLockFresh();
-    EXPECT_LT(QFileInfo(lock).lastModified().secsTo(QDateTime::currentDateTime()), 60);
+    EXPECT_NE(read(lock), before);
+    EXPECT_TRUE(read(lock).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
     removeStalePartials(folder.path());
     EXPECT_TRUE(QFileInfo::exists(partial.path()));
+}
+
+// Another computer's lock is judged by this computer's own clock watching it unchanged, never by the
+// time stamps of two clocks: a lock dated in the future, one dated long ago, and one of a cloned system
+// (this machine id under another host name) are all taken over only after ten minutes seen unchanged,
+// and not at all while their holder writes them anew. A dead holder on this computer frees its lock at
+// once.
+TEST(FileReplacementTest, AnotherComputersLockIsTakenOverOnlyAfterTenMinutesSeenUnchanged)
+{
+    qint64 now = 0;
+    watchLocksWith([&] { return now; });
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    struct Case {
+        const char *what;
+        QByteArray holder;
+        std::chrono::minutes dated;
+        bool gone;
+    };
+    const QByteArray deadHere = "2147483646\nDepotrix\n" + host + '\n' + machine + '\n';
+    const Case cases[] = {
+        {"dated in the future", "4242\nDepotrix\nanother-computer\n\n\n1\n", std::chrono::minutes(20), false},
+        {"dated long ago", "4242\nDepotrix\nanother-computer\n\n\n1\n", std::chrono::minutes(-120), false},
+        {"a cloned system", "2147483646\nDepotrix\nclone-02\n" + machine + "\n\n1\n", std::chrono::minutes(0), false},
+        {"a dead holder here", deadHere, std::chrono::minutes(0), true},
+    };
+    QTemporaryDir folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        now = 0;
+        const QString file = folder.filePath(QString::fromUtf8(c.what) + QStringLiteral(".lock"));
+        write(file, c.holder);
+        std::filesystem::last_write_time(fsPath(file), std::filesystem::file_time_type::clock::now() + c.dated);
+        SharedFileLock lock(file);
+        EXPECT_EQ(lock.tryLock(0), c.gone);
+        if (c.gone)
+            continue;
+        now += std::chrono::milliseconds(std::chrono::minutes(9)).count();
+        EXPECT_FALSE(lock.tryLock(0));
+        // Its holder writes it anew: the watch begins again from the moment it is seen.
+        write(file, c.holder + "2\n");
+        now += std::chrono::milliseconds(std::chrono::minutes(2)).count();
+        EXPECT_FALSE(lock.tryLock(0));
+        now += std::chrono::milliseconds(std::chrono::minutes(9)).count();
+        EXPECT_FALSE(lock.tryLock(0));
+        now += std::chrono::milliseconds(std::chrono::minutes(1)).count();
+        EXPECT_TRUE(lock.tryLock(0));
+        lock.unlock();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    watchLocksWith({});
 }

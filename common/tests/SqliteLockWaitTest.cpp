@@ -6,15 +6,24 @@
 #include "testsupport/SlowDisk.h"
 #include "testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -147,6 +156,137 @@ TEST(SqliteLockWait, AWaitOfTheBackupIsNoLongerShownOnceItsStepGoesOn)
     other.join();
     EXPECT_EQ(shown, 0) << "the wait is still shown after the backup went on";
     showLockWaitsWith({});
+}
+
+// Whether the process `pid` is stopped (state T in /proc).
+bool isStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+}
+
+// A session writes to the set and is stopped (a suspended computer, a stalled share) while it draws its
+// ticket, holding the turns file's counter. The other sessions that want to write see the wait window
+// and give up at their time limit; none sits in the kernel for as long as the stall lasts.
+TEST(SqliteLockWait, ASessionStalledWhileItDrawsItsTicketHoldsUpNobodyBeyondTheLimit)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("shop.db"));
+    Database::open(ConnectionSpec::sqlite(set))->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const QString pidFile = dir.filePath(QStringLiteral("holder.pid"));
+    constexpr qint64 kChildMemory = qint64(1) << 30;
+
+    testsupport::BackgroundChild holder(kChildMemory, [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open(set.toUtf8().constData(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const int turns = ::open(QFile::encodeName(SqliteTurns::fileName(set)).constData(), O_RDWR | O_CREAT, 0600);
+        struct flock counter {};
+        counter.l_type = F_WRLCK;
+        counter.l_whence = SEEK_SET;
+        counter.l_len = 8;
+        if (::fcntl(turns, F_OFD_SETLK, &counter) != 0)
+            return QStringLiteral("the counter was not locked");
+        QFile pid(pidFile);
+        pid.open(QIODevice::WriteOnly);
+        pid.write(QByteArray::number(qint64(::getpid())));
+        pid.close();
+        ::raise(SIGSTOP);
+        return QString();
+    });
+    qint64 holderPid = 0;
+    QElapsedTimer started;
+    started.start();
+    while (!(QFile::exists(pidFile)
+             && (holderPid =
+                     [&] {
+                         QFile pid(pidFile);
+                         pid.open(QIODevice::ReadOnly);
+                         return pid.readAll().toLongLong();
+                     }())
+                    > 0
+             && isStopped(holderPid))) {
+        ASSERT_LT(started.elapsed(), 10000) << "the holder did not stop at the counter";
+        QThread::msleep(5);
+    }
+    // Should the waiters sit in the kernel, the stall ends after this long, and they go on.
+    std::mutex guard;
+    std::condition_variable ended;
+    bool waitersDone = false;
+    std::thread stallEnds([&] {
+        std::unique_lock<std::mutex> lock(guard);
+        ended.wait_for(lock, std::chrono::seconds(20), [&] { return waitersDone; });
+        ::kill(pid_t(holderPid), SIGCONT);
+    });
+
+    constexpr int kLimitSeconds = 2;
+    std::vector<std::unique_ptr<testsupport::BackgroundChild>> waiters;
+    for (int w = 0; w < 3; ++w)
+        waiters.push_back(std::make_unique<testsupport::BackgroundChild>(kChildMemory, [&] {
+            struct Counted : Progress {
+                bool advance(qint64, qint64) override { return true; }
+            };
+            bool shown = false;
+            showLockWaitsWith([&] {
+                shown = true;
+                return std::make_unique<Counted>();
+            });
+            sqlite3 *db = nullptr;
+            sqlite3_open(set.toUtf8().constData(), &db);
+            SqliteLockWait wait(db, set, kLimitSeconds);
+            QElapsedTimer waited;
+            waited.start();
+            wait.queueBehindWaiters();
+            const int result = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            const QString told = result == SQLITE_BUSY ? wait.giveUpText() : QStringLiteral("wrote");
+            wait.statementEnded();
+            return QStringLiteral("%1|%2|%3").arg(shown).arg(waited.elapsed()).arg(told);
+        }));
+    std::vector<QString> outcomes;
+    for (const auto &waiter : waiters)
+        outcomes.push_back(waiter->wait().text);
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        waitersDone = true;
+    }
+    ended.notify_one();
+    stallEnds.join();
+    EXPECT_TRUE(holder.wait().finished);
+
+    for (const QString &outcome : outcomes) {
+        const QStringList parts = outcome.split(u'|');
+        ASSERT_EQ(parts.size(), 3) << outcome.toStdString();
+        EXPECT_EQ(parts[0], QStringLiteral("1")) << "the wait was never shown";
+        EXPECT_LT(parts[1].toLongLong(), (kLimitSeconds + 3) * 1000) << "the wait outlasted its limit";
+        EXPECT_EQ(parts[2], QStringLiteral("其他操作员正在修改帐套，等候%1秒仍未轮到，本次操作没有完成，请稍后再试。")
+                                .arg(kLimitSeconds));
+    }
+}
+
+// On a share turned read-only the next number cannot be written: a ticket drawn then would be drawn
+// again by every later session, which would overtake those already waiting. The session takes none and
+// simply retries the lock.
+TEST(SqliteLockWait, NoTicketIsTakenWhenItsNumberCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("shop.db"));
+    QFile(SqliteTurns::fileName(set)).open(QIODevice::WriteOnly);
+    const testsupport::ChildOutcome outcome = testsupport::runInLimitedChild(qint64(1) << 30, [&] {
+        // Every write of this process fails, as on a read-only share.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit nothing{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &nothing);
+        SqliteTurns turns(set);
+        const SqliteTurns::Draw drawn = turns.takeTicket();
+        return QStringLiteral("%1 %2 %3")
+            .arg(drawn == SqliteTurns::Draw::NoTurns)
+            .arg(turns.holdsTicket())
+            .arg(SqliteTurns(set).othersWaiting());
+    });
+    EXPECT_EQ(outcome.text, QStringLiteral("1 0 0"));
 }
 
 } // namespace

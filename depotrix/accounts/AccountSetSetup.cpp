@@ -332,13 +332,15 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
             if (PostgresAdmin::databaseExists(serverSpec, name)) {
                 {
                     auto existing = Database::open(target);
-                    if (!checkAccountSet(*existing, name, QStringLiteral("重新创建")))
+                    // A set this program began and never finished holds nothing to keep: it is replaced.
+                    const bool unfinished = PostgresAdmin::isUnfinished(*existing);
+                    if (!unfinished && !checkAccountSet(*existing, name, QStringLiteral("重新创建")))
                         return false;
-                    if (!m_messages.confirm(QStringLiteral("数据库") + name
-                                                + QStringLiteral("已存在，您确信要重新创建吗?"),
-                                            kNoticeCaption))
-                        return false;
-                    if (!confirmAdministrator(*existing, row.name))
+                    if (!unfinished
+                        && (!m_messages.confirm(QStringLiteral("数据库") + name
+                                                    + QStringLiteral("已存在，您确信要重新创建吗?"),
+                                                kNoticeCaption)
+                            || !confirmAdministrator(*existing, row.name)))
                         return false;
                 }
                 PostgresAdmin::dropDatabase(serverSpec, name);
@@ -356,7 +358,13 @@ bool AccountSetSetup::createPostgres(const AccountSet &row, bool demo)
             auto db = Database::open(target);
             // The tables belong to the owner role from the start, not to the login that made them.
             PostgresAdmin::actAsOwner(*db);
-            return build(*db, demo);
+            // Nobody opens the set before it is whole: a kill in between leaves it marked, and creating
+            // it again replaces it.
+            PostgresAdmin::markUnfinished(*db);
+            if (!build(*db, demo))
+                return false;
+            PostgresAdmin::markFinished(*db);
+            return true;
         },
         kNoticeCaption);
     if (!built)

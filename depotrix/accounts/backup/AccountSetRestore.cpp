@@ -36,6 +36,13 @@ void requireAccountSet(const QString &file, const QStringList &tables)
                                          .toStdString());
 }
 
+// Which settings table the server set holds: a restore drops the tables and makes them again, so this
+// tells the set before the restore from the restored one.
+qint64 settingsTableIdentity(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT to_regclass(?)::oid"), {QLatin1String(tbl::GG_XTBL)}).toLongLong();
+}
+
 QStringList tablesOf(Database &db)
 {
     QStringList tables;
@@ -111,10 +118,12 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
         return false;
 
     BusyScope busy(messages);
+    bool finishedDespiteStop = false;
     try {
         Database &db = m_dm.main();
         const ConnectionSpec spec = db.spec();
         const QString role = db.engine() == Engine::PostgreSQL ? restoreRole(db) : QString();
+        const qint64 before = db.engine() == Engine::PostgreSQL ? settingsTableIdentity(db) : 0;
         const auto reopen = [&] {
             m_dm.setMainConnection(Database::open(spec));
             m_dm.applyCommandTimeout();
@@ -136,8 +145,19 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
                     },
                     progress);
             } else {
-                DatabaseBackup::restorePostgres(spec, file, role, progress);
+                bool stopped = false;
+                try {
+                    DatabaseBackup::restorePostgres(spec, file, role, progress);
+                } catch (const ProgressCancelled &) {
+                    stopped = true;
+                }
                 reopen();
+                // A stop that came as the server committed finds the restored set: the user is told which.
+                if (stopped && settingsTableIdentity(m_dm.main()) == before) {
+                    messages.info(QStringLiteral("数据恢复已停止，帐套仍是恢复前的数据。"));
+                    return false;
+                }
+                finishedDespiteStop = stopped;
             }
         } catch (...) {
             if (!m_dm.hasMain())
@@ -152,6 +172,7 @@ bool AccountSetRestore::run(const QString &backupFile, Progress *progress)
         messages.failure(QStringLiteral("数据恢复"), errorText(e));
         return false;
     }
-    messages.info(QStringLiteral("数据恢复成功！"));
+    messages.info(finishedDespiteStop ? QStringLiteral("停止时数据恢复已经完成，帐套已是备份文件中的数据。")
+                                      : QStringLiteral("数据恢复成功！"));
     return true;
 }

@@ -19,8 +19,8 @@ public:
     explicit AccountSetRestore(DataModule &dm, PasswordPrompt askAdministratorPassword = {});
 
     // True when the data now are those of the backup ("数据恢复成功！" was shown). The restore tells
-    // `progress` (may be null) how far it is; stopped there, the account set stays as it was and nothing
-    // more is said.
+    // `progress` (may be null) how far it is; stopped there, the account set stays as it was. A server
+    // restore, whose stop may meet the server's commit, then says which set it is.
     bool run(const QString &backupFile, Progress *progress = nullptr);
 
 private:

@@ -340,7 +340,7 @@ public:
     bool stopped = false;
 };
 
-TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndSaysNothingMore)
+TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndAServerRestoreSaysSo)
 {
     if (GetParam() == Engine::PostgreSQL) {
         // pg_restore takes the stop at its first table; the small tables of a new set alone are often all
@@ -368,8 +368,13 @@ TEST_P(AccountSetBackupTest, ABackupOrRestoreStoppedHalfWayChangesNothingAndSays
     EXPECT_TRUE(restoring.stopped);
     ASSERT_TRUE(m_dm->hasMain());
     EXPECT_EQ(companyName(), QStringLiteral("新名称"));
-    // Only the restore's own question was asked.
-    EXPECT_EQ(m_messages.messages.size(), shown + 1) << m_messages.lastText().toStdString();
+    // The restore's own question was asked. A file's restore stops before the set is touched; a server's
+    // may meet the server's commit, so it says which set is there now.
+    const bool server = GetParam() == Engine::PostgreSQL;
+    EXPECT_EQ(m_messages.messages.size(), shown + (server ? 2 : 1)) << m_messages.lastText().toStdString();
+    if (server) {
+        EXPECT_EQ(m_messages.lastText(), QStringLiteral("数据恢复已停止，帐套仍是恢复前的数据。"));
+    }
 }
 
 TEST_P(AccountSetBackupTest, ARestoreFromADamagedFileFailsAndLeavesTheAccountSetAsItWas)

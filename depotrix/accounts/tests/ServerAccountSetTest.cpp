@@ -6,7 +6,9 @@
 
 #include "common/AccountSetRegistry.h"
 #include "common/PostgresAdmin.h"
+#include "common/StatementObserver.h"
 #include "testsupport/FakeHttpServer.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -16,6 +18,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -370,6 +374,68 @@ TEST_P(ServerAccountSetTest, CreatingNeedsALoginThatMayAlsoMakeTheOwnerRole)
     EXPECT_FALSE(create(row(name, m_dbOnly, QStringLiteral("dbonly-pw"))));
     EXPECT_EQ(m_sink.lastText(), QStringLiteral("[用户名]必须是可以创建数据库的用户！"));
     EXPECT_FALSE(PostgresAdmin::databaseExists(m_server, name));
+}
+
+// Counts the statements of the creation that follow its CREATE DATABASE, and kills the program (as kill -9
+// would) just before the `killAt`-th of them; the count when it was never reached.
+int creationKilledAt(const std::function<bool()> &create, int killAt)
+{
+    int seen = -1;
+    observeStatements([&](const QString &sql, const QVariantList &) {
+        if (seen >= 0 && ++seen == killAt)
+            ::raise(SIGKILL);
+        if (seen < 0 && sql.startsWith(QLatin1String("CREATE DATABASE")))
+            seen = 0;
+    });
+    create();
+    observeStatements({});
+    return seen;
+}
+
+// 创建正式数据库 killed at any step on the server leaves a set that no login opens as whole, and creating
+// it again replaces that set without asking for a password it never had.
+TEST_P(ServerAccountSetTest, ACreationKilledAtAnyStepIsRefusedAtLoginAndCreatedAgain)
+{
+    const QString name = QStringLiteral("killed_") + uniqueSuffix();
+    const AccountSet set = row(name, m_creator, QStringLiteral("creator-pw"));
+    const auto createInChild = [&](int killAt) {
+        return testsupport::runInLimitedChild(qint64(1) << 30, [&] {
+            // The child's own registry connection: the test's stays untouched by the kill.
+            const std::unique_ptr<Database> registry = AccountSetRegistry::open(m_folder.path());
+            AccountSetSetup setup(m_folder.path(), *registry, m_sink, [](const QString &) { return std::nullopt; });
+            m_sink.replies = {MsgYes};
+            return QString::number(creationKilledAt([&] { return setup.create(set, false); }, killAt));
+        });
+    };
+    const auto catalogueRows = [&] {
+        return m_dm->main().scalar(QStringLiteral("SELECT COUNT(*) FROM GG_TB_ZB")).toInt();
+    };
+    // The first creation also fills the registry's catalogue; the steps are those of every later one.
+    ASSERT_TRUE(create(set)) << m_sink.lastText().toStdString();
+    PostgresAdmin::dropDatabase(m_server, name);
+    const testsupport::ChildOutcome whole = createInChild(0);
+    const int steps = whole.text.toInt();
+    ASSERT_GT(steps, 10) << (whole.failure + whole.text).toStdString();
+    ASSERT_TRUE(open(set)) << m_sink.lastText().toStdString();
+    const int wholeCatalogue = catalogueRows();
+    ASSERT_GT(wholeCatalogue, 0);
+    m_dm.reset();
+    PostgresAdmin::dropDatabase(m_server, name);
+
+    for (const int killAt : {1, 2, 3, 5, 8, steps / 4, steps / 2, steps * 3 / 4, steps - 1, steps}) {
+        SCOPED_TRACE(killAt);
+        const testsupport::ChildOutcome killed = createInChild(killAt);
+        ASSERT_FALSE(killed.finished) << "the creation was not killed; it counted " << killed.text.toStdString();
+        ASSERT_TRUE(PostgresAdmin::databaseExists(m_server, name));
+
+        EXPECT_FALSE(open(set));
+        EXPECT_TRUE(m_sink.lastText().contains(QStringLiteral("没有创建完成"))) << m_sink.lastText().toStdString();
+        ASSERT_TRUE(create(set)) << m_sink.lastText().toStdString();
+        ASSERT_TRUE(open(set)) << m_sink.lastText().toStdString();
+        EXPECT_EQ(catalogueRows(), wholeCatalogue);
+        m_dm.reset();
+        PostgresAdmin::dropDatabase(m_server, name);
+    }
 }
 
 INSTANTIATE_ON_ENGINE(ServerAccountSetTest, Engine::PostgreSQL);

@@ -176,8 +176,12 @@ std::unique_ptr<Database> AccountSetConnector::open(const AccountSet &set)
         }
         BusyScope busy(m_dm.messages());
         std::unique_ptr<Database> db = openWithProgress(spec, limit);
-        if (spec.engine == Engine::PostgreSQL)
+        if (spec.engine == Engine::PostgreSQL) {
+            if (PostgresAdmin::isUnfinished(*db))
+                throw DbError(
+                    QStringLiteral("帐套数据库[%1]没有创建完成，请在帐套管理中重新创建。").arg(spec.database));
             PostgresAdmin::moveToOwnerRole(*db);
+        }
         DataModule::applyCommandTimeout(*db);
         CatalogueDdl::addMissingDocumentIndexes(*db);
         GoodsTextIndex::ensure(*db);
