@@ -138,10 +138,7 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     m_request = request;
     if (m_request.batch == allBatches())
         m_request.batch.clear();
-    m_rows.clear();
-    m_table.clearRows();
-    m_closingQuantity = Decimal();
-    m_closingAmount = Decimal();
+    clear();
     const int year = request.to.year();
     const bool yearHasOpening = hasAuditedOpeningStock(m_db, year);
     if (yearHasOpening && request.from.year() != year) {
@@ -158,6 +155,14 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     showRows(m_table, m_rows,
              [from](const QVariantList &row) { return row[SORT].toInt() == kTotalSort || row[RQ].toDate() >= from; });
     return true;
+}
+
+void GoodsLedger::clear()
+{
+    m_rows.clear();
+    m_table.clearRows();
+    m_closingQuantity = Decimal();
+    m_closingAmount = Decimal();
 }
 
 void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)

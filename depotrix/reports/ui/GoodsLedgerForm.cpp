@@ -52,6 +52,9 @@ GoodsLedgerForm::GoodsLedgerForm(DataModule &dm, std::unique_ptr<GoodsLedger> le
     optionsLayout()->addWidget(m_batch);
     connect(m_search, &QLineEdit::returnPressed, this, &GoodsLedgerForm::searchGoods);
     connect(m_goods, &QComboBox::currentIndexChanged, this, [this] { fillBatches(); });
+    // The search refills the goods list without a signal; every goods change refills the batch list.
+    computesFrom(m_goods, &QComboBox::currentIndexChanged);
+    computesFrom(m_batch, &QComboBox::currentIndexChanged);
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));
     connect(grid()->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { openRow(index.row()); });
