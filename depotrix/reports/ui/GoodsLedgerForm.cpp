@@ -111,7 +111,7 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
             return;
         if (goods.code.isEmpty()) {
             // A code the goods list no longer holds: no ledger of another goods stands in for it.
-            m_ledger->table().clearRows();
+            m_ledger->clear();
             m_goods->setCurrentIndex(-1);
             const QString word = m_dm.state().goodsWord;
             m_dm.messages().warn(word + QStringLiteral("资料中没有编码为[") + code + QStringLiteral("]的") + word

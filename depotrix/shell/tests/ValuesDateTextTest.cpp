@@ -29,8 +29,9 @@ TEST(DateTexts, ADayTheCalendarLacksIsImpossibleAsTyped)
         SCOPED_TRACE(c.typed);
         const std::optional<QString> impossible = impossibleDate(QString::fromLatin1(c.typed));
         ASSERT_EQ(impossible.has_value(), c.impossible != nullptr);
-        if (impossible)
+        if (impossible) {
             EXPECT_EQ(*impossible, QString::fromLatin1(c.impossible));
+        }
     }
     EXPECT_EQ(impossibleDateMessage(QStringLiteral("2026-02-30")),
               QStringLiteral("日期[2026-02-30]不存在，请重新输入！"));

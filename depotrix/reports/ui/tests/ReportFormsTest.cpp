@@ -179,6 +179,7 @@ TEST_F(ReportFormsTest, AFilterChangedAfterAComputationEmptiesTheRowsUntilTheNex
     ASSERT_EQ(rows->rowCount(), 2);
     const int stockRows = dm.main().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
 
+    ledger->goodsSearch()->clear();
     testsupport::typeAndEnter(ledger->goodsSearch(), QStringLiteral("AB"));
     EXPECT_EQ(ledger->goodsChoice()->currentText(), QStringLiteral("AB 长螺丝"));
     EXPECT_EQ(rows->rowCount(), 0);

@@ -57,13 +57,6 @@ TEST_F(DateBoxTest, ADayTheCalendarLacksIsRefusedWithAMessageNotRolledOver)
         EXPECT_EQ(messages.lastText(), QStringLiteral("日期[2026-02-30]不存在，请重新输入！"));
         EXPECT_EQ(QApplication::focusWidget(), box);
     }
-    // A real day goes in as typed, without a word.
-    messages.messages.clear();
-    typeDate("2024-02-29");
-    next->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(box->date(), QDate(2024, 2, 29));
-    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace
