@@ -45,7 +45,6 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
         optionsLayout()->addWidget(m_ranking);
         connect(m_ranking, &QComboBox::currentIndexChanged, this,
                 [this] { m_report->setRanking(DetailRanking(m_ranking->currentData().toInt())); });
-        computesFrom(m_ranking, &QComboBox::currentIndexChanged);
     }
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &GoodsDetailForm::editConditions);
