@@ -168,10 +168,7 @@ bool GoodsLedger::compute(const LedgerRequest &request)
     m_request = request;
     if (m_request.batch == allBatches())
         m_request.batch.clear();
-    m_rows.clear();
-    m_table.clearRows();
-    m_closingQuantity = Decimal();
-    m_closingAmount = Decimal();
+    clear();
     const std::optional<QDate> carried = carriedOpeningDay(m_db, request.to);
     if (crossesOpening({request.from, request.to}, hasAuditedOpeningStock(m_db, request.to.year()), carried)) {
         tellCrossYearRange(m_messages);
@@ -202,6 +199,14 @@ QString GoodsLedger::laterDocument()
                    + QStringLiteral("]，日期") + dateText(toDateTime(query.value(1)).date());
     }
     return {};
+}
+
+void GoodsLedger::clear()
+{
+    m_rows.clear();
+    m_table.clearRows();
+    m_closingQuantity = Decimal();
+    m_closingAmount = Decimal();
 }
 
 void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)

@@ -65,6 +65,8 @@ public:
     // Computes again with the last request (after a correction of the documents).
     bool recompute() { return compute(m_request); }
     const LedgerRequest &lastRequest() const { return m_request; }
+    // Forgets the last computation: no rows, and nothing for 更新库存 or 重摊成本 to act on.
+    void clear();
     bool hasRows() const { return !m_rows.isEmpty(); }
     // The closing balance of the last computation (over all its rows, hidden ones included).
     Decimal closingQuantity() const { return m_closingQuantity; }

@@ -250,12 +250,14 @@ LineEntry::ScanResult LineEntry::scan(const QString &text, int currentRow)
     if (typed.isEmpty())
         return {ScanOutcome::MoveFocusOn, currentRow};
     const bool lineExists = currentRow >= 0 && currentRow < m_lines.rowCount();
-    // Assigned values, not typed text: "+5" never runs what typing a quantity runs.
+    // "+5" is the quantity as if typed into the line: goods kept by batch leave their batches oldest
+    // first, exactly as a typed quantity does (one line of the whole quantity on one batch would fail
+    // the audit on that batch's stock).
     if (isPlusNumberText(typed)) {
         if (!lineExists)
             return {ScanOutcome::NothingFilled, -1};
-        setValue(currentRow, col::SL, typed.mid(1));
-        return {ScanOutcome::QuantitySet, currentRow};
+        const bool taken = userEdit(currentRow, col::SL, typed.mid(1));
+        return {taken ? ScanOutcome::QuantitySet : ScanOutcome::NothingFilled, currentRow};
     }
     if (isDecimalText(typed)) {
         if (!lineExists)

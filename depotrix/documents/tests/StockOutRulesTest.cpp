@@ -145,6 +145,21 @@ TEST_P(StockOutRulesTest, AnAssignedQuantityIsNotSplit)
     EXPECT_EQ(s->lines().rowCount(), 2);
 }
 
+// "+n" in the scan box is a quantity the clerk gives as surely as one typed into 数量: it leaves the
+// batches oldest first, and the audit takes each piece out of its own batch.
+TEST_P(StockOutRulesTest, AScannedQuantityIsSplitAsATypedOne)
+{
+    stock("P1", "16", "120.00");
+    stock("P2", "6", "130.00");
+    PostingAuditor auditor(messages);
+    auto s = withGoods(&auditor);
+    EXPECT_EQ(s->lineEntry().scan(QStringLiteral("+20"), 0).outcome, LineEntry::ScanOutcome::QuantitySet);
+    EXPECT_EQ(linesOf(*s), (QList<LineView>{line("P1", "16", "120", "1920"), line("P2", "4", "130", "520")}));
+    ASSERT_TRUE(s->audit()) << messages.lastText().toStdString();
+    EXPECT_EQ(stockQuantity("P1"), dec("0"));
+    EXPECT_EQ(stockQuantity("P2"), dec("2"));
+}
+
 TEST_P(StockOutRulesTest, AQuantityPastTheLastBatchNeedsABatchBeforeSaving)
 {
     stock("P1", "5", "2.00");

@@ -25,6 +25,7 @@
 #include "depotrix/shell/ui/hotkeys/HotKeyDialog.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintOutput.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
@@ -301,9 +302,7 @@ void DocumentForm::buildHeader()
     connect(m_number, &QLineEdit::editingFinished, this, &DocumentForm::openTypedNumber);
     place(QStringLiteral("单据编号"), m_number);
 
-    m_date = new QDateEdit(box);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date = new DateBox(QDate(2000, 1, 1), m_dm.messages(), box);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         if (!m_showing)
             m_session->setDate(date);

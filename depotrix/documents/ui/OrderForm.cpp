@@ -7,6 +7,7 @@
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/grid/GridStyle.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 
 #include "common/Guarded.h"
@@ -98,10 +99,8 @@ void OrderForm::buildOrderHeader()
     addText(col::LXDH, QStringLiteral("联系电话："), 20);
     if (isOrder(session().traits())) {
         addText(col::HTH, QStringLiteral("合 同 号："), 20);
-        m_deliveryDate = new QDateEdit(m_headerBox);
+        m_deliveryDate = new DateBox(QDate(2000, 1, 1), dataModule().messages(), m_headerBox);
         m_deliveryDate->setObjectName(col::JHRQ);
-        m_deliveryDate->setCalendarPopup(true);
-        m_deliveryDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         setControlRoles(m_deliveryDate, ControlRole::LockedWhenAudited);
         connect(m_deliveryDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
             if (!m_showingHeader && session().isOpen() && !session().isAudited())

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
 #include <QCheckBox>
@@ -32,12 +33,8 @@ ReferencePickerDialog::ReferencePickerDialog(DataModule &dm, DocumentKind source
     auto *days = new QHBoxLayout;
     m_period = new QComboBox(this);
     fillPeriodCombo(*m_period);
-    m_from = new QDateEdit(m_picker.from(), this);
-    m_to = new QDateEdit(m_picker.to(), this);
-    for (QDateEdit *edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_from = new DateBox(m_picker.from(), dm.messages(), this);
+    m_to = new DateBox(m_picker.to(), dm.messages(), this);
     const QDate today = m_picker.to();
     connect(m_period, &QComboBox::currentTextChanged, this,
             [this, today](const QString &name) { applyPeriod(name, today, *m_from, *m_to); });

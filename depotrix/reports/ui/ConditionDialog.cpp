@@ -6,6 +6,7 @@
 #include "common/Guarded.h"
 #include "common/IniFile.h"
 #include "depotrix/shell/app/DataModule.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -176,12 +177,8 @@ QWidget *ConditionDialog::buildPages()
     m_period = new QComboBox(datePage);
     fillPeriodCombo(*m_period);
     const QDate today = m_dm.state().serverDate.isValid() ? m_dm.state().serverDate : QDate::currentDate();
-    m_from = new QDateEdit(today, datePage);
-    m_to = new QDateEdit(today, datePage);
-    for (QDateEdit *edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_from = new DateBox(today, m_dm.messages(), datePage);
+    m_to = new DateBox(today, m_dm.messages(), datePage);
     connect(m_period, &QComboBox::currentTextChanged, this,
             [this, today](const QString &name) { applyPeriod(name, today, *m_from, *m_to); });
     dateRows->addWidget(m_period);

@@ -38,6 +38,7 @@ CurrentStockForm::CurrentStockForm(DataModule &dm, std::unique_ptr<CurrentStockR
     m_display->setCurrentIndex(int(StockRowFilter::NonZeroQuantity));
     optionsLayout()->addWidget(new QLabel(QStringLiteral("显示类型："), this));
     optionsLayout()->addWidget(m_display);
+    computesFrom(m_display, &QComboBox::currentIndexChanged);
     addGoodsFilter([this](int row) { return m_report->isGoodsRow(row); });
     connect(addCommand(QStringLiteral("台帐[&T]"), QStringLiteral("tbTZ")), &QAction::triggered, this,
             &CurrentStockForm::openLedger);

@@ -46,6 +46,9 @@ DocumentSearchForm::DocumentSearchForm(DataModule &dm, std::unique_ptr<DocumentS
     optionsLayout()->addWidget(new QLabel(QStringLiteral("单据状态"), this));
     optionsLayout()->addWidget(m_audit);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &DocumentSearchForm::chooseKind);
+    computesFrom(m_kind, &QComboBox::currentIndexChanged);
+    computesFrom(m_audit, &QComboBox::currentIndexChanged);
+    computesFrom(m_goods->codeEdit(), &QLineEdit::textChanged);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &DocumentSearchForm::editConditions);
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));

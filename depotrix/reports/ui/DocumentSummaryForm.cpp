@@ -27,6 +27,7 @@ DocumentSummaryForm::DocumentSummaryForm(DataModule &dm, std::unique_ptr<Documen
     optionsLayout()->addWidget(new QLabel(QStringLiteral("汇总方式："), this));
     optionsLayout()->addWidget(m_grouping);
     connect(m_grouping, &QComboBox::currentTextChanged, this, &DocumentSummaryForm::chooseGrouping);
+    computesFrom(m_grouping, &QComboBox::currentIndexChanged);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &DocumentSummaryForm::editConditions);
     usePrintFormat(m_report->shortName());

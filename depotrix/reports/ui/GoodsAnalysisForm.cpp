@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -40,6 +41,9 @@ GoodsAnalysisForm::GoodsAnalysisForm(DataModule &dm, std::unique_ptr<GoodsLinesA
     connect(m_goodsGrid->view(), &QTableView::doubleClicked, this, &ReportForm::compute);
     filterGoods(QString());
     m_goodsGrid->setDataSet(&m_analysis->goods());
+    // The lines belong to the goods they were computed for, never to another row chosen since.
+    computesFrom(m_goodsGrid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged);
+    computesFrom(&m_analysis->goods(), &QAbstractItemModel::modelReset);
 }
 
 void GoodsAnalysisForm::filterGoods(const QString &text)

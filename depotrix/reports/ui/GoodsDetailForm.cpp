@@ -33,6 +33,7 @@ GoodsDetailForm::GoodsDetailForm(DataModule &dm, std::unique_ptr<GoodsDetailRepo
         optionsLayout()->addWidget(
             new QLabel(stockIn ? QStringLiteral("入库类型：") : QStringLiteral("出库类型："), this));
         optionsLayout()->addWidget(m_type);
+        computesFrom(m_type, &QComboBox::currentIndexChanged);
     }
     if (m_report->ranks()) {
         m_ranking = new QComboBox(this);

@@ -52,6 +52,9 @@ GoodsLedgerForm::GoodsLedgerForm(DataModule &dm, std::unique_ptr<GoodsLedger> le
     optionsLayout()->addWidget(m_batch);
     connect(m_search, &QLineEdit::returnPressed, this, &GoodsLedgerForm::searchGoods);
     connect(m_goods, &QComboBox::currentIndexChanged, this, [this] { fillBatches(); });
+    // The search refills the goods list without a signal; every goods change refills the batch list.
+    computesFrom(m_goods, &QComboBox::currentIndexChanged);
+    computesFrom(m_batch, &QComboBox::currentIndexChanged);
     grid()->setToolTip(QStringLiteral("双击 － 打开单据"));
     connect(grid()->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { openRow(index.row()); });
@@ -108,7 +111,7 @@ void GoodsLedgerForm::openGoods(const QString &code, const QString &warehouse)
             return;
         if (goods.code.isEmpty()) {
             // A code the goods list no longer holds: no ledger of another goods stands in for it.
-            m_ledger->table().clearRows();
+            m_ledger->clear();
             m_goods->setCurrentIndex(-1);
             const QString word = m_dm.state().goodsWord;
             m_dm.messages().warn(word + QStringLiteral("资料中没有编码为[") + code + QStringLiteral("]的") + word

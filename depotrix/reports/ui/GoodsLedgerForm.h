@@ -38,6 +38,7 @@ public slots:
 
 protected:
     void computeReport(const PeriodStockRequest &request) override;
+    void clearResult() override { m_ledger->clear(); }
     TablePrintRequest printRequest() const override { return m_ledger->printRequest(); }
 
 private:

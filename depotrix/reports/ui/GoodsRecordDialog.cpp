@@ -6,6 +6,7 @@
 #include "common/ui/BusyCursor.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -21,12 +22,8 @@ GoodsRecordDialog::GoodsRecordDialog(DataModule &dm, AccountSide side, const QSt
 {
     setWindowTitle(m_record.caption(warehouseName, goodsName));
     const QDate today = dm.state().serverDate.isValid() ? dm.state().serverDate : QDate::currentDate();
-    m_from = new QDateEdit(QDate(today.year(), 1, 1), this);
-    m_to = new QDateEdit(today, this);
-    for (QDateEdit *edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_from = new DateBox(QDate(today.year(), 1, 1), dm.messages(), this);
+    m_to = new DateBox(today, dm.messages(), this);
     m_filter = new QLineEdit(this);
     auto *compute = new QPushButton(QStringLiteral("汇总[&H]"), this);
     auto *exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);

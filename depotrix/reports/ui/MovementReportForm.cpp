@@ -26,6 +26,7 @@ MovementReportForm::MovementReportForm(DataModule &dm, std::unique_ptr<MovementR
     }
     m_mode->button(int(MovementMode::Quantity))->setChecked(true);
     optionsLayout()->addWidget(box);
+    computesFrom(m_mode, &QButtonGroup::idToggled);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
     usePrintFormat(MovementReport::shortName());
 }

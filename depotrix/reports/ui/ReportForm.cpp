@@ -20,6 +20,7 @@
 #include "depotrix/shell/ui/lookup/SearchCombo.h"
 #include "depotrix/shell/ui/printing/PrintFormatDialog.h"
 #include "depotrix/shell/ui/printing/PrintOutput.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/EnterAsTab.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
@@ -84,12 +85,8 @@ void ReportForm::buildFilters(QBoxLayout *layout)
     m_period = new QComboBox(this);
     fillPeriodCombo(*m_period);
     const QDate today = m_dm.state().serverDate.isValid() ? m_dm.state().serverDate : QDate::currentDate();
-    m_from = new QDateEdit(QDate(today.year(), today.month(), 1), this);
-    m_to = new QDateEdit(today, this);
-    for (QDateEdit *edit : {m_from, m_to}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_from = new DateBox(QDate(today.year(), today.month(), 1), m_dm.messages(), this);
+    m_to = new DateBox(today, m_dm.messages(), this);
     connect(m_period, &QComboBox::currentTextChanged, this,
             [this, today](const QString &name) { applyPeriod(name, today, *m_from, *m_to); });
     m_warehouse = new QComboBox(this);
@@ -98,6 +95,10 @@ void ReportForm::buildFilters(QBoxLayout *layout)
         fillChoices(m_warehouse, reportWarehouseChoices(m_dm.main(), m_dm.state()));
         fillChoices(m_category, reportCategoryChoices(m_dm.main()));
     });
+    computesFrom(m_from, &QDateEdit::dateChanged);
+    computesFrom(m_to, &QDateEdit::dateChanged);
+    computesFrom(m_warehouse, &QComboBox::currentIndexChanged);
+    computesFrom(m_category, &QComboBox::currentIndexChanged);
     m_periodBox = new QWidget(this);
     auto *period = new QHBoxLayout(m_periodBox);
     period->setContentsMargins(0, 0, 0, 0);
@@ -312,6 +313,20 @@ void ReportForm::compute()
         m_closeWhenStopped = false;
         m_exit->trigger();
     }
+}
+
+void ReportForm::forgetResult()
+{
+    // A choice moved while a computation runs does not undo the rows it is computing.
+    if (isComputing() || (!m_hasResult && m_table.rowCount() == 0))
+        return;
+    m_hasResult = false;
+    clearResult();
+}
+
+void ReportForm::clearResult()
+{
+    m_table.clearRows();
 }
 
 void ReportForm::closeEvent(QCloseEvent *event)

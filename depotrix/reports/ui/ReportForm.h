@@ -32,7 +32,8 @@ class QTreeWidget;
 // commands are off and a second 汇总 does nothing; closing the form stops it and closes once it has
 // stopped. The columns show their whole contents and captions. 打印 does nothing before the first
 // computation; then it prints the rows as the grid shows them, through the report's template when it
-// has one, else as a plain table.
+// has one, else as a plain table. The rows shown always stand under the filters they were computed for:
+// changing a filter (period, warehouse, category, a report's own choice) empties them until 汇总.
 class ReportForm : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +74,16 @@ protected:
     // Its template variables with the values of the last computation.
     virtual TemplateVariables templateVariables() const { return {}; }
     virtual QString exportTitle() const { return windowTitle(); }
+    // A choice of the report's own that its computation reads (a goods box, a mode): once it changes,
+    // the rows shown were computed for another choice and go, as they do when a common filter changes.
+    template <typename Choice, typename Signal>
+    void computesFrom(Choice *choice, Signal changed)
+    {
+        connect(choice, changed, this, &ReportForm::forgetResult);
+    }
+    // Empties what the last computation left; a report that keeps more of it than the table (a balance a
+    // command writes) forgets that too.
+    virtual void clearResult();
     // A report whose rows need a right of their own to leave the program says no here (after telling).
     virtual bool mayPrint() { return true; }
     virtual bool mayExport() { return true; }
@@ -107,6 +118,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void forgetResult();
+
     ProgressWindow *m_progress = nullptr;
     bool m_closeWhenStopped = false;
     void buildFilters(QBoxLayout *layout);

@@ -28,6 +28,7 @@ RunningAccountForm::RunningAccountForm(DataModule &dm, std::unique_ptr<RunningAc
     m_partner = new PartnerFilterField(dm, m_account->partnerPickerKind(), this);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("往来单位："), this));
     optionsLayout()->addWidget(m_partner);
+    computesFrom(m_partner->codeEdit(), &QLineEdit::textChanged);
     connect(addCommand(QStringLiteral("条件[&T]"), QStringLiteral("tbTJ")), &QAction::triggered, this,
             &RunningAccountForm::editConditions);
     // The operator's own layout, which also shows the user-defined fields one has ticked.

@@ -25,6 +25,7 @@ StockAlarmForm::StockAlarmForm(DataModule &dm, std::unique_ptr<StockAlarmReport>
         optionsLayout()->addWidget(button);
     }
     m_mode->button(int(StockAlarmMode::BelowMinimum))->setChecked(true);
+    computesFrom(m_mode, &QButtonGroup::idToggled);
     addColumnLayout(QStringLiteral("FormKc003"));
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
 }

@@ -34,6 +34,8 @@ TransferDetailForm::TransferDetailForm(DataModule &dm, std::unique_ptr<TransferD
     optionsLayout()->addWidget(m_source);
     optionsLayout()->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
     optionsLayout()->addWidget(m_target);
+    computesFrom(m_source, &QComboBox::currentIndexChanged);
+    computesFrom(m_target, &QComboBox::currentIndexChanged);
     showPictureOnDoubleClick(goodsColumn(col::SPBM));
     usePrintFormat(QStringLiteral("KC009"));
 }

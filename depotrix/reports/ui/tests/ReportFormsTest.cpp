@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace stockdocs;
@@ -156,6 +158,60 @@ TEST_F(ReportFormsTest, TheStockAnalysisOpensTheLedgerOfItsRowsExactGoods)
     EXPECT_EQ(ledger->ledger().lastRequest().goods.code, QStringLiteral("A"));
     EXPECT_EQ(ledger->grid()->dataSet()->rowCount(), 2);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The rows shown stand under the filters they were computed for. The ledger opened on A and then
+// turned to AB by its goods box shows nothing of A's, and 更新库存 has nothing to write.
+TEST_F(ReportFormsTest, AFilterChangedAfterAComputationEmptiesTheRowsUntilTheNext)
+{
+    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+    ASSERT_NE(analysis, nullptr);
+    analysis->computeAction()->trigger();
+    const int a = rowOf(analysis->grid()->dataSet(), QStringLiteral("A"));
+    ASSERT_GE(a, 0);
+    analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(a, 0));
+    analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
+    auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+    ASSERT_NE(ledger, nullptr);
+    ledger->setWarehouse(QStringLiteral("01"));
+    ledger->computeAction()->trigger();
+    CachedDataSet *rows = ledger->grid()->dataSet();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const int stockRows = dm.main().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt();
+
+    ledger->goodsSearch()->clear();
+    testsupport::typeAndEnter(ledger->goodsSearch(), QStringLiteral("AB"));
+    EXPECT_EQ(ledger->goodsChoice()->currentText(), QStringLiteral("AB 长螺丝"));
+    EXPECT_EQ(rows->rowCount(), 0);
+    ledger->findChild<QAction *>(QStringLiteral("tbUpdateKC"))->trigger();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(dm.main().scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt(), stockRows);
+    ledger->computeAction()->trigger();
+    EXPECT_EQ(ledger->ledger().lastRequest().goods.code, QStringLiteral("AB"));
+
+    // The common filters and a report's own choices alike.
+    const struct {
+        ReportForm *form;
+        std::function<void()> change;
+    } cases[] = {
+        {analysis, [analysis] { analysis->setWarehouse(QStringLiteral("01")); }},
+        {ledger, [ledger] { ledger->batchChoice()->setCurrentIndex(-1); }},
+        {ledger, [ledger] { ledger->setPeriod(QDate(2020, 1, 1), QDate::currentDate()); }},
+    };
+    for (const auto &c : cases) {
+        c.form->computeAction()->trigger();
+        ASSERT_GT(c.form->grid()->dataSet()->rowCount(), 0) << c.form->windowTitle().toStdString();
+        c.change();
+        EXPECT_EQ(c.form->grid()->dataSet()->rowCount(), 0) << c.form->windowTitle().toStdString();
+    }
+    auto *detail = openFromMenu<CurrentStockForm>(QStringLiteral("KC_KCMXB"));
+    ASSERT_NE(detail, nullptr);
+    dm.main().exec(QStringLiteral("insert into KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) values ('01', 'A', '', "
+                                  "10, 100, 10)"));
+    detail->computeAction()->trigger();
+    ASSERT_GT(detail->grid()->dataSet()->rowCount(), 0);
+    detail->displayChoice()->setCurrentIndex(0);
+    EXPECT_EQ(detail->grid()->dataSet()->rowCount(), 0);
 }
 
 TEST_F(ReportFormsTest, TheCurrentStockReportsOpenFromTheirMenuItemsAndFill)

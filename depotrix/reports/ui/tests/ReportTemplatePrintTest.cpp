@@ -100,16 +100,17 @@ TEST_F(ReportTemplatePrintTest, TheWarehousePrintedIsTheOneTheShownRowsWereCompu
     ASSERT_NE(form, nullptr);
     form->computeAction()->trigger();
 
-    // 总仓 is chosen, but its computation fails: the rows stay those of 全部, and so does the 仓库 printed.
+    // 总仓 is chosen, but its computation fails: the rows of 全部 went with the choice, and nothing prints
+    // under either name.
     form->setWarehouse(QStringLiteral("01"));
+    EXPECT_EQ(form->grid()->dataSet()->rowCount(), 0);
     dm.main().exec(QStringLiteral("alter table KC_KCDTB rename to KC_KCDTB_AWAY"));
     form->computeAction()->trigger();
     dm.main().exec(QStringLiteral("alter table KC_KCDTB_AWAY rename to KC_KCDTB"));
     ASSERT_TRUE(messages.lastText().contains(QStringLiteral("汇总失败"))) << messages.lastText().toStdString();
 
     const QString text = printToPdf(form, QStringLiteral("failed.pdf"));
-    EXPECT_TRUE(text.contains(QStringLiteral("仓库:全部"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("仓库:总仓"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("仓库:"))) << text.toStdString();
 
     // Once 总仓 is computed, it is printed.
     form->computeAction()->trigger();

@@ -9,6 +9,7 @@
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/mainwindow/MainWindow.h"
+#include "depotrix/tests/endtoend/ModalAnswer.h"
 #include "testsupport/RecordingLauncher.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -282,6 +284,24 @@ TEST_P(ReportWindowsTest, EachLetterMarksOneCommandOfAReport)
     detail->grid()->view()->setFocus();
     QTest::keyClick(detail->grid()->view(), Qt::Key_H, Qt::AltModifier);
     EXPECT_GT(computed, 0);
+}
+
+// Alt and a letter reach the report whose button was clicked last, as after a click into its grid:
+// 格式[G] right after 汇总[H] was clicked opens the format's dialog.
+TEST_P(ReportWindowsTest, AfterAComputeClickTheLettersOfTheReportStillRunItsCommands)
+{
+    auto *detail = open<CurrentStockForm>(QStringLiteral("KC_KCMXB"));
+    ASSERT_NE(detail, nullptr);
+    auto *bar = detail->findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(detail->computeAction()), Qt::LeftButton);
+    QApplication::processEvents();
+    auto shown = std::make_shared<bool>(false);
+    answerModal<QDialog>([shown](QDialog *) { *shown = true; });
+    QWidget *keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_TRUE(*shown) << "the keyboard was at " << keyboard->metaObject()->className();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportWindowsTest);

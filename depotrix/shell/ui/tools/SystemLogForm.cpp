@@ -8,6 +8,7 @@
 #include "depotrix/shell/ui/grid/DataGrid.h"
 #include "depotrix/shell/ui/printing/PrintPreview.h"
 #include "depotrix/shell/ui/tools/ToolWindow.h"
+#include "depotrix/shell/ui/values/DateBox.h"
 #include "depotrix/shell/ui/values/PeriodPickers.h"
 
 #include "common/Guarded.h"
@@ -47,12 +48,8 @@ SystemLogForm::SystemLogForm(Database &db, const QDate &serverDate, MessageSink 
     buttons->addWidget(exitButton);
     buttons->addStretch();
 
-    m_from = new QDateEdit(m_serverDate, this);
-    m_to = new QDateEdit(m_serverDate, this);
-    for (QDateEdit *picker : {m_from, m_to}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_from = new DateBox(m_serverDate, m_messages, this);
+    m_to = new DateBox(m_serverDate, m_messages, this);
     auto *period = new QComboBox(this);
     fillPeriodCombo(*period);
     connect(period, &QComboBox::textActivated, this,

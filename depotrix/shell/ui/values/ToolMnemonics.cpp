@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
 
@@ -23,7 +24,12 @@ std::function<void()> toolFor(QObject *receiver, const QKeyEvent *key)
     if (key->modifiers() != Qt::AltModifier)
         return {};
     const QKeySequence pressed(key->keyCombination());
-    for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
+    auto *start = qobject_cast<QWidget *>(receiver);
+    // A click on a tool button (which takes no focus) leaves the focus on the form's frame in the main
+    // window, above the form: the keys are still the form's.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(start); frame && frame->widget())
+        start = frame->widget();
+    for (auto *widget = start; widget; widget = widget->parentWidget()) {
         if (!widget->property(kToolMnemonics).toBool() && !qobject_cast<QDialog *>(widget)) {
             if (widget->isWindow())
                 return {};
