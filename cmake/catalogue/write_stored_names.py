@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the C++ constants of the stored table and column names from the table catalogue.
+"""Writes the C++ constants of the stored table and column names from the table catalogue, and of the
+special-right keys from the special rights a new account set gets.
 
-Usage: write_stored_names.py CATALOGUE HEADER
+Usage: write_stored_names.py CATALOGUE RIGHTS HEADER
 
-CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format). The header gets
-    tbl::NAME  every table of the catalogue, created or known by name only (use=F)
-    col::NAME  every column of a table an account set creates (use=T), once however many tables share it
+CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format), RIGHTS the
+initial rows of GG_QX (depotrix/shell/catalogue/ShareDATA/GG_QX.csv). The header gets
+    tbl::NAME       every table of the catalogue, created or known by name only (use=F)
+    col::NAME       every column of a table an account set creates (use=T), once however many tables share it
+    rightkey::KEY   every special right's key (GG_QX.ZJF)
 each a char array holding the stored name itself, so a misspelt name fails to compile.
 """
 
+import csv
 import re
 import sys
 
@@ -38,31 +42,46 @@ def read_catalogue(path):
     return tables, sorted(columns)
 
 
-def header_text(tables, columns):
-    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt;",
-             "// change the catalogue, never this file.",
+def read_right_keys(path):
+    """The keys (ZJF) of the special rights file, in its order."""
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.DictReader(f))
+    keys = []
+    for number, row in enumerate(rows, 2):
+        key = (row.get("ZJF") or "").strip()
+        if not IDENTIFIER.match(key):
+            sys.exit(f"{path}:{number}: a special right without a key that can be a name")
+        keys.append(key)
+    return keys
+
+
+def header_text(tables, columns, right_keys):
+    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt and",
+             "// ShareDATA/GG_QX.csv; change those, never this file.",
              "#pragma once",
              "",
              "namespace tbl {"]
     lines += [f'inline constexpr char {name}[] = "{name}";' for name in tables]
     lines += ["}  // namespace tbl", "", "namespace col {"]
     lines += [f'inline constexpr char {name}[] = "{name}";' for name in columns]
-    lines += ["}  // namespace col", ""]
+    lines += ["}  // namespace col", "", "namespace rightkey {"]
+    lines += [f'inline constexpr char {key}[] = "{key}";' for key in right_keys]
+    lines += ["}  // namespace rightkey", ""]
     return "\n".join(lines)
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    text = header_text(*read_catalogue(argv[1]))
+    text = header_text(*read_catalogue(argv[1]), read_right_keys(argv[2]))
     try:
-        with open(argv[2], encoding="utf-8") as f:
+        with open(argv[3], encoding="utf-8") as f:
             if f.read() == text:
                 return 0  # unchanged: nothing that includes it recompiles
     except FileNotFoundError:
         pass
-    with open(argv[2], "w", encoding="utf-8") as f:
+    with open(argv[3], "w", encoding="utf-8") as f:
         f.write(text)
     return 0
 
