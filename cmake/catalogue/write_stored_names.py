@@ -2,12 +2,13 @@
 """Writes the C++ constants of the stored table and column names from the table catalogue, and of the
 special-right keys from the special rights a new account set gets.
 
-Usage: write_stored_names.py CATALOGUE RIGHTS HEADER
+Usage: write_stored_names.py CATALOGUE RIGHTS NAMES_HEADER KEYS_HEADER
 
 CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format), RIGHTS the
-initial rows of GG_QX (depotrix/shell/catalogue/ShareDATA/GG_QX.csv). The header gets
+initial rows of GG_QX (depotrix/shell/catalogue/ShareDATA/GG_QX.csv). NAMES_HEADER gets
     tbl::NAME       every table of the catalogue, created or known by name only (use=F)
     col::NAME       every column of a table an account set creates (use=T), once however many tables share it
+and KEYS_HEADER
     rightkey::KEY   every special right's key (GG_QX.ZJF)
 each a char array holding the stored name itself, so a misspelt name fails to compile.
 """
@@ -55,34 +56,47 @@ def read_right_keys(path):
     return keys
 
 
-def header_text(tables, columns, right_keys):
-    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt and",
-             "// ShareDATA/GG_QX.csv; change those, never this file.",
+def header_text(tables, columns):
+    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt;",
+             "// change the catalogue, never this file.",
              "#pragma once",
              "",
              "namespace tbl {"]
     lines += [f'inline constexpr char {name}[] = "{name}";' for name in tables]
     lines += ["}  // namespace tbl", "", "namespace col {"]
     lines += [f'inline constexpr char {name}[] = "{name}";' for name in columns]
-    lines += ["}  // namespace col", "", "namespace rightkey {"]
-    lines += [f'inline constexpr char {key}[] = "{key}";' for key in right_keys]
+    lines += ["}  // namespace col", ""]
+    return "\n".join(lines)
+
+
+def keys_header_text(keys):
+    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/ShareDATA/GG_QX.csv;",
+             "// change that file, never this one.",
+             "#pragma once",
+             "",
+             "namespace rightkey {"]
+    lines += [f'inline constexpr char {key}[] = "{key}";' for key in keys]
     lines += ["}  // namespace rightkey", ""]
     return "\n".join(lines)
 
 
-def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    text = header_text(*read_catalogue(argv[1]), read_right_keys(argv[2]))
+def write_if_changed(path, text):
     try:
-        with open(argv[3], encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                return 0  # unchanged: nothing that includes it recompiles
+                return  # unchanged: nothing that includes it recompiles
     except FileNotFoundError:
         pass
-    with open(argv[3], "w", encoding="utf-8") as f:
+    with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def main(argv):
+    if len(argv) != 5:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    write_if_changed(argv[3], header_text(*read_catalogue(argv[1])))
+    write_if_changed(argv[4], keys_header_text(read_right_keys(argv[2])))
     return 0
 
 

@@ -32,9 +32,9 @@ QList<UserField> savedUserFields(Database &db)
     return fields;
 }
 
-// The columns the user-defined fields are: GG_ZD is account-set data a file can bring, and a row of it
-// naming a core column (an amount, a stock quantity, a key) would have that column dropped and added
-// again. Returns the field with the column's own spelling.
+// Only DEF1..DEF5 are retyped, whatever GG_ZD names: a row of it naming a core column (an amount, a
+// stock quantity, a key) would have that column dropped and added again in every detail table.
+// Returns the field with the column's own spelling.
 UserField checkedDefinition(UserField field)
 {
     static const QStringList columns{col::DEF1, col::DEF2, col::DEF3, col::DEF4, col::DEF5};
@@ -70,8 +70,7 @@ bool keepsValue(const QVariant &stored, const UserField &field)
                 return false;
         }
     }
-    return value && value->rounded(field.decimals) == *value
-           && fitsNumberColumn(*value, field.width, field.decimals);
+    return value && value->rounded(field.decimals) == *value && fitsNumberColumn(*value, field.width, field.decimals);
 }
 
 // Every value of the column must keep its value in the numeric type, or the retype would change it.

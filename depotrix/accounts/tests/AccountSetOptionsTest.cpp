@@ -299,8 +299,9 @@ TEST_P(AccountSetOptionsTest, ACoreColumnNamedAsAUserFieldIsRefusedAndKeepsItsVa
             retypeUserFields(db());
             ADD_FAILURE() << "retyped a core column";
         } catch (const DbError &e) {
-            EXPECT_EQ(errorText(e),
-                      QStringLiteral("字段名[%1]无效：只能重新生成自定义字段DEF1至DEF5！").arg(QString::fromLatin1(core)));
+            EXPECT_EQ(
+                errorText(e),
+                QStringLiteral("字段名[%1]无效：只能重新生成自定义字段DEF1至DEF5！").arg(QString::fromLatin1(core)));
         }
         EXPECT_EQ(Decimal::fromText(text(amount)), Decimal::fromText(u"8642.10"));
         EXPECT_EQ(Decimal::fromText(text(quantity)), Decimal::fromText(u"5.5"));
@@ -317,15 +318,16 @@ TEST_P(AccountSetOptionsTest, ARetypeThatWouldChangeAStoredValueIsRefusedNamingF
         int decimals;
         bool kept;
     } cases[] = {
-        {"12.345", 12, 2, false}, {"12.340", 12, 2, true}, {"0.00001", 12, 4, false},
-        {"1.0000001", 12, 4, false}, {"99.5", 3, 1, true},  {"100", 3, 1, false},
+        {"12.345", 12, 2, false},    {"12.340", 12, 2, true}, {"0.00001", 12, 4, false},
+        {"1.0000001", 12, 4, false}, {"99.5", 3, 1, true},    {"100", 3, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         db().exec(QStringLiteral("DELETE FROM RKD_MX"));
         db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '字符型', KD = 50, XSW = NULL WHERE MC = 'DEF2'"));
         retypeUserFields(db());
-        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, DEF2) VALUES ('A', 1, ?)"), {QString::fromLatin1(c.stored)});
+        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, DEF2) VALUES ('A', 1, ?)"),
+                  {QString::fromLatin1(c.stored)});
         db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = ?, XSW = ? WHERE MC = 'DEF2'"),
                   {c.width, c.decimals});
         try {
@@ -352,11 +354,12 @@ TEST_P(AccountSetOptionsTest, ARetypeThatWouldChangeAStoredValueIsRefusedNamingF
         retypeUserFields(db());
         ADD_FAILURE() << "cut the decimals";
     } catch (const DbError &e) {
-        EXPECT_TRUE(errorText(e).startsWith(QStringLiteral("表[CKD_MX]字段[DEF4]的值[3.25]"))) << errorText(e).toStdString();
+        EXPECT_TRUE(errorText(e).startsWith(QStringLiteral("表[CKD_MX]字段[DEF4]的值[3.25]")))
+            << errorText(e).toStdString();
     }
     EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF4 FROM CKD_MX"))), Decimal::fromText(u"3.25"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'CKD_MX' AND MC = 'DEF4'")).toInt(),
-              2);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'CKD_MX' AND MC = 'DEF4'")).toInt(), 2);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(AccountSetOptionsTest);

@@ -808,9 +808,9 @@ TEST_P(AccessImportTest, AClerkImportsBusinessDataOnlyAndTheDialogShowsWhichTabl
         const char *group;
         bool byClerk;
     } cases[] = {
-        {"BM_SP", "1", true},      {"BM_YG", "1", false},    {"RKD_ZB", "2", true},  {"KC_KCDTB", "3", true},
-        {"QCKCD_ZB", "8", true},   {"GG_BB", "5", false},    {"GG_PZ", "5", false},  {"GG_ZD", "5", false},
-        {"GG_XTBL", "5", false},   {"GG_IMPORT", "9", false}, {"GG_LOG", "9", false}, {"SP_BQDY", "9", false},
+        {"BM_SP", "1", true},    {"BM_YG", "1", false},     {"RKD_ZB", "2", true},  {"KC_KCDTB", "3", true},
+        {"QCKCD_ZB", "8", true}, {"GG_BB", "5", false},     {"GG_PZ", "5", false},  {"GG_ZD", "5", false},
+        {"GG_XTBL", "5", false}, {"GG_IMPORT", "9", false}, {"GG_LOG", "9", false}, {"SP_BQDY", "9", false},
     };
     CachedDataSet offered;
     TransferTableList::load(db(), offered, text("货品"));
@@ -825,8 +825,8 @@ TEST_P(AccessImportTest, AClerkImportsBusinessDataOnlyAndTheDialogShowsWhichTabl
         ASSERT_TRUE(importedBy.contains(table));
         EXPECT_EQ(importedBy.value(table), c.byClerk ? QString() : text("仅管理员"));
         writeFile(table, true);
-        const TableTransfer::Request replace{{table}, m_dir.path(), TableTransfer::Operation::Replace,
-                                             TableFileKind::Excel};
+        const TableTransfer::Request replace{
+            {table}, m_dir.path(), TableTransfer::Operation::Replace, TableFileKind::Excel};
         const QStringList before = rowsOf(table);
         messages.messages.clear();
         messages.replies = {MsgYes};

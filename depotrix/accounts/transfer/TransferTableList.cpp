@@ -20,8 +20,7 @@ void load(Database &db, CachedDataSet &list, const QString &goodsWord)
         list.addField({.name = col::DisplayName, .label = QStringLiteral("表说明"), .readOnly = true});
         list.addField({.name = col::IsType, .visible = false});
         list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
-        list.addField(
-            {.name = kImportedBy, .label = QStringLiteral("导入"), .readOnly = true, .stored = false});
+        list.addField({.name = kImportedBy, .label = QStringLiteral("导入"), .readOnly = true, .stored = false});
     }
     // Tables known by name only are not in the account set.
     list.load(db,

@@ -110,7 +110,8 @@ bool GridLayoutEditor::hasRight(MessageSink *messages)
 {
     if (m_granted)
         return true;
-    if (messages ? lacksOtherRight(m_db, m_state, rightkey::SetupBL, *messages) : lacksOtherRight(m_state, rightkey::SetupBL))
+    if (messages ? lacksOtherRight(m_db, m_state, rightkey::SetupBL, *messages)
+                 : lacksOtherRight(m_state, rightkey::SetupBL))
         return false;
     if (messages)
         m_granted = true;

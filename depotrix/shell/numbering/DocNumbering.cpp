@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
 #include "depotrix/shell/values/Periods.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SqlCondition.h"
-#include "depotrix/shell/catalogue/StoredNames.h" // rightkey::, the keys of the special rights
+#include "depotrix/shell/catalogue/RightKeys.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
 #include <QString>
