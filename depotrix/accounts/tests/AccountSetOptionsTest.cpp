@@ -346,6 +346,7 @@ TEST_P(AccountSetOptionsTest, ARetypeThatWouldChangeAStoredValueIsRefusedNamingF
     }
 
     // A number field given fewer decimals keeps its decimals, refused.
+    db().exec(QStringLiteral("DELETE FROM RKD_MX"));
     db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = 12, XSW = 2 WHERE MC = 'DEF4'"));
     retypeUserFields(db());
     db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, DEF4) VALUES ('A', 1, 3.25)"));
