@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the C++ constants of the stored table and column names from the table catalogue.
+"""Writes the C++ constants of the stored table and column names from the table catalogue, and of the
+special-right keys from the special rights a new account set gets.
 
-Usage: write_stored_names.py CATALOGUE HEADER
+Usage: write_stored_names.py CATALOGUE RIGHTS NAMES_HEADER KEYS_HEADER
 
-CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format). The header gets
-    tbl::NAME  every table of the catalogue, created or known by name only (use=F)
-    col::NAME  every column of a table an account set creates (use=T), once however many tables share it
+CATALOGUE is depotrix/shell/catalogue/tables.txt (its header comment gives the format), RIGHTS the
+initial rows of GG_QX (depotrix/shell/catalogue/ShareDATA/GG_QX.csv). NAMES_HEADER gets
+    tbl::NAME       every table of the catalogue, created or known by name only (use=F)
+    col::NAME       every column of a table an account set creates (use=T), once however many tables share it
+and KEYS_HEADER
+    rightkey::KEY   every special right's key (GG_QX.ZJF)
 each a char array holding the stored name itself, so a misspelt name fails to compile.
 """
 
+import csv
 import re
 import sys
 
@@ -38,6 +43,19 @@ def read_catalogue(path):
     return tables, sorted(columns)
 
 
+def read_right_keys(path):
+    """The keys (ZJF) of the special rights file, in its order."""
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.DictReader(f))
+    keys = []
+    for number, row in enumerate(rows, 2):
+        key = (row.get("ZJF") or "").strip()
+        if not IDENTIFIER.match(key):
+            sys.exit(f"{path}:{number}: a special right without a key that can be a name")
+        keys.append(key)
+    return keys
+
+
 def header_text(tables, columns):
     lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/tables.txt;",
              "// change the catalogue, never this file.",
@@ -51,19 +69,34 @@ def header_text(tables, columns):
     return "\n".join(lines)
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    text = header_text(*read_catalogue(argv[1]))
+def keys_header_text(keys):
+    lines = ["// Written by cmake/catalogue/write_stored_names.py from depotrix/shell/catalogue/ShareDATA/GG_QX.csv;",
+             "// change that file, never this one.",
+             "#pragma once",
+             "",
+             "namespace rightkey {"]
+    lines += [f'inline constexpr char {key}[] = "{key}";' for key in keys]
+    lines += ["}  // namespace rightkey", ""]
+    return "\n".join(lines)
+
+
+def write_if_changed(path, text):
     try:
-        with open(argv[2], encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:
             if f.read() == text:
-                return 0  # unchanged: nothing that includes it recompiles
+                return  # unchanged: nothing that includes it recompiles
     except FileNotFoundError:
         pass
-    with open(argv[2], "w", encoding="utf-8") as f:
+    with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def main(argv):
+    if len(argv) != 5:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    write_if_changed(argv[3], header_text(*read_catalogue(argv[1])))
+    write_if_changed(argv[4], keys_header_text(read_right_keys(argv[2])))
     return 0
 
 

@@ -64,7 +64,7 @@ QStringList GoodsPickerController::loadedCodes() const
 
 bool GoodsPickerController::saveGuarded()
 {
-    if (lacksOtherRight(db(), m_state, QStringLiteral("SPTZ"), messages()))
+    if (lacksOtherRight(db(), m_state, rightkey::SPTZ, messages()))
         return false;
     return save();
 }

@@ -43,8 +43,6 @@ enum Field {
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
 
-const QString kAdjustRight = QStringLiteral("KCTZ");
-
 // The condition of each display type on a stock row (`alias` is the stock table's).
 QString filterCondition(StockRowFilter filter, const QString &alias)
 {
@@ -237,7 +235,7 @@ bool CurrentStockReport::isGoodsRow(int row) const
 
 bool CurrentStockReport::removeEmptyRows()
 {
-    if (lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+    if (lacksOtherRight(m_db, m_state, rightkey::KCTZ, m_messages))
         return false;
     if (!m_messages.confirm(QStringLiteral("您确信要删除库存数量为零的商品吗?")))
         return false;
@@ -254,7 +252,7 @@ QList<StockShare> CurrentStockReport::distribution(const QString &goods)
     SqlStatement statement{
         QStringLiteral("select C.BM, C.MC, sum(K.KCSL) from KC_KCDTB K join BM_CK C on K.CKBM = C.BM where K.SPBM = ?"),
         {goods}};
-    if (lacksOtherRight(m_state, QStringLiteral("SEE_ALL_KC")))
+    if (lacksOtherRight(m_state, rightkey::SEE_ALL_KC))
         appendFragment(statement, warehouseRightFilter(m_state, QStringLiteral("K.CKBM")));
     statement.sql += QStringLiteral(" group by C.BM, C.MC order by C.BM");
     QList<StockShare> shares;
@@ -285,7 +283,7 @@ QList<StockShare> CurrentStockReport::batches(const QString &warehouse, const QS
 
 bool CurrentStockReport::mayAdjustBatch()
 {
-    return !lacksOtherRight(m_db, m_state, kAdjustRight, m_messages);
+    return !lacksOtherRight(m_db, m_state, rightkey::KCTZ, m_messages);
 }
 
 bool CurrentStockReport::mayAdjust(int row)

@@ -26,7 +26,6 @@ using namespace ledger;
 
 namespace {
 
-const QString kAdjustRight = QStringLiteral("KCTZ");
 const QString kRepricedKinds = QStringLiteral("入库单.出库单.调拨单.盘点单及期初库存单");
 
 // The kinds whose lines may be re-priced; their tables come only from here.
@@ -64,7 +63,7 @@ void LedgerCorrections::warn(const QString &text)
 
 bool LedgerCorrections::updateStock()
 {
-    if (!m_ledger.hasRows() || lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+    if (!m_ledger.hasRows() || lacksOtherRight(m_db, m_state, rightkey::KCTZ, m_messages))
         return false;
     const LedgerRequest &request = m_ledger.lastRequest();
     if (request.warehouse == allCode()) {
@@ -139,7 +138,7 @@ bool LedgerCorrections::canReapportion(int shownRow)
     CachedDataSet &table = m_ledger.table();
     if (shownRow < 0 || shownRow >= table.rowCount())
         return false;
-    if (lacksOtherRight(m_db, m_state, kAdjustRight, m_messages))
+    if (lacksOtherRight(m_db, m_state, rightkey::KCTZ, m_messages))
         return false;
     if (!repricedKind(table.text(shownRow, col::LX))) {
         warn(QStringLiteral("[重摊成本]仅适用于") + kRepricedKinds + QStringLiteral("！"));

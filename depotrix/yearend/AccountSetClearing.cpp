@@ -121,7 +121,7 @@ AccountSetClearing::AccountSetClearing(Database &db, const OperatorRights &state
 
 bool AccountSetClearing::mayClear()
 {
-    return !lacksOtherRight(m_db, m_state, QStringLiteral("SJQL"), m_messages);
+    return !lacksOtherRight(m_db, m_state, rightkey::SJQL, m_messages);
 }
 
 bool AccountSetClearing::clearYear(const QString &yearText)

@@ -1,6 +1,7 @@
 #include "depotrix/accounts/options/UserFieldRetype.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
+#include "depotrix/shell/data/NumberColumnRange.h"
 
 #include "common/Database.h"
 #include "common/Decimal.h"
@@ -31,40 +32,61 @@ QList<UserField> savedUserFields(Database &db)
     return fields;
 }
 
-void checkDefinition(const UserField &field)
+// Only DEF1..DEF5 are retyped, whatever GG_ZD names: a row of it naming a core column (an amount, a
+// stock quantity, a key) would have that column dropped and added again in every detail table.
+// Returns the field with the column's own spelling.
+UserField checkedDefinition(UserField field)
 {
-    if (!SqlDialect::isPlainIdentifier(field.name))
-        throw DbError(QStringLiteral("字段名[%1]无效！").arg(field.name));
+    static const QStringList columns{col::DEF1, col::DEF2, col::DEF3, col::DEF4, col::DEF5};
+    const qsizetype column = columns.indexOf(field.name.trimmed(), Qt::CaseInsensitive);
+    if (column < 0)
+        throw DbError(QStringLiteral("字段名[%1]无效：只能重新生成自定义字段DEF1至DEF5！").arg(field.name));
+    field.name = columns.at(column);
     const bool valid = field.numeric ? field.width >= 1 && field.width <= 38 && field.decimals >= 0
                                            && field.decimals <= qMin(4, field.width)
                                      : field.width >= 1 && field.width <= 250;
     if (!valid)
         throw DbError(
             QStringLiteral("字段[%1]的宽度[%2]或小数[%3]无效！").arg(field.name).arg(field.width).arg(field.decimals));
+    return field;
 }
 
-// Every value of the column must fit the numeric type, or the retype would lose it.
+// Whether the numeric type keeps the stored value as it is: its whole digits fit and no decimal is
+// cut. A text's decimals are counted on the text, as a Decimal itself keeps only six.
+bool keepsValue(const QVariant &stored, const UserField &field)
+{
+    std::optional<Decimal> value;
+    if (stored.metaType().id() == QMetaType::Double) {
+        value = Decimal::fromDouble(stored.toDouble());
+    } else {
+        const QString text = stored.toString().trimmed();
+        value = Decimal::parse(text);
+        const qsizetype point = text.indexOf(u'.');
+        if (point >= 0 && !text.contains(u'e', Qt::CaseInsensitive)) {
+            QStringView fraction = QStringView(text).mid(point + 1);
+            while (fraction.endsWith(u'0'))
+                fraction.chop(1);
+            if (fraction.size() > field.decimals)
+                return false;
+        }
+    }
+    return value && value->rounded(field.decimals) == *value && fitsNumberColumn(*value, field.width, field.decimals);
+}
+
+// Every value of the column must keep its value in the numeric type, or the retype would change it.
 void checkConvertible(Database &db, const QString &table, const UserField &field)
 {
     const QString column = db.dialect().quoteIdentifier(field.name);
     QSqlQuery query = db.exec(
         QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, db.dialect().quoteIdentifier(table)));
-    const int wholeDigits = field.width - field.decimals;
     while (query.next()) {
         const QString text = query.value(0).toString().trimmed();
-        if (text.isEmpty())
+        if (text.isEmpty() || keepsValue(query.value(0), field))
             continue;
-        const std::optional<Decimal> value = Decimal::parse(text);
-        bool fits = value.has_value();
-        if (fits) {
-            QString whole = value->rounded(field.decimals).abs().toString(0);
-            fits = whole == QLatin1String("0") || whole.size() <= wholeDigits;
-        }
-        if (!fits)
-            throw DbError(QStringLiteral("表[%1]字段[%2]的值[%3]不能转换为数值(%4,%5)！")
-                              .arg(table, field.name, text)
-                              .arg(field.width)
-                              .arg(field.decimals));
+        throw DbError(QStringLiteral("表[%1]字段[%2]的值[%3]不能转换为数值(%4,%5)！")
+                          .arg(table, field.name, text)
+                          .arg(field.width)
+                          .arg(field.decimals));
     }
 }
 
@@ -113,9 +135,9 @@ QStringList userFieldTables()
 
 void retypeUserFields(Database &db)
 {
-    const QList<UserField> fields = savedUserFields(db);
-    for (const UserField &field : fields)
-        checkDefinition(field);
+    QList<UserField> fields;
+    for (const UserField &field : savedUserFields(db))
+        fields << checkedDefinition(field);
     Transaction transaction(db);
     for (const QString &table : userFieldTables()) {
         if (!db.tableExists(table))

@@ -285,6 +285,84 @@ TEST_P(AccountSetOptionsTest, ANumberFieldRetypedToTextKeepsItsValues)
               20);
 }
 
+TEST_P(AccountSetOptionsTest, ACoreColumnNamedAsAUserFieldIsRefusedAndKeepsItsValuesAndKey)
+{
+    db().exec(QStringLiteral("INSERT INTO DHD_MX (ID, XH, SPBM, JE) VALUES ('A', 1, 'G1', 8642.10)"));
+    db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL) VALUES ('01', 'G1', '', 5.5)"));
+    const QString amount = QStringLiteral("SELECT JE FROM DHD_MX WHERE ID = 'A'");
+    const QString quantity = QStringLiteral("SELECT KCSL FROM KC_KCDTB WHERE SPBM = 'G1'");
+    for (const char *core : {"JE", "KCSL", "SPBM"}) {
+        SCOPED_TRACE(core);
+        db().exec(QStringLiteral("UPDATE GG_ZD SET MC = ?, LX = '数值型', KD = 12, XSW = 0 WHERE XH = 1"),
+                  {QString::fromLatin1(core)});
+        try {
+            retypeUserFields(db());
+            ADD_FAILURE() << "retyped a core column";
+        } catch (const DbError &e) {
+            EXPECT_EQ(
+                errorText(e),
+                QStringLiteral("字段名[%1]无效：只能重新生成自定义字段DEF1至DEF5！").arg(QString::fromLatin1(core)));
+        }
+        EXPECT_EQ(Decimal::fromText(text(amount)), Decimal::fromText(u"8642.10"));
+        EXPECT_EQ(Decimal::fromText(text(quantity)), Decimal::fromText(u"5.5"));
+        EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', 'G1', '')")),
+                     DbError);
+    }
+}
+
+TEST_P(AccountSetOptionsTest, ARetypeThatWouldChangeAStoredValueIsRefusedNamingFieldAndValue)
+{
+    const struct {
+        const char *stored;
+        int width;
+        int decimals;
+        bool kept;
+    } cases[] = {
+        {"12.345", 12, 2, false},    {"12.340", 12, 2, true}, {"0.00001", 12, 4, false},
+        {"1.0000001", 12, 4, false}, {"99.5", 3, 1, true},    {"100", 3, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        db().exec(QStringLiteral("DELETE FROM RKD_MX"));
+        db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '字符型', KD = 50, XSW = NULL WHERE MC = 'DEF2'"));
+        retypeUserFields(db());
+        db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, DEF2) VALUES ('A', 1, ?)"),
+                  {QString::fromLatin1(c.stored)});
+        db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = ?, XSW = ? WHERE MC = 'DEF2'"),
+                  {c.width, c.decimals});
+        try {
+            retypeUserFields(db());
+            EXPECT_TRUE(c.kept);
+            EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF2 FROM RKD_MX"))),
+                      Decimal::fromText(QString::fromLatin1(c.stored)));
+        } catch (const DbError &e) {
+            EXPECT_FALSE(c.kept);
+            EXPECT_EQ(errorText(e), QStringLiteral("表[RKD_MX]字段[DEF2]的值[%1]不能转换为数值(%2,%3)！")
+                                        .arg(QString::fromLatin1(c.stored))
+                                        .arg(c.width)
+                                        .arg(c.decimals));
+            EXPECT_EQ(text(QStringLiteral("SELECT DEF2 FROM RKD_MX")), QString::fromLatin1(c.stored));
+        }
+    }
+
+    // A number field given fewer decimals keeps its decimals, refused.
+    db().exec(QStringLiteral("DELETE FROM RKD_MX"));
+    db().exec(QStringLiteral("UPDATE GG_ZD SET LX = '数值型', KD = 12, XSW = 2 WHERE MC = 'DEF4'"));
+    retypeUserFields(db());
+    db().exec(QStringLiteral("INSERT INTO CKD_MX (ID, XH, DEF4) VALUES ('A', 1, 3.25)"));
+    db().exec(QStringLiteral("UPDATE GG_ZD SET XSW = 1 WHERE MC = 'DEF4'"));
+    try {
+        retypeUserFields(db());
+        ADD_FAILURE() << "cut the decimals";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(errorText(e).startsWith(QStringLiteral("表[CKD_MX]字段[DEF4]的值[3.25]")))
+            << errorText(e).toStdString();
+    }
+    EXPECT_EQ(Decimal::fromText(text(QStringLiteral("SELECT DEF4 FROM CKD_MX"))), Decimal::fromText(u"3.25"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT XSW FROM GG_TB_MX WHERE TableName = 'CKD_MX' AND MC = 'DEF4'")).toInt(), 2);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(AccountSetOptionsTest);
 
 } // namespace

@@ -798,6 +798,54 @@ TEST_P(AccessImportTest, AnImportWithoutTheAdministratorLeavesPasswordsRightsAnd
     EXPECT_EQ(own.identity.otherRights, text("'SJIN'"));
 }
 
+TEST_P(AccessImportTest, AClerkImportsBusinessDataOnlyAndTheDialogShowsWhichTablesAreTheAdministrators)
+{
+    LoginState clerk;
+    clerk.currentLoginName = text("zhang");
+    clerk.otherRights = text("'SJIN'");
+    const struct {
+        const char *table;
+        const char *group;
+        bool byClerk;
+    } cases[] = {
+        {"BM_SP", "1", true},    {"BM_YG", "1", false},     {"RKD_ZB", "2", true},  {"KC_KCDTB", "3", true},
+        {"QCKCD_ZB", "8", true}, {"GG_BB", "5", false},     {"GG_PZ", "5", false},  {"GG_ZD", "5", false},
+        {"GG_XTBL", "5", false}, {"GG_IMPORT", "9", false}, {"GG_LOG", "9", false}, {"SP_BQDY", "9", false},
+    };
+    CachedDataSet offered;
+    TransferTableList::load(db(), offered, text("货品"));
+    QHash<QString, QString> importedBy;
+    for (int r = 0; r < offered.rowCount(); ++r)
+        importedBy.insert(offered.text(r, text("TableName")), offered.text(r, text("ImportedBy")));
+
+    for (const auto &c : cases) {
+        const QString table = text(c.table);
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(TableCatalogue::shipped().table(table)->group, text(c.group));
+        ASSERT_TRUE(importedBy.contains(table));
+        EXPECT_EQ(importedBy.value(table), c.byClerk ? QString() : text("仅管理员"));
+        writeFile(table, true);
+        const TableTransfer::Request replace{
+            {table}, m_dir.path(), TableTransfer::Operation::Replace, TableFileKind::Excel};
+        const QStringList before = rowsOf(table);
+        messages.messages.clear();
+        messages.replies = {MsgYes};
+        EXPECT_EQ(TableTransfer::run(db(), clerk, messages, replace), c.byClerk);
+        if (c.byClerk) {
+            EXPECT_EQ(messages.lastText(), text("导入成功！"));
+            EXPECT_EQ(rowsOf(table).size(), 1);
+        } else {
+            EXPECT_EQ(messages.lastText(), text("只有管理员能导入表[%1]：其中有密码、权限或登录设置！").arg(table));
+            EXPECT_EQ(rowsOf(table), before);
+        }
+        // The administrator imports every one of them.
+        db().exec(text("DELETE FROM ") + table);
+        messages.replies = {MsgYes};
+        EXPECT_TRUE(TableTransfer::run(db(), administrator(), messages, replace)) << messages.lastText().toStdString();
+        EXPECT_EQ(rowsOf(table).size(), 1);
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(AccessImportTest);
 
 } // namespace

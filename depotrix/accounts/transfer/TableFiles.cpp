@@ -334,10 +334,14 @@ bool isPasswordColumn(const QString &table, const QString &column)
     return false;
 }
 
-bool holdsAccess(const QString &table)
+bool onlyAdministratorImports(const QString &table)
 {
-    static const QStringList tables = {tbl::BM_YG, tbl::BM_QXZ, tbl::GG_XTBL, tbl::GG_QX, tbl::GG_TB_ZB, tbl::GG_TB_MX};
-    return tables.contains(table, Qt::CaseInsensitive);
+    // The groups of the shipped catalogue, never the account set's copy, which an import could change.
+    static const QStringList businessGroups = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                               QStringLiteral("8")};
+    static const QStringList access = {tbl::BM_YG, tbl::BM_QXZ};
+    const CatalogueTable *known = TableCatalogue::shipped().table(table);
+    return !known || !businessGroups.contains(known->group.trimmed()) || access.contains(table, Qt::CaseInsensitive);
 }
 
 QString dbfFieldName(const CatalogueTable &table, const QString &column)

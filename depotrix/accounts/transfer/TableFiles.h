@@ -24,10 +24,13 @@ QString tableFileName(const QString &folder, const QString &table, TableFileKind
 
 // Plain passwords never leave the account set nor enter it from a file.
 bool isPasswordColumn(const QString &table, const QString &column);
-// Tables that hold a password, a right or a login setting (employees with their login names, rights
-// groups, the special rights, the system settings with the administrator's password), and the
-// account set's copy of the table catalogue, which the set's own rules read.
-bool holdsAccess(const QString &table);
+// Whether importing the table is the administrator's alone. Others with the right to import bring
+// in business data only: the basic, business, stock and opening tables of the shipped catalogue, but
+// not the employees and rights groups, which hold passwords, rights and login names. Every other
+// table (settings, print formats, field definitions, import mappings, numbering, the log, the
+// catalogue copy) shapes what every operator sees or does, and a table unknown to the catalogue is
+// no one's to import: decided by what is allowed, so a table added later is the administrator's.
+bool onlyAdministratorImports(const QString &table);
 
 // The dBASE field name of a column of the table: at most 10 characters and unique within the table,
 // the same for the export and the import.

@@ -242,7 +242,7 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
 bool importTable(Database &db, const QString &table, const QString &folder, TableFileKind kind, bool replace,
                  bool byAdministrator)
 {
-    if (!byAdministrator && holdsAccess(table))
+    if (!byAdministrator && onlyAdministratorImports(table))
         fail(QStringLiteral("表[%1]中有密码、权限或登录设置，只有管理员能导入").arg(table));
     const QString file = sourceFile(folder, table, kind);
     if (!QFileInfo(file).isFile())
@@ -297,13 +297,14 @@ bool run(Database &db, const OperatorRights &state, MessageSink &messages, const
         return false;
     }
     const bool exporting = request.operation == Operation::Export;
-    if (lacksOtherRight(db, state, exporting ? QStringLiteral("SJOUT") : QStringLiteral("SJIN"), messages))
+    if (lacksOtherRight(db, state, exporting ? rightkey::SJOUT : rightkey::SJIN, messages))
         return false;
-    // The right to import is not the right to grant oneself every other, nor to take the
-    // administrator's password: checked for every table before any is touched.
+    // The right to import is the right to bring in business data, not to grant oneself every other
+    // right, take the administrator's password or change what every operator prints and sees:
+    // checked for every table before any is touched.
     QStringList refused;
     for (const QString &table : request.tables)
-        if (!exporting && !state.isAdministrator() && holdsAccess(table))
+        if (!exporting && !state.isAdministrator() && onlyAdministratorImports(table))
             refused << u'[' + table + u']';
     if (!refused.isEmpty()) {
         messages.warn(QStringLiteral("只有管理员能导入表") + refused.join(QStringLiteral("、"))

@@ -22,8 +22,8 @@ void exportTable(Database &db, const QString &table, const QString &folder, Tabl
 // Reads the table's file from `folder` into the table in one transaction (replace: after deleting
 // its rows), so a failure leaves the table as it was; columns are matched by name, ignoring case (a
 // dBASE name cut to 10 characters finds its column), and columns the file lacks keep their defaults.
-// Tables that hold a password, a right or a login setting are imported only `byAdministrator`
-// (otherwise refused, unchanged). Password columns are never written: in replace mode a row whose
+// A table that onlyAdministratorImports is imported only `byAdministrator` (otherwise refused,
+// unchanged). Password columns are never written: in replace mode a row whose
 // key was there before keeps its stored password, other rows get none, and a settings table left
 // without a row for its password is refused. Returns false, changing nothing, when the file is
 // missing. Throws with the table, row and reason on failure.
@@ -40,7 +40,7 @@ struct Request {
 };
 
 // "开始": checks the folder and the right (SJOUT to export, SJIN to import; importing a table that
-// holds access needs the administrator), asks, then runs table
+// onlyAdministratorImports needs the administrator), asks, then runs table
 // by table and reports "导出成功！"/"导入成功！" or the first failure, which stops the run; tables
 // done before it keep their result. `progress` hears the number of tables done. True when all ran.
 bool run(Database &db, const OperatorRights &state, MessageSink &messages, const Request &request,

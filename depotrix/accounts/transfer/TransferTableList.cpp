@@ -1,10 +1,17 @@
 #include "depotrix/accounts/transfer/TransferTableList.h"
+#include "depotrix/accounts/transfer/TableFiles.h"
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 
 #include "common/Database.h"
 
 namespace TransferTableList {
+
+namespace {
+
+const QString kImportedBy = QStringLiteral("ImportedBy");
+
+} // namespace
 
 void load(Database &db, CachedDataSet &list, const QString &goodsWord)
 {
@@ -13,6 +20,7 @@ void load(Database &db, CachedDataSet &list, const QString &goodsWord)
         list.addField({.name = col::DisplayName, .label = QStringLiteral("表说明"), .readOnly = true});
         list.addField({.name = col::IsType, .visible = false});
         list.addField({.name = col::IsExecute, .kind = FieldKind::Flag, .label = QStringLiteral("选中")});
+        list.addField({.name = kImportedBy, .label = QStringLiteral("导入"), .readOnly = true, .stored = false});
     }
     // Tables known by name only are not in the account set.
     list.load(db,
@@ -23,6 +31,8 @@ void load(Database &db, CachedDataSet &list, const QString &goodsWord)
         list.setValue(row, col::DisplayName,
                       list.text(row, col::DisplayName).replace(QStringLiteral("货品"), goodsWord));
         list.setValue(row, col::IsExecute, QStringLiteral("F"));
+        if (onlyAdministratorImports(list.text(row, col::TableName)))
+            list.setValue(row, kImportedBy, QStringLiteral("仅管理员"));
     }
 }
 

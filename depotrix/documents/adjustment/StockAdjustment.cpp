@@ -86,7 +86,7 @@ void StockAdjustment::onChanged(const QModelIndex &from, const QModelIndex &to)
 
 bool StockAdjustment::save()
 {
-    if (lacksOtherRight(m_db, m_state, QStringLiteral("KCTZ"), m_messages))
+    if (lacksOtherRight(m_db, m_state, rightkey::KCTZ, m_messages))
         return false;
     if (!guarded(m_messages, QStringLiteral("保存"), [&] { CachedDataSet::applyAll(m_db, {&m_rows}); }))
         return false;

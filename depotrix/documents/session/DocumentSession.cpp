@@ -86,7 +86,7 @@ DocumentSession::OpenOutcome DocumentSession::open(const QString &typed)
     if (m_repository.load(number, m_header, m_lines)) {
         const NumberingContext context = NumberingContext::fromLogin(m_login);
         if (!maySeeDocumentOf(context, m_header.text(0, makerCodeColumn()))
-            && lacksOtherRight(m_db, m_login, QStringLiteral("SEE_ALL_DJ"), m_messages))
+            && lacksOtherRight(m_db, m_login, rightkey::SEE_ALL_DJ, m_messages))
             return refuse();
         m_number = number;
         m_state = isFlagOn(m_header.text(0, col::SH)) ? DocumentState::Audited : DocumentState::Saved;

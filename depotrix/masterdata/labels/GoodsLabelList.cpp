@@ -137,7 +137,7 @@ bool GoodsLabelList::fillFromStockIn(const QString &number)
 
 bool GoodsLabelList::refusesBarcodes()
 {
-    return lacksOtherRight(m_db, m_state, QStringLiteral("SPTZ"), m_messages);
+    return lacksOtherRight(m_db, m_state, rightkey::SPTZ, m_messages);
 }
 
 bool GoodsLabelList::enterBarcode(int row, const QString &barcode)

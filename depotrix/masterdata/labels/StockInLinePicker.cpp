@@ -34,7 +34,7 @@ bool StockInLinePicker::refuses(const QString &number)
         return true;
     }
     if (!maySeeDocumentOf(NumberingContext::fromLogin(m_state), header.value(0).toString())
-        && lacksOtherRight(m_db, m_state, QStringLiteral("SEE_ALL_DJ"), m_messages))
+        && lacksOtherRight(m_db, m_state, rightkey::SEE_ALL_DJ, m_messages))
         return true;
     const QString warehouse = header.value(1).toString();
     if (lacksWarehouseRight(m_state, warehouse)) {

@@ -29,7 +29,7 @@ QImage GoodsPictureController::picture() const
 
 bool GoodsPictureController::refused()
 {
-    return lacksOtherRight(m_db, m_state, QStringLiteral("SPTZ"), m_messages);
+    return lacksOtherRight(m_db, m_state, rightkey::SPTZ, m_messages);
 }
 
 bool GoodsPictureController::mayChange()

@@ -78,7 +78,7 @@ OptionsResult DataModule::loadSystemOptions()
     static_cast<AccountSetSettings &>(m_state) = reading.settings;
     // The cost right is decided again unless the set has no system row or was refused.
     if (!reading.writtenByNewerProgram && (reading.hasSystemRow || !reading.failure.isEmpty()))
-        m_state.hideCosts = lacksOtherRight(m_state, QStringLiteral("SEE_CB"));
+        m_state.hideCosts = lacksOtherRight(m_state, rightkey::SEE_CB);
     m_refusedByVersion = reading.writtenByNewerProgram;
     return m_refusedByVersion ? OptionsResult::RefusedByVersion : OptionsResult::Loaded;
 }

@@ -12,12 +12,6 @@
 #include "depotrix/shell/rights/RightsChecks.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
-namespace {
-
-const QString kRight = QStringLiteral("SetupBL");
-
-} // namespace
-
 GridLayoutEditor::GridLayoutEditor(GridColumns &grid, Database &db, const OperatorRights &state, QString key,
                                    QString extra)
     : m_grid(grid), m_db(db), m_state(state), m_key(std::move(key)), m_extra(std::move(extra))
@@ -117,7 +111,8 @@ bool GridLayoutEditor::hasRight(MessageSink *messages)
 {
     if (m_granted)
         return true;
-    if (messages ? lacksOtherRight(m_db, m_state, kRight, *messages) : lacksOtherRight(m_state, kRight))
+    if (messages ? lacksOtherRight(m_db, m_state, rightkey::SetupBL, *messages)
+                 : lacksOtherRight(m_state, rightkey::SetupBL))
         return false;
     if (messages)
         m_granted = true;

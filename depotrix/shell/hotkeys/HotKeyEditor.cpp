@@ -169,7 +169,7 @@ void HotKeyEditor::recompute(int row)
 bool HotKeyEditor::save(MessageSink &messages)
 {
     if (!m_granted) {
-        if (lacksOtherRight(m_db, m_state, QStringLiteral("SetupHotKey"), messages))
+        if (lacksOtherRight(m_db, m_state, rightkey::SetupHotKey, messages))
             return false;
         m_granted = true;
     }

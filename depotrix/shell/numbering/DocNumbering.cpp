@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocumentOwnership.h"
+#include "depotrix/shell/rights/RightsChecks.h"
 
 #include "depotrix/shell/values/Periods.h"
 
@@ -122,7 +123,7 @@ NumberingContext NumberingContext::fromLogin(const LoginState &state)
     context.userName = state.currentUserName;
     context.accountSetTag = state.accountSetTag;
     context.serverDate = state.serverDate;
-    context.seesAllDocuments = !lacksOtherRight(state, QStringLiteral("SEE_ALL_DJ"));
+    context.seesAllDocuments = !lacksOtherRight(state, rightkey::SEE_ALL_DJ);
     context.warehouseFilter = [rights = state.warehouseRights, admin = state.isAdministrator()](const QString &column) {
         return warehouseRightFilter(rights, admin, column);
     };

@@ -61,7 +61,7 @@ bool lacksWarehouseRight(const OperatorRights &state, const QString &warehouseCo
 
 bool hidesCosts(const OperatorRights &state)
 {
-    return lacksOtherRight(state, QStringLiteral("SEE_CB"));
+    return lacksOtherRight(state, rightkey::SEE_CB);
 }
 
 bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &menuKey, const QString &title,

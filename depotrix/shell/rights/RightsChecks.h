@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SqlCondition.h"
+#include "depotrix/shell/catalogue/RightKeys.h"
 #include "depotrix/shell/session/OperatorRights.h"
 
 #include <QString>
@@ -31,7 +32,8 @@ bool lacksMenuRight(Database &db, const OperatorRights &state, const QString &me
 // "See", "Add", "Delete", "Export", "Print", "OK", "Not OK" (digits 1 to 7 in the rights string).
 bool lacksDocRight(const OperatorRights &state, const QString &kind, const QString &action, MessageSink &messages);
 
-// Special right with its refusal message, naming the right by GG_QX.MC.
+// Special right with its refusal message, naming the right by GG_QX.MC. Keys are named through
+// rightkey:: (a key written as text fails the right_keys check).
 bool lacksOtherRight(Database &db, const OperatorRights &state, const QString &key, MessageSink &messages);
 
 // Limits rows to the warehouses the operator may see: "" for the administrator,
