@@ -438,24 +438,26 @@ TEST_P(YearEndTest, TwoCarryForwardsAtOnceWriteTheOpeningOnce)
             }
         } messages;
         messages.looked = looked;
-        messages.replies = {MsgYes, MsgYes};
+        // Asked whether to carry forward again, it would have looked after the first had written.
+        messages.replies = {MsgYes, MsgNo};
         YearEndCarryForward(*other, context, kPriceDecimals, messages).run(QStringLiteral("2014"), backup);
         return messages.lastText();
     });
     // The first reads the stock to carry: the second begins now and looks.
-    bool met = false;
+    bool met = false, secondLooked = false;
     observeStatements([&](const QString &sql, const QVariantList &) {
         if (met || !sql.contains(QLatin1String("FROM KC_KCDTB")))
             return;
         met = true;
         testsupport::touch(go);
-        testsupport::waitForFile(looked, 10000);
+        secondLooked = testsupport::waitForFile(looked, 10000);
         QThread::msleep(300);
     });
     sink.replies = {MsgYes};
     const bool carried = YearEndCarryForward(db(), context, kPriceDecimals, sink).run(QStringLiteral("2014"), backup);
     observeStatements({});
     ASSERT_TRUE(met);
+    EXPECT_TRUE(secondLooked) << "the second looked while the first was between its look and its write";
     EXPECT_TRUE(carried) << sink.lastText().toStdString();
     const testsupport::ChildOutcome outcome = second.wait();
     ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
