@@ -216,7 +216,7 @@ bool AccountSetClearing::removeUnusedDisabledGoods()
                 locked << use.first;
         lockAgainstWriters(m_db, locked);
         const QString unused = unusedDisabledGoods(m_db, uses);
-        for (const QString &attachment : {tbl::SP_BQDY, tbl::SP_PIC})
+        for (const QString attachment : {tbl::SP_BQDY, tbl::SP_PIC})
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE SPBM IN (SELECT BM FROM BM_SP WHERE %2)")
                           .arg(m_db.dialect().quoteIdentifier(attachment), unused));
         m_db.exec(QStringLiteral("DELETE FROM BM_SP WHERE ") + unused);
