@@ -1,7 +1,10 @@
 #include "testsupport/LimitedChild.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -111,6 +114,24 @@ ChildOutcome BackgroundChild::wait()
         m_outcome.failure = QStringLiteral("exit %1").arg(WEXITSTATUS(status));
     }
     return m_outcome;
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+bool waitForFile(const QString &path, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(path)) {
+        if (waited.elapsed() > ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -36,4 +36,9 @@ private:
     ChildOutcome m_outcome;
 };
 
+// A child and its test tell each other how far they are by files: `touch` makes an empty one, and
+// `waitForFile` is true once it is there, false when it did not come within `ms`.
+void touch(const QString &path);
+bool waitForFile(const QString &path, int ms);
+
 } // namespace testsupport

@@ -27,24 +27,8 @@
 
 namespace {
 
-void touch(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-}
-
-// True once `path` is there; false when it did not come within `ms`.
-bool waitForFile(const QString &path, int ms)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(path)) {
-        if (waited.elapsed() > ms)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
+using testsupport::touch;
+using testsupport::waitForFile;
 
 // A lock file as another computer's program leaves it, with the holder's time `stamp`.
 void writeForeignLock(const QString &lockFile, int stamp)

@@ -10,6 +10,7 @@
 #include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
+#include "common/WriterLock.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/posting/ClosedYear.h"
 #include "depotrix/documents/posting/StockPoster.h"
@@ -101,7 +102,7 @@ bool LedgerCorrections::updateStock()
         // The balance written must hold every audited document of the stock row, as the stock row does:
         // it is read again here, with the stock row's writers kept out until the commit.
         refuseClosedDay(m_db, request.to);
-        keepWritersOut(m_db, {QStringLiteral("KC_KCDTB")});
+        lockAgainstWriters(m_db, {QStringLiteral("KC_KCDTB")});
         if (const QString later = m_ledger.laterDocument(); !later.isEmpty())
             throw DbError(QStringLiteral("台帐截止日期之后还有已审核的单据（") + later
                           + QStringLiteral("），台帐的结存不是当前库存，不能更新库存！"));

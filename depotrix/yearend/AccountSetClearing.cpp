@@ -11,6 +11,7 @@
 #include "common/NoticeCaption.h"
 #include "common/SqlCondition.h"
 #include "common/SqlValues.h"
+#include "common/WriterLock.h"
 
 #include <QDate>
 
@@ -91,25 +92,38 @@ void emptyUpTo(Database &db, const CatalogueTable &table, const QString &nextYea
     db.exec(QStringLiteral("DELETE FROM %1 WHERE ID NOT IN (%2)").arg(quotedTable(db, table), kept.sql), kept.params);
 }
 
-// The places a goods code is in use: the goods columns of detail and stock tables, the stocktake
-// list, and both sides of the split and assembly definitions.
+// The goods' own attachments, removed with them: naming goods there is no use.
+bool isGoodsAttachment(const QString &table)
+{
+    return table.compare(tbl::SP_BQDY, Qt::CaseInsensitive) == 0
+           || table.compare(tbl::SP_PIC, Qt::CaseInsensitive) == 0;
+}
+
+// The places a goods code is in use, from the catalogue the program ships (the account set's copy may
+// be empty or stale): every goods column of a document header or line, a stock row, the stocktake list
+// and both sides of the split and assembly definitions.
 QList<std::pair<QString, QString>> goodsUses(Database &db)
 {
     QList<std::pair<QString, QString>> uses;
-    QSqlQuery query = db.exec(
-        QStringLiteral("SELECT DISTINCT TableName FROM GG_TB_MX WHERE MC = 'SPBM' ORDER BY TableName"));
-    while (query.next()) {
-        const QString table = query.value(0).toString().trimmed();
-        if (table.contains(QLatin1String("_MX"), Qt::CaseInsensitive)
-            || table.compare(tbl::KC_KCDTB, Qt::CaseInsensitive) == 0)
-            uses.append({table, col::SPBM});
+    for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse()) {
+        if (table.name.compare(tbl::BM_SP, Qt::CaseInsensitive) == 0 || isGoodsAttachment(table.name)
+            || !db.tableExists(table.name))
+            continue;
+        for (const QString column : {col::SPBM, col::SPLIT_SPBM, col::ASS_SPBM})
+            if (table.column(column))
+                uses.emplace_back(table.name, column);
     }
-    uses.emplace_back(tbl::PDD_FB, col::SPBM);
-    uses.emplace_back(tbl::SP_SPLIT, col::SPBM);
-    uses.emplace_back(tbl::SP_SPLIT, col::SPLIT_SPBM);
-    uses.emplace_back(tbl::SP_ASS, col::SPBM);
-    uses.emplace_back(tbl::SP_ASS, col::ASS_SPBM);
     return uses;
+}
+
+// Disabled goods that nothing names, as a condition on BM_SP: the list and the delete both say it.
+QString unusedDisabledGoods(Database &db, const QList<std::pair<QString, QString>> &uses)
+{
+    QString condition = QStringLiteral("BM_SP.QY_FLAG = 'F'");
+    for (const auto &[table, column] : uses)
+        condition += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 U WHERE U.%2 = BM_SP.BM)")
+                         .arg(db.dialect().quoteIdentifier(table), db.dialect().quoteIdentifier(column));
+    return condition;
 }
 
 } // namespace
@@ -148,7 +162,7 @@ bool AccountSetClearing::clearYear(const QString &yearText)
         for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse())
             if (table.yearEnd && isClearable(table) && m_db.tableExists(table.name))
                 cleared << table.name;
-        keepWritersOut(m_db, cleared);
+        lockAgainstWriters(m_db, cleared);
         for (const CatalogueTable &table : TableCatalogue::shipped().tablesInUse())
             if (table.yearEnd && isClearable(table) && m_db.tableExists(table.name))
                 emptyUpTo(m_db, table, nextYear);
@@ -220,21 +234,20 @@ bool AccountSetClearing::removeUnusedDisabledGoods()
         return false;
     try {
         BusyScope busy(m_messages);
-        QString sql = QStringLiteral("SELECT BM FROM BM_SP WHERE QY_FLAG = 'F'");
-        const SqlDialect &dialect = m_db.dialect();
-        for (const auto &[table, column] : goodsUses(m_db))
-            sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 U WHERE U.%2 = BM_SP.BM)")
-                       .arg(quotedTable(m_db, shippedTable(table)), dialect.quoteIdentifier(column));
-        QStringList unused;
-        QSqlQuery query = m_db.exec(sql);
-        while (query.next())
-            unused << query.value(0).toString();
+        // The list and the delete are one transaction that keeps other writers out, and the delete says
+        // the conditions again: goods another operator enabled or put on a document meanwhile stay.
         Transaction transaction(m_db);
-        for (const QString &code : unused) {
-            m_db.exec(QStringLiteral("DELETE FROM BM_SP WHERE BM = ?"), {code});
-            m_db.exec(QStringLiteral("DELETE FROM SP_BQDY WHERE SPBM = ?"), {code});
-            m_db.exec(QStringLiteral("DELETE FROM SP_PIC WHERE SPBM = ?"), {code});
-        }
+        const QList<std::pair<QString, QString>> uses = goodsUses(m_db);
+        QStringList locked{tbl::BM_SP};
+        for (const auto &use : uses)
+            if (!locked.contains(use.first, Qt::CaseInsensitive))
+                locked << use.first;
+        lockAgainstWriters(m_db, locked);
+        const QString unused = unusedDisabledGoods(m_db, uses);
+        for (const QString attachment : {tbl::SP_BQDY, tbl::SP_PIC})
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE SPBM IN (SELECT BM FROM BM_SP WHERE %2)")
+                          .arg(m_db.dialect().quoteIdentifier(attachment), unused));
+        m_db.exec(QStringLiteral("DELETE FROM BM_SP WHERE ") + unused);
         transaction.commit();
     } catch (const std::exception &e) {
         m_messages.show(notice(QStringLiteral("删除失败！原因：") + errorText(e)));

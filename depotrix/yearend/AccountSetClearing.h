@@ -34,8 +34,9 @@ public:
     // passed over. `progress` hears the position of each table (1..n).
     bool clearTables(const QStringList &tables, const std::function<void(int)> &progress = {});
 
-    // Deletes disabled goods that no document line, stock row, stocktake list or split or assembly
-    // definition uses, with their labels and pictures, in one transaction.
+    // Deletes disabled goods that no document header or line, stock row, stocktake list or split or
+    // assembly definition names, with their labels and pictures. The list and the delete are one
+    // transaction that keeps other writers out, and the delete says the conditions again.
     bool removeUnusedDisabledGoods();
 
 private:

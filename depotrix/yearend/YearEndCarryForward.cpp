@@ -9,6 +9,7 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
+#include "common/WriterLock.h"
 
 #include <QDateTime>
 
@@ -61,8 +62,9 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
                               int priceDecimals)
 {
     QMap<StockPlace, YearEndRow> rows;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, K.PH, K.KCSL, K.KCJE, K.CBJJ FROM KC_KCDTB K, BM_SP S "
-                                             "WHERE K.SPBM = S.BM AND K.CKBM = ?")
+    // Stock of goods missing from the goods list is read too: carried over silently it would be lost.
+    QSqlQuery query = db.exec(QStringLiteral("SELECT %1, K.PH, K.KCSL, K.KCJE, K.CBJJ, K.SPBM FROM KC_KCDTB K "
+                                             "LEFT JOIN BM_SP S ON K.SPBM = S.BM WHERE K.CKBM = ?")
                                   .arg(kGoodsColumns),
                               {warehouse});
     while (query.next()) {
@@ -70,7 +72,7 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
         row.quantity = toDecimal(query.value(10), 4);
         row.amount = toDecimal(query.value(11), 2);
         row.cost = toDecimal(query.value(12), 4);
-        rows.insert({warehouse, row.goods.first().toString(), query.value(9).toString()}, row);
+        rows.insert({warehouse, query.value(13).toString(), query.value(9).toString()}, row);
     }
     for (auto change = undoing.cbegin(); change != undoing.cend(); ++change) {
         if (!change.key().isIn(warehouse))
@@ -79,9 +81,7 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
         if (row == rows.end()) {
             QSqlQuery goods = db.exec(QStringLiteral("SELECT %1 FROM BM_SP S WHERE S.BM = ?").arg(kGoodsColumns),
                                       {change.key().goods});
-            if (!goods.next())
-                continue; // goods no longer listed are not carried, as their stock rows are not
-            row = rows.insert({warehouse, change.key().goods, change.key().batch}, goodsOf(goods));
+            row = rows.insert(change.key(), goods.next() ? goodsOf(goods) : YearEndRow{});
         }
         row->quantity += change->quantity;
         row->amount += change->amount;
@@ -89,6 +89,12 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
         if (row->quantity > Decimal())
             row->cost = roundedQuotient(row->amount, row->quantity, priceDecimals);
     }
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        if (row->goods.isEmpty() || row->goods.first().isNull())
+            if (!row->quantity.isZero() || !row->amount.isZero())
+                throw DbError(QStringLiteral("仓库[%1]中货品[%2]的库存（数量%3，金额%4）没有货品资料，不能结转！"
+                                             "请先在货品资料中恢复该货品。")
+                                  .arg(warehouse, row.key().goods, row->quantity.toString(), row->amount.toString()));
     QList<OpeningLine> lines;
     for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
         if (row->quantity.isZero() && row->amount.isZero())
@@ -102,6 +108,14 @@ QList<OpeningLine> stockLines(Database &db, const QString &warehouse, const QMap
         lines.append(line);
     }
     return lines;
+}
+
+int openingDocumentsOn(Database &db, const QDate &day)
+{
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM QCKCD_ZB WHERE RQ >= ? AND RQ < ?"),
+                {dateText(day), dateText(day.addDays(1))})
+        .toInt();
 }
 
 } // namespace
@@ -127,6 +141,22 @@ bool YearEndCarryForward::backupPasses(const QString &backupFile)
     }
 }
 
+void YearEndCarryForward::keepNumberUsed(const QString &number)
+{
+    if (number.isEmpty())
+        return;
+    // The failed transaction took the numbers back with it; a failed carry-forward must not hand them
+    // out again.
+    try {
+        Transaction keeping(m_db);
+        nextDocNumber(m_db, m_context, QStringLiteral("QCKCD"));
+        saveDocNumber(m_db, m_context, QStringLiteral("QCKCD"), number);
+        keeping.commit();
+    } catch (const std::exception &) {
+        // The failure itself is what the user is told about.
+    }
+}
+
 bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile)
 {
     m_documents.clear();
@@ -145,22 +175,31 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
     const QDateTime firstDay(QDate(year + 1, 1, 1), QTime(0, 0));
     const QString dayText = dateText(firstDay.date());
 
+    QString lastNumber;
     try {
         // A second carry-forward would give every warehouse its opening stock twice.
-        if (m_db.scalar(QStringLiteral("SELECT 1 FROM QCKCD_ZB WHERE RQ >= ? AND RQ < ?"),
-                        {dayText, dateText(firstDay.date().addDays(1))})
-                .isValid()
+        const int openingsAsked = openingDocumentsOn(m_db, firstDay.date());
+        if (openingsAsked > 0
             && m_messages.show(question(QStringLiteral("[") + dayText
                                         + QStringLiteral("]的期初库存单已经存在，再次结转会重复生成，继续吗？")))
                    != MsgYes)
             return false;
 
         BusyScope busy(m_messages);
-        // The new year's documents and the stock rows are read from one snapshot, so that an audit meanwhile
-        // is in both or in neither.
-        Transaction reading(m_db);
+        // The look again, the stock read and the write are one transaction that keeps every other writer
+        // out: another carry-forward between the question and the write would double the opening unseen.
+        // The new year's documents and the stock rows are read from one snapshot, so that an audit
+        // meanwhile is in both or in neither.
+        Transaction transaction(m_db);
         if (m_db.engine() == Engine::PostgreSQL)
             m_db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        lockAgainstWriters(m_db, {QStringLiteral("QCKCD_ZB")});
+        if (openingDocumentsOn(m_db, firstDay.date()) != openingsAsked) {
+            m_messages.show(notice(QStringLiteral("[") + dayText
+                                   + QStringLiteral("]的期初库存单刚由其他操作员生成，本次结转没有写入任何数据，"
+                                                    "请查看期初库存单后再决定是否结转！")));
+            return false;
+        }
         // The new year's documents may be entered before the old year is closed: the stock they moved
         // belongs to the new year, not to its opening.
         const QMap<StockPlace, StockChange> undoing = stockChangesUndoing(m_db, firstDay.date());
@@ -174,13 +213,11 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
             if (document.lines.isEmpty())
                 continue;
             document.number = nextDocNumber(m_db, m_context, QStringLiteral("QCKCD"));
-            // Used at once: a failed carry-forward must not hand the number out again.
             saveDocNumber(m_db, m_context, QStringLiteral("QCKCD"), document.number);
+            lastNumber = document.number;
             documents.append(document);
         }
-        reading.commit();
 
-        Transaction transaction(m_db);
         QSqlQuery header = m_db.prepare(QStringLiteral("INSERT INTO QCKCD_ZB (ID, RQ, CKBM, CKMC, ZDR, ZDRBM, SHR, "
                                                        "ZSL, ZJE, SH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'T')"));
         for (const OpeningDocument &document : documents) {
@@ -205,6 +242,7 @@ bool YearEndCarryForward::run(const QString &yearText, const QString &backupFile
         for (const OpeningDocument &document : documents)
             m_documents << document.number;
     } catch (const std::exception &e) {
+        keepNumberUsed(lastNumber);
         m_messages.show(notice(QStringLiteral("帐套结转失败！原因：") + errorText(e)));
         return false;
     }

@@ -22,9 +22,10 @@ public:
     // Carries the stock of `yearText` forward once `backupFile` (the backup written just before)
     // passes the backup check. Every stock row whose quantity or value was not zero at the year's end
     // becomes a line, with its batch and the goods' costing flag, so batch-costed goods keep their
-    // batches: today's row less what the audited documents dated after the year moved. All
-    // documents are written in one transaction; their numbers stay used when it fails. True on
-    // success, after "帐套结转成功！".
+    // batches: today's row less what the audited documents dated after the year moved. The look for
+    // an earlier carry-forward, the stock read and the write are one transaction that keeps other
+    // writers out; a carry-forward another operator wrote after the question refuses this one. Their
+    // numbers stay used when it fails. True on success, after "帐套结转成功！".
     bool run(const QString &yearText, const QString &backupFile);
 
     // The numbers of the documents the last successful run wrote, one per warehouse with stock.
@@ -32,6 +33,7 @@ public:
 
 private:
     bool backupPasses(const QString &backupFile);
+    void keepNumberUsed(const QString &number);
 
     Database &m_db;
     NumberingContext m_context;

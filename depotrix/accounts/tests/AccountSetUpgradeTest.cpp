@@ -6,6 +6,7 @@
 
 #include "common/ProgramVersion.h"
 #include "common/SqlValues.h"
+#include "common/StatementObserver.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -132,6 +133,29 @@ TEST_P(AccountSetUpgradeTest, TheStampReplacesOnlyAMissingOrOlderStamp)
         EXPECT_EQ(db().scalar(text("SELECT SoftVersion FROM GG_XTBL")).toString(), text(c.after))
             << (c.before ? c.before : "NULL");
     }
+}
+
+// The administrator saves a decimals list on another computer just after the upgrade read the lists:
+// the upgrade leaves the list he saved, and tidies the others.
+TEST_P(AccountSetUpgradeTest, ADecimalsListSavedWhileTheUpgradeTidiesIsKept)
+{
+    db().exec(text("UPDATE GG_TB_XS SET FW = 'SL,JS' WHERE XM = '数量'"));
+    db().exec(text("UPDATE GG_TB_XS SET FW = NULL WHERE XM <> '数量'"));
+    const auto other = scratch().openAnother();
+    bool met = false;
+    observeStatements([&](const QString &sql, const QVariantList &) {
+        if (met || !sql.startsWith(QLatin1String("UPDATE GG_TB_XS")))
+            return;
+        met = true;
+        other->exec(text("UPDATE GG_TB_XS SET FW = ',SL,JS,DJ,' WHERE XM = '数量'"));
+    });
+    const int changed = AccountSetUpgrade::normalizeDecimalFieldLists(db());
+    observeStatements({});
+    ASSERT_TRUE(met);
+    const int others = db().scalar(text("SELECT COUNT(*) FROM GG_TB_XS WHERE XM <> '数量'")).toInt();
+    EXPECT_EQ(changed, others);
+    EXPECT_EQ(db().scalar(text("SELECT FW FROM GG_TB_XS WHERE XM = '数量'")).toString(), text(",SL,JS,DJ,"));
+    EXPECT_EQ(db().scalar(text("SELECT COUNT(*) FROM GG_TB_XS WHERE FW = ','")).toInt(), others);
 }
 
 TEST(AccountSetUpgrade, DecimalFieldListsAreCommaLedAndCommaEnded)

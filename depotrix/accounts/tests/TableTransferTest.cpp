@@ -10,6 +10,7 @@
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
 #include "common/SqlValues.h"
+#include "common/StatementObserver.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
@@ -491,6 +492,37 @@ TEST_P(TableTransferTest, DamagedFilesAndRowsTheTableRefusesChangeNothing)
             << c.name << ": " << messages.lastText().toStdString();
         EXPECT_EQ(snapshot(text("BM_SP")), goods) << c.name;
     }
+}
+
+// Another operator changes a password while the employees are replaced from a file, just after the
+// import kept the passwords: his change waits for the import and is refused, never told it succeeded
+// and then set back.
+TEST_P(TableTransferTest, APasswordChangedWhileTheTableIsReplacedIsNeverSetBackUnseen)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "an SQLite import holds the whole file from its first statement";
+    ASSERT_TRUE(run(request(TableTransfer::Operation::Export, TableFileKind::Sqlite, {text("BM_YG")})));
+    const auto other = scratch().openAnother();
+    other->exec(text("SET lock_timeout = '500ms'"));
+    QString told;
+    bool met = false;
+    observeStatements([&](const QString &sql, const QVariantList &) {
+        if (met || !sql.startsWith(QLatin1String("DELETE FROM")))
+            return;
+        met = true;
+        try {
+            other->exec(text("UPDATE BM_YG SET MM = '$pbkdf2-new' WHERE BM = '001'"));
+            told = text("saved");
+        } catch (const std::exception &e) {
+            told = errorText(e);
+        }
+    });
+    const bool imported = run(request(TableTransfer::Operation::Replace, TableFileKind::Sqlite, {text("BM_YG")}));
+    observeStatements({});
+    ASSERT_TRUE(met);
+    EXPECT_TRUE(imported) << messages.lastText().toStdString();
+    EXPECT_NE(told, text("saved"));
+    EXPECT_EQ(db().scalar(text("SELECT MM FROM BM_YG WHERE BM = '001'")).toString(), text("$pbkdf2-old"));
 }
 
 TEST_P(TableTransferTest, AppendingDuplicateKeysFailsWithTheTableAsItWas)

@@ -8,6 +8,7 @@
 #include "common/Decimal.h"
 #include "common/MessageSink.h"
 #include "common/SqlValues.h"
+#include "common/WriterLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -268,6 +269,9 @@ bool importTable(Database &db, const QString &table, const QString &folder, Tabl
     Transaction transaction(db);
     KeptValues kept;
     if (replace) {
+        // Nobody writes the table while it is replaced: a row written meanwhile would outlive the
+        // replace, and a password changed after it was kept would be set back unseen.
+        lockAgainstWriters(db, {table});
         kept = readKeptValues(db, catalogued(table));
         db.execute(QStringLiteral("DELETE FROM %1").arg(db.dialect().quoteIdentifier(table)));
     }

@@ -79,17 +79,30 @@ QString normalizedFieldList(const QString &fieldList)
 
 int normalizeDecimalFieldLists(Database &db)
 {
-    QList<QPair<QString, QString>> changes; // XM, new FW
+    struct Change {
+        QString item;
+        QVariant held;
+        QString normalized;
+    };
+    QList<Change> changes;
     QSqlQuery q = db.exec(QStringLiteral("SELECT XM, FW FROM GG_TB_XS"));
     while (q.next()) {
         const QString fw = q.value(1).toString();
         const QString normalized = normalizedFieldList(fw);
         if (q.value(1).isNull() || normalized != fw)
-            changes.append({q.value(0).toString(), normalized});
+            changes.append({q.value(0).toString(), q.value(1), normalized});
     }
-    for (const auto &[xm, fw] : changes)
-        db.execute(QStringLiteral("UPDATE GG_TB_XS SET FW = ? WHERE XM = ?"), {fw, xm});
-    return int(changes.size());
+    // A list the administrator saved since it was read is his, and stays.
+    int changed = 0;
+    for (const Change &change : changes) {
+        const bool wasNull = change.held.isNull();
+        changed += db.execute(QStringLiteral("UPDATE GG_TB_XS SET FW = ? WHERE XM = ? AND ")
+                                  + (wasNull ? QStringLiteral("FW IS NULL")
+                                             : db.dialect().holdsValue(QStringLiteral("FW"), ColumnKind::Text)),
+                              wasNull ? QVariantList{change.normalized, change.item}
+                                      : QVariantList{change.normalized, change.item, change.held.toString()});
+    }
+    return changed;
 }
 
 QString folderName(const QString &fullName)

@@ -12,7 +12,8 @@ namespace AccountSetUpgrade {
 // A decimals field list in the form the options search (",SL,JE,"): "SL,JE" and ",SL,JE" alike;
 // an empty list is ",".
 QString normalizedFieldList(const QString &fieldList);
-// Rewrites every GG_TB_XS.FW that is not in that form; returns how many.
+// Rewrites every GG_TB_XS.FW that is not in that form, unless it was saved since it was read; returns
+// how many.
 int normalizeDecimalFieldLists(Database &db);
 
 // A print format's FullName as a folder name: no separators, drive marks or "..".

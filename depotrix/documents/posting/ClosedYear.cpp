@@ -3,27 +3,7 @@
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
-
-namespace {
-
-// Table locks are PostgreSQL's; SQLite's write transaction holds the whole file from its start.
-void lockTables(Database &db, const QStringList &tables, const QString &mode)
-{
-    if (db.engine() != Engine::PostgreSQL || tables.isEmpty())
-        return;
-    QStringList quoted;
-    for (const QString &table : tables)
-        quoted << db.dialect().quoteIdentifier(table);
-    db.exec(QStringLiteral("LOCK TABLE %1 IN %2 MODE").arg(quoted.join(QStringLiteral(", ")), mode));
-}
-
-} // namespace
-
-void keepWritersOut(Database &db, const QStringList &tables)
-{
-    // SHARE ROW EXCLUSIVE conflicts with itself and with every insert, update and delete, not with reads.
-    lockTables(db, tables, QStringLiteral("SHARE ROW EXCLUSIVE"));
-}
+#include "common/WriterLock.h"
 
 std::optional<QDate> carriedOpeningDay(Database &db, const QDate &day)
 {
@@ -43,9 +23,8 @@ std::optional<QDate> closingDate(Database &db)
 
 void refuseClosedDay(Database &db, const QDate &day)
 {
-    // ROW EXCLUSIVE, what every write takes anyway, waits only for a carry-forward holding
-    // keepWritersOut on QCKCD_ZB, and keeps the next one out until this commit.
-    lockTables(db, {QStringLiteral("QCKCD_ZB")}, QStringLiteral("ROW EXCLUSIVE"));
+    // Waits only for a carry-forward at work, and keeps the next one out until this commit.
+    lockAsWriter(db, {QStringLiteral("QCKCD_ZB")});
     const std::optional<QDate> closing = closingDate(db);
     if (!closing || !day.isValid() || day >= *closing)
         return;

@@ -31,9 +31,3 @@ void refuseClosedDay(Database &db, const QDate &day);
 // The same for a document: refuses when the header of `headerTable` dates document `id` before the
 // closing date.
 void refuseClosedDocument(Database &db, const QString &headerTable, const QString &id);
-
-// The account set's write lock over `tables`, taken first in a transaction that decides from what it
-// reads and then writes: every other writer of them waits until the commit, readers go on. SQLite's
-// write transaction (BEGIN IMMEDIATE) holds the whole file already; on PostgreSQL the tables are locked
-// in SHARE ROW EXCLUSIVE mode, which takes no snapshot.
-void keepWritersOut(Database &db, const QStringList &tables);

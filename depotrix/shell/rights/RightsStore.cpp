@@ -5,6 +5,7 @@
 #include "depotrix/shell/rights/RightsChecks.h"
 
 #include "common/Database.h"
+#include "common/WriterLock.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -126,6 +127,9 @@ void saveHolderRights(Database &db, RightsHolder holder, const QString &code, co
 HolderRights joinGroup(Database &db, const QString &employeeCode, const QString &groupCode)
 {
     Transaction transaction(db);
+    // The group's rights as they are written: a group saved meanwhile would leave its member on rights
+    // the group no longer has.
+    lockAgainstWriters(db, {tbl::BM_QXZ});
     const std::optional<HolderRights> group = loadHolderRights(db, RightsHolder::Group, groupCode);
     if (!group)
         throw DbError(QStringLiteral("权限组[%1]不存在！").arg(groupCode));
@@ -139,6 +143,7 @@ HolderRights joinGroup(Database &db, const QString &employeeCode, const QString 
 int updateGroupMembers(Database &db, const QString &groupCode)
 {
     Transaction transaction(db);
+    lockAgainstWriters(db, {tbl::BM_QXZ});
     const std::optional<HolderRights> group = loadHolderRights(db, RightsHolder::Group, groupCode);
     if (!group)
         throw DbError(QStringLiteral("权限组[%1]不存在！").arg(groupCode));

@@ -1,6 +1,7 @@
 #include "depotrix/shell/rights/RightsStore.h"
 
 #include "common/Database.h"
+#include "common/StatementObserver.h"
 #include "depotrix/shell/data/RowWriter.h"
 #include "depotrix/shell/session/LoginState.h"
 
@@ -8,6 +9,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -104,6 +107,36 @@ TEST_P(RightsStoreTest, UpdatingMembersTouchesOnlyThatGroup)
     EXPECT_EQ(employee("002"), member);
     EXPECT_EQ(employee("003").menu, QString());
     EXPECT_EQ(employee("004").menu, QString());
+}
+
+// Another administrator saves a group's rights just as an employee joins it or its members are brought
+// up to date: his save waits for that, so no member is left on rights the group no longer has.
+TEST_P(RightsStoreTest, AGroupSavedWhileItsRightsAreCopiedToMembersWaitsForTheCopy)
+{
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "an SQLite write transaction holds the whole file from its start";
+    const auto other = scratch().openAnother();
+    other->exec(QStringLiteral("SET lock_timeout = '500ms'"));
+    const std::function<void()> copies[] = {[&] { joinGroup(db(), QStringLiteral("004"), QStringLiteral("01")); },
+                                            [&] { updateGroupMembers(db(), QStringLiteral("01")); }};
+    for (const auto &copy : copies) {
+        bool met = false;
+        observeStatements([&](const QString &sql, const QVariantList &) {
+            if (met || !sql.startsWith(QLatin1String("UPDATE BM_YG")))
+                return;
+            met = true;
+            try {
+                other->exec(QStringLiteral("UPDATE BM_QXZ SET QX_CD = QX_CD || ',''CK_CKD''' WHERE BM = '01'"));
+            } catch (const DbError &) {
+                // Refused while the copy holds the group.
+            }
+        });
+        copy();
+        observeStatements({});
+        ASSERT_TRUE(met);
+        const HolderRights group = loadHolderRights(db(), RightsHolder::Group, QStringLiteral("01")).value();
+        EXPECT_EQ(employee("004").menu, group.menu);
+    }
 }
 
 TEST_P(RightsStoreTest, LoginStateReloadsRightsAndCostHiding)

@@ -9,9 +9,15 @@
 #include "depotrix/yearend/YearEndCarryForward.h"
 
 #include "common/SqlValues.h"
+#include "common/StatementObserver.h"
+#include "testsupport/LimitedChild.h"
+#include "testsupport/RecordingMessageSink.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlRecord>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -249,16 +255,21 @@ TEST_P(YearEndTest, AFailingTableLeavesEveryTableAsItWas)
 TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAndPictures)
 {
     db().exec(QStringLiteral("DELETE FROM KC_KCDTB"));
-    for (const char *code : {"D1", "D2", "D3", "D4", "D5"})
+    for (const char *code : {"D1", "D2", "D3", "D4", "D5", "D6", "D7"})
         db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, QY_FLAG) VALUES (?, '停用', 'F')"),
                   {QString::fromUtf8(code)});
     db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, 'D1')"));
     db().exec(QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH) VALUES ('01', 'D2', '')"));
     db().exec(QStringLiteral("INSERT INTO SP_ASS (SPBM, ASS_SPBM) VALUES ('A1', 'D3')"));
     db().exec(QStringLiteral("INSERT INTO SP_SPLIT (SPBM, SPLIT_SPBM) VALUES ('D4', 'M1')"));
-    // In a header table only: not in use.
+    // A split's source and an assembly's product are named by the document header alone.
+    db().exec(QStringLiteral("INSERT INTO CLD_ZB (ID, SPBM) VALUES ('C1', 'D6')"));
+    db().exec(QStringLiteral("INSERT INTO ASS_ZB (ID, SPBM) VALUES ('Z1', 'D7')"));
+    // On the goods' own label list and picture only: not in use.
     db().exec(QStringLiteral("INSERT INTO SP_BQDY (ID, XH, SPBM) VALUES ('L1', 1, 'D5')"));
     db().exec(QStringLiteral("INSERT INTO SP_PIC (SPBM) VALUES ('D5')"));
+    // What is in use is the program's to know: a half-made set's catalogue copy is empty.
+    db().exec(QStringLiteral("DELETE FROM GG_TB_MX"));
 
     AccountSetClearing clearing(db(), admin, sink);
     sink.replies = {MsgYes};
@@ -266,9 +277,103 @@ TEST_P(YearEndTest, OnlyDisabledGoodsThatNothingUsesAreRemovedWithTheirLabelsAnd
     EXPECT_EQ(sink.lastText(), QStringLiteral("删除成功！"));
     EXPECT_EQ(column(QStringLiteral("SELECT BM FROM BM_SP ORDER BY BM")),
               (QStringList{QStringLiteral("A1"), QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"),
-                           QStringLiteral("D4"), QStringLiteral("M1")}));
+                           QStringLiteral("D4"), QStringLiteral("D6"), QStringLiteral("D7"), QStringLiteral("M1")}));
     EXPECT_EQ(rows(QStringLiteral("SP_BQDY")), 0);
     EXPECT_EQ(rows(QStringLiteral("SP_PIC")), 0);
+}
+
+// Operator B enables disabled goods and puts them on a stock-in, committing a moment later, while the
+// administrator removes the unused disabled goods: the removal waits for B and keeps the goods.
+TEST_P(YearEndTest, GoodsAnotherOperatorPutsOnADocumentMeanwhileAreNotRemoved)
+{
+    for (const char *code : {"D01", "D02"})
+        db().exec(QStringLiteral("INSERT INTO BM_SP (BM, MC, QY_FLAG) VALUES (?, '停用', 'F')"),
+                  {QString::fromLatin1(code)});
+    const QString begun = scratch().folder() + QStringLiteral("/begun");
+    testsupport::BackgroundChild operatorB(qint64(1) << 30, [&] {
+        auto other = scratch().openAnother();
+        Transaction save(*other);
+        other->exec(QStringLiteral("UPDATE BM_SP SET QY_FLAG = 'T' WHERE BM = 'D01'"));
+        other->exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, 'D01')"));
+        testsupport::touch(begun);
+        QThread::msleep(500);
+        save.commit();
+        return QStringLiteral("saved");
+    });
+    ASSERT_TRUE(testsupport::waitForFile(begun, 10000));
+    sink.replies = {MsgYes};
+    EXPECT_TRUE(AccountSetClearing(db(), admin, sink).removeUnusedDisabledGoods()) << sink.lastText().toStdString();
+    const testsupport::ChildOutcome outcome = operatorB.wait();
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.text, QStringLiteral("saved"));
+    EXPECT_EQ(sink.lastText(), QStringLiteral("删除成功！"));
+    EXPECT_EQ(column(QStringLiteral("SELECT BM FROM BM_SP WHERE BM LIKE 'D%' ORDER BY BM")),
+              QStringList{QStringLiteral("D01")});
+}
+
+// Two operators carry the same year forward, the second looking for an earlier carry-forward while the
+// first has looked and not yet written: the opening is written once and the second is told why.
+TEST_P(YearEndTest, TwoCarryForwardsAtOnceWriteTheOpeningOnce)
+{
+    const QString backup = verifiedBackup();
+    const QString go = scratch().folder() + QStringLiteral("/go");
+    const QString looked = scratch().folder() + QStringLiteral("/looked");
+    testsupport::BackgroundChild second(qint64(1) << 30, [&] {
+        testsupport::waitForFile(go, 10000);
+        auto other = scratch().openAnother();
+        // Its look is done once it marks the work busy.
+        struct Operator : RecordingMessageSink {
+            QString looked;
+            void setBusy(bool busy) override
+            {
+                if (busy)
+                    testsupport::touch(looked);
+            }
+        } messages;
+        messages.looked = looked;
+        // Asked whether to carry forward again, it would have looked after the first had written.
+        messages.replies = {MsgYes, MsgNo};
+        YearEndCarryForward(*other, context, kPriceDecimals, messages).run(QStringLiteral("2014"), backup);
+        return messages.lastText();
+    });
+    // The first reads the stock to carry: the second begins now and looks.
+    bool met = false, secondLooked = false;
+    observeStatements([&](const QString &sql, const QVariantList &) {
+        if (met || !sql.contains(QLatin1String("FROM KC_KCDTB")))
+            return;
+        met = true;
+        testsupport::touch(go);
+        secondLooked = testsupport::waitForFile(looked, 10000);
+        QThread::msleep(300);
+    });
+    sink.replies = {MsgYes};
+    const bool carried = YearEndCarryForward(db(), context, kPriceDecimals, sink).run(QStringLiteral("2014"), backup);
+    observeStatements({});
+    ASSERT_TRUE(met);
+    EXPECT_TRUE(secondLooked) << "the second looked while the first was between its look and its write";
+    EXPECT_TRUE(carried) << sink.lastText().toStdString();
+    const testsupport::ChildOutcome outcome = second.wait();
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.text, QStringLiteral("[2015-01-01]的期初库存单刚由其他操作员生成，本次结转没有写入任何数据，"
+                                           "请查看期初库存单后再决定是否结转！"));
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 1);
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_MX")), 3);
+}
+
+// Stock of goods no longer in the goods list is never carried away silently: the carry-forward refuses,
+// naming the goods, and writes nothing.
+TEST_P(YearEndTest, StockOfGoodsMissingFromTheGoodsListRefusesTheCarryForward)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('02', 'GONE', '', 2, 20, 10)"));
+    sink.replies = {MsgYes};
+    EXPECT_FALSE(
+        YearEndCarryForward(db(), context, kPriceDecimals, sink).run(QStringLiteral("2014"), verifiedBackup()));
+    EXPECT_EQ(sink.lastText(),
+              QStringLiteral("帐套结转失败！原因：仓库[02]中货品[GONE]的库存（数量2，金额20）没有货品资料，"
+                             "不能结转！请先在货品资料中恢复该货品。"));
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_ZB")), 0);
+    EXPECT_EQ(rows(QStringLiteral("QCKCD_MX")), 0);
 }
 
 // January's documents are entered before the old year is closed: the carry-forward opens the new year
