@@ -303,6 +303,7 @@ void DocumentForm::buildHeader()
     place(QStringLiteral("单据编号"), m_number);
 
     m_date = new DateBox(QDate(2000, 1, 1), m_dm.messages(), box);
+    m_date->setObjectName(col::RQ);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         if (!m_showing)
             m_session->setDate(date);

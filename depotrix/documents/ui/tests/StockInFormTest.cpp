@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,23 @@ protected:
     }
 
     StockInForm *openFromMenu() { return DocumentWindowTest::openFromMenu<StockInForm>(QStringLiteral("RK_RKD")); }
+    // A new document kNumber from the partner typed as `partner`, of the first kind; null when the form
+    // does not open.
+    StockInForm *newDocument(const QString &partner)
+    {
+        StockInForm *form = openFromMenu();
+        if (!form)
+            return nullptr;
+        typeAndEnter(form->numberBox(), kNumber);
+        auto *code = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
+        EXPECT_NE(code, nullptr);
+        if (!code)
+            return nullptr;
+        code->setText(partner);
+        emit code->editingFinished();
+        emit form->findChild<QComboBox *>(QStringLiteral("kindBox"))->activated(0);
+        return form;
+    }
 };
 
 TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfThreeInStock)
@@ -96,6 +115,30 @@ TEST_F(StockInFormTest, ScannedThreeTimesSavedReopenedAndAuditedGivesOneLineOfTh
     EXPECT_TRUE(form->action(QStringLiteral("cancelAudit"))->isEnabled());
 }
 
+TEST_F(StockInFormTest, TheDocumentDateTypedIsTheDateSaved)
+{
+    StockInForm *form = newDocument(QStringLiteral("G01"));
+    ASSERT_NE(form, nullptr);
+    typeAndEnter(form->scanBox(), QStringLiteral("6901234567892"));
+
+    auto *date = form->findChild<QDateEdit *>(QStringLiteral("RQ"));
+    ASSERT_NE(date, nullptr);
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, QStringLiteral("2024-02-29"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), date) << "Enter moves on";
+
+    form->action(QStringLiteral("save"))->trigger();
+    ASSERT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(dm.main()
+                  .scalar(QStringLiteral("SELECT RQ FROM RKD_ZB WHERE ID = ?"), {kNumber})
+                  .toDateTime()
+                  .date()
+                  .toString(Qt::ISODate),
+              QStringLiteral("2024-02-29"));
+}
+
 TEST_F(StockInFormTest, ClosingAnUnsavedDocumentAsksFirst)
 {
     StockInForm *form = openFromMenu();
@@ -113,14 +156,8 @@ TEST_F(StockInFormTest, TwoGoodsAuditedGiveTheirStockRowsAndPurchasePrices)
     Database &db = dm.main();
     db.exec(QStringLiteral("INSERT INTO BM_SP (BM, TM, MC, JLDW, MJSL, DJ, CB_FLAG, QY_FLAG, JP, LB) "
                            "VALUES ('B002', '6900000000012', '啤酒', '瓶', 0, 3, 'A', 'T', 'PJ', '01')"));
-    StockInForm *form = openFromMenu();
+    StockInForm *form = newDocument(QStringLiteral("g01"));
     ASSERT_NE(form, nullptr);
-    typeAndEnter(form->numberBox(), kNumber);
-    auto *partner = form->findChild<QLineEdit *>(QStringLiteral("partnerCode"));
-    ASSERT_NE(partner, nullptr);
-    partner->setText(QStringLiteral("g01"));
-    emit partner->editingFinished();
-    emit form->findChild<QComboBox *>(QStringLiteral("kindBox"))->activated(0);
     typeAndEnter(form->scanBox(), QStringLiteral("6901234567892"));
     typeAndEnter(form->scanBox(), QStringLiteral("6900000000012"));
     DocumentSession &s = form->session();
