@@ -100,6 +100,7 @@ TEST_F(LabelPrintFormTest, ATypedGoodsCodeFillsTheLineWithItsStockAsLabels)
 TEST_F(LabelPrintFormTest, TheLabelPrintsThePriceOnlyForAnOperatorWithTheCostRight)
 {
     dm.main().exec(QStringLiteral("UPDATE BM_SP SET DJ = 864.21 WHERE BM = '0102'"));
+    dm.state().priceDecimals = 2; // what a login reads from the set; the label prints the price so
     for (const bool hidden : {true, false}) {
         dm.state().hideCosts = hidden;
         dm.main().exec(QStringLiteral("DELETE FROM SP_BQDY")); // the list the last print saved
