@@ -2,7 +2,9 @@
 
 #include "common/PostgresAdmin.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUuid>
 
 namespace testsupport {
@@ -80,6 +82,26 @@ void EngineTest::SetUp()
 std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+bool waitForLockWaiters(Database &watcher, int sessions, int ms)
+{
+    if (watcher.engine() == Engine::SQLite) {
+        QThread::msleep(300);
+        return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (watcher
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+               .toInt()
+           < sessions) {
+        if (waited.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 } // namespace testsupport

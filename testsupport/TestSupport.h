@@ -66,6 +66,11 @@ protected:
 
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 
+// True once `sessions` other sessions of the watcher's database wait for a lock, false when they did
+// not within `ms`. On SQLite, where that cannot be seen, true after a moment: a waiting session simply
+// queues behind the lock holder.
+bool waitForLockWaiters(Database &watcher, int sessions = 1, int ms = 10000);
+
 } // namespace testsupport
 
 // A suite that only makes sense on one engine.

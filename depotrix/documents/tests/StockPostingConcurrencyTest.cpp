@@ -1,11 +1,8 @@
 #include "depotrix/documents/stockin/StockInAudit.h"
 #include "depotrix/documents/tests/PostingFixture.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <random>
 #include <thread>
@@ -22,26 +19,6 @@ protected:
         PostingFixture::createTables(db());
         options.priceDecimals = 2;
         options.operatorName = QStringLiteral("张三");
-    }
-
-    // Returns once `sessions` other sessions wait for a lock (on SQLite, where that cannot be seen,
-    // after a moment: a waiting session simply queues behind the lock holder).
-    void waitForSessionsWaitingOnALock(Database &watcher, int sessions)
-    {
-        if (GetParam() == Engine::SQLite) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (watcher
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
-                   .toInt()
-               < sessions) {
-            ASSERT_LT(waited.elapsed(), 10000) << "the sessions never waited for the lock";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
     }
 
     PostingOptions options;
@@ -77,7 +54,7 @@ TEST_P(StockPostingConcurrencyTest, TwoSessionsAuditingOneDocumentPostItOnce)
             for (const Message &message : sink.messages)
                 attempts[i].messages << message.text;
         });
-    waitForSessionsWaitingOnALock(*watcher, 2);
+    ASSERT_TRUE(testsupport::waitForLockWaiters(*watcher, 2)) << "the sessions never waited for the lock";
     held->commit();
     for (std::thread &session : sessions)
         session.join();
@@ -118,7 +95,7 @@ TEST_P(StockPostingConcurrencyTest, StockInsSharingGoodsInOppositeLineOrdersQueu
             for (const Message &message : sink.messages)
                 attempts[i].messages << message.text;
         });
-    waitForSessionsWaitingOnALock(*watcher, 2);
+    ASSERT_TRUE(testsupport::waitForLockWaiters(*watcher, 2)) << "the sessions never waited for the lock";
     held->commit();
     for (std::thread &session : sessions)
         session.join();

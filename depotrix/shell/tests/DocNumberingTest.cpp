@@ -6,10 +6,8 @@
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
-#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -66,25 +64,6 @@ protected:
             db().exec(
                 QStringLiteral("INSERT INTO %1 (ID, ZDR, ZDRBM, %2) VALUES (?, ?, ?, ?)").arg(table, warehouseColumn),
                 {id, maker, makerCode, warehouse});
-    }
-    // Returns once another session is blocked on a lock of this database (on SQLite, where that
-    // cannot be seen, after a moment; the waiting session then simply queues behind the first).
-    void waitUntilASessionWaitsForALock(Database &watcher)
-    {
-        if (GetParam() == Engine::SQLite) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (watcher
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND wait_event_type = 'Lock'"))
-                   .toInt()
-               == 0) {
-            ASSERT_LT(waited.elapsed(), 10000) << "the second session never waited for the first";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
     }
     QString step(const QString &kind, const QString &current, StepDirection direction)
     {
@@ -339,7 +318,7 @@ TEST_P(DocNumberingTest, TwoSessionsMakingTheDaysFirstCallAtOnceBothGetANumber)
             secondError = QString::fromStdString(e.what());
         }
     });
-    waitUntilASessionWaitsForALock(*watcher);
+    ASSERT_TRUE(testsupport::waitForLockWaiters(*watcher)) << "the second session never waited for the first";
     first.commit();
     second.join();
 

@@ -4,7 +4,13 @@
 #include "depotrix/reports/PeriodStockEngine.h"
 #include "depotrix/yearend/tests/YearEndFixture.h"
 
+#include "common/StatementObserver.h"
+#include "testsupport/LimitedChild.h"
+
+#include <QFile>
 #include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -112,6 +118,47 @@ protected:
     bool refusedAsClosed(const char *year)
     {
         return sink.lastText().contains(QString::fromLatin1(year) + QStringLiteral("年已经年终结转"));
+    }
+
+    // Two operators meet at the window: `first` runs here, `second` in another process on a connection
+    // of its own, beginning once `first` has done all its work but the commit, which waits until
+    // `second` waits for it (on SQLite, where that cannot be seen, a moment). Whether `first`
+    // succeeded, and what `second` returned.
+    std::pair<bool, QString> meetBeforeTheCommit(const std::function<bool()> &first,
+                                                 const std::function<QString(Database &)> &second)
+    {
+        const QString go = scratch().folder() + QStringLiteral("/go");
+        const QString begun = scratch().folder() + QStringLiteral("/begun");
+        QFile::remove(go);
+        QFile::remove(begun);
+        testsupport::BackgroundChild other(qint64(1) << 30, [&] {
+            testsupport::waitForFile(go, 10000);
+            auto own = scratch().openAnother();
+            testsupport::touch(begun);
+            return second(*own);
+        });
+        auto watcher = scratch().openAnother();
+        bool met = false;
+        observeStatements([&](const QString &sql, const QVariantList &) {
+            if (met || sql != QLatin1String("COMMIT"))
+                return;
+            met = true;
+            testsupport::touch(go);
+            if (testsupport::waitForFile(begun, 10000))
+                testsupport::waitForLockWaiters(*watcher);
+        });
+        const bool succeeded = first();
+        observeStatements({});
+        EXPECT_TRUE(met);
+        const testsupport::ChildOutcome outcome = other.wait();
+        EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+        return {succeeded, outcome.text};
+    }
+
+    void clearDocumentsAndStock()
+    {
+        for (const char *table : {"RKD_ZB", "RKD_MX", "QCKCD_ZB", "QCKCD_MX", "KC_KCDTB"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
 };
 
@@ -297,6 +344,95 @@ TEST_P(ClosedYearTest, TheFiguresAgreeWithTheStockAcrossTwoYearEnds)
     expectAgreement(QDate(2016, 1, 8), "clearing of 2015");
     ASSERT_TRUE(post(K::OpeningStock, "Q16", PostingAction::Cancel)) << sink.lastText().toStdString();
     expectAgreement(QDate(2016, 1, 8), "the new year's opening cancelled");
+}
+
+// A late audit of a December document and the carry-forward of its year, each started while the other
+// is between its reads and its commit: the audit lands first and is carried, or it is refused naming
+// the closed year. Either way the stock is the carried opening plus January's receipt.
+TEST_P(ClosedYearTest, ALateAuditMeetingTheCarryForwardIsCarriedOrRefused)
+{
+    const QString backup = verifiedBackup();
+    const auto carryForwardOn = [&](Database &on, RecordingMessageSink &messages) {
+        messages.replies = {MsgYes};
+        return YearEndCarryForward(on, context, kPriceDecimals, messages).run(QStringLiteral("2014"), backup);
+    };
+    const auto lateAuditOn = [](Database &on, RecordingMessageSink &messages) {
+        return post(on, messages, K::StockIn, "R2", PostingAction::Audit);
+    };
+    const struct {
+        const char *name;
+        bool carryForwardFirst;
+        const char *carriedOpening, *stockAfter;
+    } cases[] = {{"the audit begins while the carry-forward is about to commit", true, "10/50", "14/74"},
+                 {"the carry-forward begins while the audit is about to commit", false, "12/60", "16/84"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDocumentsAndStock();
+        save({K::StockIn, "R1", "2014-06-01", "01", {}, {}, {{"M1", "", "10", "50", "M"}}});
+        save({K::StockIn, "R15", "2015-01-05", "01", {}, {}, {{"M1", "", "4", "24", "M"}}});
+        save({K::StockIn, "R2", "2014-12-20", "01", {}, {}, {{"M1", "", "2", "10", "M"}}, false});
+
+        const auto [firstDone, secondText] = meetBeforeTheCommit(
+            [&] { return c.carryForwardFirst ? carryForwardOn(db(), sink) : lateAuditOn(db(), sink); },
+            [&](Database &own) {
+                RecordingMessageSink messages;
+                c.carryForwardFirst ? lateAuditOn(own, messages) : carryForwardOn(own, messages);
+                return messages.lastText();
+            });
+        EXPECT_TRUE(firstDone) << sink.lastText().toStdString();
+        if (c.carryForwardFirst)
+            EXPECT_TRUE(secondText.contains(QStringLiteral("2014年已经年终结转"))) << secondText.toStdString();
+        else
+            EXPECT_EQ(secondText, QStringLiteral("帐套结转成功！"));
+        EXPECT_EQ(carried("2015-01-01", "01", "M1"), QString::fromLatin1(c.carriedOpening));
+        EXPECT_EQ(stock("01", "M1"), QString::fromLatin1(c.stockAfter));
+        expectAgreement(QDate(2015, 1, 31), c.name);
+    }
+}
+
+// 更新库存 and the audit of a receipt of the same stock row dated after the ledger's end, each started
+// while the other is about to commit: the update refuses, or the receipt posts on top of what it wrote.
+TEST_P(ClosedYearTest, StockUpdateMeetingTheAuditOfALaterReceiptRefusesOrKeepsIt)
+{
+    const auto updateOn = [&](Database &on, RecordingMessageSink &messages) {
+        GoodsLedger ledger(on, admin, messages);
+        if (!ledger.compute(
+                {ledger.goods(QStringLiteral("M1")), {}, QStringLiteral("01"), QDate(2015, 1, 1), admin.serverDate}))
+            return false;
+        messages.replies = {MsgYes};
+        return LedgerCorrections(on, admin, messages, ledger).updateStock();
+    };
+    const auto laterAuditOn = [](Database &on, RecordingMessageSink &messages) {
+        return post(on, messages, K::StockIn, "R9", PostingAction::Audit);
+    };
+    const struct {
+        const char *name;
+        bool updateFirst;
+        const char *secondTold, *stockAfter;
+    } cases[] = {
+        {"the update begins while the audit is about to commit", false,
+         "台帐截止日期之后还有已审核的单据（入库单[R9]，日期2015-01-25）", "15/74"},
+        {"the audit begins while the update is about to commit", true, "审核通过成功！", "14/74"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDocumentsAndStock();
+        save({K::StockIn, "R1", "2015-01-05", "01", {}, {}, {{"M1", "", "10", "50", "M"}}});
+        save({K::StockIn, "R9", "2015-01-25", "01", {}, {}, {{"M1", "", "4", "24", "M"}}, false});
+        // A stock row gone astray, which the update is there to mend.
+        db().exec(QStringLiteral("UPDATE KC_KCDTB SET KCSL = KCSL + 1"));
+
+        const auto [firstDone, secondText] = meetBeforeTheCommit(
+            [&] { return c.updateFirst ? updateOn(db(), sink) : laterAuditOn(db(), sink); },
+            [&](Database &own) {
+                RecordingMessageSink messages;
+                c.updateFirst ? laterAuditOn(own, messages) : updateOn(own, messages);
+                return messages.lastText();
+            });
+        EXPECT_TRUE(firstDone) << sink.lastText().toStdString();
+        EXPECT_TRUE(secondText.contains(QString::fromUtf8(c.secondTold))) << secondText.toStdString();
+        EXPECT_EQ(stock("01", "M1"), QString::fromLatin1(c.stockAfter));
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ClosedYearTest);

@@ -117,12 +117,13 @@ protected:
     }
 
     // Audits or cancels a saved document; false when refused (the sink has the message).
-    bool post(DocumentKind kind, const char *id, PostingAction action)
+    bool post(DocumentKind kind, const char *id, PostingAction action) { return post(db(), sink, kind, id, action); }
+    static bool post(Database &on, MessageSink &messages, DocumentKind kind, const char *id, PostingAction action)
     {
         PostingOptions options;
         options.priceDecimals = kPriceDecimals;
         options.operatorName = QStringLiteral("张三");
-        return postDocument(db(), postingTarget(kindTraits(kind)), action, QString::fromLatin1(id), options, sink)
+        return postDocument(on, postingTarget(kindTraits(kind)), action, QString::fromLatin1(id), options, messages)
             .posted;
     }
 
