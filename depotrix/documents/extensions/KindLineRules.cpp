@@ -1,5 +1,3 @@
-#include "depotrix/documents/extensions/KindLineRules.h"
-
 #include "depotrix/documents/assembly/AssemblyDocument.h"
 #include "depotrix/documents/orders/ReplenishmentRules.h"
 #include "depotrix/documents/session/DocumentSession.h"

@@ -1,6 +1,5 @@
 #include "depotrix/documents/session/DocumentSession.h"
 
-#include "depotrix/documents/extensions/KindLineRules.h"
 #include "depotrix/documents/session/LineCaptions.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/numbering/DocNumbering.h"
