@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kTypedEvery = 10;
 
-class NoChoices : public DocumentUiPort, public BatchChoicePort {
+class NoChoices : public DocumentUiPort {
 public:
     std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &) override { return std::nullopt; }
     std::optional<QString> addNewGoods() override { return std::nullopt; }
@@ -90,7 +90,6 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     LoginState login = stocktakeLogin();
     LastMessage told;
     NoChoices choices;
-    StocktakeRules rules(db, login, told, choices);
     PostingAuditor auditor(told, [](Database &d, PostingAction action, const QString &id,
                                     const PostingOptions &options) { checkBookQuantities(d, action, id, options); });
     Timings timings;
@@ -98,7 +97,7 @@ void runCase(benchmark::State &state, BenchEngine &engine)
     int iteration = 0;
     for (auto _ : state) {
         DocumentSession session(db, login, told, choices, kindTraits(DocumentKind::Stocktake), &auditor);
-        session.lineEntry().setLineEntryRules(&rules);
+        StocktakeRules &rules = session.kindRules<StocktakeRules>();
         const QString number = QStringLiteral("PD2403100%1").arg(++iteration, 4, 10, QLatin1Char('0'));
         QElapsedTimer timer;
         timer.start();
@@ -129,9 +128,8 @@ void runCount(benchmark::State &state, BenchEngine &engine)
     LoginState login = stocktakeLogin();
     LastMessage told;
     NoChoices choices;
-    StocktakeRules rules(db, login, told, choices);
     DocumentSession session(db, login, told, choices, kindTraits(DocumentKind::Stocktake));
-    session.lineEntry().setLineEntryRules(&rules);
+    StocktakeRules &rules = session.kindRules<StocktakeRules>();
     if (session.open(QStringLiteral("PD240310009999")) != DocumentSession::OpenOutcome::Created
         || !session.setHandler(StocktakeAccountSet::handler()) || !rules.generateFromStock(session, {})) {
         state.SkipWithError(told.text.toStdString().c_str());

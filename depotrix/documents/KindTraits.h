@@ -5,7 +5,10 @@
 #include <QStringList>
 
 // The ten kinds of stock document. Every document form is one skeleton plus its kind's differences,
-// and everything that differs by kind in a plain value lives in the table behind kindTraits().
+// and everything that differs by kind in a plain value lives in the table behind kindTraits(). The
+// rest of a kind is code, chosen by kind in one place each: its line rules, which every session of
+// the kind owns (lineEntryRulesOf, extensions/KindLineRules.cpp), and what its audit writes besides
+// the stock (postingExtensionOf, extensions/KindPostingExtensions.h).
 enum class DocumentKind {
     OpeningStock,    // QCKCD 期初库存单
     PurchaseOrder,   // DHD 订货单

@@ -31,7 +31,6 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
                                    MessageSink &messages, BatchChoicePort &batches)
     : StockOutRules(db, login, messages, batches), m_session(session)
 {
-    m_session.lineEntry().setLineEntryRules(this);
     // Every change of a line amount, however it came (typed, allocated, a line deleted), moves the
     // product's amount with it.
     CachedDataSet &lines = m_session.lines();
@@ -42,11 +41,6 @@ AssemblyDocument::AssemblyDocument(DocumentSession &session, Database &db, const
                              updateAmount();
                      });
     QObject::connect(&lines, &QAbstractItemModel::rowsRemoved, &m_connections, [this] { updateAmount(); });
-}
-
-AssemblyDocument::~AssemblyDocument()
-{
-    m_session.lineEntry().setLineEntryRules(nullptr);
 }
 
 bool AssemblyDocument::editable() const

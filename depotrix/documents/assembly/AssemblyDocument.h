@@ -20,7 +20,7 @@ struct AccountSetSettings;
 // without stock keeping ("N") are offered without stock. The header amount is the total of the
 // component amounts and the header price that amount per unit.
 //
-//     AssemblyDocument assembly(session, db, login, messages, batches);
+//     AssemblyDocument &assembly = session.kindRules<AssemblyDocument>();   // a session of "ASS" has it
 //     session.openNew();
 //     assembly.chooseProduct("SET1", GoodsMatch::CodeBarcodeOrInitials);  // quantity 1, components built
 //     assembly.enterQuantity("3");
@@ -29,7 +29,6 @@ class AssemblyDocument : public StockOutRules {
 public:
     AssemblyDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                      BatchChoicePort &batches);
-    ~AssemblyDocument() override;
 
     DocumentSession &session() { return m_session; }
 

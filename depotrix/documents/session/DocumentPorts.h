@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/documents/fifo/FifoAllocation.h"
 #include "depotrix/documents/KindTraits.h"
 #include "depotrix/documents/session/GoodsLookup.h"
 #include "depotrix/documents/session/PartnerLookup.h"
@@ -12,11 +13,19 @@
 class Database;
 struct LoginState;
 
-// The choices a document asks its user for beyond Yes/No: answered by dialogs in the windows and
-// from a table in tests.
-class DocumentUiPort {
+// The batch picker: the in-stock batches of one goods item in one warehouse, oldest first; answered
+// by a dialog in the windows and from a table in tests.
+class BatchChoicePort {
 public:
-    virtual ~DocumentUiPort() = default;
+    virtual ~BatchChoicePort() = default;
+    // The batch chosen with its cost (taken as it is, even 0), nothing when cancelled.
+    virtual std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) = 0;
+};
+
+// The choices a document asks its user for beyond Yes/No: answered by dialogs in the windows and
+// from a table in tests. The batch a kind's line rules ask for is one of them.
+class DocumentUiPort : public BatchChoicePort {
+public:
     // Several goods match what was typed or scanned: the code of the one chosen, nothing when cancelled.
     virtual std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) = 0;
     // Nothing matched and the user wants to add goods now: the code of the goods added, nothing when

@@ -56,10 +56,12 @@ DocumentSession::DocumentSession(Database &db, LoginState &state, MessageSink &m
                .answers = {.pickOne = [&ui](const QList<GoodsRow> &matches) { return pickOneGoods(ui, matches); },
                            .addNew = [&ui] { return ui.addNewGoods(); }},
                .document = {.state = m_state, .number = m_number, .header = m_header, .lines = m_lines},
+               .rules = m_rules,
                .rulesSession = *this})
 {
     m_repository.prepare(m_header, m_lines);
     captionLineFields(m_lines);
+    m_rules = lineEntryRulesOf(*this, db, state, messages);
 }
 
 // ---- opening and lifecycle
@@ -212,8 +214,8 @@ bool DocumentSession::setHeaderWarehouse(const QString &column, const QString &c
     m_header.setValue(0, column.chopped(2) + col::MC, entry->plainName.trimmed());
     if (warehouseBecomesDefault(m_traits.kind))
         m_login.rememberDefaultWarehouse(entry->code); // the next new document starts in it
-    if (m_entry.rules())
-        m_entry.rules()->headerChanged(*this, column);
+    if (m_rules)
+        m_rules->headerChanged(*this, column);
     return true;
 }
 
@@ -307,8 +309,8 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkHeader()
         if (lacksWarehouseRightFor(column))
             return CheckFailure{column, -1, {}};
     }
-    if (m_entry.rules()) {
-        if (const std::optional<LineEntryRules::HeaderProblem> problem = m_entry.rules()->headerProblem(*this))
+    if (m_rules) {
+        if (const std::optional<LineEntryRules::HeaderProblem> problem = m_rules->headerProblem(*this))
             return fail(problem->column, -1, problem->message);
     }
     return std::nullopt;
@@ -346,8 +348,8 @@ std::optional<DocumentSession::CheckFailure> DocumentSession::checkLines()
 
 bool DocumentSession::linesPass(SaveKind kind)
 {
-    if (m_entry.rules()) {
-        if (const std::optional<bool> passed = m_entry.rules()->checkLines(*this, purposeOf(kind)))
+    if (m_rules) {
+        if (const std::optional<bool> passed = m_rules->checkLines(*this, purposeOf(kind)))
             return *passed;
     }
     return !checkLines();
@@ -360,9 +362,8 @@ bool DocumentSession::save(SaveKind kind)
     const bool isNew = m_state == DocumentState::New;
     if (kind != SaveKind::Explicit && !isNew && !hasPendingChanges()) {
         // A kind's own check may still drop saved lines (a stocktake's unselected ones).
-        const std::optional<bool> passed = m_entry.rules() && !isAudited()
-                                               ? m_entry.rules()->checkLines(*this, purposeOf(kind))
-                                               : std::nullopt;
+        const std::optional<bool> passed = m_rules && !isAudited() ? m_rules->checkLines(*this, purposeOf(kind))
+                                                                   : std::nullopt;
         if (!passed || (*passed && !hasPendingChanges()))
             return passed.value_or(true);
         if (!*passed)

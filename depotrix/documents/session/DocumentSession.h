@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -95,6 +96,16 @@ public:
 
     // ---- lines
     LineEntry &lineEntry() { return m_entry; }
+    // The kind's own line rules (lineEntryRulesOf), built with the session; null for the shared rules
+    // only.
+    LineEntryRules *lineRules() const { return m_rules.get(); }
+    // The same as the class the kind's window and tools know it by; asking a kind for rules it has not
+    // is a programming error.
+    template <class Rules>
+    Rules &kindRules() const
+    {
+        return dynamic_cast<Rules &>(*m_rules);
+    }
     // What a kind fills into the header of every new document after the shared defaults, and what it
     // learns from the header after every successful save (remembered defaults).
     void setNewDocumentDefaults(std::function<void(CachedDataSet &header)> fill)
@@ -141,8 +152,10 @@ private:
     QString m_number;
     CachedDataSet m_header;
     CachedDataSet m_lines;
-    // Built from references to the members above (and to this session, which it only keeps): they
-    // must stay declared before it.
+    // Built after the header and lines are prepared, since a kind's rules may shape their columns.
+    std::unique_ptr<LineEntryRules> m_rules;
+    // Built from references to the members above (and to this session, which it only hands on to the
+    // kind's rules): they must stay declared before it.
     LineEntry m_entry;
     QDate m_shownDate; // of the last document open, kept for a new one where the kind wants it
     std::function<void(CachedDataSet &)> m_newDocumentDefaults;

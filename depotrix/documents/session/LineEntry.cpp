@@ -56,7 +56,7 @@ LineEntry::LineEntry(Context context)
     : m_db(context.db), m_traits(context.traits), m_settings(context.settings), m_serverDate(context.serverDate),
       m_messages(context.messages), m_answers(std::move(context.answers)), m_state(context.document.state),
       m_number(context.document.number), m_header(context.document.header), m_lines(context.document.lines),
-      m_rulesSession(context.rulesSession), m_totals(m_lines, summedColumns())
+      m_lineRules(context.rules), m_rulesSession(context.rulesSession), m_totals(m_lines, summedColumns())
 {
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CachedDataSet;
@@ -30,8 +31,9 @@ struct KindTraits;
 // recalculate through the switch: while it is off (bulk fills), nothing is recomputed. Without an
 // editable document nothing is entered.
 //
-// The session that owns the entry gives it at construction all it reads; the entry never calls back
-// into the session.
+// The session that owns the entry gives it at construction all it reads, its kind's line rules
+// among them. The entry never calls the session itself; it only hands it on to those rules, which
+// work on the whole session.
 class LineEntry {
 public:
     enum class FillMode { Picked, Typed, Scanned };
@@ -69,6 +71,8 @@ public:
         MessageSink &messages;
         GoodsAnswers answers;
         Document document;
+        // The kind's own line entry, read at every entry (null for the shared rules only).
+        const std::unique_ptr<LineEntryRules> &rules;
         // Handed on to the kind's rules, which work on the whole session.
         DocumentSession &rulesSession;
     };
@@ -89,13 +93,6 @@ public:
     // kind without the option.
     void setAccumulate(bool on) { m_accumulate = on; }
     bool accumulates() const;
-    // The kind's own line entry (not owned; null for the shared rules only).
-    void setLineEntryRules(LineEntryRules *rules)
-    {
-        m_lineRules = rules;
-        m_totals.forget();
-    }
-    LineEntryRules *rules() const { return m_lineRules; }
     // The recalculation switch; turning it on does not recompute by itself (call calculate()).
     void setRecalculation(bool on) { m_recalculate = on; }
     bool recalculates() const { return m_recalculate; }
@@ -128,10 +125,10 @@ private:
     const QString &m_number;
     CachedDataSet &m_header;
     CachedDataSet &m_lines;
+    const std::unique_ptr<LineEntryRules> &m_lineRules;
     DocumentSession &m_rulesSession;
     LineTotals m_totals;
     bool m_recalculate = true;
     bool m_packagesBusy = false;
     bool m_accumulate = true;
-    LineEntryRules *m_lineRules = nullptr;
 };

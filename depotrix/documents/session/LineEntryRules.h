@@ -5,9 +5,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class Database;
 class DocumentSession;
+class MessageSink;
+struct AccountSetSettings;
 
 // Why the lines are checked before a save.
 enum class LineCheckPurpose {
@@ -50,3 +54,11 @@ public:
     // A header column was set by the user (the warehouse, say).
     virtual void headerChanged(DocumentSession &, const QString &) {}
 };
+
+// The line rules of the session's kind, which the session owns from the start, with or without a
+// window: null where the shared rules are all (the stock-in, the opening stock, the orders). Their
+// batch questions go to the session's UI port. The rules of the split and the assembly work on the
+// session they are built for. Defined with the kinds (extensions/KindLineRules.cpp), which sit above
+// the session: the session asks by kind without including them.
+std::unique_ptr<LineEntryRules> lineEntryRulesOf(DocumentSession &session, Database &db,
+                                                 const AccountSetSettings &settings, MessageSink &messages);

@@ -25,36 +25,26 @@ public:
     {
         return m_ui.chooseAmongPartners(matches);
     }
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        const std::optional<BatchStock> chosen = m_ui.chooseBatch(warehouse, goods);
+        m_owner.returnedFromDialog();
+        return chosen;
+    }
 
 private:
     DocumentUiPort &m_ui;
     PointOfSaleSplit &m_owner;
 };
 
-class PointOfSaleSplit::ReturningBatches : public BatchChoicePort {
-public:
-    ReturningBatches(BatchChoicePort &batches, PointOfSaleSplit &owner) : m_batches(batches), m_owner(owner) {}
-    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
-    {
-        const std::optional<BatchStock> chosen = m_batches.chooseBatch(warehouse, goods);
-        m_owner.returnedFromDialog();
-        return chosen;
-    }
-
-private:
-    BatchChoicePort &m_batches;
-    PointOfSaleSplit &m_owner;
-};
-
 PointOfSaleSplit::PointOfSaleSplit(Database &db, LoginState &login, MessageSink &messages, DocumentUiPort &ui,
-                                   BatchChoicePort &batches, DocumentAuditor *auditor, const QString &warehouse,
-                                   const QString &warehouseName, const QString &stockOutGoods)
+                                   DocumentAuditor *auditor, const QString &warehouse, const QString &warehouseName,
+                                   const QString &stockOutGoods)
     : m_db(db), m_warehouse(warehouse.trimmed()), m_warehouseName(warehouseName.trimmed()),
       m_stockOutGoods(stockOutGoods.trimmed()), m_ui(std::make_unique<ReturningUi>(ui, *this)),
-      m_batches(std::make_unique<ReturningBatches>(batches, *this)),
       m_session(
           std::make_unique<DocumentSession>(db, login, messages, *m_ui, kindTraits(DocumentKind::Split), auditor)),
-      m_split(std::make_unique<SplitDocument>(*m_session, db, login, messages, *m_batches))
+      m_split(&m_session->kindRules<SplitDocument>())
 {
 }
 

@@ -24,8 +24,8 @@ struct SplitResult {
 class PointOfSaleSplit {
 public:
     PointOfSaleSplit(Database &db, LoginState &login, MessageSink &messages, DocumentUiPort &ui,
-                     BatchChoicePort &batches, DocumentAuditor *auditor, const QString &warehouse,
-                     const QString &warehouseName, const QString &stockOutGoods);
+                     DocumentAuditor *auditor, const QString &warehouse, const QString &warehouseName,
+                     const QString &stockOutGoods);
     ~PointOfSaleSplit();
 
     DocumentSession &session() { return *m_session; }
@@ -47,7 +47,6 @@ public:
 
 private:
     class ReturningUi;
-    class ReturningBatches;
     void keepResult();
 
     Database &m_db;
@@ -55,9 +54,8 @@ private:
     QString m_warehouseName;
     QString m_stockOutGoods;
     std::unique_ptr<ReturningUi> m_ui;
-    std::unique_ptr<ReturningBatches> m_batches;
     std::unique_ptr<DocumentSession> m_session;
-    std::unique_ptr<SplitDocument> m_split;
+    SplitDocument *m_split; // the session's
     bool m_lookupRunning = false;
     std::optional<SplitResult> m_result;
 };

@@ -51,7 +51,6 @@ SplitDocument::SplitDocument(DocumentSession &session, Database &db, const Accou
                              MessageSink &messages, BatchChoicePort &batches)
     : m_session(session), m_db(db), m_login(login), m_messages(messages), m_batches(batches)
 {
-    m_session.lineEntry().setLineEntryRules(this);
     // A line's share of the source and of its cost are the definition's, copied for the recalculation;
     // the grid shows what came out: goods, batch, quantity, price and amount.
     CachedDataSet &lines = m_session.lines();
@@ -62,11 +61,6 @@ SplitDocument::SplitDocument(DocumentSession &session, Database &db, const Accou
             lines.updateField(index, line);
         }
     }
-}
-
-SplitDocument::~SplitDocument()
-{
-    m_session.lineEntry().setLineEntryRules(nullptr);
 }
 
 bool SplitDocument::editable() const

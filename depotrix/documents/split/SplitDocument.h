@@ -18,7 +18,7 @@ struct AccountSetSettings;
 // shares. The line amounts always add up to the header amount: the current line takes the rounding
 // residue.
 //
-//     SplitDocument split(session, db, login, messages, batches);
+//     SplitDocument &split = session.kindRules<SplitDocument>();   // a session of the kind "CLD" has it
 //     session.open(number);
 //     split.chooseSource("X100", GoodsMatch::CodeBarcodeOrInitials);   // quantity 1, lines built
 //     split.enterQuantity("3");
@@ -27,7 +27,6 @@ class SplitDocument : public LineEntryRules {
 public:
     SplitDocument(DocumentSession &session, Database &db, const AccountSetSettings &login, MessageSink &messages,
                   BatchChoicePort &batches);
-    ~SplitDocument() override;
 
     DocumentSession &session() { return m_session; }
 

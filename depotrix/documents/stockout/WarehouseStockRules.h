@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/fifo/FifoAllocation.h"
+#include "depotrix/documents/session/DocumentPorts.h"
 #include "depotrix/documents/session/LineEntryRules.h"
 
 #include <optional>
@@ -8,15 +9,6 @@
 class Database;
 class MessageSink;
 struct AccountSetSettings;
-
-// The batch picker: the in-stock batches of one goods item in one warehouse, oldest first; answered
-// by a dialog in the windows and from a table in tests.
-class BatchChoicePort {
-public:
-    virtual ~BatchChoicePort() = default;
-    // The batch chosen with its cost (taken as it is, even 0), nothing when cancelled.
-    virtual std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) = 0;
-};
 
 // How a document takes its lines out of the stock of the warehouse its header names in one column
 // (a stock-out's CKBM, a transfer's source DCCKBM). Nothing happens before the header has that

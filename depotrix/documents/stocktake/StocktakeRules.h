@@ -15,8 +15,7 @@ struct AccountSetSettings;
 // with no line selected yet prints and exports whole (the count sheet taken to the shelves); its
 // audit is refused.
 //
-//     StocktakeRules rules(db, login, messages, batches);
-//     session.lineEntry().setLineEntryRules(&rules);
+//     StocktakeRules &rules = session.kindRules<StocktakeRules>();   // a session of the kind "PDD" has it
 //     rules.generateFromPreparation(session);   // or generateFromStock(session, filter)
 //     session.lineEntry().userEdit(row, "SPSL", "12");      // selects the line
 class StocktakeRules : public LineEntryRules {

@@ -15,11 +15,6 @@ Decimal dec(const char *text)
     return Decimal::fromText(QString::fromLatin1(text));
 }
 
-class NoBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override { return std::nullopt; }
-};
-
 // SET1 (costed "A") is assembled from 2 of B002 ("A"); SET2 ("M") from 6 of A001 ("M") and 1 of
 // N009 (no stock keeping, price 0.8).
 class AssemblyDocumentTest : public DocumentTest {
@@ -47,19 +42,17 @@ protected:
     }
     void start()
     {
-        assembly.reset();
         s = session(DocumentKind::Assembly, &auditor);
-        assembly = std::make_unique<AssemblyDocument>(*s, db(), login, messages, batches);
+        assembly = &s->kindRules<AssemblyDocument>();
         ASSERT_EQ(s->openNew(), DocumentSession::OpenOutcome::Created);
     }
     using DocumentTest::linesText;
     QStringList linesText() { return linesText(*s); }
     Decimal head(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)); }
 
-    NoBatchPort batches;
     PostingAuditor auditor{messages};
     std::unique_ptr<DocumentSession> s;
-    std::unique_ptr<AssemblyDocument> assembly;
+    AssemblyDocument *assembly = nullptr;
 };
 
 TEST_P(AssemblyDocumentTest, ComponentsAreTakenFromTheOldestBatchesFirst)

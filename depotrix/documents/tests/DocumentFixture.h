@@ -30,11 +30,18 @@ public:
         offeredPartners.append(matches.size());
         return chosenPartners.isEmpty() ? std::nullopt : std::optional<QString>(chosenPartners.takeFirst());
     }
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        askedBatches << warehouse + u'/' + goods;
+        return chosenBatches.isEmpty() ? std::nullopt : std::optional<BatchStock>(chosenBatches.takeFirst());
+    }
     QList<QString> chosenGoods;
     QList<QString> chosenPartners;
     QList<int> offeredPartners;
     QList<QString> addedGoods;
     QList<int> offered;
+    QList<BatchStock> chosenBatches;
+    QStringList askedBatches; // "warehouse/goods"
 };
 
 // Counts the audits asked for and flips SH the way the poster will.

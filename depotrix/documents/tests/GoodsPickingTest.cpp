@@ -19,11 +19,6 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
-class NoBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override { return std::nullopt; }
-};
-
 class GoodsPickingTest : public DocumentTest {
 protected:
     std::unique_ptr<DocumentSession> opened(DocumentKind kind = DocumentKind::StockIn)
@@ -83,10 +78,8 @@ TEST_P(GoodsPickingTest, AStockOutPicksAmongTheGoodsWithStockInItsWarehouse)
 {
     db().exec(QStringLiteral(
         "INSERT INTO KC_KCDTB (CKBM, SPBM, PH, KCSL, KCJE, CBJJ) VALUES ('01', 'B002', 'P1', 5, 10, 2)"));
-    NoBatchPort batches;
-    StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
-    s->lineEntry().setLineEntryRules(&rules);
+    StockOutRules &rules = s->kindRules<StockOutRules>();
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*s);
 
@@ -97,22 +90,18 @@ TEST_P(GoodsPickingTest, AStockOutPicksAmongTheGoodsWithStockInItsWarehouse)
     EXPECT_EQ(goodsOf(*s), QStringList{QStringLiteral("B002")});
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), QStringLiteral("P1"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")), Decimal(2));
-    s->lineEntry().setLineEntryRules(nullptr);
 }
 
 TEST_P(GoodsPickingTest, AStockOutWithoutWarehouseOpensNoPicker)
 {
-    NoBatchPort batches;
-    StockOutRules rules(db(), login, messages, batches);
     auto s = session(DocumentKind::StockOut);
+    StockOutRules &rules = s->kindRules<StockOutRules>();
     login.defaultWarehouse.clear(); // the new document's header gets no warehouse
-    s->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     choosers.stockAnswers = {{QStringLiteral("B002")}};
     EXPECT_EQ(rules.pickGoodsWithStock(*s, choosers, 0), -1);
     EXPECT_TRUE(choosers.stockOptions.isEmpty());
     EXPECT_EQ(messages.lastText(), str("请先填写[仓库]！"));
-    s->lineEntry().setLineEntryRules(nullptr);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(GoodsPickingTest);

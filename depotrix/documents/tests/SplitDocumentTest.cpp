@@ -69,15 +69,6 @@ TEST(SplitRecalculationTest, ALineRoundingToQuantityZeroIsNamedAndNothingChanges
     EXPECT_EQ(lines, before);
 }
 
-class TableBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override
-    {
-        return answers.isEmpty() ? std::nullopt : std::optional<BatchStock>(answers.takeFirst());
-    }
-    QList<BatchStock> answers;
-};
-
 // X100 (a carton costed "M", price 50) splits into 12 of A001 ("M") at 100 %; Y200 (costed "A",
 // price 40) splits into 2 of B002 ("A") and 3 of 1250 ("M") at 60 / 40 %.
 class SplitDocumentTest : public DocumentTest {
@@ -104,19 +95,17 @@ protected:
     // A new split document in warehouse 01.
     void start()
     {
-        split.reset();
         s = session(DocumentKind::Split, &auditor);
-        split = std::make_unique<SplitDocument>(*s, db(), login, messages, batches);
+        split = &s->kindRules<SplitDocument>();
         ASSERT_EQ(s->open(kNumber), DocumentSession::OpenOutcome::Created);
     }
     using DocumentTest::linesText;
     QStringList linesText() { return linesText(*s); }
     Decimal head(const char *column) { return s->header().decimal(0, QString::fromLatin1(column)); }
 
-    TableBatchPort batches;
     PostingAuditor auditor{messages};
     std::unique_ptr<DocumentSession> s;
-    std::unique_ptr<SplitDocument> split;
+    SplitDocument *split = nullptr;
 };
 
 TEST_P(SplitDocumentTest, ACartonSplitsIntoPiecesAndTheAuditMovesItsValue)
@@ -160,7 +149,7 @@ TEST_P(SplitDocumentTest, ABatchEnteredAfterTheQuantityRebuildsTheLinesAtItsCost
     EXPECT_EQ(head("DJ"), Decimal(40));
     EXPECT_EQ(head("JE"), Decimal(200));
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P2 10x12=120"), QStringLiteral("1250  15x5.33=80")}));
-    batches.answers = {BatchStock{QStringLiteral("P1"), 5, dec("10")}};
+    ui.chosenBatches = {BatchStock{QStringLiteral("P1"), 5, dec("10")}};
     ASSERT_TRUE(split->pickBatch());
     EXPECT_EQ(linesText(), (QStringList{QStringLiteral("B002 P1 10x3=30"), QStringLiteral("1250  15x1.33=20")}));
 }
@@ -259,9 +248,8 @@ class PointOfSaleSplitTest : public SplitDocumentTest {
 protected:
     std::unique_ptr<PointOfSaleSplit> pointOfSale(const char *stockOutGoods)
     {
-        return std::make_unique<PointOfSaleSplit>(db(), login, messages, reentering, batches, &auditor,
-                                                  QStringLiteral("01"), QStringLiteral("  主仓库"),
-                                                  QString::fromLatin1(stockOutGoods));
+        return std::make_unique<PointOfSaleSplit>(db(), login, messages, reentering, &auditor, QStringLiteral("01"),
+                                                  QStringLiteral("  主仓库"), QString::fromLatin1(stockOutGoods));
     }
     ReenteringUi reentering;
 };
@@ -269,9 +257,7 @@ protected:
 TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
 {
     addStock("Y200", "P1", "5", "10.00");
-    StockOutRules rules(db(), login, messages, batches);
     auto stockOut = session(DocumentKind::StockOut);
-    stockOut->lineEntry().setLineEntryRules(&rules);
     ASSERT_EQ(stockOut->open(kNumber), DocumentSession::OpenOutcome::Created);
     fillHeader(*stockOut);
     ASSERT_TRUE(stockOut->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("Y200")));
@@ -298,7 +284,6 @@ TEST_P(PointOfSaleSplitTest, AStockOutLineTakesTheFirstResultGoodsAndBatch)
     EXPECT_EQ(takeSplitResult(*stockOut, 0, SplitResult{QStringLiteral("Y200"), QStringLiteral("1250"), QString()}), 1);
     EXPECT_EQ(lines.text(0, QStringLiteral("SPBM")), QStringLiteral("B002"));
     EXPECT_EQ(lines.text(1, QStringLiteral("SPBM")), QStringLiteral("1250"));
-    stockOut->lineEntry().setLineEntryRules(nullptr);
 }
 
 TEST_P(PointOfSaleSplitTest, NoActivationLookupStartsWhileTheMatchListIsOpen)
@@ -331,7 +316,7 @@ TEST_P(PointOfSaleSplitTest, PickingABatchSetsTheQuantityBackToOneFirst)
     auto pos = pointOfSale("Y200");
     ASSERT_TRUE(pos->start());
     ASSERT_TRUE(pos->split().enterQuantity(QStringLiteral("5")));
-    batches.answers = {BatchStock{QStringLiteral("P2"), 5, dec("20")}};
+    reentering.chosenBatches = {BatchStock{QStringLiteral("P2"), 5, dec("20")}};
     ASSERT_TRUE(pos->split().pickBatch());
     EXPECT_EQ(pos->session().header().decimal(0, QStringLiteral("SL")), Decimal(1));
     EXPECT_EQ(pos->session().header().text(0, QStringLiteral("PH")), QStringLiteral("P2"));

@@ -11,11 +11,6 @@ namespace {
 
 using documentstest::DocumentTest;
 
-class NoBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override { return std::nullopt; }
-};
-
 class StockOutImportFillTest : public DocumentTest {};
 
 TEST_P(StockOutImportFillTest, ImportedLinesTakeTheGoodsAndTheWarehouseCost)
@@ -53,12 +48,9 @@ TEST_P(StockOutImportFillTest, ImportedLinesTakeTheGoodsAndTheWarehouseCost)
          "B002|6900000000012|啤酒|瓶|0|A||1|0|1|0|0"},
         {"unknown goods", {{"SPBM", "Z999"}, {"SL", "2"}}, "Z999|||||||2|0|2|0|0"},
     };
-    NoBatchPort batches;
-    StockOutRules rules(db(), login, messages, batches);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto s = session(DocumentKind::StockOut);
-        s->lineEntry().setLineEntryRules(&rules);
         ASSERT_EQ(s->open(QStringLiteral("240310001100001")), DocumentSession::OpenOutcome::Created);
         fillHeader(*s);
         CachedDataSet &lines = s->lines();
@@ -83,7 +75,6 @@ TEST_P(StockOutImportFillTest, ImportedLinesTakeTheGoodsAndTheWarehouseCost)
             values << lines.decimal(row, QString::fromLatin1(name)).toString();
         EXPECT_EQ(values.join(u'|'), QString::fromUtf8(c.completed));
         EXPECT_EQ(s->header().decimal(0, QStringLiteral("ZJE")), lines.decimal(row, QStringLiteral("JE")));
-        s->lineEntry().setLineEntryRules(nullptr);
     }
 }
 

@@ -25,15 +25,6 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
-class TableBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override
-    {
-        return answers.isEmpty() ? std::nullopt : std::optional<BatchStock>(answers.takeFirst());
-    }
-    QList<BatchStock> answers;
-};
-
 struct LineView {
     QString batch;
     Decimal quantity, price, amount;
@@ -51,11 +42,6 @@ LineView line(const char *batch, const char *quantity, const char *price, const 
 
 class StockOutRulesTest : public DocumentTest {
 protected:
-    void prepare() override
-    {
-        DocumentTest::prepare();
-        rules = std::make_unique<StockOutRules>(db(), login, messages, batchPort);
-    }
     // B002 (costed "A", price 3) in warehouse 01.
     void stock(const char *batch, const char *quantity, const char *cost, const char *goods = "B002")
     {
@@ -68,7 +54,7 @@ protected:
     std::unique_ptr<DocumentSession> stockOut(DocumentAuditor *auditor = nullptr)
     {
         auto s = session(DocumentKind::StockOut, auditor);
-        s->lineEntry().setLineEntryRules(rules.get());
+        rules = &s->kindRules<StockOutRules>();
         return s;
     }
     // A new stock-out with its header filled and B002 typed on its first line.
@@ -98,8 +84,7 @@ protected:
         return q.next() ? toDecimal(q.value(0)) : dec("-999");
     }
 
-    TableBatchPort batchPort;
-    std::unique_ptr<StockOutRules> rules;
+    StockOutRules *rules = nullptr; // of the last session made
 };
 
 TEST_P(StockOutRulesTest, TypedQuantityIsSplitOverTheBatchesOldestFirst)
@@ -186,7 +171,7 @@ TEST_P(StockOutRulesTest, AZeroStockCostFallsBackToTheGoodsPriceExceptInThePicke
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "3", "3")})); // the fill
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("PH"), QStringLiteral("NOSUCH")));
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("NOSUCH", "1", "3", "3")})); // a typed batch not in stock
-    batchPort.answers = {{QStringLiteral("Z1"), dec("5"), dec("0")}};
+    ui.chosenBatches = {{QStringLiteral("Z1"), dec("5"), dec("0")}};
     ASSERT_TRUE(rules->chooseBatch(*s, 0));
     EXPECT_EQ(linesOf(*s), (QList<LineView>{line("Z1", "1", "0", "0")})); // the picker keeps 0
 }

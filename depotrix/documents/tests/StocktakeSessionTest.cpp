@@ -17,18 +17,6 @@ const QString kWarehouse = QStringLiteral("01");
 const QString kOld = QStringLiteral("20240101");
 const QString kNew = QStringLiteral("20240201");
 
-// The batch picker, answered from a table: each question is kept as "warehouse/goods".
-class TableBatchChoices : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
-    {
-        asked << warehouse + u'/' + goods;
-        return answer;
-    }
-    std::optional<BatchStock> answer;
-    QStringList asked;
-};
-
 class StocktakeSessionTest : public DocumentTest {
 protected:
     void prepare() override
@@ -37,14 +25,13 @@ protected:
         login.companyFullName = QStringLiteral("测试公司");
         login.companyAddress = QStringLiteral("某路1号");
         login.companyPhone = QStringLiteral("123");
-        rules = std::make_unique<StocktakeRules>(db(), login, messages, picker);
         auditor = std::make_unique<PostingAuditor>(
             messages, [this](Database &d, PostingAction action, const QString &id, const PostingOptions &options) {
                 if (bookCheck)
                     checkBookQuantities(d, action, id, options);
             });
         s = session(DocumentKind::Stocktake, auditor.get());
-        s->lineEntry().setLineEntryRules(rules.get());
+        rules = &s->kindRules<StocktakeRules>();
     }
     void stock(const QString &goods, const QString &batch, const QString &quantity, const QString &value,
                const QString &cost)
@@ -79,8 +66,7 @@ protected:
         ASSERT_TRUE(rules->generateFromStock(*s, {}));
     }
 
-    TableBatchChoices picker;
-    std::unique_ptr<StocktakeRules> rules;
+    StocktakeRules *rules = nullptr;
     std::unique_ptr<PostingAuditor> auditor;
     std::unique_ptr<DocumentSession> s;
     bool bookCheck = true;
@@ -440,28 +426,27 @@ TEST_P(StocktakeSessionTest, TheBatchPickerEntersTheChosenBatchWithItsBook)
     openNew();
     s->lineEntry().appendLine();
     // Goods with two batches in the warehouse ask for one at once.
-    picker.answer = BatchStock{kNew, Decimal(10), Decimal(4)};
+    ui.chosenBatches = {BatchStock{kNew, Decimal(10), Decimal(4)}};
     ASSERT_TRUE(s->lineEntry().userEdit(0, QStringLiteral("SPBM"), QStringLiteral("B002")));
-    EXPECT_EQ(picker.asked, QStringList{QStringLiteral("01/B002")});
+    EXPECT_EQ(ui.askedBatches, QStringList{QStringLiteral("01/B002")});
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kNew);
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("10"));
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("DJ")).toString(), QStringLiteral("4"));
 
     // The column's own picker changes the batch and its book; a cancelled one changes nothing.
-    picker.answer = BatchStock{kOld, Decimal(20), Decimal(3)};
+    ui.chosenBatches = {BatchStock{kOld, Decimal(20), Decimal(3)}};
     ASSERT_TRUE(rules->chooseBatch(*s, 0));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kOld);
     EXPECT_EQ(s->lines().decimal(0, QStringLiteral("ZMSL")).toString(), QStringLiteral("20"));
-    picker.answer.reset();
     EXPECT_FALSE(rules->chooseBatch(*s, 0));
     EXPECT_EQ(s->lines().text(0, QStringLiteral("PH")), kOld);
 
     // Goods at the moving average have no batches to choose from.
     s->lineEntry().appendLine();
     ASSERT_TRUE(s->lineEntry().userEdit(1, QStringLiteral("SPBM"), QStringLiteral("A001")));
-    picker.asked.clear();
+    ui.askedBatches.clear();
     EXPECT_FALSE(rules->chooseBatch(*s, 1));
-    EXPECT_TRUE(picker.asked.isEmpty());
+    EXPECT_TRUE(ui.askedBatches.isEmpty());
 }
 
 // The user's steps: B002 counted 7 against its book batch P1 (5 at 10.00), then the batch P0 typed,
@@ -503,7 +488,7 @@ TEST_P(StocktakeSessionTest, TheBatchPickerNeedsAWarehouse)
     s->lines().setValue(0, QStringLiteral("CB"), QStringLiteral("A"));
     EXPECT_FALSE(rules->chooseBatch(*s, 0));
     EXPECT_EQ(messages.lastText(), QStringLiteral("请先填写[仓库]！"));
-    EXPECT_TRUE(picker.asked.isEmpty());
+    EXPECT_TRUE(ui.askedBatches.isEmpty());
 }
 
 TEST_P(StocktakeSessionTest, ChangingTheWarehouseDeletesEveryLine)

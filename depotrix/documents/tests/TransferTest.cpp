@@ -24,17 +24,6 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
-class TableBatchPort : public BatchChoicePort {
-public:
-    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &) override
-    {
-        asked << warehouse;
-        return answers.isEmpty() ? std::nullopt : std::optional<BatchStock>(answers.takeFirst());
-    }
-    QList<BatchStock> answers;
-    QStringList asked;
-};
-
 struct LineView {
     QString goods, batch;
     Decimal quantity, price, amount;
@@ -71,7 +60,6 @@ protected:
     {
         DocumentTest::prepare();
         login.priceDecimals = 2;
-        rules = std::make_unique<TransferRules>(db(), login, messages, batchPort);
     }
     void stock(const char *warehouse, const char *goods, const char *batch, const char *quantity, const char *amount,
                const char *cost)
@@ -93,7 +81,7 @@ protected:
     std::unique_ptr<DocumentSession> transfer(DocumentAuditor *auditor = nullptr)
     {
         auto s = session(DocumentKind::Transfer, auditor);
-        s->lineEntry().setLineEntryRules(rules.get());
+        rules = &s->kindRules<TransferRules>();
         return s;
     }
     // A new transfer from 01 to 02.
@@ -119,8 +107,7 @@ protected:
         return db().scalar(QStringLiteral("SELECT SH FROM DBD_ZB WHERE ID = ?"), {kNumber}).toString();
     }
 
-    TableBatchPort batchPort;
-    std::unique_ptr<TransferRules> rules;
+    TransferRules *rules = nullptr; // of the last session made
 };
 
 TEST_P(TransferTest, ANewTransferStartsFromTheDefaultWarehouseWithoutATarget)
@@ -238,9 +225,9 @@ TEST_P(TransferTest, ATypedQuantityIsSplitOverTheSourceBatchesFirstInFirstOut)
     // A typed batch brings its source cost; the picker asks for the source's batches.
     ASSERT_TRUE(s->lineEntry().userEdit(2, QStringLiteral("PH"), QStringLiteral("P2")));
     EXPECT_EQ(lines(*s).at(2), line("B002", "P2", "5", "3", "15.00"));
-    batchPort.answers << BatchStock{QStringLiteral("P1"), dec("5"), dec("2")};
+    ui.chosenBatches << BatchStock{QStringLiteral("P1"), dec("5"), dec("2")};
     ASSERT_TRUE(rules->chooseBatch(*s, 2));
-    EXPECT_EQ(batchPort.asked, QStringList({"01"}));
+    EXPECT_EQ(ui.askedBatches, QStringList({"01/B002"}));
     EXPECT_EQ(lines(*s).at(2), line("B002", "P1", "5", "2", "10.00"));
 }
 

@@ -2,7 +2,6 @@
 
 #include "depotrix/documents/assembly/AssemblyDocument.h"
 #include "depotrix/documents/session/DocumentCommands.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
@@ -16,9 +15,7 @@
 #include <QVBoxLayout>
 
 AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
-    : DocumentForm(dm, kindTraits(DocumentKind::Assembly), parent),
-      m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_assembly(std::make_unique<AssemblyDocument>(session(), dm.main(), dm.state(), dm.messages(), *m_batches))
+    : DocumentForm(dm, kindTraits(DocumentKind::Assembly), parent), m_assembly(&session().kindRules<AssemblyDocument>())
 {
     MessageSink &messages = dm.messages();
     GoodsHeaderPanel::Actions actions;
@@ -46,11 +43,6 @@ AssemblyForm::AssemblyForm(DataModule &dm, QWidget *parent)
             showCompositionDialog(dm, CompositionKind::Assembly, product, this);
     });
     showDocument();
-}
-
-AssemblyForm::~AssemblyForm()
-{
-    m_assembly.reset();
 }
 
 void AssemblyForm::pickProduct()

@@ -2,10 +2,7 @@
 
 #include "depotrix/documents/ui/DocumentForm.h"
 
-#include <memory>
-
 class AssemblyDocument;
-class DialogBatchChoices;
 class GoodsHeaderPanel;
 
 // 组装单: the product in the header, the components taken out of stock in the lines.
@@ -13,7 +10,6 @@ class AssemblyForm : public DocumentForm {
     Q_OBJECT
 public:
     explicit AssemblyForm(DataModule &dm, QWidget *parent = nullptr);
-    ~AssemblyForm() override;
 
     AssemblyDocument &assembly() { return *m_assembly; }
     GoodsHeaderPanel *panel() const { return m_panel; }
@@ -26,7 +22,6 @@ protected:
 private:
     void pickProduct();
 
-    std::unique_ptr<DialogBatchChoices> m_batches;
-    std::unique_ptr<AssemblyDocument> m_assembly;
+    AssemblyDocument *m_assembly; // the session's
     GoodsHeaderPanel *m_panel = nullptr;
 };

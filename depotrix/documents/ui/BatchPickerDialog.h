@@ -1,7 +1,6 @@
 #pragma once
 
 #include "depotrix/documents/fifo/FifoAllocation.h"
-#include "depotrix/documents/stockout/StockOutRules.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 
 #include <QDialog>
@@ -36,18 +35,4 @@ private:
     CachedDataSet m_rows;
     DataGrid *m_grid = nullptr;
     std::optional<BatchStock> m_chosen;
-};
-
-// The batch questions of a form's line rules, answered by this dialog over the form.
-class DialogBatchChoices : public BatchChoicePort {
-public:
-    DialogBatchChoices(DataModule &dm, QWidget *parent) : m_dm(dm), m_parent(parent) {}
-    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
-    {
-        return BatchPickerDialog::choose(m_dm, warehouse, goods, m_parent);
-    }
-
-private:
-    DataModule &m_dm;
-    QWidget *m_parent;
 };

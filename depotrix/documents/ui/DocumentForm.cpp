@@ -3,6 +3,7 @@
 #include "common/SqlValues.h"
 #include "depotrix/documents/extensions/KindPostingExtensions.h"
 #include "depotrix/documents/session/GoodsPicking.h"
+#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/masterdata/ui/DialogGoodsChoosers.h"
 #include "depotrix/masterdata/ui/GoodsPictureDialog.h"
 #include "depotrix/masterdata/ui/PartnerChoiceDialog.h"
@@ -126,7 +127,7 @@ void selectCode(QComboBox *box, const QString &code)
 
 } // namespace
 
-// The session's questions go to the goods dialogs and the partner match list.
+// The session's questions go to the goods dialogs, the partner match list and the batch picker.
 class DocumentForm::GoodsChoices : public DocumentUiPort {
 public:
     explicit GoodsChoices(DocumentForm &form) : m_form(form) {}
@@ -142,6 +143,10 @@ public:
         return choosePartnerAmong(m_form.dataModule().main(), codes, &m_form);
     }
     std::optional<QString> addNewGoods() override { return addGoodsInPicker(m_form.goodsChoosers()); }
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        return BatchPickerDialog::choose(m_form.dataModule(), warehouse, goods, &m_form);
+    }
 
 private:
     DocumentForm &m_form;
@@ -174,7 +179,8 @@ DocumentForm::DocumentForm(DataModule &dm, const KindTraits &traits, QWidget *pa
         DataField field = lines.field(f);
         field.editableTitle = kEditableLineFields.contains(field.name, Qt::CaseInsensitive);
         field.readOnly = !field.editableTitle;
-        field.visible = !kHiddenLineFields.contains(field.name, Qt::CaseInsensitive);
+        // The kind's rules may have hidden columns of their own already.
+        field.visible = field.visible && !kHiddenLineFields.contains(field.name, Qt::CaseInsensitive);
         lines.updateField(f, field);
     }
     m_grid->setDataSet(&lines);

@@ -23,10 +23,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-// The match list of the goods dialogs for the split's own lookups.
+// The match list of the goods dialogs for the split's own lookups, and the batch picker.
 class PointOfSaleSplitDialog::DialogUi : public DocumentUiPort {
 public:
-    explicit DialogUi(GoodsChoosers &choosers) : m_choosers(choosers) {}
+    DialogUi(DataModule &dm, GoodsChoosers &choosers, QWidget *parent)
+        : m_dm(dm), m_choosers(choosers), m_parent(parent)
+    {
+    }
     std::optional<QString> chooseAmongGoods(const QList<GoodsRow> &matches) override
     {
         CachedDataSet rows;
@@ -41,22 +44,27 @@ public:
     }
     std::optional<QString> addNewGoods() override { return std::nullopt; }
     std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &) override { return std::nullopt; }
+    std::optional<BatchStock> chooseBatch(const QString &warehouse, const QString &goods) override
+    {
+        return BatchPickerDialog::choose(m_dm, warehouse, goods, m_parent);
+    }
 
 private:
+    DataModule &m_dm;
     GoodsChoosers &m_choosers;
+    QWidget *m_parent;
 };
 
 PointOfSaleSplitDialog::PointOfSaleSplitDialog(DataModule &dm, const QString &warehouse, const QString &warehouseName,
                                                const QString &stockOutGoods, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_choosers(std::make_unique<DialogGoodsChoosers>(dm, this))
+    : QDialog(parent), m_dm(dm), m_choosers(std::make_unique<DialogGoodsChoosers>(dm, this))
 {
     setWindowTitle(kindTraits(DocumentKind::Split).title);
     setObjectName(QStringLiteral("FormKC_CLD_POS"));
-    m_ui = std::make_unique<DialogUi>(*m_choosers);
+    m_ui = std::make_unique<DialogUi>(dm, *m_choosers, this);
     m_auditor = std::make_unique<PostingAuditor>(dm.messages());
-    m_split = std::make_unique<PointOfSaleSplit>(dm.main(), dm.state(), dm.messages(), *m_ui, *m_batches,
-                                                 m_auditor.get(), warehouse, warehouseName, stockOutGoods);
+    m_split = std::make_unique<PointOfSaleSplit>(dm.main(), dm.state(), dm.messages(), *m_ui, m_auditor.get(),
+                                                 warehouse, warehouseName, stockOutGoods);
     MessageSink &messages = dm.messages();
     SplitDocument &split = m_split->split();
     GoodsHeaderPanel::Actions actions;

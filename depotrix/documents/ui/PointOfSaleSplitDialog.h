@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class DialogBatchChoices;
 class DataGrid;
 class DataModule;
 class DialogGoodsChoosers;
@@ -46,7 +45,6 @@ private:
 
     DataModule &m_dm;
     std::unique_ptr<DialogUi> m_ui;
-    std::unique_ptr<DialogBatchChoices> m_batches;
     std::unique_ptr<DialogGoodsChoosers> m_choosers;
     std::unique_ptr<PostingAuditor> m_auditor;
     std::unique_ptr<PointOfSaleSplit> m_split;

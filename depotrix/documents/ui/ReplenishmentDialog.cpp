@@ -1,7 +1,6 @@
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
 
 #include "depotrix/documents/orders/RememberedReplenishment.h"
-#include "depotrix/documents/orders/ReplenishmentRules.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -12,8 +11,8 @@
 #include <QVBoxLayout>
 
 ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, QWidget *parent)
-    : QDialog(parent), m_rules(std::make_unique<ReplenishmentRules>(dm.main(), dm.messages(), dm.state().goodsWord)),
-      m_form(new DocumentForm(dm, kindTraits(DocumentKind::Replenishment), this)), m_lastNumber(number.trimmed())
+    : QDialog(parent), m_form(new DocumentForm(dm, kindTraits(DocumentKind::Replenishment), this)),
+      m_lastNumber(number.trimmed())
 {
     setWindowTitle(m_form->windowTitle());
     auto *layout = new QVBoxLayout(this);
@@ -23,7 +22,6 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
     widenForColumns(this, m_form->grid());
 
     DocumentSession &session = m_form->session();
-    session.lineEntry().setLineEntryRules(m_rules.get());
     // A scanned item always gets a line of its own.
     session.lineEntry().setAccumulate(false);
     CachedDataSet &lines = session.lines();
@@ -58,7 +56,6 @@ ReplenishmentDialog::ReplenishmentDialog(DataModule &dm, const QString &number, 
 ReplenishmentDialog::~ReplenishmentDialog()
 {
     m_form->removeEventFilter(this);
-    m_form->session().lineEntry().setLineEntryRules(nullptr);
 }
 
 void ReplenishmentDialog::done(int result)

@@ -2,11 +2,8 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class DataModule;
 class DocumentForm;
-class ReplenishmentRules;
 
 // 补货单: the goods one warehouse should have restocked. A modal dialog, not a tab, so that it can
 // be opened on top of the stock-out form or a stock report while their work goes on.
@@ -29,7 +26,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<ReplenishmentRules> m_rules;
     DocumentForm *m_form = nullptr;
     QString m_lastNumber;
     bool m_closing = false;

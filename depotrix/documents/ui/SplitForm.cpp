@@ -2,7 +2,6 @@
 
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/split/SplitDocument.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/GoodsHeaderPanel.h"
 #include "depotrix/masterdata/GoodsChoosers.h"
 #include "depotrix/masterdata/ui/CompositionDialog.h"
@@ -19,9 +18,7 @@
 #include <QVBoxLayout>
 
 SplitForm::SplitForm(DataModule &dm, QWidget *parent)
-    : DocumentForm(dm, kindTraits(DocumentKind::Split), parent),
-      m_batches(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_split(std::make_unique<SplitDocument>(session(), dm.main(), dm.state(), dm.messages(), *m_batches))
+    : DocumentForm(dm, kindTraits(DocumentKind::Split), parent), m_split(&session().kindRules<SplitDocument>())
 {
     MessageSink &messages = dm.messages();
     GoodsHeaderPanel::Actions actions;
@@ -55,11 +52,6 @@ SplitForm::SplitForm(DataModule &dm, QWidget *parent)
             showCompositionDialog(dm, CompositionKind::Split, source, this);
     });
     showDocument();
-}
-
-SplitForm::~SplitForm()
-{
-    m_split.reset();
 }
 
 void SplitForm::pickSource()

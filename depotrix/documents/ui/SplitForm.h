@@ -2,9 +2,6 @@
 
 #include "depotrix/documents/ui/DocumentForm.h"
 
-#include <memory>
-
-class DialogBatchChoices;
 class GoodsHeaderPanel;
 class SplitDocument;
 
@@ -13,7 +10,6 @@ class SplitForm : public DocumentForm {
     Q_OBJECT
 public:
     explicit SplitForm(DataModule &dm, QWidget *parent = nullptr);
-    ~SplitForm() override;
 
     SplitDocument &split() { return *m_split; }
     GoodsHeaderPanel *panel() const { return m_panel; }
@@ -26,7 +22,6 @@ protected:
 private:
     void pickSource();
 
-    std::unique_ptr<DialogBatchChoices> m_batches;
-    std::unique_ptr<SplitDocument> m_split;
+    SplitDocument *m_split; // the session's
     GoodsHeaderPanel *m_panel = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "depotrix/documents/session/DocumentCommands.h"
 #include "depotrix/documents/stockout/StockOutPrintVariables.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/PointOfSaleSplitDialog.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/documents/ui/ReplenishmentDialog.h"
@@ -12,11 +11,8 @@
 #include "common/MessageSink.h"
 
 StockOutForm::StockOutForm(DataModule &dm, QWidget *parent)
-    : DocumentForm(dm, kindTraits(DocumentKind::StockOut), parent),
-      m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_rules(std::make_unique<StockOutRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
+    : DocumentForm(dm, kindTraits(DocumentKind::StockOut), parent), m_rules(&session().kindRules<StockOutRules>())
 {
-    session().lineEntry().setLineEntryRules(m_rules.get());
     addKindTool(QStringLiteral("split"), QStringLiteral("拆零[&C]"), [this, &dm] {
         if (session().isOpen() && !session().isAudited() && !m_rules->lacksWarehouse(session())) {
             runPointOfSaleSplit(dm, session(), currentLine(), this);
@@ -49,11 +45,6 @@ void StockOutForm::copyFromReference(DocumentKind source)
     else
         m_rules->copyStockOutLines(s, number, currentLine());
     showDocument();
-}
-
-StockOutForm::~StockOutForm()
-{
-    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 bool StockOutForm::runKindCommand(int command)

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/stockout/StockOutRules.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
-
-#include <memory>
 
 // 出库单: goods issued from one warehouse to a customer, taken out of its stock at cost, batch goods
 // first in first out.
@@ -12,7 +9,6 @@ class StockOutForm : public DocumentForm {
     Q_OBJECT
 public:
     explicit StockOutForm(DataModule &dm, QWidget *parent = nullptr);
-    ~StockOutForm() override;
 
     // 参考[&K]: copies the lines of a stock-in (unchanged) or of another stock-out (split over this
     // warehouse's stock) chosen in the reference picker.
@@ -25,6 +21,5 @@ protected:
     PrintVariables kindPrintVariables(const PrintRowSource &lines, int allRows) override;
 
 private:
-    std::unique_ptr<DialogBatchChoices> m_batchPicker;
-    std::unique_ptr<StockOutRules> m_rules;
+    StockOutRules *m_rules; // the session's
 };

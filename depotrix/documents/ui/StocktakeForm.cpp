@@ -34,11 +34,8 @@ struct LineCaption {
 } // namespace
 
 StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
-    : DocumentForm(dm, kindTraits(DocumentKind::Stocktake), parent),
-      m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_rules(std::make_unique<StocktakeRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
+    : DocumentForm(dm, kindTraits(DocumentKind::Stocktake), parent), m_rules(&session().kindRules<StocktakeRules>())
 {
-    session().lineEntry().setLineEntryRules(m_rules.get());
     setAuditCheck([this](Database &db, PostingAction action, const QString &id, const PostingOptions &options) {
         if (m_verify->isChecked())
             checkBookQuantities(db, action, id, options);
@@ -93,7 +90,6 @@ StocktakeForm::StocktakeForm(DataModule &dm, QWidget *parent)
 StocktakeForm::~StocktakeForm()
 {
     dataModule().settings().writeBool(kSection, kShowNonPositive, m_nonPositive->isChecked());
-    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 bool StocktakeForm::runKindCommand(int command)

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "depotrix/documents/stocktake/StocktakeRules.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
-
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -37,8 +34,7 @@ private:
     void generateFromStock();
     void showMissedGoods();
 
-    std::unique_ptr<DialogBatchChoices> m_batchPicker;
-    std::unique_ptr<StocktakeRules> m_rules;
+    StocktakeRules *m_rules; // the session's
     CachedDataSet m_categories;
     QCheckBox *m_verify = nullptr;
     QCheckBox *m_nonPositive = nullptr;

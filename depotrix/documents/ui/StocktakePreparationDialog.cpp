@@ -84,6 +84,8 @@ public:
     }
     std::optional<QString> addNewGoods() override { return std::nullopt; }
     std::optional<QString> chooseAmongPartners(const QList<PartnerRow> &) override { return std::nullopt; }
+    // The preparation list asks for no batch.
+    std::optional<BatchStock> chooseBatch(const QString &, const QString &) override { return std::nullopt; }
 
 private:
     DialogGoodsChoosers &m_choosers;

@@ -1,7 +1,6 @@
 #include "depotrix/documents/ui/TransferForm.h"
 
 #include "depotrix/documents/session/DocumentCommands.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/ReferencePickerDialog.h"
 #include "depotrix/shell/app/DataModule.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
@@ -24,11 +23,8 @@ const QString kTarget = col::DRCKBM;
 } // namespace
 
 TransferForm::TransferForm(DataModule &dm, QWidget *parent)
-    : DocumentForm(dm, kindTraits(DocumentKind::Transfer), parent),
-      m_batchPicker(std::make_unique<DialogBatchChoices>(dm, this)),
-      m_rules(std::make_unique<TransferRules>(dm.main(), dm.state(), dm.messages(), *m_batchPicker))
+    : DocumentForm(dm, kindTraits(DocumentKind::Transfer), parent), m_rules(&session().kindRules<TransferRules>())
 {
-    session().lineEntry().setLineEntryRules(m_rules.get());
 
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
@@ -65,11 +61,6 @@ TransferForm::TransferForm(DataModule &dm, QWidget *parent)
     }
     showWarehouses();
     showDocument();
-}
-
-TransferForm::~TransferForm()
-{
-    session().lineEntry().setLineEntryRules(nullptr);
 }
 
 QComboBox *TransferForm::warehouseBox(const QString &name, const QString &column)

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "depotrix/documents/transfer/TransferRules.h"
-#include "depotrix/documents/ui/BatchPickerDialog.h"
 #include "depotrix/documents/ui/DocumentForm.h"
 #include "depotrix/shell/data/CachedDataSet.h"
-
-#include <memory>
 
 class QComboBox;
 
@@ -15,7 +12,6 @@ class TransferForm : public DocumentForm {
     Q_OBJECT
 public:
     explicit TransferForm(DataModule &dm, QWidget *parent = nullptr);
-    ~TransferForm() override;
 
     TransferRules &rules() { return *m_rules; }
     // 全部调拨(&V) with the category box's choice.
@@ -31,8 +27,7 @@ private:
     QComboBox *warehouseBox(const QString &name, const QString &column);
     void showWarehouses();
 
-    std::unique_ptr<DialogBatchChoices> m_batchPicker;
-    std::unique_ptr<TransferRules> m_rules;
+    TransferRules *m_rules; // the session's
     CachedDataSet m_categories;
     QComboBox *m_source = nullptr;
     QComboBox *m_target = nullptr;
