@@ -9,6 +9,7 @@
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
 #include "common/SqlValues.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/data/ReadRow.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
@@ -17,28 +18,45 @@
 
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
-enum Field {
-    CKBM,
-    CKMC,
-    BM,
-    TM,
-    MC,
-    SX01,
-    SX02,
-    SX03,
-    SX04,
-    JLDW,
-    PH,
-    KCSL,
-    CBJJ,
-    KCJE,
-    HWBH,
-    CB_FLAG,
-    JP,
-    FieldCount
+// The batch (PH) shows only in the detail.
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::text(col::CKBM, "仓库编码", 0, 50, false),
+    ReportColumn::text(col::CKMC, "仓库", 12, 50),
+    ReportColumn::text(col::BM, "商品编码", 12, 50),
+    ReportColumn::text(col::TM, "商品条码", 13, 50),
+    ReportColumn::text(col::MC, "商品名称", 20, 50),
+    ReportColumn::text(col::SX01, "", 8, 50),
+    ReportColumn::text(col::SX02, "", 8, 50),
+    ReportColumn::text(col::SX03, "", 8, 50),
+    ReportColumn::text(col::SX04, "", 0, 50, false),
+    ReportColumn::text(col::JLDW, "单位", 4, 50),
+    ReportColumn::text(col::PH, "批号", 12, 50),
+    ReportColumn::number(col::KCSL, "库存数量"),
+    ReportColumn::number(col::CBJJ, "成本均价"),
+    ReportColumn::number(col::KCJE, "库存金额"),
+    ReportColumn::text(col::HWBH, "货位编号", 10, 50),
+    ReportColumn::text(col::CB_FLAG, "", 0, 50, false),
+    ReportColumn::text(col::JP, "", 0, 50, false), // for the quick filter's 简拼
 };
+constexpr int CKBM = columnIndex(kColumns, col::CKBM);
+constexpr int CKMC = columnIndex(kColumns, col::CKMC);
+constexpr int BM = columnIndex(kColumns, col::BM);
+constexpr int MC = columnIndex(kColumns, col::MC);
+constexpr int PH = columnIndex(kColumns, col::PH);
+constexpr int KCSL = columnIndex(kColumns, col::KCSL);
+constexpr int CBJJ = columnIndex(kColumns, col::CBJJ);
+constexpr int KCJE = columnIndex(kColumns, col::KCJE);
+constexpr int CB_FLAG = columnIndex(kColumns, col::CB_FLAG);
+constexpr int JP = columnIndex(kColumns, col::JP);
+// Copied as the statement gives them.
+constexpr int kGoodsTexts[] = {columnIndex(kColumns, col::TM),   columnIndex(kColumns, col::SX01),
+                               columnIndex(kColumns, col::SX02), columnIndex(kColumns, col::SX03),
+                               columnIndex(kColumns, col::SX04), columnIndex(kColumns, col::JLDW),
+                               columnIndex(kColumns, col::HWBH)};
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
@@ -79,15 +97,11 @@ QStringList stockRowFilterTexts()
 
 CurrentStockReport::CurrentStockReport(Database &db, const LoginState &state, MessageSink &messages,
                                        CurrentStockView view)
-    : m_db(db), m_state(state), m_messages(messages), m_view(view)
+    : Report(db, state,
+             view == CurrentStockView::Summary ? QStringLiteral("库存汇总表") : QStringLiteral("库存明细表")),
+      m_messages(messages), m_view(view)
 {
     defineFields();
-}
-
-QString CurrentStockReport::caption() const
-{
-    return m_state.goodsWord
-           + (m_view == CurrentStockView::Summary ? QStringLiteral("库存汇总表") : QStringLiteral("库存明细表"));
 }
 
 QString CurrentStockReport::shortName(CurrentStockView view)
@@ -97,25 +111,7 @@ QString CurrentStockReport::shortName(CurrentStockView view)
 
 void CurrentStockReport::defineFields()
 {
-    const ReportFields fields(m_table);
-    fields.text("CKBM", "仓库编码", 0, 50, false);
-    fields.text("CKMC", "仓库", 12, 50);
-    fields.text("BM", "商品编码", 12, 50);
-    fields.text("TM", "商品条码", 13, 50);
-    fields.text("MC", "商品名称", 20, 50);
-    fields.text("SX01", "", 8, 50);
-    fields.text("SX02", "", 8, 50);
-    fields.text("SX03", "", 8, 50);
-    fields.text("SX04", "", 0, 50, false);
-    fields.text("JLDW", "单位", 4, 50);
-    fields.text("PH", "批号", 12, 50, m_view == CurrentStockView::Detail);
-    fields.number("KCSL", "库存数量");
-    fields.number("CBJJ", "成本均价");
-    fields.number("KCJE", "库存金额");
-    fields.text("HWBH", "货位编号", 10, 50);
-    fields.text("CB_FLAG", "", 0, 50, false);
-    fields.text("JP", "", 0, 50, false); // for the quick filter's 简拼
-    m_table.setReadOnly(true);
+    defineColumns(kColumns);
     const QStringList relabelled = {QStringLiteral("BM"), QStringLiteral("TM"), QStringLiteral("MC")};
     const QStringList words = {QStringLiteral("编码"), QStringLiteral("条码"), QStringLiteral("名称")};
     for (int i = 0; i < m_table.fieldCount(); ++i) {
@@ -123,11 +119,11 @@ void CurrentStockReport::defineFields()
         const qsizetype word = relabelled.indexOf(f.name);
         if (word >= 0)
             f.label = m_state.goodsWord + words[word];
-        else
-            applyFieldLabel(f, m_state);
         // The costing flag and the pinyin serve the rows; they are no column to show.
-        if (f.name == QLatin1String("CB_FLAG") || f.name == QLatin1String("JP"))
+        if (i == CB_FLAG || i == JP)
             f.tag = FieldTag::NotInLayout;
+        if (i == PH)
+            f.visible = m_view == CurrentStockView::Detail;
         m_table.updateField(i, f);
     }
     applyCostHiding(m_table, m_state);
@@ -148,27 +144,30 @@ bool CurrentStockReport::compute(const CurrentStockRequest &request, Progress *p
     Decimal totalValue;
     CompactRows rows = m_table.compactRows();
     const int priceDecimals = m_state.priceDecimals;
+    std::optional<ResultColumns> at; // found by the statement's names on its first row
     const bool completed = readBesideBuilding(m_db, statement, progress, [&](const ReadRow &row) {
+        if (!at)
+            at.emplace(row.result(), m_table);
         rows.addRow();
-        rows.setText(CKBM, row.text(0));
-        rows.setText(BM, row.text(1));
-        const Decimal quantity = row.decimal(2, kQuantityScale).value_or(Decimal());
-        const Decimal value = row.decimal(3, kAmountScale).value_or(Decimal());
+        rows.setText(CKBM, row.text((*at)[CKBM]));
+        rows.setText(BM, row.text((*at)[BM]));
+        const Decimal quantity = row.decimal((*at)[KCSL], kQuantityScale).value_or(Decimal());
+        const Decimal value = row.decimal((*at)[KCJE], kAmountScale).value_or(Decimal());
         rows.setDecimal(KCSL, quantity);
         rows.setDecimal(KCJE, value);
-        rows.setText(PH, row.text(4));
+        rows.setText(PH, row.text((*at)[PH]));
         if (summary) {
             if (quantity > Decimal())
                 rows.setDecimal(CBJJ, averageByAddingHalf(value, quantity, priceDecimals));
-        } else if (const std::optional<Decimal> cost = row.decimal(5, kQuantityScale)) {
+        } else if (const std::optional<Decimal> cost = row.decimal((*at)[CBJJ], kQuantityScale)) {
             rows.setDecimal(CBJJ, *cost);
         }
-        int column = 6;
-        for (int f : {MC, TM, SX01, SX02, SX03, SX04, JLDW, HWBH})
-            rows.setText(f, row.text(column++));
-        rows.setText(CB_FLAG, row.text(14));
-        rows.setText(CKMC, row.text(15).trimmed());
-        rows.setText(JP, row.text(16));
+        for (int f : kGoodsTexts)
+            rows.setText(f, row.text((*at)[f]));
+        rows.setText(MC, row.text((*at)[MC]));
+        rows.setText(CB_FLAG, row.text((*at)[CB_FLAG]));
+        rows.setText(CKMC, row.text((*at)[CKMC]).trimmed());
+        rows.setText(JP, row.text((*at)[JP]));
         sums.add(KCSL, quantity);
         sums.add(KCJE, value);
         totalValue += value;
@@ -204,18 +203,18 @@ SqlStatement CurrentStockReport::statement(const CurrentStockRequest &request) c
     const bool summary = m_view == CurrentStockView::Summary;
     SqlStatement statement;
     const QString goodsColumns = QStringLiteral(
-        "S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC, S.JP");
+        "S.MC, S.TM, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.HWBH, S.CB_FLAG, W.MC as CKMC, S.JP");
     if (summary) {
-        statement.sql = QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns
-                        + QStringLiteral(
-                            " from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1")
-                        + filterCondition(request.filter, {});
+        statement.sql =
+            QStringLiteral("select C.CKBM, C.SPBM as BM, C.KCSL, C.KCJE, '' as PH, null as CBJJ, ") + goodsColumns
+            + QStringLiteral(" from (select CKBM, SPBM, sum(KCSL) as KCSL, sum(KCJE) as KCJE from KC_KCDTB where 1 = 1")
+            + filterCondition(request.filter, {});
         appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, request.warehouse, QStringLiteral("CKBM")));
         statement.sql += QStringLiteral(
             " group by CKBM, SPBM) C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1");
     } else {
         statement.sql =
-            QStringLiteral("select C.CKBM, C.SPBM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns
+            QStringLiteral("select C.CKBM, C.SPBM as BM, C.KCSL, C.KCJE, C.PH, C.CBJJ, ") + goodsColumns
             + QStringLiteral(
                 " from KC_KCDTB C join BM_SP S on C.SPBM = S.BM left join BM_CK W on W.BM = C.CKBM where 1 = 1")
             + filterCondition(request.filter, QStringLiteral("C."));

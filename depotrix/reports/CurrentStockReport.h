@@ -2,6 +2,7 @@
 
 #include "common/Decimal.h"
 #include "common/SqlCondition.h"
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/printing/TemplateVariables.h"
@@ -49,14 +50,12 @@ struct StockShare {
 };
 
 // The current stock reports over KC_KCDTB joined with the goods. Headless; the form shows table().
-class CurrentStockReport {
+class CurrentStockReport : public Report {
 public:
     CurrentStockReport(Database &db, const LoginState &state, MessageSink &messages, CurrentStockView view);
 
-    QString caption() const;
     static QString shortName(CurrentStockView view);
     CurrentStockView view() const { return m_view; }
-    CachedDataSet &table() { return m_table; }
 
     // Throws DbError. The last row is the total: "合  计", the goods count "共[N]个品种" (summary
     // only: distinct goods with positive stock in the chosen warehouses and category, goods without
@@ -95,11 +94,8 @@ private:
     void defineFields();
     SqlCondition rowFilter(const QString &alias) const;
 
-    Database &m_db;
-    const LoginState &m_state;
     MessageSink &m_messages;
     CurrentStockView m_view;
-    CachedDataSet m_table;
     CurrentStockRequest m_request;
     QString m_title;
     int m_goodsCount = 0;

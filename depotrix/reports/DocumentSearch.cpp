@@ -1,5 +1,6 @@
 #include "depotrix/reports/DocumentSearch.h"
 
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 
 #include "common/Database.h"
@@ -17,28 +18,35 @@
 
 namespace {
 
-struct Column {
-    const char *field;
-    const char *label; // empty: the goods word and attribute captions
-    int width;
+// Every header column any kind shows, in the order each kind shows its own. Texts hold 50 characters;
+// an empty caption is the goods word's or an attribute's.
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::date(col::RQ, "单据日期", 10),
+    ReportColumn::text(col::ID, "单据编号", 16, 50),
+    ReportColumn::text("SHMC", "单据状态", 8, 50),
+    ReportColumn::text("ZZMC", "整单终止", 8, 50),
+    ReportColumn::text(col::LXMC, "类型", 10, 50),
+    ReportColumn::text(col::DCCKMC, "调出仓库", 12, 50),
+    ReportColumn::text(col::DRCKMC, "调入仓库", 12, 50),
+    ReportColumn::text(col::CKMC, "仓库", 12, 50),
+    ReportColumn::text(col::SPBM, "", 12, 50),
+    ReportColumn::text(col::SPMC, "", 20, 50),
+    ReportColumn::text(col::SX01, "", 8, 50),
+    ReportColumn::text(col::SX02, "", 8, 50),
+    ReportColumn::text(col::JLDW, "单位", 4, 50),
+    ReportColumn::number(col::SL, "数量"),
+    ReportColumn::text(col::DWMC, "往来单位", 20, 50),
+    ReportColumn::number(col::ZSL, "总数量"),
+    ReportColumn::number(col::ZJE, "总金额"),
+    ReportColumn::text(col::JBRMC, "经办人", 8, 50),
+    ReportColumn::text(col::DHDD, "到货地点", 20, 50),
+    ReportColumn::text(col::LXR, "联系人", 8, 50),
+    ReportColumn::text(col::LXDH, "联系电话", 12, 50),
+    ReportColumn::text(col::HTH, "合同号", 12, 50),
+    ReportColumn::text(col::ZDR, "制单人", 8, 50),
+    ReportColumn::text(col::SHR, "审核人", 8, 50),
+    ReportColumn::text(col::BZ, "备注", 30, 50),
 };
-
-// Every header column any kind shows, in the order each kind shows its own.
-const QList<Column> &columns()
-{
-    static const QList<Column> all{
-        {col::RQ, "单据日期", 10},     {col::ID, "单据编号", 16}, {"SHMC", "单据状态", 8},
-        {"ZZMC", "整单终止", 8},       {col::LXMC, "类型", 10},   {col::DCCKMC, "调出仓库", 12},
-        {col::DRCKMC, "调入仓库", 12}, {col::CKMC, "仓库", 12},   {col::SPBM, "", 12},
-        {col::SPMC, "", 20},           {col::SX01, "", 8},        {col::SX02, "", 8},
-        {col::JLDW, "单位", 4},        {col::SL, "数量", 0},      {col::DWMC, "往来单位", 20},
-        {col::ZSL, "总数量", 0},       {col::ZJE, "总金额", 0},   {col::JBRMC, "经办人", 8},
-        {col::DHDD, "到货地点", 20},   {col::LXR, "联系人", 8},   {col::LXDH, "联系电话", 12},
-        {col::HTH, "合同号", 12},      {col::ZDR, "制单人", 8},   {col::SHR, "审核人", 8},
-        {col::BZ, "备注", 30},
-    };
-    return all;
-}
 
 struct Layout {
     const char *table;
@@ -94,23 +102,11 @@ const QString kTransfer = tbl::DBD_ZB;
 
 } // namespace
 
-DocumentSearch::DocumentSearch(Database &db, const LoginState &state) : m_db(db), m_state(state)
+DocumentSearch::DocumentSearch(Database &db, const LoginState &state) : Report(db, state)
 {
-    for (const Column &column : columns()) {
-        const QString name = QString::fromLatin1(column.field);
-        ClientFieldKind kind = ClientFieldKind::Text;
-        if (name == col::RQ)
-            kind = ClientFieldKind::Date;
-        else if (name == col::ZSL || name == col::ZJE || name == col::SL)
-            kind = ClientFieldKind::Number;
-        const int index = addClientField(m_table, name, QString::fromUtf8(column.label), true, column.width,
-                                         kind == ClientFieldKind::Text ? 50 : 0, kind);
-        if (!*column.label) {
-            DataField field = m_table.field(index);
-            applyFieldLabel(field, m_state);
-            m_table.updateField(index, field);
-        }
-    }
+    const ReportFields fields(m_table);
+    fields.add(kColumns);
+    fields.applyLabels(m_state);
     m_table.setReadOnly(true);
     chooseKind(QString::fromLatin1(layouts().front().table));
 }

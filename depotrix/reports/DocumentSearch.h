@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/conditions/ConditionItems.h"
+#include "depotrix/reports/Report.h"
 
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -36,8 +37,8 @@ struct DocumentSearchRequest {
 // Only the kinds with a header layout here are offered. A kind with a warehouse shows only the
 // operator's warehouses (also on 全部), a transfer shows when either side is one of them, and every
 // search needs the kind's "See" right. The amounts are hidden without the cost right. Headless; the
-// form shows table().
-class DocumentSearch {
+// form shows table(): a field for each column of any kind, those of the chosen kind shown.
+class DocumentSearch : public Report {
 public:
     DocumentSearch(Database &db, const LoginState &state);
 
@@ -50,7 +51,6 @@ public:
     bool hasGoods() const;     // every kind here can be searched by goods
     // The result columns, for the conditions the operator may set on this kind.
     QList<ReportField> fields() const;
-    CachedDataSet &table() { return m_table; }
 
     // Returns false (after the refusal) when the operator lacks the kind's "See" right, and when the
     // operator cancels on `progress` (the result is then empty). Throws DbError.
@@ -58,9 +58,6 @@ public:
                 Progress *progress = nullptr);
 
 private:
-    Database &m_db;
-    const LoginState &m_state;
     QString m_kind;
     QStringList m_columns; // the kind's columns, in the result's field order
-    CachedDataSet m_table; // one field for each column of any kind, those of the chosen kind shown
 };

@@ -55,15 +55,10 @@ const QString kUncategorised = QStringLiteral("请归类");
 } // namespace
 
 DocumentSummaryReport::DocumentSummaryReport(Database &db, const LoginState &state, SummaryKind kind)
-    : m_db(db), m_state(state), m_kind(kind)
+    : Report(db, state, text(textOf(kind).caption), ReportTitle::Alone), m_kind(kind)
 {
     defineFields();
     setGrouping(groupings().front());
-}
-
-QString DocumentSummaryReport::caption() const
-{
-    return text(textOf(m_kind).caption);
 }
 QString DocumentSummaryReport::reportKey() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SqlCondition.h"
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/printing/TemplateVariables.h"
@@ -18,11 +19,10 @@ enum class SummaryKind { Orders, Requests, StockIns, StockOuts };
 // 订货/申购/入库/出库情况汇总表: the audited documents of one kind in a date range, totalled per value of
 // the chosen grouping, with a "合计" row. Stock-ins and stock-outs are always limited to the operator's
 // warehouse rights, whatever the conditions say. Headless; the form shows table().
-class DocumentSummaryReport {
+class DocumentSummaryReport : public Report {
 public:
     DocumentSummaryReport(Database &db, const LoginState &state, SummaryKind kind);
 
-    QString caption() const;
     QString reportKey() const;     // the condition builder's key, "RK_101"
     QString shortName() const;     // its print format's, "RK101"
     QStringList groupings() const; // the default first
@@ -30,7 +30,6 @@ public:
     // Empties the table and relabels BM/MC: 日期 and 年月 show only BM. Throws DbError for a grouping
     // the kind does not offer.
     void setGrouping(const QString &grouping);
-    CachedDataSet &table() { return m_table; }
 
     // `conditions` are the condition builder's bound fragments (" and ..."). Throws DbError.
     void compute(const QDate &from, const QDate &to, const SqlCondition &conditions);
@@ -43,11 +42,8 @@ private:
     bool isDocumentTotal() const; // orders and requests also total the received and outstanding quantities
     bool groupsByDate() const;
 
-    Database &m_db;
-    const LoginState &m_state;
     SummaryKind m_kind;
     QString m_grouping;
     QDate m_from;
     QDate m_to;
-    CachedDataSet m_table;
 };

@@ -67,14 +67,9 @@ void setUnlessZero(QVariantList &row, int field, Decimal value)
 } // namespace
 
 GoodsDetailReport::GoodsDetailReport(Database &db, const LoginState &state, DetailKind kind)
-    : m_db(db), m_state(state), m_kind(kind)
+    : Report(db, state, text(textOf(kind).caption), ReportTitle::Alone), m_kind(kind)
 {
     defineFields();
-}
-
-QString GoodsDetailReport::caption() const
-{
-    return text(textOf(m_kind).caption);
 }
 QString GoodsDetailReport::reportKey() const
 {
@@ -124,15 +119,11 @@ void GoodsDetailReport::defineFields()
         fields.number(col::WDSL, text("未到货数量"));
     } else if (ranks()) {
         fields.number(col::KCSL, text("库存数量"));
-        addClientField(m_table, QStringLiteral("IsMC"), text("名次"), true, 4, 0, ClientFieldKind::Integer);
-        addClientField(m_table, QStringLiteral("Sort"), QString(), false, 0, 0, ClientFieldKind::Integer);
+        fields.add(ReportColumn::integer("IsMC", "名次", 4, true));
+        fields.add(ReportColumn::integer("Sort"));
     }
     m_table.setReadOnly(true);
-    for (int i = 0; i < m_table.fieldCount(); ++i) {
-        DataField f = m_table.field(i);
-        applyFieldLabel(f, m_state);
-        m_table.updateField(i, f);
-    }
+    fields.applyLabels(m_state);
     // A request's price and amount are purchase costs as much as an order's.
     applyCostHiding(m_table, m_state, QStringLiteral("[SGDJ][SGJE]"));
 }

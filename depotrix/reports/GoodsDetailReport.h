@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SqlCondition.h"
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/printing/TemplateVariables.h"
@@ -32,17 +33,15 @@ struct GoodsDetailRequest {
 // item, with the average price, a "合  计" row and, for stock-outs, the current stock and a ranking.
 // Stock-ins and stock-outs on 全部 are limited to the operator's warehouse rights. Headless; the form
 // shows table().
-class GoodsDetailReport {
+class GoodsDetailReport : public Report {
 public:
     GoodsDetailReport(Database &db, const LoginState &state, DetailKind kind);
 
-    QString caption() const;
     QString reportKey() const; // the condition builder's key, "RK_102"
     QString shortName() const; // its print format's, "RK102"
     bool hasWarehouse() const; // and a document type
     QString typeTable() const; // BM_RKLX or BM_CKLX; empty without a type choice
     bool ranks() const { return m_kind == DetailKind::StockOuts; }
-    CachedDataSet &table() { return m_table; }
 
     // `conditions` are the condition builder's bound fragments. Throws DbError.
     void compute(const GoodsDetailRequest &request, const SqlCondition &conditions);
@@ -57,12 +56,9 @@ private:
     void defineFields();
     bool isOrderKind() const;
 
-    Database &m_db;
-    const LoginState &m_state;
     DetailKind m_kind;
     DetailRanking m_ranking = DetailRanking::None;
     GoodsDetailRequest m_request;
     QList<QVariantList> m_rows; // the goods rows in code order
     QVariantList m_total;
-    CachedDataSet m_table;
 };

@@ -18,12 +18,50 @@
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
-using namespace ledger;
-
 namespace {
+
+// SORT orders the rows of one day by their kind, the total row last; XH is the document line's.
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::integer("SORT"),
+    ReportColumn::integer(col::XH),
+    ReportColumn::date(col::RQ, "单据日期", 10),
+    ReportColumn::text(col::LX, "单据类型", 10, 10),
+    ReportColumn::text(col::ID, "单据编号", 16, 16),
+    ReportColumn::text(col::PH, "批号", 12, 50),
+    ReportColumn::number("RKSL", "增加|数量"),
+    ReportColumn::number("RKDJ", "增加|单价"),
+    ReportColumn::number("RKJE", "增加|金额"),
+    ReportColumn::number("CKSL", "减少|数量"),
+    ReportColumn::number("CKDJ", "减少|单价"),
+    ReportColumn::number("CKJE", "减少|金额"),
+    ReportColumn::number("JCSL", "结存|数量"),
+    ReportColumn::number(col::CBJJ, "结存|均价"),
+    ReportColumn::number("JCJE", "结存|金额"),
+    ReportColumn::text(col::JBRMC, "经办人", 10, 10),
+    ReportColumn::text(col::BZ, "备注", 20, 50),
+};
+constexpr int SORT = columnIndex(kColumns, "SORT");
+constexpr int XH = columnIndex(kColumns, col::XH);
+constexpr int RQ = columnIndex(kColumns, col::RQ);
+constexpr int LX = columnIndex(kColumns, col::LX);
+constexpr int ID = columnIndex(kColumns, col::ID);
+constexpr int PH = columnIndex(kColumns, col::PH);
+constexpr int RKSL = columnIndex(kColumns, "RKSL");
+constexpr int RKDJ = columnIndex(kColumns, "RKDJ");
+constexpr int RKJE = columnIndex(kColumns, "RKJE");
+constexpr int CKSL = columnIndex(kColumns, "CKSL");
+constexpr int CKDJ = columnIndex(kColumns, "CKDJ");
+constexpr int CKJE = columnIndex(kColumns, "CKJE");
+constexpr int JCSL = columnIndex(kColumns, "JCSL");
+constexpr int CBJJ = columnIndex(kColumns, col::CBJJ);
+constexpr int JCJE = columnIndex(kColumns, "JCJE");
+constexpr int JBRMC = columnIndex(kColumns, col::JBRMC);
+constexpr int BZ = columnIndex(kColumns, col::BZ);
+constexpr int kTotalSort = 99;
 
 enum class Side { Increase, Decrease, BySign };
 
@@ -77,7 +115,8 @@ SqlStatement kindStatement(Database &db, const OperatorRights &state, const Ledg
     const QString handler = kind.kind == DocumentKind::OpeningStock ? QStringLiteral("null")
                                                                     : QStringLiteral("Z.JBRMC");
     const QString lineNumber = kind.onLines ? QStringLiteral("M.XH") : QStringLiteral("null");
-    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1, %2.PH, %2.SL, %2.DJ, %2.JE, %3, Z.BZ from %4 Z")
+    SqlStatement statement{QStringLiteral("select Z.ID, Z.RQ, %1 as XH, %2.PH, %2.SL, %2.DJ, %2.JE, %3 as JBRMC, Z.BZ "
+                                          "from %4 Z")
                                .arg(lineNumber, source, handler, traits.headerTable()),
                            {}};
     if (kind.onLines)
@@ -100,37 +139,14 @@ SqlStatement kindStatement(Database &db, const OperatorRights &state, const Ledg
 } // namespace
 
 GoodsLedger::GoodsLedger(Database &db, const LoginState &state, MessageSink &messages)
-    : m_db(db), m_state(state), m_messages(messages)
+    : Report(db, state, QStringLiteral("进出流水帐")), m_messages(messages)
 {
     defineFields();
 }
 
-QString GoodsLedger::caption() const
-{
-    return m_state.goodsWord + QStringLiteral("进出流水帐");
-}
-
 void GoodsLedger::defineFields()
 {
-    addClientField(m_table, QStringLiteral("SORT"), QString(), false, 0, 0, ClientFieldKind::Integer);
-    addClientField(m_table, col::XH, QString(), false, 0, 0, ClientFieldKind::Integer);
-    addClientField(m_table, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    const ReportFields fields(m_table);
-    fields.text(col::LX, "单据类型", 10, 10);
-    fields.text(col::ID, "单据编号", 16, 16);
-    fields.text(col::PH, "批号", 12, 50);
-    fields.number("RKSL", "增加|数量");
-    fields.number("RKDJ", "增加|单价");
-    fields.number("RKJE", "增加|金额");
-    fields.number("CKSL", "减少|数量");
-    fields.number("CKDJ", "减少|单价");
-    fields.number("CKJE", "减少|金额");
-    fields.number("JCSL", "结存|数量");
-    fields.number(col::CBJJ, "结存|均价");
-    fields.number("JCJE", "结存|金额");
-    fields.text(col::JBRMC, "经办人", 10, 10);
-    fields.text(col::BZ, "备注", 20, 50);
-    m_table.setReadOnly(true);
+    defineColumns(kColumns);
     applyCostHiding(m_table, m_state, kCostFields);
 }
 
@@ -194,9 +210,10 @@ QString GoodsLedger::laterDocument()
                                                QDate(9998, 12, 31));
         statement.sql += m_db.dialect().limitClause(1);
         QSqlQuery query = m_db.exec(statement.sql, statement.params);
+        const ResultColumns at(query.record(), m_table);
         if (query.next())
-            return kindTraits(kind.kind).title + QStringLiteral("[") + query.value(0).toString()
-                   + QStringLiteral("]，日期") + dateText(toDateTime(query.value(1)).date());
+            return kindTraits(kind.kind).title + QStringLiteral("[") + query.value(at[ID]).toString()
+                   + QStringLiteral("]，日期") + dateText(toDateTime(query.value(at[RQ])).date());
     }
     return {};
 }
@@ -215,22 +232,24 @@ void GoodsLedger::readKind(int kindIndex, QList<QVariantList> &rows)
     const KindTraits &traits = kindTraits(kind.kind);
     const SqlStatement statement = kindStatement(m_db, m_state, m_request, kind, m_start, m_request.to);
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    const ResultColumns at(query.record(), m_table);
     while (query.next()) {
-        QVariantList row(FieldCount);
+        QVariantList row(m_table.fieldCount());
         row[SORT] = kind.sort;
         row[LX] = traits.title;
-        row[ID] = query.value(0).toString();
-        row[RQ] = toDateTime(query.value(1)).date();
-        if (!query.value(2).isNull())
-            row[XH] = query.value(2).toInt();
-        row[PH] = query.value(3).toString();
-        if (!query.value(7).isNull())
-            row[JBRMC] = query.value(7).toString();
-        if (!query.value(8).isNull())
-            row[BZ] = query.value(8).toString();
-        const QVariant quantity = decimalOrEmpty(query.value(4), kQuantityScale);
-        const QVariant price = decimalOrEmpty(query.value(5), kQuantityScale);
-        const QVariant amount = decimalOrEmpty(query.value(6), kAmountScale);
+        row[ID] = query.value(at[ID]).toString();
+        row[RQ] = toDateTime(query.value(at[RQ])).date();
+        if (!query.value(at[XH]).isNull())
+            row[XH] = query.value(at[XH]).toInt();
+        row[PH] = query.value(at[PH]).toString();
+        if (!query.value(at[JBRMC]).isNull())
+            row[JBRMC] = query.value(at[JBRMC]).toString();
+        if (!query.value(at[BZ]).isNull())
+            row[BZ] = query.value(at[BZ]).toString();
+        // The line's quantity, price and amount go to the side of its kind.
+        const QVariant quantity = decimalOrEmpty(query.value(at.of(col::SL)), kQuantityScale);
+        const QVariant price = decimalOrEmpty(query.value(at.of(col::DJ)), kQuantityScale);
+        const QVariant amount = decimalOrEmpty(query.value(at.of(col::JE)), kAmountScale);
         bool increase = kind.side == Side::Increase;
         if (kind.side == Side::BySign)
             increase = valueOr0(quantity) > Decimal();
@@ -283,7 +302,7 @@ void GoodsLedger::balance(QList<QVariantList> &rows)
     m_closingQuantity = inQuantity - outQuantity;
     m_closingAmount = inAmount - outAmount;
 
-    QVariantList total(FieldCount);
+    QVariantList total(m_table.fieldCount());
     total[SORT] = kTotalSort;
     total[LX] = totalCaption();
     if (inQuantity > Decimal())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -46,12 +47,9 @@ inline QString allBatches()
 //
 //     GoodsLedger ledger(db, state, messages);
 //     ledger.compute({goods, batch, "01", d1, d2});   // 汇总
-class GoodsLedger {
+class GoodsLedger : public Report {
 public:
     GoodsLedger(Database &db, const LoginState &state, MessageSink &messages);
-
-    QString caption() const;
-    CachedDataSet &table() { return m_table; }
 
     // The goods of exactly that code (letter case ignored), or an empty code.
     LedgerGoods goods(const QString &code);
@@ -86,19 +84,10 @@ private:
     void readKind(int kindIndex, QList<QVariantList> &rows);
     void balance(QList<QVariantList> &rows);
 
-    Database &m_db;
-    const LoginState &m_state;
     MessageSink &m_messages;
-    CachedDataSet m_table;
     LedgerRequest m_request;
     QDate m_start;
     Decimal m_closingQuantity;
     Decimal m_closingAmount;
     QList<QVariantList> m_rows; // every computed row in field order, the total row last
 };
-
-// The fields of the ledger table, in order.
-namespace ledger {
-enum Field { SORT, XH, RQ, LX, ID, PH, RKSL, RKDJ, RKJE, CKSL, CKDJ, CKJE, JCSL, CBJJ, JCJE, JBRMC, BZ, FieldCount };
-inline constexpr int kTotalSort = 99;
-} // namespace ledger

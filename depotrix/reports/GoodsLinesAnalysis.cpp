@@ -13,10 +13,20 @@
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
 constexpr int kPriceAnalysisGoods = 50;
+
+constexpr ReportColumn kLineColumns[] = {
+    ReportColumn::text(col::ID, "单据号码", 16, 50), ReportColumn::date(col::RQ, "单据日期", 10),
+    ReportColumn::text(col::CKMC, "仓库", 12, 50),   ReportColumn::text(col::DWMC, "往来单位", 20, 50),
+    ReportColumn::number(col::SL, "数量"),           ReportColumn::number(col::DJ, "单价"),
+    ReportColumn::number(col::JE, "金额"),
+};
+// The destination analysis also shows who handled each line.
+constexpr ReportColumn kHandlerColumn = ReportColumn::text(col::JBRMC, "经办人", 8, 50);
 
 bool isPriceAnalysis(LinesAnalysisKind kind)
 {
@@ -26,31 +36,21 @@ bool isPriceAnalysis(LinesAnalysisKind kind)
 } // namespace
 
 GoodsLinesAnalysis::GoodsLinesAnalysis(Database &db, const LoginState &state, LinesAnalysisKind kind)
-    : m_db(db), m_state(state), m_kind(kind)
+    : Report(db, state, isPriceAnalysis(kind) ? QStringLiteral("进价分析表") : QStringLiteral("出库流向表")),
+      m_kind(kind)
 {
     defineLines();
 }
 
-QString GoodsLinesAnalysis::caption() const
-{
-    return m_state.goodsWord + (isPriceAnalysis(m_kind) ? QStringLiteral("进价分析表") : QStringLiteral("出库流向表"));
-}
-
 void GoodsLinesAnalysis::defineLines()
 {
-    const ReportFields fields(m_lines);
-    fields.text(col::ID, QStringLiteral("单据号码"), 16, 50);
-    addClientField(m_lines, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    fields.text(col::CKMC, QStringLiteral("仓库"), 12, 50);
-    fields.text(col::DWMC, QStringLiteral("往来单位"), 20, 50);
-    fields.number(col::SL, QStringLiteral("数量"));
-    fields.number(col::DJ, QStringLiteral("单价"));
-    fields.number(col::JE, QStringLiteral("金额"));
+    const ReportFields fields(m_table);
+    fields.add(kLineColumns);
     if (!isPriceAnalysis(m_kind))
-        fields.text(col::JBRMC, QStringLiteral("经办人"), 8, 50);
-    m_lines.setReadOnly(true);
+        fields.add(kHandlerColumn);
+    m_table.setReadOnly(true);
     // Purchase prices are costs: both analyses hide them from an operator without the cost right.
-    applyCostHiding(m_lines, m_state);
+    applyCostHiding(m_table, m_state);
 }
 
 QList<SearchField> GoodsLinesAnalysis::filterFields() const
@@ -114,14 +114,21 @@ void GoodsLinesAnalysis::compute(const QString &goodsCode, const QDate &from, co
                            : QStringLiteral(" order by Z.RQ desc, Z.ID desc, M.XH");
     QList<QVariantList> rows;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    const ResultColumns at(query.record(), m_table);
     while (query.next()) {
-        QVariantList row(m_lines.fieldCount());
-        for (int f = 0; f < m_lines.fieldCount(); ++f)
-            row[f] = f >= 4 && f <= 6 ? QVariant::fromValue(toDecimal(query.value(f))) : query.value(f);
-        row[1] = toDateTime(query.value(1)).date();
+        QVariantList row(m_table.fieldCount());
+        for (int f = 0; f < m_table.fieldCount(); ++f) {
+            const QVariant value = query.value(at[f]);
+            if (m_table.field(f).kind == FieldKind::Number)
+                row[f] = QVariant::fromValue(toDecimal(value));
+            else if (m_table.field(f).kind == FieldKind::DateTime)
+                row[f] = toDateTime(value).date();
+            else
+                row[f] = value;
+        }
         rows << row;
     }
-    showRows(m_lines, rows);
+    showRows(m_table, rows);
 }
 
 TablePrintRequest GoodsLinesAnalysis::printRequest() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/lookup/SearchFilter.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -17,13 +18,12 @@ enum class LinesAnalysisKind { PurchasePrice, Destination };
 // The audited lines of one goods item in a date range, within the operator's warehouse rights, with
 // the prices and amounts hidden from an operator without the cost right. The goods come from a list
 // the operator narrows by a text. Headless; the form shows goods() and lines().
-class GoodsLinesAnalysis {
+class GoodsLinesAnalysis : public Report {
 public:
     GoodsLinesAnalysis(Database &db, const LoginState &state, LinesAnalysisKind kind);
 
-    QString caption() const;
     CachedDataSet &goods() { return m_goods; }
-    CachedDataSet &lines() { return m_lines; }
+    CachedDataSet &lines() { return m_table; }
 
     // The fields the goods list is narrowed by, in the order the filter box offers them after "全部".
     QList<SearchField> filterFields() const;
@@ -38,10 +38,7 @@ public:
 private:
     void defineLines();
 
-    Database &m_db;
-    const LoginState &m_state;
     LinesAnalysisKind m_kind;
     QString m_goodsCode;
     CachedDataSet m_goods;
-    CachedDataSet m_lines;
 };

@@ -1,5 +1,6 @@
 #include "depotrix/reports/GoodsRecord.h"
 
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
@@ -12,26 +13,35 @@
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
-enum Field { RQ, ID, DWMC, SL, DJ, JE, JBRMC, BZ };
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::date(col::RQ, "单据日期", 10),
+    ReportColumn::text(col::ID, "单据号码", 16, 16),
+    ReportColumn::text(col::DWMC, "往来单位", 20, 50),
+    ReportColumn::number(col::SL, "数量"),
+    ReportColumn::number(col::DJ, "单价"),
+    ReportColumn::number(col::JE, "金额"),
+    ReportColumn::text(col::JBRMC, "经办人", 8, 10),
+    ReportColumn::text(col::BZ, "备注", 30, 250),
+};
+constexpr int RQ = columnIndex(kColumns, col::RQ);
+constexpr int DWMC = columnIndex(kColumns, col::DWMC);
+constexpr int SL = columnIndex(kColumns, col::SL);
+constexpr int JE = columnIndex(kColumns, col::JE);
+constexpr int kTexts[] = {columnIndex(kColumns, col::ID), DWMC, columnIndex(kColumns, col::JBRMC),
+                          columnIndex(kColumns, col::BZ)};
+constexpr int kNumbers[] = {SL, columnIndex(kColumns, col::DJ), JE};
 
 } // namespace
 
 GoodsRecord::GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse,
                          const QString &goods)
-    : m_db(db), m_state(state), m_side(side), m_warehouse(warehouse), m_goods(goods)
+    : Report(db, state), m_side(side), m_warehouse(warehouse), m_goods(goods)
 {
-    addClientField(m_table, col::RQ, QStringLiteral("单据日期"), true, 10, 0, ClientFieldKind::Date);
-    addClientField(m_table, col::ID, QStringLiteral("单据号码"), true, 16, 16, ClientFieldKind::Text);
-    addClientField(m_table, col::DWMC, QStringLiteral("往来单位"), true, 20, 50, ClientFieldKind::Text);
-    addClientField(m_table, col::SL, QStringLiteral("数量"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, col::DJ, QStringLiteral("单价"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, col::JE, QStringLiteral("金额"), true, 0, 0, ClientFieldKind::Number);
-    addClientField(m_table, col::JBRMC, QStringLiteral("经办人"), true, 8, 10, ClientFieldKind::Text);
-    addClientField(m_table, col::BZ, QStringLiteral("备注"), true, 30, 250, ClientFieldKind::Text);
-    m_table.setReadOnly(true);
+    defineColumns(kColumns);
     applyCostHiding(m_table, m_state);
 }
 
@@ -58,13 +68,13 @@ void GoodsRecord::compute(const QDate &from, const QDate &to)
     m_rows.clear();
     ColumnSums sums(m_table, {col::SL, col::JE});
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    const ResultColumns at(query.record(), m_table);
     while (query.next()) {
         QVariantList row(m_table.fieldCount());
-        row[RQ] = toDateTime(query.value(RQ)).date();
-        for (int f : {ID, DWMC, JBRMC, BZ})
-            row[f] = query.value(f).toString();
-        for (int f : {SL, DJ, JE})
-            row[f] = QVariant::fromValue(toDecimal(query.value(f)));
+        row[RQ] = toDateTime(query.value(at[RQ])).date();
+        at.copyTexts(query, kTexts, row);
+        for (int f : kNumbers)
+            row[f] = QVariant::fromValue(toDecimal(query.value(at[f])));
         sums.addRow(row);
         m_rows << row;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/Report.h"
 #include "depotrix/reports/RunningAccount.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -17,14 +18,13 @@ struct LoginState;
 // (that warehouse alone, no sub-warehouses; "%" every warehouse of the operator's rights), newest
 // first, with a "合  计" row of the quantity and amount. The rows can be narrowed by partner name,
 // which also hides the total row. Headless; the dialog shows table().
-class GoodsRecord {
+class GoodsRecord : public Report {
 public:
     GoodsRecord(Database &db, const LoginState &state, AccountSide side, const QString &warehouse,
                 const QString &goods);
 
     // "入库记录(仓库:<warehouse>  商品:<goods>)".
     QString caption(const QString &warehouseName, const QString &goodsName) const;
-    CachedDataSet &table() { return m_table; }
     // Throws DbError.
     void compute(const QDate &from, const QDate &to);
     // The rows whose partner name contains `text` (all rows, the total too, for an empty text).
@@ -36,11 +36,8 @@ public:
     QString exportTitle() const;
 
 private:
-    Database &m_db;
-    const LoginState &m_state;
     AccountSide m_side;
     QString m_warehouse;
     QString m_goods;
     QList<QVariantList> m_rows;
-    CachedDataSet m_table;
 };

@@ -23,8 +23,6 @@
 
 #include <optional>
 
-using namespace ledger;
-
 namespace {
 
 const QString kRepricedKinds = QStringLiteral("入库单.出库单.调拨单.盘点单及期初库存单");
@@ -151,7 +149,7 @@ bool LedgerCorrections::canReapportion(int shownRow)
 Decimal LedgerCorrections::defaultPrice(int shownRow) const
 {
     CachedDataSet &table = m_ledger.table();
-    return cellOf(table, shownRow > 0 ? shownRow - 1 : shownRow, CBJJ);
+    return cellOf(table, shownRow > 0 ? shownRow - 1 : shownRow, table.fieldIndex(col::CBJJ));
 }
 
 int LedgerCorrections::reapportionCost(int shownRow, const QString &priceText)

@@ -11,22 +11,45 @@
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
+#include <iterator>
 #include <optional>
 
 namespace {
 
-enum Field { SPBM, SPMC, SX01, SX02, JLDW, QC, FirstMovement, QM = FirstMovement + kStockMovementCount, FieldCount };
-
-struct MovementColumn {
-    const char *name;
-    const char *label;
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::text(col::SPBM, "", 12, 30),
+    ReportColumn::text(col::SPMC, "", 20, 50),
+    ReportColumn::text(col::SX01, "", 0, 50),
+    ReportColumn::text(col::SX02, "", 0, 50),
+    ReportColumn::text(col::JLDW, "单位", 4, 4),
+    ReportColumn::number("QC", "期初"),
+    ReportColumn::number("RK", "本期增加|入库"),
+    ReportColumn::number("DR", "本期增加|调入"),
+    ReportColumn::number("PY", "本期增加|盘盈"),
+    ReportColumn::number("CR", "本期增加|拆零"),
+    ReportColumn::number("ZR", "本期增加|组装"),
+    ReportColumn::number("CK", "本期减少|出库"),
+    ReportColumn::number("DC", "本期减少|调出"),
+    ReportColumn::number("PK", "本期减少|盘亏"),
+    ReportColumn::number(col::CC, "本期减少|拆零"),
+    ReportColumn::number("ZC", "本期减少|组装"),
+    ReportColumn::number("QM", "期末"),
 };
-// In the order of StockMovement.
-const MovementColumn kMovementColumns[kStockMovementCount] = {
-    {"RK", "本期增加|入库"},    {"DR", "本期增加|调入"}, {"PY", "本期增加|盘盈"}, {"CR", "本期增加|拆零"},
-    {"ZR", "本期增加|组装"},    {"CK", "本期减少|出库"}, {"DC", "本期减少|调出"}, {"PK", "本期减少|盘亏"},
-    {col::CC, "本期减少|拆零"}, {"ZC", "本期减少|组装"},
+constexpr int SPBM = columnIndex(kColumns, col::SPBM);
+constexpr int SPMC = columnIndex(kColumns, col::SPMC);
+constexpr int SX01 = columnIndex(kColumns, col::SX01);
+constexpr int SX02 = columnIndex(kColumns, col::SX02);
+constexpr int JLDW = columnIndex(kColumns, col::JLDW);
+constexpr int QC = columnIndex(kColumns, "QC");
+constexpr int QM = columnIndex(kColumns, "QM");
+// The field of each StockMovement, in its order.
+constexpr int kMovementFields[] = {
+    columnIndex(kColumns, "RK"), columnIndex(kColumns, "DR"), columnIndex(kColumns, "PY"),
+    columnIndex(kColumns, "CR"), columnIndex(kColumns, "ZR"), columnIndex(kColumns, "CK"),
+    columnIndex(kColumns, "DC"), columnIndex(kColumns, "PK"), columnIndex(kColumns, col::CC),
+    columnIndex(kColumns, "ZC"),
 };
+static_assert(std::size(kMovementFields) == kStockMovementCount);
 
 // "0." followed by one zero per decimal ("0" for none).
 QString decimalsFormat(int decimals)
@@ -42,34 +65,14 @@ QString movementModeText(MovementMode mode)
 }
 
 MovementReport::MovementReport(Database &db, const LoginState &state, MessageSink &messages)
-    : m_db(db), m_state(state), m_messages(messages)
+    : Report(db, state, QStringLiteral("增减变动表")), m_messages(messages)
 {
     defineFields();
 }
 
-QString MovementReport::caption() const
-{
-    return m_state.goodsWord + QStringLiteral("增减变动表");
-}
-
 void MovementReport::defineFields()
 {
-    const ReportFields fields(m_table);
-    fields.text(col::SPBM, m_state.goodsWord + QStringLiteral("编码"), 12, 30);
-    fields.text(col::SPMC, m_state.goodsWord + QStringLiteral("名称"), 20, 50);
-    fields.text(col::SX01, {}, 0, 50);
-    fields.text(col::SX02, {}, 0, 50);
-    fields.text(col::JLDW, QStringLiteral("单位"), 4, 4);
-    fields.number("QC", "期初");
-    for (const MovementColumn &column : kMovementColumns)
-        fields.number(column.name, column.label);
-    fields.number("QM", "期末");
-    m_table.setReadOnly(true);
-    for (int i = 0; i < m_table.fieldCount(); ++i) {
-        DataField f = m_table.field(i);
-        applyFieldLabel(f, m_state);
-        m_table.updateField(i, f);
-    }
+    defineColumns(kColumns);
     setModePresentation(MovementMode::Quantity);
 }
 
@@ -77,8 +80,11 @@ void MovementReport::setModePresentation(MovementMode mode)
 {
     const bool amount = mode == MovementMode::Amount;
     const QString format = decimalsFormat(amount ? m_state.priceDecimals : m_state.qtyDecimals);
-    for (int i = QC; i <= QM; ++i) {
+    // Every number is of the mode: the opening, the movements and the closing.
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
         DataField f = m_table.field(i);
+        if (f.kind != FieldKind::Number)
+            continue;
         f.displayFormat = format;
         if (i == QC)
             f.label = amount ? QStringLiteral("期初金额") : QStringLiteral("期初数量");
@@ -101,8 +107,9 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
     m_table.clearRows();
     const bool amount = mode == MovementMode::Amount;
     QStringList summed;
-    for (int f = QC; f <= QM; ++f)
-        summed << m_table.field(f).name;
+    for (int f = 0; f < m_table.fieldCount(); ++f)
+        if (m_table.field(f).kind == FieldKind::Number)
+            summed << m_table.field(f).name;
     ColumnSums sums(m_table, summed);
     // The shown rows are made while the goods are read, with their codes beside them for the sort.
     CompactRows rows = m_table.compactRows();
@@ -129,9 +136,9 @@ bool MovementReport::compute(const PeriodStockRequest &request, MovementMode mod
                                       }
                                       setNumber(QC, amount ? goods.openingAmount() : goods.openingQuantity());
                                       for (int m = 0; m < kStockMovementCount; ++m)
-                                          setNumber(FirstMovement + m, amount
-                                                                           ? goods.movementAmount(StockMovement(m))
-                                                                           : goods.movementQuantity(StockMovement(m)));
+                                          setNumber(kMovementFields[m], amount
+                                                                            ? goods.movementAmount(StockMovement(m))
+                                                                            : goods.movementQuantity(StockMovement(m)));
                                       setNumber(QM, amount ? goods.closingAmount() : goods.closingQuantity());
                                   },
                                   GroupTransfers::LeftOut);

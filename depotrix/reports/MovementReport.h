@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/PeriodStockEngine.h"
+#include "depotrix/reports/Report.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
@@ -23,13 +24,11 @@ QString movementModeText(MovementMode mode); // "按数量汇总", "按金额汇
 // choices. A chosen warehouse's 调入 and 调出 are the transfers that cross the bounds of the warehouse
 // and its sub-warehouses: a move inside the group changes none of its stock. Headless; the form shows
 // table() in its grid.
-class MovementReport {
+class MovementReport : public Report {
 public:
     MovementReport(Database &db, const LoginState &state, MessageSink &messages);
 
-    QString caption() const;
     static QString shortName() { return QStringLiteral("KC007"); }
-    CachedDataSet &table() { return m_table; }
 
     // Computes the table anew. Refused, with the previous result kept: the amount mode for an operator
     // without the cost right ("不好意思，您没有[成本查看权],不能查看[按金额汇总]的数据！"). Refused with
@@ -46,10 +45,7 @@ private:
     void defineFields();
     void setModePresentation(MovementMode mode);
 
-    Database &m_db;
-    const LoginState &m_state;
     MessageSink &m_messages;
-    CachedDataSet m_table;
     PeriodStockRequest m_request;
     MovementMode m_mode = MovementMode::Quantity;
 };

@@ -1,44 +1,47 @@
 #include "depotrix/reports/RunningAccount.h"
 
 #include "depotrix/reports/PeriodReportTexts.h"
+#include "depotrix/reports/ReportFields.h"
 #include "depotrix/reports/ReportFilters.h"
 #include "depotrix/reports/ReportRows.h"
 
 #include "common/Database.h"
 #include "common/SqlValues.h"
 #include "common/StoredFlag.h"
+#include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/ReadBesideBuilding.h"
 #include "depotrix/shell/data/ReadRow.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/session/LoginState.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-struct Column {
-    const char *field;
-    const char *label;
-    int width;
-    ClientFieldKind kind;
-    bool visible;
+// Texts hold 50 characters; the goods' code, name and attributes take the goods word and captions.
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::date(col::RQ, "单据日期", 10),
+    ReportColumn::text(col::ID, "单据编号", 16, 50),
+    ReportColumn::text("SPLB", "类别", 12, 50, false),
+    ReportColumn::text(col::SPBM, "", 12, 50),
+    ReportColumn::text(col::SPMC, "", 20, 50),
+    ReportColumn::text(col::SX01, "", 8, 50),
+    ReportColumn::text(col::SX02, "", 8, 50),
+    ReportColumn::text(col::SX03, "", 8, 50),
+    ReportColumn::text(col::JLDW, "单位", 4, 50),
+    ReportColumn::number(col::SL, "数量"),
+    ReportColumn::number(col::DJ, "单价"),
+    ReportColumn::number(col::JE, "金额"),
+    ReportColumn::text(col::DWMC, "往来单位", 20, 50),
+    ReportColumn::text(col::CKMC, "仓库", 12, 50),
+    ReportColumn::text(col::JBRMC, "经办人", 8, 50),
+    ReportColumn::text(col::ZDR, "制单人", 8, 50),
+    ReportColumn::text(col::SHR, "审核人", 8, 50),
 };
-
-const QList<Column> &columns()
-{
-    static const QList<Column> all{
-        {"RQ", "单据日期", 10, ClientFieldKind::Date, true},   {"ID", "单据编号", 16, ClientFieldKind::Text, true},
-        {"SPLB", "类别", 12, ClientFieldKind::Text, false},    {"SPBM", "", 12, ClientFieldKind::Text, true},
-        {"SPMC", "", 20, ClientFieldKind::Text, true},         {"SX01", "", 8, ClientFieldKind::Text, true},
-        {"SX02", "", 8, ClientFieldKind::Text, true},          {"SX03", "", 8, ClientFieldKind::Text, true},
-        {"JLDW", "单位", 4, ClientFieldKind::Text, true},      {"SL", "数量", 0, ClientFieldKind::Number, true},
-        {"DJ", "单价", 0, ClientFieldKind::Number, true},      {"JE", "金额", 0, ClientFieldKind::Number, true},
-        {"DWMC", "往来单位", 20, ClientFieldKind::Text, true}, {"CKMC", "仓库", 12, ClientFieldKind::Text, true},
-        {"JBRMC", "经办人", 8, ClientFieldKind::Text, true},   {"ZDR", "制单人", 8, ClientFieldKind::Text, true},
-        {"SHR", "审核人", 8, ClientFieldKind::Text, true},
-    };
-    return all;
-}
+constexpr int SPLB = columnIndex(kColumns, "SPLB");
+constexpr int DWMC = columnIndex(kColumns, col::DWMC);
+constexpr int kFixedColumns = int(std::size(kColumns));
 
 // The line columns a user-defined field (GG_ZD) may name; the query reads them after the fixed columns.
 const QStringList &userFieldColumns()
@@ -56,14 +59,9 @@ bool isStockIn(AccountSide side)
 } // namespace
 
 RunningAccount::RunningAccount(Database &db, const LoginState &state, AccountSide side)
-    : m_db(db), m_state(state), m_side(side)
+    : Report(db, state, isStockIn(side) ? QStringLiteral("入库流水帐") : QStringLiteral("出库流水帐")), m_side(side)
 {
     defineFields();
-}
-
-QString RunningAccount::caption() const
-{
-    return m_state.goodsWord + (isStockIn(m_side) ? QStringLiteral("入库流水帐") : QStringLiteral("出库流水帐"));
 }
 
 QString RunningAccount::reportKey() const
@@ -88,20 +86,16 @@ QString RunningAccount::partnerPickerKind() const
 
 void RunningAccount::defineFields()
 {
-    for (const Column &column : columns()) {
-        const QString name = QString::fromLatin1(column.field);
-        QString label = QString::fromUtf8(column.label);
-        if (name == u"SPLB")
-            label = m_state.goodsWord + QStringLiteral("类别");
-        else if (name == u"DWMC" && isStockIn(m_side))
-            label = QStringLiteral("供货商");
-        const int index = addClientField(m_table, name, label, column.visible, column.width,
-                                         column.kind == ClientFieldKind::Text ? 50 : 0, column.kind);
-        if (!*column.label) {
-            DataField field = m_table.field(index);
-            applyFieldLabel(field, m_state);
-            m_table.updateField(index, field);
-        }
+    const ReportFields fields(m_table);
+    fields.add(kColumns);
+    fields.applyLabels(m_state);
+    DataField category = m_table.field(SPLB);
+    category.label = m_state.goodsWord + QStringLiteral("类别");
+    m_table.updateField(SPLB, category);
+    if (isStockIn(m_side)) {
+        DataField partner = m_table.field(DWMC);
+        partner.label = QStringLiteral("供货商");
+        m_table.updateField(DWMC, partner);
     }
     // The user-defined line fields follow, hidden until the operator's column layout shows them.
     addCustomFields(m_table, m_db, CustomFieldAccess::ReadOnly);
@@ -112,7 +106,7 @@ void RunningAccount::defineFields()
 QList<ReportField> RunningAccount::userFields() const
 {
     QList<ReportField> fields;
-    for (int f = int(columns().size()); f < m_table.fieldCount(); ++f)
+    for (int f = kFixedColumns; f < m_table.fieldCount(); ++f)
         fields.append({m_table.field(f).name, m_table.field(f).caption()});
     return fields;
 }
@@ -140,7 +134,7 @@ SqlStatement RunningAccount::statement(const RunningAccountRequest &request, con
 bool RunningAccount::compute(const RunningAccountRequest &request, const SqlCondition &conditions, Progress *progress)
 {
     const SqlStatement statement = this->statement(request, conditions);
-    const int fixed = int(columns().size());
+    const int fixed = kFixedColumns;
     // Where each field's value is in the query: the fixed columns in their order, then DEF1..DEF5.
     // A user-defined field of another name, or of a type the program does not know, stays empty.
     QList<int> source(m_table.fieldCount(), -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/conditions/ConditionItems.h"
+#include "depotrix/reports/Report.h"
 
 #include "common/SqlCondition.h"
 #include "depotrix/shell/data/CachedDataSet.h"
@@ -28,18 +29,16 @@ struct RunningAccountRequest {
 // number and line order. A line whose goods has no category keeps its place (with an empty category).
 // The user-defined line fields of GG_ZD follow the fixed columns, hidden, under their own captions.
 // Headless; the form shows table().
-class RunningAccount {
+class RunningAccount : public Report {
 public:
     // Reads the user-defined fields: throws DbError.
     RunningAccount(Database &db, const LoginState &state, AccountSide side);
 
-    QString caption() const;
     QString reportKey() const;     // the condition builder's key, "LSZ_RK", and its print format's
     QString layoutKey() const;     // the operator's column layout, "FormCX_LSZ_RK"
     QString documentTitle() const; // the kind a double click opens, "入库单"
     // The partner picker starts on the suppliers ("GHS") of stock-ins, the customers ("KH") of stock-outs.
     QString partnerPickerKind() const;
-    CachedDataSet &table() { return m_table; }
     // The user-defined line fields under their captions: the conditions may offer the shared items
     // matching them besides the account's own.
     QList<ReportField> userFields() const;
@@ -56,10 +55,7 @@ public:
 private:
     void defineFields();
 
-    Database &m_db;
-    const LoginState &m_state;
     AccountSide m_side;
     QDate m_from;
     QDate m_to;
-    CachedDataSet m_table;
 };

@@ -11,10 +11,29 @@
 #include "depotrix/shell/session/LoginState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
-enum Field { SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW, MIN_KC, MAX_KC, SL, CY, HWBH, FieldCount };
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::text(col::SPBM, "商品编码", 12, 50), ReportColumn::text(col::SPTM, "商品条码", 13, 50),
+    ReportColumn::text(col::SPMC, "商品名称", 20, 50), ReportColumn::text(col::SX01, "", 8, 50),
+    ReportColumn::text(col::SX02, "", 8, 50),          ReportColumn::text(col::SX03, "", 8, 50),
+    ReportColumn::text(col::SX04, "", 0, 50, false),   ReportColumn::text(col::JLDW, "单位", 4, 50),
+    ReportColumn::number(col::MIN_KC, "最低库存"),     ReportColumn::number(col::MAX_KC, "最高库存"),
+    ReportColumn::number(col::SL, "当前库存"),         ReportColumn::number("CY", "差异数量"),
+    ReportColumn::text(col::HWBH, "货位编号", 10, 50),
+};
+constexpr int MIN_KC = columnIndex(kColumns, col::MIN_KC);
+constexpr int MAX_KC = columnIndex(kColumns, col::MAX_KC);
+constexpr int SL = columnIndex(kColumns, col::SL);
+constexpr int CY = columnIndex(kColumns, "CY");
+// Copied as the statement gives them.
+constexpr int kTexts[] = {
+    columnIndex(kColumns, col::SPBM), columnIndex(kColumns, col::SPTM), columnIndex(kColumns, col::SPMC),
+    columnIndex(kColumns, col::SX01), columnIndex(kColumns, col::SX02), columnIndex(kColumns, col::SX03),
+    columnIndex(kColumns, col::SX04), columnIndex(kColumns, col::JLDW), columnIndex(kColumns, col::HWBH),
+};
 
 constexpr int kQuantityScale = 4;
 
@@ -27,14 +46,10 @@ QString exactSum(const QString &column)
 
 } // namespace
 
-StockAlarmReport::StockAlarmReport(Database &db, const LoginState &state) : m_db(db), m_state(state)
+StockAlarmReport::StockAlarmReport(Database &db, const LoginState &state)
+    : Report(db, state, QStringLiteral("库存报警表"))
 {
     defineFields();
-}
-
-QString StockAlarmReport::caption() const
-{
-    return m_state.goodsWord + QStringLiteral("库存报警表");
 }
 
 QString StockAlarmReport::qualifier() const
@@ -44,37 +59,19 @@ QString StockAlarmReport::qualifier() const
 
 void StockAlarmReport::defineFields()
 {
-    const ReportFields fields(m_table);
-    fields.text(col::SPBM, "商品编码", 12, 50);
-    fields.text(col::SPTM, "商品条码", 13, 50);
-    fields.text(col::SPMC, "商品名称", 20, 50);
-    fields.text(col::SX01, "", 8, 50);
-    fields.text(col::SX02, "", 8, 50);
-    fields.text(col::SX03, "", 8, 50);
-    fields.text(col::SX04, "", 0, 50, false);
-    fields.text(col::JLDW, "单位", 4, 50);
-    fields.number(col::MIN_KC, "最低库存");
-    fields.number(col::MAX_KC, "最高库存");
-    fields.number(col::SL, "当前库存");
-    fields.number("CY", "差异数量");
-    fields.text(col::HWBH, "货位编号", 10, 50);
-    m_table.setReadOnly(true);
-    for (int i = 0; i < m_table.fieldCount(); ++i) {
-        DataField f = m_table.field(i);
-        applyFieldLabel(f, m_state);
-        m_table.updateField(i, f);
-    }
+    defineColumns(kColumns);
 }
 
 void StockAlarmReport::compute(const QString &warehouse, const QString &category, StockAlarmMode mode)
 {
     m_mode = mode;
     m_table.clearRows();
-    SqlStatement statement{QStringLiteral("select S.BM, S.TM, S.MC, S.SX01, S.SX02, S.SX03, S.SX04, S.JLDW, S.MIN_KC, "
-                                          "S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, %1 as SL "
-                                          "from KC_KCDTB where 1 = 1")
-                               .arg(exactSum(col::KCSL)),
-                           {}};
+    SqlStatement statement{
+        QStringLiteral("select S.BM as SPBM, S.TM as SPTM, S.MC as SPMC, S.SX01, S.SX02, S.SX03, "
+                       "S.SX04, S.JLDW, S.MIN_KC, S.MAX_KC, K.SL, S.HWBH from BM_SP S left join (select SPBM, %1 as SL "
+                       "from KC_KCDTB where 1 = 1")
+            .arg(exactSum(col::KCSL)),
+        {}};
     appendFragment(statement, warehouseFilter(m_db.dialect(), m_state, warehouse, col::CKBM));
     statement.sql += QStringLiteral(" group by SPBM) K on S.BM = K.SPBM where S.LB is not null and S.QY_FLAG = 'T'");
     appendFragment(statement, categoryColumnFilter(m_db.dialect(), category, QStringLiteral("S.LB")));
@@ -84,17 +81,19 @@ void StockAlarmReport::compute(const QString &warehouse, const QString &category
     statement.sql += QStringLiteral(" order by S.LB, S.BM");
     QList<QVariantList> rows;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    const ResultColumns at(query.record(), m_table);
     while (query.next()) {
-        QVariantList row(FieldCount);
-        for (int f : {SPBM, SPTM, SPMC, SX01, SX02, SX03, SX04, JLDW})
-            row[f] = query.value(f).toString();
-        row[HWBH] = query.value(11).toString();
-        const Decimal minimum = toDecimal(query.value(8), kQuantityScale);
-        const Decimal maximum = toDecimal(query.value(9), kQuantityScale);
-        row[MIN_KC] = query.value(8).isNull() ? QVariant() : QVariant::fromValue(minimum);
-        row[MAX_KC] = query.value(9).isNull() ? QVariant() : QVariant::fromValue(maximum);
-        const bool noStock = query.value(10).isNull();
-        const Decimal stock = toDecimal(query.value(10), kQuantityScale);
+        QVariantList row(m_table.fieldCount());
+        at.copyTexts(query, kTexts, row);
+        const QVariant minimumValue = query.value(at[MIN_KC]);
+        const QVariant maximumValue = query.value(at[MAX_KC]);
+        const QVariant stockValue = query.value(at[SL]);
+        const Decimal minimum = toDecimal(minimumValue, kQuantityScale);
+        const Decimal maximum = toDecimal(maximumValue, kQuantityScale);
+        row[MIN_KC] = minimumValue.isNull() ? QVariant() : QVariant::fromValue(minimum);
+        row[MAX_KC] = maximumValue.isNull() ? QVariant() : QVariant::fromValue(maximum);
+        const bool noStock = stockValue.isNull();
+        const Decimal stock = toDecimal(stockValue, kQuantityScale);
         if (!noStock)
             row[SL] = QVariant::fromValue(stock);
         row[CY] = QVariant::fromValue(mode == StockAlarmMode::BelowMinimum ? minimum - stock : stock - maximum);

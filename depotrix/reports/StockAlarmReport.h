@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/values/WarehouseList.h"
@@ -14,12 +15,9 @@ enum class StockAlarmMode { BelowMinimum = 0, AboveMaximum = 1 };
 
 // The stock alarm report (<goods word>库存报警表): the active goods of a category whose stock in the
 // chosen warehouses breaks their limit, with the difference CY. Headless; the form shows table().
-class StockAlarmReport {
+class StockAlarmReport : public Report {
 public:
     StockAlarmReport(Database &db, const LoginState &state);
-
-    QString caption() const;
-    CachedDataSet &table() { return m_table; }
 
     // Throws DbError. CY follows the mode of this computation, whatever the form shows later.
     void compute(const QString &warehouse, const QString &category, StockAlarmMode mode);
@@ -30,8 +28,5 @@ public:
 private:
     void defineFields();
 
-    Database &m_db;
-    const LoginState &m_state;
-    CachedDataSet m_table;
     StockAlarmMode m_mode = StockAlarmMode::BelowMinimum;
 };

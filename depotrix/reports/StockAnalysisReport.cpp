@@ -22,26 +22,34 @@
 
 namespace {
 
-enum Field {
-    SPBM,
-    SPMC,
-    SX01,
-    SX02,
-    JLDW,
-    QCSL,
-    QCJE,
-    RKSL,
-    RKJE,
-    CKSL,
-    CKJE,
-    JCSL,
-    CBJJ,
-    JCJE,
-    KCSL,
-    KCCY,
-    BZ,
-    FieldCount
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::text(col::SPBM, "商品编码", 12, 30), ReportColumn::text(col::SPMC, "商品名称", 20, 50),
+    ReportColumn::text(col::SX01, "", 0, 50),          ReportColumn::text(col::SX02, "", 0, 50),
+    ReportColumn::text(col::JLDW, "单位", 4, 4),       ReportColumn::number("QCSL", "期初|数量"),
+    ReportColumn::number("QCJE", "期初|金额"),         ReportColumn::number("RKSL", "本期增加|数量"),
+    ReportColumn::number("RKJE", "本期增加|金额"),     ReportColumn::number("CKSL", "本期减少|数量"),
+    ReportColumn::number("CKJE", "本期减少|金额"),     ReportColumn::number("JCSL", "结存|数量"),
+    ReportColumn::number(col::CBJJ, "结存|均价"),      ReportColumn::number("JCJE", "结存|金额"),
+    ReportColumn::number(col::KCSL, "当前库存|数量"),  ReportColumn::number("KCCY", "当前库存|差异"),
+    ReportColumn::text(col::BZ, "备注", 0, 30),
 };
+constexpr int SPBM = columnIndex(kColumns, col::SPBM);
+constexpr int SPMC = columnIndex(kColumns, col::SPMC);
+constexpr int SX01 = columnIndex(kColumns, col::SX01);
+constexpr int SX02 = columnIndex(kColumns, col::SX02);
+constexpr int JLDW = columnIndex(kColumns, col::JLDW);
+constexpr int QCSL = columnIndex(kColumns, "QCSL");
+constexpr int QCJE = columnIndex(kColumns, "QCJE");
+constexpr int RKSL = columnIndex(kColumns, "RKSL");
+constexpr int RKJE = columnIndex(kColumns, "RKJE");
+constexpr int CKSL = columnIndex(kColumns, "CKSL");
+constexpr int CKJE = columnIndex(kColumns, "CKJE");
+constexpr int JCSL = columnIndex(kColumns, "JCSL");
+constexpr int CBJJ = columnIndex(kColumns, col::CBJJ);
+constexpr int JCJE = columnIndex(kColumns, "JCJE");
+constexpr int KCSL = columnIndex(kColumns, col::KCSL);
+constexpr int KCCY = columnIndex(kColumns, "KCCY");
+constexpr int BZ = columnIndex(kColumns, col::BZ);
 
 const QStringList kSummed = {QStringLiteral("QCSL"), QStringLiteral("QCJE"), QStringLiteral("RKSL"),
                              QStringLiteral("RKJE"), QStringLiteral("CKSL"), QStringLiteral("CKJE"),
@@ -161,42 +169,14 @@ struct AnalysisRows {
 } // namespace
 
 StockAnalysisReport::StockAnalysisReport(Database &db, const LoginState &state, MessageSink &messages)
-    : m_db(db), m_state(state), m_messages(messages)
+    : Report(db, state, QStringLiteral("库存分析表")), m_messages(messages)
 {
     defineFields();
 }
 
-QString StockAnalysisReport::caption() const
-{
-    return m_state.goodsWord + QStringLiteral("库存分析表");
-}
-
 void StockAnalysisReport::defineFields()
 {
-    const ReportFields fields(m_table);
-    fields.text(col::SPBM, "商品编码", 12, 30);
-    fields.text(col::SPMC, "商品名称", 20, 50);
-    fields.text(col::SX01, "", 0, 50);
-    fields.text(col::SX02, "", 0, 50);
-    fields.text(col::JLDW, "单位", 4, 4);
-    fields.number("QCSL", "期初|数量");
-    fields.number("QCJE", "期初|金额");
-    fields.number("RKSL", "本期增加|数量");
-    fields.number("RKJE", "本期增加|金额");
-    fields.number("CKSL", "本期减少|数量");
-    fields.number("CKJE", "本期减少|金额");
-    fields.number("JCSL", "结存|数量");
-    fields.number(col::CBJJ, "结存|均价");
-    fields.number("JCJE", "结存|金额");
-    fields.number(col::KCSL, "当前库存|数量");
-    fields.number("KCCY", "当前库存|差异");
-    fields.text(col::BZ, "备注", 0, 30);
-    m_table.setReadOnly(true);
-    for (int i = 0; i < m_table.fieldCount(); ++i) {
-        DataField f = m_table.field(i);
-        applyFieldLabel(f, m_state);
-        m_table.updateField(i, f);
-    }
+    defineColumns(kColumns);
     applyCostHiding(m_table, m_state, kCostFields);
 }
 

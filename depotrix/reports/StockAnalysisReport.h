@@ -1,6 +1,7 @@
 #pragma once
 
 #include "depotrix/reports/PeriodStockEngine.h"
+#include "depotrix/reports/Report.h"
 
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/data/CompactRows.h"
@@ -25,13 +26,11 @@ enum class StockDisplayFilter {
 //     StockAnalysisReport report(db, state, messages);
 //     report.compute({.from = d1, .to = d2});       // 汇总
 //     report.setDisplayFilter(StockDisplayFilter::All);  // at once, without a new computation
-class StockAnalysisReport {
+class StockAnalysisReport : public Report {
 public:
     StockAnalysisReport(Database &db, const LoginState &state, MessageSink &messages);
 
-    QString caption() const;
     static QString shortName() { return QStringLiteral("KC005"); }
-    CachedDataSet &table() { return m_table; }
 
     // Empties the table and computes it again. A range over two years while D2's year has audited
     // opening stock is refused with "日期范围不能跨年度！" and leaves the table empty (false).
@@ -51,10 +50,7 @@ private:
     bool passes(int row) const;
     void fill();
 
-    Database &m_db;
-    const LoginState &m_state;
     MessageSink &m_messages;
-    CachedDataSet m_table;
     PeriodStockRequest m_request;
     StockDisplayFilter m_filter = StockDisplayFilter::NonZeroClosing;
     CompactRows m_rows; // every computed row in field order, the total row last

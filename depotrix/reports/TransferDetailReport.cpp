@@ -16,42 +16,37 @@
 #include "depotrix/shell/values/WarehouseList.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
-enum Field { SPBM, SPMC, SX01, SX02, JLDW, DBSL, DBJE, FieldCount };
+constexpr ReportColumn kColumns[] = {
+    ReportColumn::text(col::SPBM, "", 12, 30),   ReportColumn::text(col::SPMC, "", 20, 30),
+    ReportColumn::text(col::SX01, "", 8, 30),    ReportColumn::text(col::SX02, "", 8, 30),
+    ReportColumn::text(col::JLDW, "单位", 4, 4), ReportColumn::number("DBSL", "调拨数量"),
+    ReportColumn::number("DBJE", "调拨金额"),
+};
+constexpr int DBSL = columnIndex(kColumns, "DBSL");
+constexpr int DBJE = columnIndex(kColumns, "DBJE");
+// Copied as the statement gives them.
+constexpr int kTexts[] = {columnIndex(kColumns, col::SPBM), columnIndex(kColumns, col::SPMC),
+                          columnIndex(kColumns, col::SX01), columnIndex(kColumns, col::SX02),
+                          columnIndex(kColumns, col::JLDW)};
 
 constexpr int kQuantityScale = 4;
 constexpr int kAmountScale = 2;
 
 } // namespace
 
-TransferDetailReport::TransferDetailReport(Database &db, const LoginState &state) : m_db(db), m_state(state)
+TransferDetailReport::TransferDetailReport(Database &db, const LoginState &state)
+    : Report(db, state, QStringLiteral("调拨明细表"))
 {
     defineFields();
 }
 
-QString TransferDetailReport::caption() const
-{
-    return m_state.goodsWord + QStringLiteral("调拨明细表");
-}
-
 void TransferDetailReport::defineFields()
 {
-    const ReportFields fields(m_table);
-    fields.text(col::SPBM, QString(), 12, 30);
-    fields.text(col::SPMC, QString(), 20, 30);
-    fields.text(col::SX01, QString(), 8, 30);
-    fields.text(col::SX02, QString(), 8, 30);
-    fields.text(col::JLDW, QStringLiteral("单位"), 4, 4);
-    fields.number(QStringLiteral("DBSL"), QStringLiteral("调拨数量"));
-    fields.number(QStringLiteral("DBJE"), QStringLiteral("调拨金额"));
-    m_table.setReadOnly(true);
-    for (int i = 0; i < m_table.fieldCount(); ++i) {
-        DataField f = m_table.field(i);
-        applyFieldLabel(f, m_state);
-        m_table.updateField(i, f);
-    }
+    defineColumns(kColumns);
     // A transfer's amount is the goods' cost.
     applyCostHiding(m_table, m_state, QStringLiteral("[DBJE]"));
 }
@@ -65,11 +60,13 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
         return false;
     }
     const SqlDialect &dialect = m_db.dialect();
-    SqlStatement statement{QStringLiteral("select S.BM, S.MC, S.SX01, S.SX02, S.JLDW, sum(M.SL), sum(M.JE) "
-                                          "from DBD_ZB Z join DBD_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
-                                          "where ")
-                               + flagOnCondition(QStringLiteral("Z.SH")),
-                           {}};
+    SqlStatement statement{
+        QStringLiteral("select S.BM as SPBM, S.MC as SPMC, S.SX01, S.SX02, S.JLDW, sum(M.SL) as DBSL, "
+                       "sum(M.JE) as DBJE "
+                       "from DBD_ZB Z join DBD_MX M on Z.ID = M.ID join BM_SP S on M.SPBM = S.BM "
+                       "where ")
+            + flagOnCondition(QStringLiteral("Z.SH")),
+        {}};
     appendFragment(statement, dayRangeFilter(QStringLiteral("Z.RQ"), request.from, request.to));
     appendFragment(statement, warehouseFilter(dialect, m_state, request.source, QStringLiteral("Z.DCCKBM")));
     appendFragment(statement, warehouseFilter(dialect, m_state, request.target, QStringLiteral("Z.DRCKBM")));
@@ -79,12 +76,12 @@ bool TransferDetailReport::compute(const TransferDetailRequest &request, Message
     ColumnSums sums(m_table, {QStringLiteral("DBSL"), QStringLiteral("DBJE")});
     QList<QVariantList> rows;
     QSqlQuery query = m_db.exec(statement.sql, statement.params);
+    const ResultColumns at(query.record(), m_table);
     while (query.next()) {
-        QVariantList row(FieldCount);
-        for (int f : {SPBM, SPMC, SX01, SX02, JLDW})
-            row[f] = query.value(f).toString();
-        const Decimal quantity = toDecimal(query.value(5), kQuantityScale);
-        const Decimal amount = toDecimal(query.value(6), kAmountScale);
+        QVariantList row(m_table.fieldCount());
+        at.copyTexts(query, kTexts, row);
+        const Decimal quantity = toDecimal(query.value(at[DBSL]), kQuantityScale);
+        const Decimal amount = toDecimal(query.value(at[DBJE]), kAmountScale);
         if (!quantity.isZero())
             row[DBSL] = QVariant::fromValue(quantity);
         if (!amount.isZero())

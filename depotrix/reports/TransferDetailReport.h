@@ -1,5 +1,6 @@
 #pragma once
 
+#include "depotrix/reports/Report.h"
 #include "depotrix/shell/data/CachedDataSet.h"
 #include "depotrix/shell/printing/TablePrint.h"
 #include "depotrix/shell/printing/TemplateVariables.h"
@@ -26,12 +27,9 @@ struct TransferDetailRequest {
 
 // <goods word>调拨明细表: the audited transfers between two warehouses in a date range, summed per goods
 // item, with a "合  计" row. Headless; the form shows table().
-class TransferDetailReport {
+class TransferDetailReport : public Report {
 public:
     TransferDetailReport(Database &db, const LoginState &state);
-
-    QString caption() const;
-    CachedDataSet &table() { return m_table; }
 
     // False, with "请选择[调出仓库]或[调入仓库]！" and an empty table, when both sides are 全部.
     // Throws DbError.
@@ -43,8 +41,5 @@ public:
 private:
     void defineFields();
 
-    Database &m_db;
-    const LoginState &m_state;
     TransferDetailRequest m_request;
-    CachedDataSet m_table;
 };

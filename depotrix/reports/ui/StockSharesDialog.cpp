@@ -1,5 +1,7 @@
 #include "depotrix/reports/ui/StockSharesDialog.h"
 
+#include "depotrix/reports/ReportFields.h"
+
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/gridstyle/FieldPresentation.h"
 #include "depotrix/shell/ui/grid/DataGrid.h"
@@ -12,10 +14,9 @@ StockSharesDialog::StockSharesDialog(Kind kind, const QString &caption, const QL
 {
     setWindowTitle(caption);
     const bool byWarehouse = kind == Kind::Distribution;
-    addClientField(m_table, col::MC, byWarehouse ? QStringLiteral("仓库") : QStringLiteral("批号"), true, 16, 50,
-                   ClientFieldKind::Text);
-    addClientField(m_table, col::SL, byWarehouse ? QStringLiteral("数量") : QStringLiteral("实际数量"), true, 0, 0,
-                   ClientFieldKind::Number);
+    const ReportFields fields(m_table);
+    fields.text(col::MC, byWarehouse ? QStringLiteral("仓库") : QStringLiteral("批号"), 16, 50);
+    fields.number(col::SL, byWarehouse ? QStringLiteral("数量") : QStringLiteral("实际数量"));
     m_table.setReadOnly(true);
     for (const StockShare &share : shares)
         m_table.appendTransientRow({byWarehouse ? share.name : share.code, QVariant::fromValue(share.quantity)});

@@ -3,6 +3,7 @@
 #include "common/SqlCondition.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     int columnCount() const;
+    QSqlRecord result() const { return m_query.record(); }
     // The value as the driver hands it over: a ReadRow decodes it.
     QVariant value(int column) const { return m_query.value(column); }
 

@@ -112,12 +112,13 @@ private:
     std::exception_ptr m_failure;
 };
 
-void buildEach(Handover &handover, int columns, const std::function<void(const ReadRow &)> &build)
+void buildEach(Handover &handover, int columns, const QSqlRecord &result,
+               const std::function<void(const ReadRow &)> &build)
 {
     try {
         while (std::optional<Batch> batch = handover.fullBatch()) {
             for (int r = 0; r < batch->rows; ++r)
-                build(ReadRow(batch->values.data() + qsizetype(r) * columns, columns));
+                build(ReadRow(batch->values.data() + qsizetype(r) * columns, columns, &result));
             handover.giveBack(std::move(*batch));
         }
     } catch (...) {
@@ -128,8 +129,10 @@ void buildEach(Handover &handover, int columns, const std::function<void(const R
 // Ends the building thread however reading ends; a reading that threw leaves the rest unbuilt.
 class BuilderThread {
 public:
-    BuilderThread(Handover &handover, int columns, const std::function<void(const ReadRow &)> &build)
-        : m_handover(handover), m_thread(buildEach, std::ref(handover), columns, std::cref(build))
+    // `result` is read on the building thread: nothing may change it until this ends.
+    BuilderThread(Handover &handover, int columns, const QSqlRecord &result,
+                  const std::function<void(const ReadRow &)> &build)
+        : m_handover(handover), m_thread(buildEach, std::ref(handover), columns, std::cref(result), std::cref(build))
     {
     }
     ~BuilderThread()
@@ -158,8 +161,9 @@ bool readBesideBuilding(Database &db, const SqlStatement &statement, Progress *p
     ForwardReader reader(db, statement, progress);
     if (columns < 0 || columns > reader.columnCount())
         columns = reader.columnCount();
+    const QSqlRecord result = reader.result();
     Handover handover;
-    BuilderThread builder(handover, columns, build);
+    BuilderThread builder(handover, columns, result, build);
     bool more = true;
     while (more) {
         std::optional<Batch> batch = handover.emptyBatch();

@@ -4,6 +4,7 @@
 #include "depotrix/shell/data/DataField.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QTime>
 #include <QVariant>
 
@@ -16,9 +17,14 @@ class CompactRows;
 // text digit by digit, exact numbers from their text), never through a guessing conversion.
 class ReadRow {
 public:
-    ReadRow(const QVariant *values, int count) : m_values(values), m_count(count) {}
+    ReadRow(const QVariant *values, int count, const QSqlRecord *result = nullptr)
+        : m_values(values), m_count(count), m_result(result)
+    {
+    }
 
     int count() const { return m_count; }
+    // The names and kinds of the result's columns (empty when the reader gave none).
+    QSqlRecord result() const { return m_result ? *m_result : QSqlRecord(); }
     bool isNull(int column) const { return m_values[column].isNull(); }
     const QVariant &value(int column) const { return m_values[column]; }
     // Null gives "".
@@ -31,6 +37,7 @@ public:
 private:
     const QVariant *m_values;
     int m_count;
+    const QSqlRecord *m_result;
 };
 
 // Copies the value of `column` into `field` of the last row of `rows`, decoded as a field of `kind`
