@@ -84,23 +84,26 @@ void EditedTable::refuseCodesNowInUse()
 {
     if (!m_rows.hasField(col::BM))
         return;
+    const QVariantList deleted = m_rows.deletedValues(col::BM);
+    QList<int> recoded;
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        if (m_rows.rowState(row) == RowState::Modified
+            && m_rows.originalValue(row, col::BM).toString() != m_rows.value(row, col::BM).toString())
+            recoded << row;
+    if (deleted.isEmpty() && recoded.isEmpty())
+        return;
     // Looked at when the row was deleted or the code typed, maybe long ago: looked at again with
     // every writer of the tables that name codes kept out until the commit.
     lockAgainstWriters(m_db, codeUsers());
-    for (const QVariant &code : m_rows.deletedValues(col::BM))
+    for (const QVariant &code : deleted)
         if (const QString why = codeEditRefusal(code.toString(), CodeEdit::Delete); !why.isEmpty())
             throw CodeEditRefused{why};
-    for (int row = 0; row < m_rows.rowCount(); ++row) {
-        if (m_rows.rowState(row) != RowState::Modified)
-            continue;
-        const QString saved = m_rows.originalValue(row, col::BM).toString();
-        if (saved == m_rows.text(row, col::BM))
-            continue;
-        if (const QString why = codeEditRefusal(saved, CodeEdit::Recode); !why.isEmpty()) {
+    for (const int row : recoded)
+        if (const QString why = codeEditRefusal(m_rows.originalValue(row, col::BM).toString(), CodeEdit::Recode);
+            !why.isEmpty()) {
             m_failingRow = row;
             throw CodeEditRefused{why};
         }
-    }
 }
 
 bool EditedTable::refusesCodeEdit(int row, CodeEdit edit)
