@@ -5,8 +5,6 @@
 #include "depotrix/shell/lookup/NextCode.h"
 
 #include "common/Database.h"
-#include "common/MessageSink.h"
-#include "common/NoticeCaption.h"
 
 CategoryKind CategoryKind::goodsCategories()
 {
@@ -130,43 +128,20 @@ bool CategoryEditor::hasMembers(const QString &code)
     return db().scalar(sql + d.limitClause(1), params).isValid();
 }
 
-bool CategoryEditor::refusesDeletion(int row)
+QString CategoryEditor::codeEditRefusal(const QString &code, CodeEdit edit)
 {
-    if (rows().rowState(row) == RowState::Inserted)
-        return false;
-    const QString code = rows().text(row, col::BM);
-    QString refusal;
+    const bool deleting = edit == CodeEdit::Delete;
     if (hasChildren(code))
-        refusal = m_kind.childrenRefusal;
-    else if (hasMembers(code))
-        refusal = m_kind.membersRefusal;
-    if (refusal.isEmpty()) {
-        // isCodeInUse tells the user where the code is used.
-        for (const QString &column : m_kind.usingColumns)
-            if (isCodeInUse(db(), messages(), column, code, m_kind.usingTerm))
-                return true;
-        return false;
-    }
-    messages().warn(refusal, kNoticeCaption);
-    return true;
+        return deleting ? m_kind.childrenRefusal : QStringLiteral("该类别已有下级类别，编码不能修改！");
+    if (hasMembers(code))
+        return deleting ? m_kind.membersRefusal : m_kind.membersLockCode;
+    return codeInUseRefusal(db(), m_kind.usingColumns, code, m_kind.usingTerm, edit);
 }
 
-bool CategoryEditor::refusesCodeChange(int row)
+QStringList CategoryEditor::codeUsers()
 {
-    const QString code = rows().text(row, col::BM);
-    QString refusal;
-    if (hasChildren(code))
-        refusal = QStringLiteral("该类别已有下级类别，编码不能修改！");
-    else if (hasMembers(code))
-        refusal = m_kind.membersLockCode;
-    for (const QString &column : m_kind.usingColumns) {
-        if (!refusal.isEmpty())
-            break;
-        if (const std::optional<QString> user = tableUsingCode(db(), column, code))
-            refusal = QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_kind.usingTerm, *user);
-    }
-    if (refusal.isEmpty())
-        return false;
-    messages().warn(refusal, kNoticeCaption);
-    return true;
+    QStringList tables{m_kind.source.table};
+    if (!m_kind.memberTable.isEmpty())
+        tables << m_kind.memberTable;
+    return tables + tablesUsingCodes(db(), m_kind.usingColumns);
 }

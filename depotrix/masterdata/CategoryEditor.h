@@ -58,8 +58,8 @@ public:
 protected:
     QString rowProblem(int row) const override;
     void prepareRowForSave(int row) override;
-    bool refusesDeletion(int row) override;
-    bool refusesCodeChange(int row) override;
+    QString codeEditRefusal(const QString &code, CodeEdit edit) override;
+    QStringList codeUsers() override;
 
 private:
     CategoryKind m_kind;

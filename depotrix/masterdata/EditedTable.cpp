@@ -5,12 +5,20 @@
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "common/NoticeCaption.h"
+#include "common/WriterLock.h"
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/lookup/PinyinInitials.h"
 #include "depotrix/shell/values/CodeExists.h"
 
 namespace {
-}
+
+// A code edit refused inside the save's transaction, told to the user once it is rolled back: no
+// message box waits while other writers are kept out.
+struct CodeEditRefused {
+    QString why;
+};
+
+} // namespace
 
 EditedTable::EditedTable(Database &db, MessageSink &messages) : m_db(db), m_messages(messages)
 {
@@ -42,7 +50,10 @@ bool EditedTable::save(bool silent)
             prepareRowForSave(row);
     }
     try {
-        m_rows.apply(m_db);
+        CachedDataSet::applyAll(m_db, {&m_rows}, [this] { refuseCodesNowInUse(); });
+    } catch (const CodeEditRefused &refused) {
+        m_messages.warn(refused.why, kNoticeCaption);
+        return false;
     } catch (const std::exception &e) {
         m_messages.failure(QStringLiteral("保存"), errorText(e), kNoticeCaption);
         return false;
@@ -69,9 +80,46 @@ bool EditedTable::mayClose()
     return !m_rows.hasPendingUpdates() || m_messages.confirm(closeQuestion());
 }
 
+void EditedTable::refuseCodesNowInUse()
+{
+    if (!m_rows.hasField(col::BM))
+        return;
+    const QVariantList deleted = m_rows.deletedValues(col::BM);
+    QList<int> recoded;
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        if (m_rows.rowState(row) == RowState::Modified
+            && m_rows.originalValue(row, col::BM).toString() != m_rows.value(row, col::BM).toString())
+            recoded << row;
+    if (deleted.isEmpty() && recoded.isEmpty())
+        return;
+    // Looked at when the row was deleted or the code typed, maybe long ago: looked at again with
+    // every writer of the tables that name codes kept out until the commit.
+    lockAgainstWriters(m_db, codeUsers());
+    for (const QVariant &code : deleted)
+        if (const QString why = codeEditRefusal(code.toString(), CodeEdit::Delete); !why.isEmpty())
+            throw CodeEditRefused{why};
+    for (const int row : recoded)
+        if (const QString why = codeEditRefusal(m_rows.originalValue(row, col::BM).toString(), CodeEdit::Recode);
+            !why.isEmpty()) {
+            m_failingRow = row;
+            throw CodeEditRefused{why};
+        }
+}
+
+bool EditedTable::refusesCodeEdit(int row, CodeEdit edit)
+{
+    if (m_rows.rowState(row) == RowState::Inserted || !m_rows.hasField(col::BM))
+        return false;
+    const QString why = codeEditRefusal(m_rows.originalValue(row, col::BM).toString(), edit);
+    if (why.isEmpty())
+        return false;
+    m_messages.warn(why, kNoticeCaption);
+    return true;
+}
+
 bool EditedTable::deleteRow(int row)
 {
-    if (row < 0 || row >= m_rows.rowCount() || refusesDeletion(row))
+    if (row < 0 || row >= m_rows.rowCount() || refusesCodeEdit(row, CodeEdit::Delete))
         return false;
     m_rows.deleteRow(row);
     return true;
@@ -81,7 +129,7 @@ std::optional<QVariant> EditedTable::typedCode(const QString &table, int row, co
 {
     if (text.isEmpty() || text == m_rows.text(row, col::BM))
         return std::nullopt;
-    if (m_rows.rowState(row) != RowState::Inserted && refusesCodeChange(row))
+    if (refusesCodeEdit(row, CodeEdit::Recode))
         return std::nullopt;
     if (codeInOtherRow(text, row)) {
         m_messages.show({QStringLiteral("该编码已存在!"), kNoticeCaption, MsgIcon::Warning, MsgOk, MsgOk});

@@ -2,6 +2,7 @@
 
 #include "depotrix/shell/catalogue/StoredNames.h"
 #include "depotrix/shell/data/CachedDataSet.h"
+#include "depotrix/shell/lookup/CodeInUse.h"
 
 #include <QString>
 #include <QVariant>
@@ -36,7 +37,8 @@ public:
 
     // Walks the rows from the first; at the first row the form's rules refuse, the user is told why
     // and nothing is written (failingRow() is that row). Otherwise every change is written in one
-    // transaction and "保存成功！" is said unless `silent`. A database failure says
+    // transaction and "保存成功！" is said unless `silent`; a deleted or changed code that a document
+    // has come to name meanwhile is refused there, with nothing written. A database failure says
     // "保存失败！原因：…" and keeps every edit in memory. True when saved (or nothing was pending).
     bool save(bool silent = false);
     int failingRow() const { return m_failingRow; }
@@ -55,7 +57,7 @@ public:
     // The value to store for a code typed into BM of `row`, or nothing when it is refused: an empty
     // text or the row's own code changes nothing; a code that `table` or another row in memory already holds is refused
     // with "该编码已存在!"; a saved row whose code other rows refer to keeps its code (the form's
-    // refusesCodeChange tells why). Codes compare without regard to letter case.
+    // codeEditRefusal tells why). Codes compare without regard to letter case.
     std::optional<QVariant> typedCode(const QString &table, int row, const QString &text);
 
     // Wiring a form does once, after its fields are known (after the first load):
@@ -74,10 +76,13 @@ protected:
     virtual QString rowsProblem() const { return {}; }
     // Called for every row that passed, before the write (a category stores its tree level).
     virtual void prepareRowForSave(int) {}
-    // True, after telling the user why, when the row must not be deleted.
-    virtual bool refusesDeletion(int) { return false; }
-    // True, after telling the user why, when the stored code of a saved row must stay as it is.
-    virtual bool refusesCodeChange(int) { return false; }
+    // Why the saved code `code` (BM) must stay, its row neither deleted nor given another code, or an
+    // empty text. Asked when the user deletes a row or types a code, and again inside the save's
+    // transaction with every writer of codeUsers() kept out, so that a document another operator
+    // saves meanwhile naming the code either refuses the save or waits for it.
+    virtual QString codeEditRefusal(const QString &, CodeEdit) { return {}; }
+    // The tables codeEditRefusal reads.
+    virtual QStringList codeUsers() { return {}; }
     // After a written save and its "保存成功！": what the save changed beyond the rows (page counts).
     // What it throws is told as its own failure; the save stays a success.
     virtual void afterSave() {}
@@ -91,6 +96,11 @@ protected:
     bool codeInOtherRow(const QString &code, int exceptRow) const;
 
 private:
+    // Tells the user codeEditRefusal's answer for the saved code of `row`; true when refused.
+    bool refusesCodeEdit(int row, CodeEdit edit);
+    // In the save's transaction: codeEditRefusal again for every code deleted or changed.
+    void refuseCodesNowInUse();
+
     Database &m_db;
     MessageSink &m_messages;
     CachedDataSet m_rows;

@@ -7,7 +7,6 @@
 
 #include "common/Database.h"
 #include "common/MessageSink.h"
-#include "common/NoticeCaption.h"
 #include "common/PasswordHash.h"
 
 #include <QScopedValueRollback>
@@ -207,23 +206,12 @@ QString EmployeeController::rowProblem(int row) const
     return {};
 }
 
-bool EmployeeController::refusesDeletion(int row)
+QString EmployeeController::codeEditRefusal(const QString &code, CodeEdit edit)
 {
-    if (rows().rowState(row) == RowState::Inserted)
-        return false;
-    for (const QString &column : kUsingColumns)
-        if (isCodeInUse(db(), messages(), column, rows().text(row, col::BM), kTerm))
-            return true;
-    return false;
+    return codeInUseRefusal(db(), kUsingColumns, code, kTerm, edit);
 }
 
-bool EmployeeController::refusesCodeChange(int row)
+QStringList EmployeeController::codeUsers()
 {
-    for (const QString &column : kUsingColumns) {
-        if (const std::optional<QString> user = tableUsingCode(db(), column, rows().text(row, col::BM))) {
-            messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kNoticeCaption);
-            return true;
-        }
-    }
-    return false;
+    return tablesUsingCodes(db(), kUsingColumns);
 }

@@ -31,8 +31,8 @@ public:
 protected:
     QString rowProblem(int row) const override;
     // An employee named by a document (as its handler or its maker) stays, and keeps his code.
-    bool refusesDeletion(int row) override;
-    bool refusesCodeChange(int row) override;
+    QString codeEditRefusal(const QString &code, CodeEdit edit) override;
+    QStringList codeUsers() override;
 
 private:
     void addFields();

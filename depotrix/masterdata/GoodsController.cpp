@@ -329,21 +329,14 @@ QString GoodsController::rowProblem(int row) const
     return missingItem(row, {{kCategory, QStringLiteral("类别")}, {col::BM, goodsCodeCaption()}});
 }
 
-bool GoodsController::refusesDeletion(int row)
+QString GoodsController::codeEditRefusal(const QString &code, CodeEdit edit)
 {
-    if (rows().rowState(row) == RowState::Inserted)
-        return false;
-    return isCodeInUse(db(), messages(), col::SPBM, rows().text(row, col::BM), m_state.goodsWord);
+    return codeInUseRefusal(db(), {col::SPBM}, code, m_state.goodsWord, edit);
 }
 
-bool GoodsController::refusesCodeChange(int row)
+QStringList GoodsController::codeUsers()
 {
-    const std::optional<QString> user = tableUsingCode(db(), col::SPBM, rows().text(row, col::BM));
-    if (!user)
-        return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_state.goodsWord, *user),
-                    kNoticeCaption);
-    return true;
+    return tablesUsingCodes(db(), {col::SPBM});
 }
 
 bool GoodsController::refusesCostingChange(int row)

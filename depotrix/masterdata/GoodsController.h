@@ -78,8 +78,8 @@ public:
 
 protected:
     QString rowProblem(int row) const override;
-    bool refusesDeletion(int row) override;
-    bool refusesCodeChange(int row) override;
+    QString codeEditRefusal(const QString &code, CodeEdit edit) override;
+    QStringList codeUsers() override;
 
 private:
     std::optional<QVariant> lookedUpName(const QString &field, const QString &text);

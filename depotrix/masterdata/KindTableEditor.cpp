@@ -4,8 +4,6 @@
 #include "depotrix/shell/lookup/NextCode.h"
 
 #include "common/Database.h"
-#include "common/MessageSink.h"
-#include "common/NoticeCaption.h"
 
 namespace {
 
@@ -62,30 +60,22 @@ QString KindTableEditor::rowProblem(int row) const
     return rows().text(row, col::BM).isEmpty() ? QStringLiteral("当前行[编码]还没有填呢！") : QString();
 }
 
-bool KindTableEditor::isUsed(int row)
+QString KindTableEditor::codeEditRefusal(const QString &code, CodeEdit edit)
 {
     const SqlDialect &d = db().dialect();
-    return db()
-        .scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_table.usingTable) + QStringLiteral(" WHERE ")
-                    + d.quoteIdentifier(m_table.usingColumn) + QStringLiteral(" = ?") + d.limitClause(1),
-                {rows().text(row, col::BM)})
-        .isValid();
+    const bool used = db().scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(m_table.usingTable)
+                                      + QStringLiteral(" WHERE ") + d.quoteIdentifier(m_table.usingColumn)
+                                      + QStringLiteral(" = ?") + d.limitClause(1),
+                                  {code})
+                          .isValid();
+    if (!used)
+        return {};
+    return QStringLiteral("该[%1]在[%2]中已使用，%3")
+        .arg(m_table.term, m_table.usingCaption,
+             edit == CodeEdit::Delete ? QStringLiteral("不能删除！") : QStringLiteral("不能修改编码！"));
 }
 
-bool KindTableEditor::refusesDeletion(int row)
+QStringList KindTableEditor::codeUsers()
 {
-    if (rows().rowState(row) == RowState::Inserted || !isUsed(row))
-        return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(m_table.term, m_table.usingCaption),
-                    kNoticeCaption);
-    return true;
-}
-
-bool KindTableEditor::refusesCodeChange(int row)
-{
-    if (!isUsed(row))
-        return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(m_table.term, m_table.usingCaption),
-                    kNoticeCaption);
-    return true;
+    return {m_table.usingTable};
 }

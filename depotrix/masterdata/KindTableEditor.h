@@ -37,12 +37,10 @@ public:
 
 protected:
     QString rowProblem(int row) const override;
-    bool refusesDeletion(int row) override;
-    bool refusesCodeChange(int row) override;
+    QString codeEditRefusal(const QString &code, CodeEdit edit) override;
+    QStringList codeUsers() override;
     QString closeQuestion() const override { return m_table.closeQuestion; }
 
 private:
-    bool isUsed(int row);
-
     KindTable m_table;
 };

@@ -10,7 +10,6 @@
 #include "common/Database.h"
 #include "common/IniFile.h"
 #include "common/MessageSink.h"
-#include "common/NoticeCaption.h"
 
 const QString PartnerController::kSettingsSection = QStringLiteral("FormZL_WLDW");
 const QString PartnerController::kPickerSettingsSection = QStringLiteral("FormChoiceWldw");
@@ -140,18 +139,12 @@ QString PartnerController::rowProblem(int row) const
     return missingItem(row, {{kCategory, QStringLiteral("类别")}, {col::BM, QStringLiteral("编码")}});
 }
 
-bool PartnerController::refusesDeletion(int row)
+QString PartnerController::codeEditRefusal(const QString &code, CodeEdit edit)
 {
-    if (rows().rowState(row) == RowState::Inserted)
-        return false;
-    return isCodeInUse(db(), messages(), col::DWBM, rows().text(row, col::BM), kTerm);
+    return codeInUseRefusal(db(), {col::DWBM}, code, kTerm, edit);
 }
 
-bool PartnerController::refusesCodeChange(int row)
+QStringList PartnerController::codeUsers()
 {
-    const std::optional<QString> user = tableUsingCode(db(), col::DWBM, rows().text(row, col::BM));
-    if (!user)
-        return false;
-    messages().warn(QStringLiteral("该[%1]在[%2]中已使用，不能修改编码！").arg(kTerm, *user), kNoticeCaption);
-    return true;
+    return tablesUsingCodes(db(), {col::DWBM});
 }

@@ -60,8 +60,8 @@ public:
 
 protected:
     QString rowProblem(int row) const override;
-    bool refusesDeletion(int row) override;
-    bool refusesCodeChange(int row) override;
+    QString codeEditRefusal(const QString &code, CodeEdit edit) override;
+    QStringList codeUsers() override;
 
 private:
     void addFields();

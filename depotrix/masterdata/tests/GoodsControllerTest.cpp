@@ -8,10 +8,12 @@
 
 #include "common/Database.h"
 #include "common/IniFile.h"
+#include "testsupport/LimitedChild.h"
 #include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,61 @@ TEST_P(GoodsControllerTest, ACodeInUseIsNeitherDeletedNorChanged)
     }
     ASSERT_TRUE(goods->save());
     EXPECT_EQ(storedGoods(), 1);
+}
+
+// A half-made account set's copy of the catalogue is empty: where goods are used is still known.
+TEST_P(GoodsControllerTest, GoodsOnADocumentAreKeptWhenTheSetsCatalogueCopyIsEmpty)
+{
+    db().exec(QStringLiteral("DELETE FROM GG_TB_MX"));
+    addGoods(QStringLiteral("01010001"), QStringLiteral("苹果"), QStringLiteral("0101"));
+    db().exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, '01010001')"));
+    ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
+    EXPECT_FALSE(goods->enterText(0, QStringLiteral("BM"), QStringLiteral("01010009")));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该[货品]在[入库单明细]中已使用，不能修改编码！"));
+    EXPECT_FALSE(goods->deleteRow(0));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该[货品]在[入库单明细]中已使用，不能删除！"));
+}
+
+// Operator B puts goods on a stock-in and commits a moment later, while A saves those goods deleted or
+// recoded, both checked before B began: A's save waits for B and refuses, the goods keep their code.
+TEST_P(GoodsControllerTest, GoodsAnotherOperatorPutsOnADocumentMeanwhileKeepTheirCode)
+{
+    addGoods(QStringLiteral("01010001"), QStringLiteral("苹果"), QStringLiteral("0101"));
+    const struct {
+        bool recode;
+        QString refusal;
+    } cases[] = {{false, QStringLiteral("该[货品]在[入库单明细]中已使用，不能删除！")},
+                 {true, QStringLiteral("该[货品]在[入库单明细]中已使用，不能修改编码！")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recode ? "recode" : "delete");
+        db().exec(QStringLiteral("DELETE FROM RKD_MX"));
+        ASSERT_TRUE(goods->selectCategory(QStringLiteral("0101"), QStringLiteral("0101.水果")));
+        const int row = rowOf(QStringLiteral("01010001"));
+        ASSERT_GE(row, 0);
+        if (c.recode)
+            ASSERT_TRUE(goods->enterText(row, QStringLiteral("BM"), QStringLiteral("01010009")));
+        else
+            ASSERT_TRUE(goods->deleteRow(row));
+        const QString begun = scratch().folder() + QStringLiteral("/begun-%1").arg(int(c.recode));
+        testsupport::BackgroundChild operatorB(qint64(1) << 30, [&] {
+            auto other = scratch().openAnother();
+            Transaction save(*other);
+            other->exec(QStringLiteral("INSERT INTO RKD_MX (ID, XH, SPBM) VALUES ('R1', 1, '01010001')"));
+            testsupport::touch(begun);
+            QThread::msleep(500);
+            save.commit();
+            return QStringLiteral("saved");
+        });
+        ASSERT_TRUE(testsupport::waitForFile(begun, 10000));
+        messages.messages.clear();
+        EXPECT_FALSE(goods->save());
+        const testsupport::ChildOutcome outcome = operatorB.wait();
+        ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+        EXPECT_EQ(outcome.text, QStringLiteral("saved"));
+        EXPECT_EQ(messages.lastText(), c.refusal);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT BM FROM BM_SP")).toString(), QStringLiteral("01010001"));
+        goods->rows().cancelUpdates();
+    }
 }
 
 // Two operators on one goods row: the second save is refused and writes nothing, the first stands.

@@ -185,6 +185,17 @@ TEST_P(PartnerControllerTest, APartnerNamedByADocumentIsNeitherDeletedNorRecoded
     EXPECT_TRUE(partners->deleteRow(1));
 }
 
+// A half-made account set's copy of the catalogue is empty: where partners are used is still known.
+TEST_P(PartnerControllerTest, APartnerOnADocumentIsKeptWhenTheSetsCatalogueCopyIsEmpty)
+{
+    db().exec(QStringLiteral("DELETE FROM GG_TB_MX"));
+    storePartner(QStringLiteral("1010001"), 1, QStringLiteral("101"));
+    db().exec(QStringLiteral("INSERT INTO RKD_ZB (ID, DWBM) VALUES ('RK1', '1010001')"));
+    ASSERT_TRUE(partners->selectKind(1));
+    EXPECT_FALSE(partners->deleteRow(0));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("该[往来单位]在[入库单]中已使用，不能删除！"));
+}
+
 TEST_P(PartnerControllerTest, TheNameGivesTheInitials)
 {
     storeCategory(QStringLiteral("101"), nodedata::kTopLevel, 1);

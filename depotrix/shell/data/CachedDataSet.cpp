@@ -210,6 +210,17 @@ QVariant CachedDataSet::originalValue(int row, const QString &name) const
     return m_rows.original(row, f);
 }
 
+QVariantList CachedDataSet::deletedValues(const QString &name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0)
+        throw std::out_of_range("no field " + name.toStdString());
+    QVariantList values;
+    for (const RowStore::Row &row : m_rows.deleted())
+        values << row.original.value(f);
+    return values;
+}
+
 void CachedDataSet::forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const
 {
     for (const QVector<RowStore::Row> *rows : {&m_rows.rows(), &m_rows.deleted()})

@@ -128,6 +128,8 @@ public:
     // Calls `visit` with the values of each row as last loaded or applied, one value per field: the
     // rows deleted since too, not those inserted since nor transient ones; in no particular order.
     void forEachLoadedRow(const std::function<void(const QVector<QVariant> &values)> &visit) const;
+    // The values of `name` the rows deleted since then were loaded with, what their delete finds them by.
+    QVariantList deletedValues(const QString &name) const;
     Decimal decimal(int row, const QString &name) const; // null gives 0
     // The text the grid shows.
     QString displayText(int row, int field) const;

@@ -1,38 +1,49 @@
 #include "depotrix/shell/lookup/CodeInUse.h"
 
-#include "common/Database.h"
-#include "common/MessageSink.h"
-#include "common/NoticeCaption.h"
+#include "depotrix/shell/catalogue/TableCatalogue.h"
 
-std::optional<QString> tableUsingCode(Database &db, const QString &column, const QString &code)
+#include "common/Database.h"
+
+namespace {
+
+// The tables holding `column`; none for a column no catalogued table has.
+QList<const CatalogueTable *> tablesWithColumn(Database &db, const QString &column)
 {
-    const SqlDialect &d = db.dialect();
-    const QString quotedColumn = d.quoteIdentifier(column);
-    QSqlQuery tables = db.exec(
-        QStringLiteral("SELECT M.TableName, MIN(Z.ID), MIN(Z.DisplayName) FROM GG_TB_MX M "
-                       "LEFT JOIN GG_TB_ZB Z ON Z.TableName = M.TableName WHERE M.MC = ? GROUP BY M.TableName "
-                       "ORDER BY CASE WHEN MIN(Z.ID) IS NULL THEN 1 ELSE 0 END, MIN(Z.ID), M.TableName"),
-        {column});
-    while (tables.next()) {
-        const QString table = tables.value(0).toString();
-        // A catalogued table that this account set never created holds nothing.
-        if (!db.tableExists(table))
-            continue;
-        const QVariant used = db.scalar(QStringLiteral("SELECT 1 FROM ") + d.quoteIdentifier(table)
-                                            + QStringLiteral(" WHERE ") + quotedColumn + QStringLiteral(" = ?")
-                                            + d.limitClause(1),
-                                        {code});
-        if (used.isValid())
-            return tables.value(2).isNull() ? table : tables.value(2).toString();
-    }
-    return std::nullopt;
+    QList<const CatalogueTable *> tables;
+    for (const CatalogueTable &table : TableCatalogue::shipped().tables())
+        if (table.column(column) && db.tableExists(table.name))
+            tables << &table;
+    return tables;
 }
 
-bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code, const QString &term)
+} // namespace
+
+QStringList tablesUsingCodes(Database &db, const QStringList &columns)
 {
-    const std::optional<QString> displayName = tableUsingCode(db, column, code);
-    if (!displayName)
-        return false;
-    messages.warn(QStringLiteral("该[%1]在[%2]中已使用，不能删除！").arg(term, *displayName), kNoticeCaption);
-    return true;
+    QStringList names;
+    for (const QString &column : columns)
+        for (const CatalogueTable *table : tablesWithColumn(db, column))
+            if (!names.contains(table->name))
+                names << table->name;
+    return names;
+}
+
+QString codeInUseRefusal(Database &db, const QStringList &columns, const QString &code, const QString &term,
+                         CodeEdit edit)
+{
+    const SqlDialect &d = db.dialect();
+    for (const QString &column : columns)
+        for (const CatalogueTable *table : tablesWithColumn(db, column)) {
+            const QVariant used = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                                                    .arg(d.quoteIdentifier(table->name), d.quoteIdentifier(column))
+                                                + d.limitClause(1),
+                                            {code});
+            if (!used.isValid())
+                continue;
+            const QString where = table->displayName.isEmpty() ? table->name : table->displayName;
+            return QStringLiteral("该[%1]在[%2]中已使用，%3")
+                .arg(term, where,
+                     edit == CodeEdit::Delete ? QStringLiteral("不能删除！") : QStringLiteral("不能修改编码！"));
+        }
+    return {};
 }

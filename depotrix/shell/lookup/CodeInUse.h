@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QString>
-
-#include <optional>
+#include <QStringList>
 
 class Database;
-class MessageSink;
 
-// Before a code is deleted: whether a catalogued table (GG_TB_MX lists its columns) holds `code` in a
-// column named `column`. At the first such table in catalogue order the user is told where, e.g.
-// "该[货品]在[入库单明细]中已使用，不能删除！", and the result is true.
-bool isCodeInUse(Database &db, MessageSink &messages, const QString &column, const QString &code, const QString &term);
+// What is done to a saved code: the row deleted, or its code changed.
+enum class CodeEdit { Delete, Recode };
 
-// The display name of the first catalogued table (in catalogue order) that holds `code` in a column
-// named `column`, or nothing when none does. Tells the user nothing.
-std::optional<QString> tableUsingCode(Database &db, const QString &column, const QString &code);
+// The tables whose `columns` name codes of other rows (a document line's SPBM), in catalogue order.
+// They come from the catalogue the program ships: the account set's own copy is data, and a half-made
+// set or an import may leave it empty. Tables this account set never created are left out.
+QStringList tablesUsingCodes(Database &db, const QStringList &columns);
+
+// Why `code` must stay as it is: at the first table (columns in the order given, tables in catalogue
+// order) that holds it, "该[货品]在[入库单明细]中已使用，不能删除！" (or "…不能修改编码！") with `term`
+// and the table's display name. Empty when none does. Tells the user nothing.
+QString codeInUseRefusal(Database &db, const QStringList &columns, const QString &code, const QString &term,
+                         CodeEdit edit);

@@ -3,7 +3,6 @@
 #include "depotrix/shell/lookup/CodeInUse.h"
 #include "depotrix/shell/lookup/NextCode.h"
 
-#include "testsupport/RecordingMessageSink.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +108,7 @@ TEST_P(LookupNextCodeSql, WholeCodeOfAnUngroupedTable)
     }
 }
 
+// Where a code is used is the program's catalogue to say: a half-made set's own copy is empty.
 TEST_P(LookupNextCodeSql, CodeInUseNamesTheFirstTableInCatalogueOrder)
 {
     createTable(db(), QStringLiteral("GG_TB_ZB"),
@@ -116,41 +116,29 @@ TEST_P(LookupNextCodeSql, CodeInUseNamesTheFirstTableInCatalogueOrder)
                 QStringLiteral("ID"));
     createTable(db(), QStringLiteral("GG_TB_MX"),
                 {QStringLiteral("TableName:30"), QStringLiteral("XH:int"), QStringLiteral("MC:30")}, QString());
+    // Created out of catalogue order; DHD_MX, a catalogued table, is never created here.
+    for (const char *table : {"PDD_MX", "CKD_MX", "RKD_MX"})
+        createTable(db(), QString::fromLatin1(table), {QStringLiteral("ID:20"), QStringLiteral("SPBM:30")}, QString());
     const struct {
-        int id;
-        const char *table, *display;
-    } tables[] = {{5, "RKD_MX", "入库单明细"},
-                  {3, "CKD_MX", "出库单明细"},
-                  {9, "PDD_MX", "盘点单明细"},
-                  {4, "YPD_MX", "未建的表"}};
-    for (const auto &t : tables) {
-        insert(db(), QStringLiteral("GG_TB_ZB"),
-               {QStringLiteral("ID"), QStringLiteral("TableName"), QStringLiteral("DisplayName")},
-               {t.id, QString::fromLatin1(t.table), QString::fromUtf8(t.display)});
-        insert(db(), QStringLiteral("GG_TB_MX"),
-               {QStringLiteral("TableName"), QStringLiteral("XH"), QStringLiteral("MC")},
-               {QString::fromLatin1(t.table), 1, QStringLiteral("SPBM")});
-        if (QLatin1String(t.table) != QLatin1String("YPD_MX"))
-            createTable(db(), QString::fromLatin1(t.table), {QStringLiteral("ID:20"), QStringLiteral("SPBM:30")},
-                        QString());
-    }
-    insert(db(), QStringLiteral("RKD_MX"), {QStringLiteral("ID"), QStringLiteral("SPBM")},
-           {QStringLiteral("1"), QStringLiteral("0001")});
-    insert(db(), QStringLiteral("PDD_MX"), {QStringLiteral("ID"), QStringLiteral("SPBM")},
-           {QStringLiteral("1"), QStringLiteral("0001")});
-    insert(db(), QStringLiteral("CKD_MX"), {QStringLiteral("ID"), QStringLiteral("SPBM")},
-           {QStringLiteral("1"), QStringLiteral("0002")});
+        const char *table, *code;
+    } uses[] = {{"PDD_MX", "0001"}, {"CKD_MX", "0001"}, {"PDD_MX", "0002"}};
+    for (const auto &u : uses)
+        insert(db(), QString::fromLatin1(u.table), {QStringLiteral("ID"), QStringLiteral("SPBM")},
+               {QStringLiteral("1"), QString::fromLatin1(u.code)});
 
-    RecordingMessageSink messages;
-    EXPECT_TRUE(isCodeInUse(db(), messages, QStringLiteral("SPBM"), QStringLiteral("0001"), QStringLiteral("货品")));
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("该[货品]在[入库单明细]中已使用，不能删除！"));
-    EXPECT_EQ(messages.messages.last().caption, QStringLiteral("提示："));
-
-    EXPECT_FALSE(isCodeInUse(db(), messages, QStringLiteral("SPBM"), QStringLiteral("0009"), QStringLiteral("货品")));
-    EXPECT_FALSE(
-        isCodeInUse(db(), messages, QStringLiteral("DWBM"), QStringLiteral("0001"), QStringLiteral("往来单位")));
-    EXPECT_EQ(messages.messages.size(), 1);
+    const QString goods = QStringLiteral("货品");
+    const QStringList spbm{QStringLiteral("SPBM")};
+    EXPECT_EQ(codeInUseRefusal(db(), spbm, QStringLiteral("0001"), goods, CodeEdit::Delete),
+              QStringLiteral("该[货品]在[出库单明细]中已使用，不能删除！"));
+    EXPECT_EQ(codeInUseRefusal(db(), spbm, QStringLiteral("0002"), goods, CodeEdit::Recode),
+              QStringLiteral("该[货品]在[盘点单明细]中已使用，不能修改编码！"));
+    EXPECT_EQ(codeInUseRefusal(db(), spbm, QStringLiteral("0009"), goods, CodeEdit::Delete), QString());
+    EXPECT_EQ(codeInUseRefusal(db(), {QStringLiteral("DWBM")}, QStringLiteral("0001"), QStringLiteral("往来单位"),
+                               CodeEdit::Delete),
+              QString());
+    // What a save keeps other writers out of: the created tables in catalogue order.
+    EXPECT_EQ(tablesUsingCodes(db(), spbm),
+              (QStringList{QStringLiteral("RKD_MX"), QStringLiteral("CKD_MX"), QStringLiteral("PDD_MX")}));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(LookupNextCodeSql);
