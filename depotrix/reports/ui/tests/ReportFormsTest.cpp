@@ -57,6 +57,21 @@ protected:
                 return r;
         return -1;
     }
+
+    // 货品库存分析表 computed, its row of `code` chosen, and 台帐[T] clicked: the ledger it opens.
+    GoodsLedgerForm *ledgerFromAnalysisRow(const QString &code)
+    {
+        auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
+        if (!analysis)
+            return nullptr;
+        analysis->computeAction()->trigger();
+        const int row = rowOf(analysis->grid()->dataSet(), code);
+        if (row < 0)
+            return nullptr;
+        analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(row, 0));
+        analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
+        return reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+    }
 };
 
 TEST_F(ReportFormsTest, TheStockAnalysisOpensFromItsMenuItemAndFillsOnCompute)
@@ -145,14 +160,7 @@ TEST_F(ReportFormsTest, TheGoodsLedgerOpensFromItsMenuItemAndFillsForTheChosenGo
 TEST_F(ReportFormsTest, TheStockAnalysisOpensTheLedgerOfItsRowsExactGoods)
 {
     insert(dm.main(), {"RKD", "R2", QDate::currentDate(), "01", {}, {}, {{"AB", 1, 1}}});
-    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
-    ASSERT_NE(analysis, nullptr);
-    analysis->computeAction()->trigger();
-    const int a = rowOf(analysis->grid()->dataSet(), QStringLiteral("A"));
-    ASSERT_GE(a, 0);
-    analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(a, 0));
-    analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
-    auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+    auto *ledger = ledgerFromAnalysisRow(QStringLiteral("A"));
     ASSERT_NE(ledger, nullptr);
     EXPECT_EQ(ledger->goodsChoice()->currentData().toString(), QStringLiteral("A"));
     EXPECT_EQ(ledger->ledger().lastRequest().goods.code, QStringLiteral("A"));
@@ -164,14 +172,7 @@ TEST_F(ReportFormsTest, TheStockAnalysisOpensTheLedgerOfItsRowsExactGoods)
 // turned to AB by its goods box shows nothing of A's, and 更新库存 has nothing to write.
 TEST_F(ReportFormsTest, AFilterChangedAfterAComputationEmptiesTheRowsUntilTheNext)
 {
-    auto *analysis = openFromMenu<StockAnalysisForm>(QStringLiteral("KC_KCFX"));
-    ASSERT_NE(analysis, nullptr);
-    analysis->computeAction()->trigger();
-    const int a = rowOf(analysis->grid()->dataSet(), QStringLiteral("A"));
-    ASSERT_GE(a, 0);
-    analysis->grid()->view()->setCurrentIndex(analysis->grid()->view()->model()->index(a, 0));
-    analysis->findChild<QAction *>(QStringLiteral("tbTZ"))->trigger();
-    auto *ledger = reportstest::openedForm<GoodsLedgerForm>(*window, QStringLiteral("KC_TZ"));
+    auto *ledger = ledgerFromAnalysisRow(QStringLiteral("A"));
     ASSERT_NE(ledger, nullptr);
     ledger->setWarehouse(QStringLiteral("01"));
     ledger->computeAction()->trigger();
