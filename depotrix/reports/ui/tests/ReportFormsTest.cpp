@@ -174,6 +174,8 @@ TEST_F(ReportFormsTest, AFilterChangedAfterAComputationEmptiesTheRowsUntilTheNex
 {
     auto *ledger = ledgerFromAnalysisRow(QStringLiteral("A"));
     ASSERT_NE(ledger, nullptr);
+    auto *analysis = reportstest::openedForm<StockAnalysisForm>(*window, QStringLiteral("KC_KCFX"));
+    ASSERT_NE(analysis, nullptr);
     ledger->setWarehouse(QStringLiteral("01"));
     ledger->computeAction()->trigger();
     CachedDataSet *rows = ledger->grid()->dataSet();
